@@ -1,0 +1,3 @@
+#include "core/LoginContext.h"
+
+TLoginContext LoginContext;

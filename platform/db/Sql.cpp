@@ -1,0 +1,176 @@
+#include "platform/db/Sql.h"
+
+#include "platform/db/DbError.h"
+
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+
+QVariant sqlBindable(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        if (!dt.isValid())
+            return QVariant(QMetaType(QMetaType::QString));
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    }
+    return value;
+}
+
+QSqlQuery sqlExec(const QSqlDatabase &db, const QString &sql, const SqlParams &params,
+                  bool forwardOnly)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(forwardOnly);
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            throw DbError::from(q.lastError(), db);
+        return q;
+    }
+    if (!q.prepare(sql))
+        throw DbError::from(q.lastError(), db);
+    for (const auto &p : params) {
+        const QString name = p.first.startsWith(QLatin1Char(':')) ? p.first : QLatin1Char(':') + p.first;
+        q.bindValue(name, sqlBindable(p.second));
+    }
+    if (!q.exec())
+        throw DbError::from(q.lastError(), db);
+    return q;
+}
+
+QVariant sqlScalar(const QSqlDatabase &db, const QString &sql, const SqlParams &params)
+{
+    QSqlQuery q = sqlExec(db, sql, params);
+    if (!q.next())
+        return {};
+    return q.value(0);
+}
+
+int sqlCommand(const QSqlDatabase &db, const QString &sql, const SqlParams &params)
+{
+    QSqlQuery q = sqlExec(db, sql, params);
+    return q.numRowsAffected();
+}
+
+QString sqlIdent(const QString &name)
+{
+    QString s = name;
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString sqlLiteral(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    if (s.contains(QLatin1Char('\\'))) {
+        s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        return QLatin1String("E'") + s + QLatin1Char('\'');
+    }
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+PgAddress PgAddress::parse(const QString &serverName)
+{
+    PgAddress a;
+    QString s = serverName.trimmed();
+    int sep = s.lastIndexOf(QLatin1Char(','));
+    if (sep < 0 && s.count(QLatin1Char(':')) == 1)
+        sep = s.indexOf(QLatin1Char(':'));
+    if (sep >= 0) {
+        bool ok = false;
+        const int port = s.mid(sep + 1).trimmed().toInt(&ok);
+        if (ok && port > 0)
+            a.port = port;
+        s = s.left(sep).trimmed();
+    }
+    if (s.isEmpty() || s == QLatin1String(".") || s.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0)
+        s = QStringLiteral("localhost");
+    a.host = s;
+    return a;
+}
+
+QSqlDatabase pgOpen(const QString &connectionName, const QString &serverName,
+                    const QString &database, const QString &user, const QString &password,
+                    int connectTimeoutSeconds)
+{
+    QSqlDatabase db = QSqlDatabase::contains(connectionName)
+                          ? QSqlDatabase::database(connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    if (db.isOpen())
+        db.close();
+    const PgAddress a = PgAddress::parse(serverName);
+    db.setHostName(a.host);
+    db.setPort(a.port);
+    // Without a database the server's maintenance database is used.
+    db.setDatabaseName(database.isEmpty() ? QStringLiteral("postgres") : database);
+    db.setUserName(user);
+    db.setPassword(password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=Velto")
+                             .arg(qMax(1, connectTimeoutSeconds)));
+    if (!db.open())
+        throw DbError::from(db.lastError(), db);
+    return db;
+}
+
+void pgClose(const QString &connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+namespace {
+QSet<QString> &openTransactions()
+{
+    static QSet<QString> names;
+    return names;
+}
+} // namespace
+
+Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
+{
+    if (openTransactions().contains(db.connectionName()))
+        throw DbError(QStringLiteral("A transaction is already open on this connection."));
+    if (!m_db.transaction())
+        throw DbError::from(m_db.lastError(), m_db);
+    openTransactions().insert(db.connectionName());
+    m_active = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_active)
+        rollback();
+}
+
+void Transaction::commit()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    openTransactions().remove(m_db.connectionName());
+    if (!m_db.commit()) {
+        const DbError err = DbError::from(m_db.lastError(), m_db);
+        m_db.rollback();
+        throw err;
+    }
+}
+
+void Transaction::rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    openTransactions().remove(m_db.connectionName());
+    m_db.rollback();
+}
+
+bool Transaction::isActive(const QSqlDatabase &db)
+{
+    return openTransactions().contains(db.connectionName());
+}

@@ -1,0 +1,70 @@
+#include "platform/ui/MessageService.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QMessageBox>
+
+namespace {
+MessageService *g_installed = nullptr;
+
+QMessageBox::StandardButtons toButtons(MsgButtons b)
+{
+    switch (b) {
+    case MsgButtons::Ok: return QMessageBox::Ok;
+    case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon toIcon(MsgIcon i)
+{
+    switch (i) {
+    case MsgIcon::None: return QMessageBox::NoIcon;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+MessageService &MessageService::current()
+{
+    static QtMessageService qtBoxes;
+    return g_installed ? *g_installed : qtBoxes;
+}
+
+MessageService *MessageService::install(MessageService *service)
+{
+    MessageService *prev = g_installed;
+    g_installed = service;
+    return prev;
+}
+
+MsgAnswer QtMessageService::show(const QString &caption, const QString &text, MsgIcon icon,
+                                 MsgButtons buttons)
+{
+    QMessageBox box(toIcon(icon), caption, text, toButtons(buttons), QApplication::activeWindow());
+    switch (box.exec()) {
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    case QMessageBox::Cancel: return MsgAnswer::Cancel;
+    default: return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+    }
+}
+
+MsgAnswer LoggingMessageService::show(const QString &caption, const QString &text, MsgIcon,
+                                      MsgButtons buttons)
+{
+    qInfo().noquote() << caption << text;
+    switch (buttons) {
+    case MsgButtons::Ok: return MsgAnswer::Ok;
+    case MsgButtons::OkCancel: return MsgAnswer::Cancel;
+    case MsgButtons::YesNo: return MsgAnswer::No;
+    case MsgButtons::YesNoCancel: return MsgAnswer::Cancel;
+    }
+    return MsgAnswer::Ok;
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <gtest/gtest.h>
+
+// The throwaway PostgreSQL server of a test run. scripts/test.sh starts one
+// with pg_virtualenv, which exports PGHOST, PGPORT, PGUSER and PGPASSWORD for
+// a superuser. Tests connect as the programs do, with a login role that may
+// create databases and end sessions but is not a superuser.
+class PgTestServer {
+public:
+    static PgTestServer &instance();
+
+    bool available() const { return m_available; }
+    const QString &whyUnavailable() const { return m_why; }
+
+    QString serverName() const;          // "host,port" as the programs write it
+    const QString &appUser() const { return m_appUser; }
+    const QString &appPassword() const { return m_appPassword; }
+    const QString &superUser() const { return m_superUser; }
+    const QString &superPassword() const { return m_superPassword; }
+
+    // A connection to the maintenance database as the superuser.
+    QSqlDatabase admin();
+    // The account-set template database built from Data/Vlto.dat, created once
+    // per server (under an advisory lock, so parallel test programs agree).
+    QString accountTemplate();
+    // A new database, owned by the program role, cloned from `templ` (an
+    // empty database when `templ` is empty).
+    QString createDatabase(const QString &templ, const QString &hint);
+    void dropDatabase(const QString &name);
+    // Opens a connection as the program role.
+    QSqlDatabase connect(const QString &connectionName, const QString &database);
+
+private:
+    PgTestServer();
+    bool m_available = false;
+    QString m_why;
+    QString m_host;
+    int m_port = 5432;
+    QString m_superUser, m_superPassword;
+    QString m_appUser = QStringLiteral("velto_test");
+    QString m_appPassword = QStringLiteral("velto_test_pw");
+    QString m_template;
+};
+
+// Base for tests that write: each test gets its own account database cloned
+// from the template, opened as db(); dropped afterwards.
+class PgTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Name of the template to clone; empty for the account template.
+    virtual QString templateName() { return {}; }
+
+    QSqlDatabase db() const;
+    const QString &dbName() const { return m_dbName; }
+    // Another connection to the test database (a second workstation).
+    QSqlDatabase openSecond(const QString &connectionName);
+
+    PgTestServer &server() { return PgTestServer::instance(); }
+
+private:
+    QString m_dbName;
+    QString m_conn;
+    QStringList m_extraConns;
+};
+
+// Fails the current test with a clear message when no server is reachable.
+#define REQUIRE_PG()                                                                       \
+    do {                                                                                   \
+        if (!PgTestServer::instance().available())                                         \
+            FAIL() << PgTestServer::instance().whyUnavailable().toStdString();             \
+    } while (0)
