@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Sets up Velto on this machine and starts the back office on a local
+# PostgreSQL server:
+#   1. installs what is missing and builds (scripts/setup.sh);
+#   2. brings up the local PostgreSQL cluster the Debian way (the default
+#      cluster when there is one, else a new one);
+#   3. creates the programs' login role (may create databases and end
+#      sessions, not a superuser) with a generated password;
+#   4. writes ConfigServer.ini beside the program (password scrambled, 0600);
+#   5. starts Torvex.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+
+progdir="$root/build/backoffice"
+ini="$progdir/ConfigServer.ini"
+role=${VELTO_DB_ROLE:-velto}
+
+as_postgres() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else sudo -u postgres "$@"; fi
+}
+
+# The local cluster: the default one of the newest installed version.
+version=$(ls /usr/lib/postgresql | sort -V | tail -n 1)
+if ! pg_lsclusters -h | awk '{print $1"/"$2}' | grep -qx "$version/main"; then
+  echo "Creating the PostgreSQL cluster $version/main"
+  as_postgres pg_createcluster "$version" main >/dev/null
+fi
+if ! pg_lsclusters -h | awk -v v="$version" '$1==v && $2=="main" {print $4}' | grep -qx online; then
+  if [ "$(id -u)" -eq 0 ]; then pg_ctlcluster "$version" main start; else sudo pg_ctlcluster "$version" main start; fi
+fi
+port=$(pg_lsclusters -h | awk -v v="$version" '$1==v && $2=="main" {print $3}')
+
+# The programs' login role. A new password is generated when the role is new
+# or when no ConfigServer.ini holds the current one.
+role_exists=$(as_postgres psql -p "$port" -tAc "select 1 from pg_roles where rolname = '$role'" postgres)
+if [ "$role_exists" != 1 ] || ! grep -qi '^admpsw=' "$ini" 2>/dev/null; then
+  password=$(head -c 18 /dev/urandom | base64 | tr -d '+/=')
+  {
+    printf '\\set pw %s\n' "$password"
+    if [ "$role_exists" != 1 ]; then
+      printf 'create role %s login createdb password :%s;\n' "$role" "'pw'"
+    else
+      printf 'alter role %s login createdb password :%s;\n' "$role" "'pw'"
+    fi
+    printf 'grant pg_signal_backend to %s;\n' "$role"
+  } | as_postgres psql -q -p "$port" -v ON_ERROR_STOP=1 postgres >/dev/null
+  printf '%s' "$password" | "$root/build/tools/VeltoConfig" --ini "$ini" --server "localhost,$port" --user "$role"
+  echo "Login role '$role' ready; $ini written (owner-only)."
+fi
+
+if [ -x "$progdir/Torvex" ]; then
+  cd "$progdir"
+  exec ./Torvex
+fi
+echo "Set-up complete: PostgreSQL $version on port $port, login role '$role', $ini written."
+echo "The back office's start-up window is not part of this build yet, so Torvex is not started."
