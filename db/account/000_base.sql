@@ -1,4 +1,32 @@
--- Extensions every account set needs. Character columns are citext so that
--- comparisons, LIKE, uniqueness and ordering ignore letter case.
+-- Account set schema. The build joins the scripts of this folder in file-name
+-- order into the empty account-set template; each script ends its last batch
+-- with a line that is exactly GO.
+--
+-- Conventions of every account-set script:
+--   * Identifiers are written unquoted (PostgreSQL keeps them in lower case);
+--     the programs look fields up without regard to case.
+--   * Character columns are citext, so that comparisons, LIKE, uniqueness and
+--     ordering ignore letter case ("Demo" and "demo" are the same key).
+--     Exception: password hashes are plain text/varchar, because a hash must
+--     compare exactly.
+--   * Money, prices and quantities are numeric(18,4); rates and coefficients
+--     numeric(9,4).
+--   * Date-times are timestamp (without time zone), stamped from the server
+--     clock (localtimestamp); plain days are date.
+--   * Flags come in two kinds, chosen by how the programs use them:
+--       - integer 0/1 flags (SystemFlag, StopFlag, SysFlag, IsMain, IsDefault,
+--         SysDefault, ...) where the programs store 0/1 and test "= 1", with a
+--         check that only 0 or 1 is stored;
+--       - boolean columns (ReadFlag, VisibleFlag, KeyFlag, ClientUseFlag, ...)
+--         where the value is a true/false switch of the user interface.
+--     Both kinds carry a default and may be NULL; the programs read NULL as
+--     0 / false ("empty counts as 0"), so rows written by generic data-set
+--     inserts or copied from another set never fail on an absent flag.
+--   * Keys of system tables that come with the template are given by the
+--     template (not generated), so that upgrades can replace the rows with the
+--     same keys; keys that the database assigns (report templates, log lines)
+--     are identity columns generated always.
+--   * Every table is listed in XTTables (kind, dependency level, system flag),
+--     which the account-set reset and the data copy of a major upgrade follow.
 create extension if not exists citext;
 GO
