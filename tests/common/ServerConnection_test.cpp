@@ -147,4 +147,15 @@ TEST_F(ServerConnection, IsConnectionAliveProbesJBUser)
             {{"d", dbName()}});
     EXPECT_FALSE(IsConnectionAlive(shared()));
     EXPECT_FALSE(IsConnectionAlive(QSqlDatabase()));
+
+    // Its next statement reports the lost connection, and connecting again
+    // brings the same connection back.
+    try {
+        sqlExec(shared(), "select 1");
+        ADD_FAILURE() << "the ended session should fail";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.connectionLost()) << e.message().toStdString();
+    }
+    ASSERT_TRUE(connect(dbName(), server().appPassword()));
+    EXPECT_TRUE(IsConnectionAlive(shared()));
 }
