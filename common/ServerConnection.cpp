@@ -117,12 +117,6 @@ bool TestServerConnection(const QString &server, const QString &userIn, const QS
     return ok;
 }
 
-bool IsValidDatabaseName(const QString &name)
-{
-    static const QRegularExpression re(QStringLiteral("\\A[A-Za-z_][A-Za-z0-9_]{0,62}\\z"));
-    return re.match(name).hasMatch();
-}
-
 bool UseDatabase(const QString &connectionName, const QString &database)
 {
     if (!QSqlDatabase::contains(connectionName))

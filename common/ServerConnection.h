@@ -54,5 +54,4 @@ bool IsConnectionAlive(const QSqlDatabase &connection);
 // IsConnectionAlive call; empty when that call succeeded.
 std::optional<DbError> LastConnectionError();
 
-// True for names a database may be given: [A-Za-z_][A-Za-z0-9_]{0,62}.
-bool IsValidDatabaseName(const QString &name);
+

@@ -129,27 +129,6 @@ void dropQuietly(const QSqlDatabase &maint, const QString &database)
     }
 }
 
-// The server's message without its severity and without the "LINE n:" quote
-// of the statement and its caret line.
-QString serverMessage(const QString &text)
-{
-    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s+"));
-    static const QRegularExpression lineQuote(QStringLiteral("^LINE \\d+: "));
-    QStringList kept;
-    const QStringList lines = text.trimmed().split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        QString l = lines[i];
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-        if (lineQuote.match(l).hasMatch()) {
-            ++i; // the caret line under the quote
-            continue;
-        }
-        kept << l;
-    }
-    return kept.join(QLatin1Char('\n')).remove(severity).trimmed();
-}
-
 // ---- external tools -------------------------------------------------------
 
 // pg_dump and pg_restore of the server's major version, else from PATH.
@@ -306,19 +285,13 @@ bool restoreWithMessage(const QString &file, const QString &database, const QStr
         restoreOrThrow(file, database);
         return true;
     } catch (const DbError &e) {
-        MessageService::current().show(caption, prefix + serverMessage(e.message()), MsgIcon::Error,
+        MessageService::current().show(caption, prefix + e.message(), MsgIcon::Error,
                                        MsgButtons::Ok);
         return false;
     }
 }
 
 } // namespace
-
-bool IsValidDatabaseName(const QString &database)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
-    return re.match(database).hasMatch();
-}
 
 QDateTime GetServerTime(const QSqlDatabase &db)
 {
@@ -480,7 +453,7 @@ bool RunSqlScript(const QSqlDatabase &db, const QString &file)
     } catch (const DbError &e) {
         MessageService::current().show(QString(),
                                        QStringLiteral("The SQL sentence has solecism! Reason: ")
-                                           + serverMessage(e.message()),
+                                           + e.message(),
                                        MsgIcon::Error, MsgButtons::Ok);
         return false;
     }

@@ -18,7 +18,6 @@
 
 // A name the server accepts unquoted: a letter or "_", then up to 62 letters,
 // digits or "_".
-bool IsValidDatabaseName(const QString &database);
 
 // The server's wall clock ("localtimestamp"); every stamp written on
 // documents, logs and numbers comes from here. Errors reach the caller.

@@ -15,17 +15,35 @@ DbError::DbError(const QString &message, const QString &sqlState, bool connectio
 {
 }
 
+QString DbError::serverText(const QString &raw)
+{
+    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s+"));
+    static const QRegularExpression lineQuote(QStringLiteral("^LINE \\d+: "));
+    QStringList kept;
+    const QStringList lines = raw.trimmed().split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        QString l = lines[i];
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+        if (lineQuote.match(l).hasMatch()) {
+            ++i; // the caret line under the quote
+            continue;
+        }
+        kept << l;
+    }
+    return kept.join(QLatin1Char('\n')).remove(severity).trimmed();
+}
+
 DbError DbError::from(const QSqlError &error, const QSqlDatabase &db)
 {
     const QString state = error.nativeErrorCode();
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
-    // The driver decorates the server's text: "ERROR:  <text>\n…\n(<state>)".
-    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s+"));
-    text.remove(severity);
+    // The driver adds the state to the server's text: "…\n(<state>)".
     if (!state.isEmpty() && text.endsWith(QLatin1Char('(') + state + QLatin1Char(')')))
-        text = text.left(text.size() - state.size() - 2).trimmed();
+        text = text.left(text.size() - state.size() - 2);
+    text = serverText(text);
     bool lost = error.type() == QSqlError::ConnectionError;
     if (!lost && db.isValid() && db.driverName() == QLatin1String("QPSQL"))
         lost = !pgConnectionOk(db);

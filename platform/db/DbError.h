@@ -17,6 +17,10 @@ public:
     const QString &sqlState() const { return m_sqlState; }
     bool connectionLost() const { return m_connectionLost; }
 
+    // The server's message without its severity ("ERROR:  "), the quote of
+    // the statement ("LINE n: …") and its caret line.
+    static QString serverText(const QString &raw);
+
     // Builds the error from a failed Qt SQL call on `db`.
     static DbError from(const QSqlError &error, const QSqlDatabase &db);
 

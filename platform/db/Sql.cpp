@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -50,6 +51,12 @@ int sqlCommand(const QSqlDatabase &db, const QString &sql, const SqlParams &para
 {
     QSqlQuery q = sqlExec(db, sql, params);
     return q.numRowsAffected();
+}
+
+bool IsValidDatabaseName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("\\A[A-Za-z_][A-Za-z0-9_]{0,62}\\z"));
+    return re.match(name).hasMatch();
 }
 
 QString sqlIdent(const QString &name)

@@ -24,6 +24,9 @@ QVariant sqlScalar(const QSqlDatabase &db, const QString &sql, const SqlParams &
 // Executes one statement and returns the number of rows it affected.
 int sqlCommand(const QSqlDatabase &db, const QString &sql, const SqlParams &params = {});
 
+// True for names a database may be given: [A-Za-z_][A-Za-z0-9_]{0,62}.
+bool IsValidDatabaseName(const QString &name);
+
 // An identifier quoted for PostgreSQL ("a""b").
 QString sqlIdent(const QString &name);
 // A text quoted as a PostgreSQL string literal, for the few statements that

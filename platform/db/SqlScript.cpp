@@ -57,7 +57,7 @@ void execSqlBatch(const QSqlDatabase &db, const QString &batch)
         const ExecStatusType st = PQresultStatus(res);
         if (!failure && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY) {
             const char *state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
-            failure = DbError(QString::fromUtf8(PQresultErrorMessage(res)).trimmed(),
+            failure = DbError(DbError::serverText(QString::fromUtf8(PQresultErrorMessage(res))),
                               state ? QString::fromLatin1(state) : QString(),
                               PQstatus(conn) != CONNECTION_OK);
         }

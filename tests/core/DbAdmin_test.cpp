@@ -71,6 +71,8 @@ QString counts(const QSqlDatabase &db)
 
 class DbAdminPg : public PgTest {
 protected:
+    // These tests make their own tables.
+    QString templateName() override { return server().baseTemplate(); }
     void TearDown() override
     {
         pgClose(TDMFM::ConnectionName);
@@ -90,7 +92,7 @@ protected:
     }
     QString newDatabase(const QString &hint)
     {
-        m_dbs << server().createDatabase(server().accountTemplate(), hint);
+        m_dbs << server().createDatabase(templateName(), hint);
         return m_dbs.last();
     }
     QSqlDatabase connectTo(const QString &connectionName, const QString &database)

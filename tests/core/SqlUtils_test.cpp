@@ -29,6 +29,8 @@ QStringList rowsOf(const QSqlDatabase &db, const QString &sql)
 
 class SqlUtilsPg : public PgTest {
 protected:
+    // These tests make their own tables.
+    QString templateName() override { return server().baseTemplate(); }
     void SetUp() override
     {
         PgTest::SetUp();

@@ -73,13 +73,26 @@ QSqlDatabase PgTestServer::admin()
 
 QString PgTestServer::accountTemplate()
 {
-    if (!m_template.isEmpty())
-        return m_template;
-    QFile f(QStringLiteral(VELTO_TEMPLATE));
+    if (m_template.isEmpty())
+        m_template = templateFromScript(QStringLiteral(VELTO_TEMPLATE), QStringLiteral("velto_tpl_"));
+    return m_template;
+}
+
+QString PgTestServer::baseTemplate()
+{
+    if (m_baseTemplate.isEmpty())
+        m_baseTemplate = templateFromScript(QStringLiteral(VELTO_SOURCE_DIR "/db/account/000_base.sql"),
+                                            QStringLiteral("velto_base_"));
+    return m_baseTemplate;
+}
+
+QString PgTestServer::templateFromScript(const QString &path, const QString &prefix)
+{
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("Cannot read the account template %1").arg(f.fileName()));
+        throw DbError(QStringLiteral("Cannot read the template script %1").arg(f.fileName()));
     const QByteArray script = f.readAll();
-    const QString name = QStringLiteral("velto_tpl_")
+    const QString name = prefix
                          + QString::fromLatin1(QCryptographicHash::hash(script, QCryptographicHash::Sha1).toHex().left(12));
     QSqlDatabase a = admin();
     sqlExec(a, QStringLiteral("select pg_advisory_lock(7302)"));
@@ -103,7 +116,6 @@ QString PgTestServer::accountTemplate()
         throw;
     }
     sqlExec(a, QStringLiteral("select pg_advisory_unlock(7302)"));
-    m_template = name;
     return name;
 }
 

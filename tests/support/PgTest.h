@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 // The throwaway PostgreSQL server of a test run. scripts/test.sh starts one
@@ -25,6 +26,9 @@ public:
     // The account-set template database built from Data/Vlto.dat, created once
     // per server (under an advisory lock, so parallel test programs agree).
     QString accountTemplate();
+    // A database holding only the extensions every account set has (citext),
+    // for tests that make their own tables.
+    QString baseTemplate();
     // A new database, owned by the program role, cloned from `templ` (an
     // empty database when `templ` is empty).
     QString createDatabase(const QString &templ, const QString &hint);
@@ -41,7 +45,9 @@ private:
     QString m_superUser, m_superPassword;
     QString m_appUser = QStringLiteral("velto_test");
     QString m_appPassword = QStringLiteral("velto_test_pw");
+    QString templateFromScript(const QString &path, const QString &prefix);
     QString m_template;
+    QString m_baseTemplate;
 };
 
 // Base for tests that write: each test gets its own account database cloned
@@ -72,3 +78,11 @@ private:
         if (!PgTestServer::instance().available())                                         \
             FAIL() << PgTestServer::instance().whyUnavailable().toStdString();             \
     } while (0)
+
+// Readable QString values in failed expectations.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
