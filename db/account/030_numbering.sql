@@ -14,6 +14,43 @@ create table JBBill (
 );
 GO
 
+-- The bill types of the documents, with the prefixes of their numbers. A
+-- number in running mode is the organisation code, the prefix and the
+-- counter; in daily mode the prefix, the day and the day's line. The
+-- stocktaking-by-count bill is the only type whose prefix holds "PD" (query
+-- windows tell it from the whole-warehouse check bill by those letters).
+insert into JBBill (BillName, PreNo, OrderNo, BillLine, BillDate, BillCount) values
+    ('JHOrder',          'CG', 0, 0, null, 0),
+    ('JHReOrder',        'CT', 0, 0, null, 0),
+    ('XSOrder',          'XD', 0, 0, null, 0),
+    ('XSReOrder',        'XT', 0, 0, null, 0),
+    ('CKJHCheck',        'PK', 0, 0, null, 0),
+    ('CKXSCheck',        'XJ', 0, 0, null, 0),
+    ('JHExpense',        'CY', 0, 0, null, 0),
+    ('XSExpens',         'XF', 0, 0, null, 0),
+    ('JHPay',            'FK', 0, 0, null, 0),
+    ('XSReceive',        'SK', 0, 0, null, 0),
+    ('CKInitStore',      'QC', 0, 0, null, 0),
+    ('CKMove',           'DB', 0, 0, null, 0),
+    ('CKOtherInOut',     'QT', 0, 0, null, 0),
+    ('CKCombine',        'ZZ', 0, 0, null, 0),
+    ('CKDepart',         'CX', 0, 0, null, 0),
+    ('CKLose',           'BS', 0, 0, null, 0),
+    ('CKCheck',          'PD', 0, 0, null, 0),
+    ('CKWholeCheck',     'QP', 0, 0, null, 0),
+    ('CKSaveCheck',      'LR', 0, 0, null, 0),
+    ('CKAdjustPc',       'TJ', 0, 0, null, 0),
+    ('CWExpense',        'FY', 0, 0, null, 0),
+    ('CWInCome',         'SR', 0, 0, null, 0),
+    ('CWBank',           'CQ', 0, 0, null, 0),
+    ('SCMPlan',          'JH', 0, 0, null, 0),
+    ('SCManuOrder',      'SC', 0, 0, null, 0),
+    ('SCTakeMaterial',   'LL', 0, 0, null, 0),
+    ('SCReturnMaterial', 'TL', 0, 0, null, 0),
+    ('SCInStoreOrder',   'RK', 0, 0, null, 0),
+    ('MrpCal',           'MR', 0, 0, null, 0);
+GO
+
 -- The company. OrganCode is the organisation code (four digits) that prefixes
 -- new master-data keys and running document numbers; the register keeps a
 -- copy in AccountInfo.OrgDptNo.

@@ -1,0 +1,49 @@
+#include "core/DownLog.h"
+
+#include "core/Numbering.h"
+#include "platform/db/PgHandle.h"
+#include "platform/db/Sql.h"
+
+#include <QSqlQuery>
+
+#include <libpq-fe.h>
+
+#include <optional>
+
+namespace {
+// True while the connection has a transaction open, begun through
+// Transaction or otherwise.
+bool inTransaction(const QSqlDatabase &db)
+{
+    if (Transaction::isActive(db))
+        return true;
+    PGconn *conn = pgHandle(db);
+    if (!conn)
+        return false;
+    const PGTransactionStatusType s = PQtransactionStatus(conn);
+    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+}
+} // namespace
+
+qint64 RaiseDownLogNo(const QSqlDatabase &db, const QString &table, const QString &keyField,
+                      const QVariant &keyValue)
+{
+    const QString t = QuoteProgramIdentifier(table);
+    const QString k = QuoteProgramIdentifier(keyField);
+    std::optional<Transaction> own;
+    if (!inTransaction(db))
+        own.emplace(db);
+    LockTableMaximum(db, table);
+    // The largest value is read by this statement, which starts after the lock
+    // is held and so sees the number of the previous holder.
+    QSqlQuery q = sqlExec(db,
+                          QStringLiteral("update %1 set DownLogNo = (select coalesce(max(DownLogNo), 0) + 1 from %1)"
+                                         " where %2 = :key returning DownLogNo")
+                              .arg(t, k),
+                          {{"key", keyValue}});
+    const qint64 n = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    if (own)
+        own->commit();
+    return n;
+}
