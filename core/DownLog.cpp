@@ -28,8 +28,8 @@ bool inTransaction(const QSqlDatabase &db)
 qint64 RaiseDownLogNo(const QSqlDatabase &db, const QString &table, const QString &keyField,
                       const QVariant &keyValue)
 {
-    const QString t = QuoteProgramIdentifier(table);
-    const QString k = QuoteProgramIdentifier(keyField);
+    const QString t = sqlName(table);
+    const QString k = sqlName(keyField);
     std::optional<Transaction> own;
     if (!inTransaction(db))
         own.emplace(db);

@@ -33,19 +33,6 @@ QString runningNumber(const QString &preNo, qint64 counter)
 
 } // namespace
 
-bool IsProgramIdentifier(const QString &name)
-{
-    static const QRegularExpression re(QStringLiteral("\\A[A-Za-z_][A-Za-z0-9_]{0,62}\\z"));
-    return re.match(name).hasMatch();
-}
-
-QString QuoteProgramIdentifier(const QString &name)
-{
-    if (!IsProgramIdentifier(name))
-        throw DbError(QStringLiteral("\"%1\" is not a valid table or field name.").arg(name));
-    return sqlIdent(name.toLower());
-}
-
 void LockTableMaximum(const QSqlDatabase &db, const QString &TableName)
 {
     // A statement of its own: the statements after it take their snapshot once
@@ -111,8 +98,8 @@ QString NextTableCode(const QString &TableName, const QString &FieldName, int Wi
         ShowError(QStringLiteral("表序号超过6位"));
         return {};
     }
-    const QString table = QuoteProgramIdentifier(TableName);
-    const QString field = QuoteProgramIdentifier(FieldName);
+    const QString table = sqlName(TableName);
+    const QString field = sqlName(FieldName);
     const QString org = LoginContext.OrgDptNo;
     LockTableMaximum(db, TableName);
     // Keys of the current organisation code: the code, then exactly Width digits.
@@ -138,8 +125,8 @@ QString NextTableCode(const QString &TableName, const QString &FieldName, int Wi
 
 QString NextNumericCode(const QString &TableName, const QString &FieldName, int Length, const QSqlDatabase &db)
 {
-    const QString table = QuoteProgramIdentifier(TableName);
-    const QString field = QuoteProgramIdentifier(FieldName);
+    const QString table = sqlName(TableName);
+    const QString field = sqlName(FieldName);
     LockTableMaximum(db, TableName);
     const QVariant next = sqlScalar(
         db,
@@ -153,8 +140,8 @@ QString NextNumericCode(const QString &TableName, const QString &FieldName, int 
 
 qint64 MaxFieldValue(const QString &TableName, const QString &FieldName, const QSqlDatabase &db)
 {
-    const QString table = QuoteProgramIdentifier(TableName);
-    const QString field = QuoteProgramIdentifier(FieldName);
+    const QString table = sqlName(TableName);
+    const QString field = sqlName(FieldName);
     LockTableMaximum(db, TableName);
     const QVariant m = sqlScalar(db, QStringLiteral("select max(%1) as MField from %2").arg(field, table));
     return m.isNull() ? 0 : m.toLongLong();

@@ -79,9 +79,3 @@ void EnsureOrganCode(const QSqlDatabase &registerDb = DMFM.Register(),
 // transaction it is released at once and guards nothing.
 void LockTableMaximum(const QSqlDatabase &db, const QString &TableName);
 
-// True for a name the program may place into SQL: [A-Za-z_][A-Za-z0-9_]*,
-// at most 63 characters.
-bool IsProgramIdentifier(const QString &name);
-// The name checked and quoted as a lower-case identifier; DbError when it is
-// not a program identifier.
-QString QuoteProgramIdentifier(const QString &name);

@@ -87,11 +87,6 @@ QString insertSql(const QString &table, const QStringList &cols, int rows)
 
 } // namespace
 
-QString sqlName(const QString &name)
-{
-    return sqlIdent(name.toLower());
-}
-
 QString LookupValue(const QString &TableName, const QString &KeyField, const QString &ResultField,
                     const QVariant &KeyValue, const QSqlDatabase &db)
 {

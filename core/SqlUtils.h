@@ -10,7 +10,7 @@
 //
 // Names: the table and field names given to these routines are identifiers
 // written in the program or taken from the SQL dictionary, never text typed by
-// a user. They are lower-cased and quoted as identifiers (sqlName below): our
+// a user. They are lower-cased and quoted as identifiers (sqlName, platform/db/Sql.h): our
 // tables are created with unquoted names, which PostgreSQL folds to lower case,
 // so the lower-cased quoted name is the table's real name, and nothing in a
 // name can change the statement around it. Values always travel as bound
@@ -19,9 +19,6 @@
 //
 // Errors of the database reach the caller as DbError.
 
-// A program-defined table or field name as it goes into SQL text:
-// sqlIdent(name.toLower()).
-QString sqlName(const QString &name);
 
 // The ResultField of the first row of TableName whose KeyField equals
 // KeyValue, as text; empty when there is no such row or the value is NULL.

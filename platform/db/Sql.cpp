@@ -53,10 +53,17 @@ int sqlCommand(const QSqlDatabase &db, const QString &sql, const SqlParams &para
     return q.numRowsAffected();
 }
 
-bool IsValidDatabaseName(const QString &name)
+bool isSqlName(const QString &name)
 {
     static const QRegularExpression re(QStringLiteral("\\A[A-Za-z_][A-Za-z0-9_]{0,62}\\z"));
     return re.match(name).hasMatch();
+}
+
+QString sqlName(const QString &name)
+{
+    if (!isSqlName(name))
+        throw DbError(QStringLiteral("\"%1\" is not a valid table or field name.").arg(name));
+    return sqlIdent(name.toLower());
 }
 
 QString sqlIdent(const QString &name)

@@ -24,8 +24,15 @@ QVariant sqlScalar(const QSqlDatabase &db, const QString &sql, const SqlParams &
 // Executes one statement and returns the number of rows it affected.
 int sqlCommand(const QSqlDatabase &db, const QString &sql, const SqlParams &params = {});
 
-// True for names a database may be given: [A-Za-z_][A-Za-z0-9_]{0,62}.
-bool IsValidDatabaseName(const QString &name);
+// True for a plain SQL name: [A-Za-z_][A-Za-z0-9_]{0,62}.
+bool isSqlName(const QString &name);
+// Database names follow the same rule.
+inline bool IsValidDatabaseName(const QString &name) { return isSqlName(name); }
+// A table or column name written by the program (never typed by a user),
+// checked and quoted. Our scripts create names unquoted, so PostgreSQL keeps
+// them in lower case: the name is lower-cased before quoting. Throws DbError
+// for anything that is not a plain SQL name.
+QString sqlName(const QString &name);
 
 // An identifier quoted for PostgreSQL ("a""b").
 QString sqlIdent(const QString &name);
