@@ -1,3 +1,4 @@
+#include "TestUtil.h"
 #include "common/IniFile.h"
 
 #include <QDir>
@@ -10,19 +11,6 @@
 #include <utime.h>
 
 namespace {
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 mode_t modeOf(const QString &path)
 {
     struct stat st {};

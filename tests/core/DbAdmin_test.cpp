@@ -1,5 +1,6 @@
 #include "MessageRecorder.h"
 #include "PgTest.h"
+#include "TestUtil.h"
 #include "core/DbAdmin.h"
 #include "core/DmQel.h"
 #include "core/SqlUtils.h"
@@ -19,32 +20,6 @@ const QString kKillQuestion = QStringLiteral(
     "Others are using this account-book,you have to disconnet it when restore the databse.\n"
     " Are you sure to disconnt it?");
 const QString kRestoreFailed = QStringLiteral("Account book restored unsuccessfully!Reason: ");
-
-QStringList rowsOf(const QSqlDatabase &db, const QString &sql)
-{
-    QStringList out;
-    QSqlQuery q = sqlExec(db, sql);
-    while (q.next()) {
-        QStringList cols;
-        for (int i = 0; i < q.record().count(); ++i)
-            cols << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
-        out << cols.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A small account set: goods with pictures, a log, a view and a function.
 void seed(const QSqlDatabase &db)

@@ -1,6 +1,7 @@
 #include <QStringList>
 
 #include "PgTest.h"
+#include "TestUtil.h"
 #include "core/DmQel.h"
 #include "core/SqlUtils.h"
 #include "platform/db/DbError.h"
@@ -8,24 +9,6 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-namespace {
-
-// Rows of a query as text, one line per row, columns separated by "|".
-QStringList rowsOf(const QSqlDatabase &db, const QString &sql)
-{
-    QStringList out;
-    QSqlQuery q = sqlExec(db, sql);
-    while (q.next()) {
-        QStringList cols;
-        for (int i = 0; i < q.record().count(); ++i)
-            cols << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
-        out << cols.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
-} // namespace
 
 class SqlUtilsPg : public PgTest {
 protected:
