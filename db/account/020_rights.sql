@@ -63,6 +63,37 @@ GO
 create index XTOPRight_Module on XTOPRight (ModuleID);
 GO
 
+-- The right kinds. SysFlag 1 marks the view right: without it an operator
+-- cannot open the module's window. The next eight enable the guarded actions
+-- of a window; bDelete enables the action that deletes a whole bill or row
+-- (bDeleteOrder). The last four are finer rights of the document windows,
+-- tested one by one: settling the stock, the payment or both from an order,
+-- and collating the paid amount.
+insert into XTSysRight (RightTypeNo, AsRightName, RightTypeName, SysFlag) values
+    (1,  'bView',        'View',                   1),
+    (2,  'bAdd',         'Add',                    0),
+    (3,  'bEdit',        'Modify',                 0),
+    (4,  'bDelete',      'Delete',                 0),
+    (5,  'bPrint',       'Print',                  0),
+    (6,  'bExcel',       'Export',                 0),
+    (7,  'bCheck',       'Audit',                  0),
+    (8,  'bRed',         'Reverse',                0),
+    (9,  'bUnCheck',     'Anti-audit',             0),
+    (10, 'bGoods',       'Settle stock',           0),
+    (11, 'bMoney',       'Settle payment',         0),
+    (12, 'bGoodsNMoney', 'Settle stock and payment', 0),
+    (13, 'bCollate',     'Collate payment',        0);
+GO
+
+-- Pseudo-modules: abilities that are no window, granted like a module (any
+-- right on them grants the ability). Window modules take the numbers below
+-- 9000.
+insert into XTModule (ModuleId, ModuleNo, ModuleName, IsMain) values
+    (9001, 'CostPriceView', 'View cost prices',        1),
+    (9002, 'SeeShopMoney',  'See the shops'' money',   1),
+    (9003, 'SeeMonthMoney', 'See the month''s money',  1);
+GO
+
 -- The default operator: system administrator without a password.
 insert into JBUser (UserNo, UserCode, UserName, Password, SystemFlag, StopFlag)
 values ('001', 'system', 'Administrator', null, 1, 0);
