@@ -2,3 +2,4 @@
 #include "cmake/pch.h"
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include "tests/support/QtPrint.h"

@@ -7,12 +7,6 @@
 #include <limits>
 #include <ostream>
 
-// Readable texts in failure messages.
-static void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << s.toStdString();
-}
-
 TEST(AmountInChinese, WritesAmountsAsPrintedDocumentsDo)
 {
     struct Case {

@@ -12,11 +12,6 @@
 #include <ostream>
 #include <thread>
 
-static void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << s.toStdString();
-}
-
 // Operators: 001 the template's administrator (code "system"); 101 a clerk
 // who may open the purchase order, add, delete and settle stock there and see
 // cost prices; 102 a buyer who was given "Modify" without the view right;

@@ -6,11 +6,6 @@
 
 #include <ostream>
 
-static void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << s.toStdString();
-}
-
 namespace
 {
 const QString NoSql = QStringLiteral("Cannot find the SQl sentense of this module!");

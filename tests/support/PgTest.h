@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include "QtPrint.h"
+
 // The throwaway PostgreSQL server of a test run. scripts/test.sh starts one
 // with pg_virtualenv, which exports PGHOST, PGPORT, PGUSER and PGPASSWORD for
 // a superuser. Tests connect as the programs do, with a login role that may
@@ -79,10 +81,3 @@ private:
             FAIL() << PgTestServer::instance().whyUnavailable().toStdString();             \
     } while (0)
 
-// Readable QString values in failed expectations.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
