@@ -1,29 +1,12 @@
 #include "core/DownLog.h"
 
 #include "core/Numbering.h"
-#include "platform/db/PgHandle.h"
+#include "platform/db/SqlCatalog.h"
 #include "platform/db/Sql.h"
 
 #include <QSqlQuery>
 
-#include <libpq-fe.h>
-
 #include <optional>
-
-namespace {
-// True while the connection has a transaction open, begun through
-// Transaction or otherwise.
-bool inTransaction(const QSqlDatabase &db)
-{
-    if (Transaction::isActive(db))
-        return true;
-    PGconn *conn = pgHandle(db);
-    if (!conn)
-        return false;
-    const PGTransactionStatusType s = PQtransactionStatus(conn);
-    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
-}
-} // namespace
 
 qint64 RaiseDownLogNo(const QSqlDatabase &db, const QString &table, const QString &keyField,
                       const QVariant &keyValue)
@@ -31,7 +14,7 @@ qint64 RaiseDownLogNo(const QSqlDatabase &db, const QString &table, const QStrin
     const QString t = sqlName(table);
     const QString k = sqlName(keyField);
     std::optional<Transaction> own;
-    if (!inTransaction(db))
+    if (!sqlInTransaction(db))
         own.emplace(db);
     LockTableMaximum(db, table);
     // The largest value is read by this statement, which starts after the lock

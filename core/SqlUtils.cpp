@@ -1,5 +1,7 @@
 #include "core/SqlUtils.h"
 
+#include "platform/db/SqlCatalog.h"
+
 #include "platform/db/DbError.h"
 
 #include <QSet>
@@ -28,31 +30,14 @@ QSqlRecord tableRecord(const QSqlDatabase &db, const QString &table)
     return q.record();
 }
 
-// Columns of `table` that a program may write: on PostgreSQL, columns filled
-// by the database itself (identity, serial, generated) are left out.
+// Columns of `table` that a program may write: columns the database fills
+// itself (identity, serial, generated) are left out.
 QStringList writableColumns(const QSqlDatabase &db, const QString &table)
 {
     QStringList cols;
-    if (isPostgres(db)) {
-        QSqlQuery q = sqlExec(
-            db,
-            QStringLiteral(
-                "select a.attname::text,"
-                "       a.attidentity <> '' or a.attgenerated <> ''"
-                "       or coalesce(pg_get_expr(d.adbin, d.adrelid) like 'nextval(%', false)"
-                "  from pg_attribute a"
-                "  left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum"
-                " where a.attrelid = to_regclass(:t) and a.attnum > 0 and not a.attisdropped"
-                " order by a.attnum"),
-            {{QStringLiteral("t"), sqlName(table)}});
-        while (q.next())
-            if (!q.value(1).toBool())
-                cols << q.value(0).toString().toLower();
-        return cols;
-    }
-    const QSqlRecord rec = tableRecord(db, table);
-    for (int i = 0; i < rec.count(); ++i)
-        cols << rec.fieldName(i).toLower();
+    for (const SqlTableInfo::Column &c : sqlTableInfo(db, table).columns)
+        if (c.writable && !c.autoNumbered)
+            cols << c.name.toLower();
     return cols;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Sql.h"
+#include "platform/db/SqlCatalog.h"
 
 #include <QFlags>
 #include <QHash>
@@ -75,32 +76,6 @@ private:
     const DataSet *m_ds;
     const std::vector<QVariant> *m_values;
 };
-
-// Where to write a data set's changes: a table's real name and its columns.
-struct SqlTableInfo {
-    struct Column {
-        QString name;         // as stored in the catalog
-        bool writable = true; // false for generated and always-identity columns
-    };
-    QString schema; // empty when the driver has no schemas
-    QString name;
-    QList<Column> columns; // in the table's column order
-
-    // Schema and name, each quoted with sqlIdent.
-    QString quotedName() const;
-    // Index of a column compared without regard to case, or -1.
-    int columnIndex(const QString &column) const;
-};
-
-// Looks up `table` (optionally "schema.table") on the connection, comparing
-// names without regard to case, and reads its columns. Throws DbError
-// (SQLSTATE 42P01) when there is no such table.
-SqlTableInfo sqlTableInfo(const QSqlDatabase &db, const QString &table);
-
-// True while the connection is inside a transaction: one begun by a
-// Transaction guard, or on a PostgreSQL connection any transaction the server
-// reports open (also one begun directly on the connection).
-bool sqlInTransaction(const QSqlDatabase &db);
 
 // The in-memory data set: rows of named, typed fields with a current row,
 // the states Inactive / Browse / Edit / Insert, per-field change handlers,
