@@ -431,12 +431,15 @@ DataGrid::DataGrid(QWidget *parent, const QString &name) : QTableView(parent)
 
     m_footer = new DataGridFooter(this);
     connect(m_model, &DataGridModel::contentChanged, this, &DataGrid::footerChanged);
+    // While the columns are replaced the header's sections are laid out
+    // afresh; their sizes then belong to the old columns.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_applyingLayout = true; });
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumnGeometry);
     auto repaintFooter = [this] { m_footer->update(); };
     connect(header, &QHeaderView::sectionResized, m_footer, repaintFooter);
     // A column keeps the last width it was shown with, also while hidden.
     connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
-        if (newSize > 0 && logical >= 0 && logical < m_model->columnCount())
+        if (!m_applyingLayout && newSize > 0 && logical >= 0 && logical < m_model->columnCount())
             m_model->columnRef(logical).width = newSize;
     });
     connect(header, &QHeaderView::sectionMoved, m_footer, repaintFooter);
@@ -485,11 +488,13 @@ void DataGrid::setColumns(const GridColumns &columns)
 
 void DataGrid::applyColumnGeometry()
 {
+    m_applyingLayout = true;
     const GridColumns &cols = m_model->columns();
     for (int c = 0; c < cols.size(); ++c) {
         setColumnHidden(c, !cols[c].visible);
         horizontalHeader()->resizeSection(c, cols[c].effectiveWidth());
     }
+    m_applyingLayout = false;
     footerChanged();
 }
 

@@ -170,4 +170,5 @@ private:
     mutable QStringList m_footerTexts;
     QString m_rowNumberTitle;
     bool m_syncing = false;
+    bool m_applyingLayout = false;
 };
