@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -322,7 +323,12 @@ public:
         add(new QLineEdit, "edtFirst");
         add(new QLineEdit, "edtSecond");
         memo = static_cast<QPlainTextEdit *>(add(new QPlainTextEdit, "memo"));
-        tree = static_cast<QTreeWidget *>(add(new QTreeWidget, "tree"));
+        // Inside a panel: a key the tree leaves unused travels on to the
+        // panel, which must not act on it again.
+        auto *panel = static_cast<QFrame *>(add(new QFrame, "Panel1"));
+        tree = new QTreeWidget(panel);
+        tree->setObjectName("tree");
+        (new QVBoxLayout(panel))->addWidget(tree);
         new QTreeWidgetItem(tree, QStringList{"a"});
         new QTreeWidgetItem(tree, QStringList{"b"});
         combo = static_cast<QComboBox *>(add(new QComboBox, "combo"));
