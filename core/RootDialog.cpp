@@ -1,0 +1,75 @@
+#include "core/RootDialog.h"
+
+#include "core/LoginContext.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
+
+TfrmRootDialog::TfrmRootDialog(const QString &name, QWidget *parent) : TfrmRootSui(name, parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
+TfrmRootDialog::~TfrmRootDialog()
+{
+    if (m_loop)
+        m_loop->quit();
+}
+
+void TfrmRootDialog::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous() && isWindow()) {
+        // In the middle of the screen it opens on.
+        QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    TfrmRootSui::showEvent(event);
+}
+
+void TfrmRootDialog::FormShow()
+{
+    TfrmRootSui::FormShow();
+    BorderWidth = LoginContext.DialogBorderFlag == 1 ? 0 : 2;
+}
+
+void TfrmRootDialog::done(int result)
+{
+    ModalResult = result;
+    if (m_resultOut)
+        *m_resultOut = result;
+    closeForm();
+}
+
+int TfrmRootDialog::ShowModal()
+{
+    int result = mrNone;
+    ModalResult = mrNone;
+    QPointer<TfrmRootDialog> self(this);
+    QEventLoop loop;
+    m_loop = &loop;
+    m_resultOut = &result;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    if (self && !isHidden())
+        loop.exec(QEventLoop::DialogExec);
+    if (self) {
+        m_loop = nullptr;
+        m_resultOut = nullptr;
+        result = ModalResult;
+    }
+    return result;
+}
+
+void TfrmRootDialog::hideEvent(QHideEvent *event)
+{
+    TfrmRootSui::hideEvent(event);
+    if (m_loop && isHidden())
+        m_loop->quit();
+}

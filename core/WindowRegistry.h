@@ -1,0 +1,127 @@
+#pragma once
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QMdiArea;
+class QWidget;
+
+// What a window class is, for placing its windows.
+enum class WindowKind {
+    MdiChild, // a child window of the main window's MDI area
+    Dialog,   // a dialog of its owner
+    Window,   // a window of its own
+};
+
+// How a window class opens.
+enum class WindowOpenMode {
+    Once,     // at most one open window of the class: opening again activates it
+    Dialog,   // modally; released after it closes
+    EachTime, // a new window every time
+};
+
+// One window class that menus, tiles, drill-downs and bill-type names open.
+struct WindowClass {
+    QString className;  // "TfrmBuyOrder"
+    QString formName;   // object name of its windows; className without its leading "T" when empty
+    QString caption;
+    WindowKind kind = WindowKind::MdiChild;
+    WindowOpenMode mode = WindowOpenMode::Once;
+    // Creates a window owned by `owner` (may be nullptr).
+    std::function<QWidget *(QWidget *owner)> factory;
+};
+
+// The one registry of window classes. Windows are opened by name, the class
+// name or the form name, letter case counting as in FormExists:
+//   * Once: when a window bearing the form name is open (FormExists), that
+//     window is shown and activated and returned; otherwise a new one is
+//     created, placed and shown.
+//   * EachTime: a new window is created, placed and shown.
+//   * Dialog: a new window is created and run modally (by the modal runner);
+//     it is released with deleteLater() when the run ends, so the returned
+//     pointer lets the caller read its results until control returns to the
+//     event loop.
+// MdiChild windows go into the MDI area when one is set; other windows (and
+// MDI children without an area) become windows of their own.
+// An unknown name opens nothing and returns nullptr.
+//
+// Main thread only.
+class WindowRegistry
+{
+public:
+    static WindowRegistry &instance();
+
+    // Adds a class; false when it has no factory or no class name, or when its
+    // class or form name is taken.
+    bool add(WindowClass windowClass);
+    // Removes the class of that class or form name; false when there is none.
+    bool remove(const QString &name);
+    // The class of that class or form name; nullptr when there is none.
+    const WindowClass *find(const QString &name) const;
+    bool contains(const QString &name) const { return find(name) != nullptr; }
+    QList<WindowClass> classes() const { return m_classes; }
+
+    // The main window's MDI area (not owned).
+    void setMdiArea(QMdiArea *area);
+    QMdiArea *mdiArea() const;
+
+    // Runs a dialog window modally and returns when it has closed. The default
+    // runs QDialog::exec() or a local event loop; tests install their own.
+    using ModalRunner = std::function<void(QWidget *)>;
+    // Returns the previous runner; an empty runner restores the default.
+    ModalRunner setModalRunner(ModalRunner runner);
+
+    // Opens a window of the class named `name` (see above). `prepare` is
+    // called with a newly created window before it is shown.
+    QWidget *open(const QString &name, QWidget *owner = nullptr,
+                  const std::function<void(QWidget *)> &prepare = {});
+
+    // The open window bearing `formName` (the rule of FormExists); nullptr
+    // when there is none.
+    static QWidget *openWindow(const QString &formName);
+    // Brings an open window to the front (its MDI frame, when it has one).
+    static void activate(QWidget *window);
+    // The default modal run.
+    static void runModal(QWidget *window);
+
+private:
+    WindowRegistry() = default;
+    static QString formNameOf(const WindowClass &windowClass);
+
+    QList<WindowClass> m_classes;
+    QPointer<QMdiArea> m_mdiArea;
+    ModalRunner m_runner;
+};
+
+// Registers a class for the lifetime of the guard.
+class ScopedWindowClass
+{
+public:
+    explicit ScopedWindowClass(const WindowClass &windowClass);
+    ~ScopedWindowClass();
+    bool added() const { return m_added; }
+    ScopedWindowClass(const ScopedWindowClass &) = delete;
+    ScopedWindowClass &operator=(const ScopedWindowClass &) = delete;
+
+private:
+    QString m_name;
+    bool m_added;
+};
+
+// Installs a modal runner for the lifetime of the guard.
+class ScopedModalRunner
+{
+public:
+    explicit ScopedModalRunner(WindowRegistry::ModalRunner runner)
+        : m_prev(WindowRegistry::instance().setModalRunner(std::move(runner)))
+    {
+    }
+    ~ScopedModalRunner() { WindowRegistry::instance().setModalRunner(std::move(m_prev)); }
+    ScopedModalRunner(const ScopedModalRunner &) = delete;
+    ScopedModalRunner &operator=(const ScopedModalRunner &) = delete;
+
+private:
+    WindowRegistry::ModalRunner m_prev;
+};

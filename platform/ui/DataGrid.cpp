@@ -1,0 +1,799 @@
+#include "platform/ui/DataGrid.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/ui/MessageService.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+// ---------------------------------------------------------------------------
+// DataGridModel
+
+namespace
+{
+QString folded(const QString &name)
+{
+    return name.toCaseFolded();
+}
+
+bool isNumericType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool hasDigitMarks(const QString &format)
+{
+    return format.contains(QLatin1Char('0')) || format.contains(QLatin1Char('#'));
+}
+} // namespace
+
+DataGridModel::DataGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+DataSet *DataGridModel::dataSet() const
+{
+    return m_source ? m_source->dataSet() : nullptr;
+}
+
+void DataGridModel::setSource(DataSetModel *source)
+{
+    beginResetModel();
+    if (m_source) {
+        disconnect(m_source, nullptr, this, nullptr);
+        if (DataSet *old = m_source->dataSet())
+            disconnect(old, nullptr, this, nullptr);
+    }
+    m_source = source;
+    if (m_auto)
+        rebuildAutomatic();
+    mapFields();
+    m_rows = m_source ? m_source->rowCount() : 0;
+    endResetModel();
+    emit contentChanged();
+    if (!m_source)
+        return;
+
+    // Row structure follows the DataSetModel; values follow the data set
+    // itself, so that fields the data set does not show still refresh.
+    connect(m_source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex &, int first, int last) { beginInsertRows({}, first, last); });
+    connect(m_source, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        m_rows += last - first + 1;
+        endInsertRows();
+        emit contentChanged();
+    });
+    connect(m_source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first, int last) { beginRemoveRows({}, first, last); });
+    connect(m_source, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
+        m_rows -= last - first + 1;
+        endRemoveRows();
+        emit contentChanged();
+    });
+    connect(m_source, &QAbstractItemModel::modelReset, this, &DataGridModel::onSourceReset);
+    if (DataSet *ds = m_source->dataSet()) {
+        connect(ds, &DataSet::valueChanged, this, [this](int row, int field) {
+            if (row < 0 || row >= m_rows)
+                return;
+            for (int c = 0; c < int(m_fieldOf.size()); ++c)
+                if (m_fieldOf[c] == field)
+                    emit dataChanged(index(row, c), index(row, c));
+            emit contentChanged();
+        });
+        connect(ds, &DataSet::rowChanged, this, [this](int row) {
+            if (row >= 0 && row < m_rows && !m_columns.isEmpty())
+                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+            emit contentChanged();
+        });
+        connect(ds, &DataSet::fieldChanged, this, [this](int) {
+            if (!m_columns.isEmpty())
+                emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+        });
+    }
+}
+
+QStringList DataGridModel::visibleFieldNames() const
+{
+    QStringList names;
+    if (const DataSet *ds = dataSet())
+        for (const DataField &f : ds->fields())
+            if (f.visible)
+                names << f.name;
+    return names;
+}
+
+void DataGridModel::rebuildAutomatic()
+{
+    m_columns.clear();
+    for (const QString &name : visibleFieldNames()) {
+        GridColumn c;
+        c.fieldName = name;
+        m_columns << c;
+    }
+}
+
+void DataGridModel::mapFields()
+{
+    m_fieldOf.assign(m_columns.size(), -1);
+    const DataSet *ds = dataSet();
+    if (!ds)
+        return;
+    for (int c = 0; c < m_columns.size(); ++c)
+        m_fieldOf[c] = ds->fieldIndex(m_columns[c].fieldName);
+}
+
+void DataGridModel::onSourceReset()
+{
+    const int rows = m_source ? m_source->rowCount() : 0;
+    if (m_auto) {
+        QStringList shown;
+        for (const GridColumn &c : std::as_const(m_columns))
+            shown << c.fieldName;
+        if (shown != visibleFieldNames()) {
+            beginResetModel();
+            rebuildAutomatic();
+            mapFields();
+            m_rows = rows;
+            endResetModel();
+            emit contentChanged();
+            return;
+        }
+    }
+    mapFields();
+    if (rows < m_rows) {
+        beginRemoveRows({}, rows, m_rows - 1);
+        m_rows = rows;
+        endRemoveRows();
+    } else if (rows > m_rows) {
+        beginInsertRows({}, m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    }
+    if (m_rows > 0 && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
+    if (!m_columns.isEmpty())
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    emit contentChanged();
+}
+
+void DataGridModel::setColumns(const GridColumns &columns)
+{
+    beginResetModel();
+    m_auto = columns.isEmpty();
+    if (m_auto)
+        rebuildAutomatic();
+    else
+        m_columns = columns;
+    mapFields();
+    endResetModel();
+    emit contentChanged();
+}
+
+int DataGridModel::columnOfField(const QString &fieldName) const
+{
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+int DataGridModel::fieldOfColumn(int column) const
+{
+    return column >= 0 && column < int(m_fieldOf.size()) ? m_fieldOf[column] : -1;
+}
+
+void DataGridModel::setDisplayFormat(const QString &fieldName, const QString &format)
+{
+    if (format.isEmpty())
+        m_formats.remove(folded(fieldName));
+    else
+        m_formats.insert(folded(fieldName), format);
+    if (m_rows > 0 && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
+    emit contentChanged();
+}
+
+QString DataGridModel::displayFormat(const QString &fieldName) const
+{
+    return m_formats.value(folded(fieldName));
+}
+
+bool DataGridModel::isMasked(const QString &fieldName) const
+{
+    const auto it = m_formats.constFind(folded(fieldName));
+    return it != m_formats.constEnd() && !hasDigitMarks(*it);
+}
+
+QSet<QString> DataGridModel::maskedFields() const
+{
+    QSet<QString> masked;
+    for (auto it = m_formats.constBegin(); it != m_formats.constEnd(); ++it)
+        if (!hasDigitMarks(it.value()))
+            masked.insert(it.key());
+    return masked;
+}
+
+QString DataGridModel::textOf(const QString &fieldName, const QVariant &value) const
+{
+    if (value.isNull())
+        return {};
+    const QString format = displayFormat(fieldName);
+    if (!format.isEmpty()) {
+        if (!hasDigitMarks(format))
+            return format;
+        if (isNumericType(value.typeId()))
+            return DataGrid::formatNumber(value.toDouble(), format);
+    }
+    return DataSet::valueText(value);
+}
+
+QString DataGridModel::cellText(int row, int column) const
+{
+    const DataSet *ds = dataSet();
+    const int field = fieldOfColumn(column);
+    if (!ds || !ds->isActive() || field < 0 || row < 0 || row >= ds->recordCount())
+        return {};
+    return textOf(m_columns[column].fieldName, ds->valueAt(row, field));
+}
+
+int DataGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int DataGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DataGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const DataSet *ds = dataSet();
+    const int field = fieldOfColumn(index.column());
+    // Between a reset of the data set and its signal the rows may differ.
+    if (!ds || !ds->isActive() || field < 0 || index.row() >= ds->recordCount())
+        return {};
+    const GridColumn &col = m_columns[index.column()];
+    switch (role) {
+    case Qt::DisplayRole: {
+        const QString text = textOf(col.fieldName, ds->valueAt(index.row(), field));
+        return text.isNull() ? QVariant() : QVariant(text);
+    }
+    case Qt::EditRole: {
+        if (isMasked(col.fieldName))
+            return {};
+        const QVariant v = ds->valueAt(index.row(), field);
+        if (v.isNull())
+            return {};
+        // Text, so that editors neither round numbers nor reformat dates.
+        return v.typeId() == QMetaType::Bool ? v : QVariant(DataSet::valueText(v));
+    }
+    case Qt::TextAlignmentRole:
+        if (isNumericType(ds->field(field).type.id()))
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical)
+        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    if (section < 0 || section >= m_columns.size())
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (role != Qt::DisplayRole)
+        return {};
+    const GridColumn &col = m_columns[section];
+    if (!col.caption.isEmpty())
+        return col.caption;
+    const DataSet *ds = dataSet();
+    const int field = fieldOfColumn(section);
+    if (ds && field >= 0)
+        return ds->field(field).displayLabel();
+    return col.fieldName;
+}
+
+Qt::ItemFlags DataGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int field = fieldOfColumn(index.column());
+    if (m_readOnly || !m_source || field < 0)
+        return f;
+    const GridColumn &col = m_columns[index.column()];
+    if (col.readOnly || isMasked(col.fieldName))
+        return f;
+    const int sourceColumn = m_source->columnOfField(field);
+    if (sourceColumn < 0)
+        return f; // a field the data set does not show cannot be edited through it
+    if (m_source->flags(m_source->index(index.row(), sourceColumn)) & Qt::ItemIsEditable)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DataGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const int sourceColumn = m_source->columnOfField(fieldOfColumn(index.column()));
+    return m_source->setData(m_source->index(index.row(), sourceColumn), value, role);
+}
+
+void DataGridModel::sort(int column, Qt::SortOrder order)
+{
+    DataSet *ds = dataSet();
+    if (!ds || !ds->isActive() || fieldOfColumn(column) < 0)
+        return;
+    try {
+        ds->sortBy(QList<DataSet::SortKey>{{m_columns[column].fieldName, order == Qt::DescendingOrder}});
+    } catch (const std::exception &e) {
+        // The row being edited could not be posted: the order stays.
+        MessageService::current().show(QStringLiteral("Error!"), QString::fromUtf8(e.what()),
+                                       MsgIcon::Information, MsgButtons::Ok);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Footer
+
+class DataGridFooter : public QWidget
+{
+public:
+    explicit DataGridFooter(DataGrid *grid) : QWidget(grid), m_grid(grid)
+    {
+        setObjectName(QStringLiteral("footer"));
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Button);
+    }
+    int preferredHeight() const { return fontMetrics().height() + 8; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QColor line = palette().color(QPalette::Mid);
+        p.setPen(line);
+        p.drawLine(0, 0, width(), 0);
+        const QHeaderView *header = m_grid->horizontalHeader();
+        const int left = m_grid->viewport()->geometry().left() - geometry().left();
+        p.setClipRect(QRect(left, 0, width() - left, height()));
+        for (int v = 0; v < header->count(); ++v) {
+            const int logical = header->logicalIndex(v);
+            if (header->isSectionHidden(logical))
+                continue;
+            const QRect cell(left + header->sectionViewportPosition(logical), 1, header->sectionSize(logical),
+                             height() - 1);
+            if (cell.right() < left || cell.left() > width())
+                continue;
+            p.setPen(line);
+            p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
+            const QString text = m_grid->footerText(logical);
+            if (text.isEmpty())
+                continue;
+            const GridFooterKind kind = m_grid->m_model->columns().at(logical).footer;
+            const Qt::Alignment align =
+                Qt::AlignVCenter | (kind == GridFooterKind::Text ? Qt::AlignLeft : Qt::AlignRight);
+            p.setPen(palette().color(QPalette::ButtonText));
+            p.drawText(cell.adjusted(3, 0, -4, 0), int(align), text);
+        }
+    }
+
+private:
+    DataGrid *m_grid;
+};
+
+// ---------------------------------------------------------------------------
+// DataGrid
+
+DataGrid::DataGrid(QWidget *parent, const QString &name) : QTableView(parent)
+{
+    setObjectName(name);
+    m_model = new DataGridModel(this);
+    setModel(m_model);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+
+    QHeaderView *header = horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setDefaultSectionSize(GridColumn::DefaultWidth);
+    header->setHighlightSections(false);
+    // Titles sort the data set; no column is sorted until one is clicked.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    setSortingEnabled(true);
+
+    m_footer = new DataGridFooter(this);
+    connect(m_model, &DataGridModel::contentChanged, this, &DataGrid::footerChanged);
+    // While the columns are replaced the header's sections are laid out
+    // afresh; their sizes then belong to the old columns.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_applyingLayout = true; });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumnGeometry);
+    auto repaintFooter = [this] { m_footer->update(); };
+    connect(header, &QHeaderView::sectionResized, m_footer, repaintFooter);
+    // A column keeps the last width it was shown with, also while hidden.
+    connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
+        if (!m_applyingLayout && newSize > 0 && logical >= 0 && logical < m_model->columnCount())
+            m_model->columnRef(logical).width = newSize;
+    });
+    connect(header, &QHeaderView::sectionMoved, m_footer, repaintFooter);
+    connect(header, &QHeaderView::geometriesChanged, m_footer, repaintFooter);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, repaintFooter);
+
+    // The corner cell above the row numbers carries the row-number title.
+    if (auto *corner = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
+        corner->installEventFilter(this);
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setDataSet(DataSet *dataSet)
+{
+    if (m_ds)
+        disconnect(m_ds, nullptr, this, nullptr);
+    DataSetModel *old = m_dsModel;
+    m_ds = dataSet;
+    m_dsModel = dataSet ? new DataSetModel(dataSet, this) : nullptr;
+    if (m_dsModel) {
+        connect(m_dsModel, &DataSetModel::editRefused, this, [this](const QString &message) {
+            MessageService::current().show(QStringLiteral("Error!"), message, MsgIcon::Information,
+                                           MsgButtons::Ok);
+            emit editRefused(message);
+        });
+    }
+    m_model->setSource(m_dsModel);
+    delete old;
+    if (m_ds) {
+        connect(m_ds, &DataSet::currentChanged, this, &DataGrid::syncCurrentFromDataSet);
+        connect(m_ds, &DataSet::reset, this, &DataGrid::syncCurrentFromDataSet);
+    }
+    syncCurrentFromDataSet();
+}
+
+DataSet *DataGrid::dataSet() const
+{
+    return m_ds;
+}
+
+void DataGrid::setColumns(const GridColumns &columns)
+{
+    m_model->setColumns(columns);
+}
+
+void DataGrid::applyColumnGeometry()
+{
+    m_applyingLayout = true;
+    const GridColumns &cols = m_model->columns();
+    for (int c = 0; c < cols.size(); ++c) {
+        setColumnHidden(c, !cols[c].visible);
+        horizontalHeader()->resizeSection(c, cols[c].effectiveWidth());
+    }
+    m_applyingLayout = false;
+    footerChanged();
+}
+
+GridColumns DataGrid::columns() const
+{
+    GridColumns cols = m_model->columns();
+    for (int c = 0; c < cols.size(); ++c) {
+        cols[c].visible = !isColumnHidden(c);
+        cols[c].width = cols[c].visible ? columnWidth(c) : cols[c].effectiveWidth();
+    }
+    return cols;
+}
+
+GridColumns DataGrid::currentColumns() const
+{
+    const GridColumns cols = columns();
+    GridColumns ordered;
+    const QHeaderView *header = horizontalHeader();
+    for (int v = 0; v < cols.size(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (logical >= 0 && logical < cols.size())
+            ordered << cols[logical];
+    }
+    return ordered;
+}
+
+int DataGrid::gridColumnCount() const
+{
+    return m_model->columnCount();
+}
+
+int DataGrid::columnOfField(const QString &fieldName) const
+{
+    return m_model->columnOfField(fieldName);
+}
+
+void DataGrid::setColumnFooter(int column, GridFooterKind kind, const QString &text)
+{
+    if (column < 0 || column >= m_model->columnCount())
+        return;
+    GridColumn &c = m_model->columnRef(column);
+    c.footer = kind;
+    c.footerText = text;
+    footerChanged();
+}
+
+void DataGrid::setColumnTag(int column, int tag)
+{
+    if (column >= 0 && column < m_model->columnCount())
+        m_model->columnRef(column).tag = tag;
+}
+
+void DataGrid::setGridReadOnly(bool readOnly)
+{
+    m_model->setReadOnly(readOnly);
+}
+
+bool DataGrid::isGridReadOnly() const
+{
+    return m_model->isReadOnly();
+}
+
+void DataGrid::setDisplayFormat(const QString &fieldName, const QString &format)
+{
+    m_model->setDisplayFormat(fieldName, format);
+}
+
+QString DataGrid::displayFormat(const QString &fieldName) const
+{
+    return m_model->displayFormat(fieldName);
+}
+
+void DataGrid::setFieldMasked(const QString &fieldName, bool masked)
+{
+    if (masked)
+        m_model->setDisplayFormat(fieldName, QString::fromLatin1(MaskText));
+    else if (m_model->isMasked(fieldName))
+        m_model->setDisplayFormat(fieldName, QString());
+}
+
+bool DataGrid::isMasked(const QString &fieldName) const
+{
+    return m_model->isMasked(fieldName);
+}
+
+QSet<QString> DataGrid::maskedFields() const
+{
+    return m_model->maskedFields();
+}
+
+QString DataGrid::cellText(int row, int column) const
+{
+    return m_model->cellText(row, column);
+}
+
+void DataGrid::setFooterVisible(bool visible)
+{
+    m_footerVisible = visible;
+    updateGeometries();
+}
+
+void DataGrid::footerChanged()
+{
+    m_footerDirty = true;
+    if (m_footer)
+        m_footer->update();
+}
+
+QString DataGrid::footerText(int column) const
+{
+    if (m_footerDirty) {
+        m_footerTexts.clear();
+        const GridColumns &cols = m_model->columns();
+        const DataSet *ds = m_ds;
+        const bool rows = ds && ds->isActive();
+        for (int c = 0; c < cols.size(); ++c) {
+            const GridColumn &col = cols[c];
+            QString text;
+            switch (col.footer) {
+            case GridFooterKind::None:
+                break;
+            case GridFooterKind::Text:
+                text = col.footerText;
+                break;
+            case GridFooterKind::Sum:
+                if (!rows || !ds->hasField(col.fieldName))
+                    break;
+                if (m_model->isMasked(col.fieldName)) {
+                    text = QString::fromLatin1(MaskText);
+                } else {
+                    const double total = ds->sum(col.fieldName);
+                    const QString format = m_model->displayFormat(col.fieldName);
+                    text = format.isEmpty() ? QString::number(total, 'f', qMax(0, col.footerDecimals))
+                                            : formatNumber(total, format);
+                }
+                break;
+            case GridFooterKind::Count:
+                if (rows && ds->hasField(col.fieldName))
+                    text = QString::number(ds->count(col.fieldName));
+                break;
+            }
+            m_footerTexts << text;
+        }
+        m_footerDirty = false;
+    }
+    return column >= 0 && column < m_footerTexts.size() ? m_footerTexts[column] : QString();
+}
+
+void DataGrid::setRowNumberTitle(const QString &title)
+{
+    m_rowNumberTitle = title;
+    if (auto *corner = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
+        corner->update();
+}
+
+bool DataGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !m_rowNumberTitle.isEmpty()) {
+        if (auto *corner = qobject_cast<QAbstractButton *>(watched)) {
+            // Drawn as a header section that carries the title.
+            QStyleOptionHeader opt;
+            opt.initFrom(corner);
+            opt.state |= QStyle::State_Raised;
+            opt.rect = corner->rect();
+            opt.position = QStyleOptionHeader::OnlyOneSection;
+            opt.text = m_rowNumberTitle;
+            opt.textAlignment = Qt::AlignCenter;
+            QPainter painter(corner);
+            corner->style()->drawControl(QStyle::CE_Header, &opt, &painter, corner);
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void DataGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFooter();
+}
+
+void DataGrid::placeFooter()
+{
+    if (!m_footer)
+        return;
+    // The footer takes a strip below the rows, inside the scroll area, as
+    // the headers do above and left of them. The table view resets the
+    // margins on every layout; setting the bottom one again lays the
+    // viewport out once more, and the nested layout then keeps it.
+    const int height = m_footerVisible ? m_footer->preferredHeight() : 0;
+    const QMargins m = viewportMargins();
+    if (m.bottom() != height)
+        setViewportMargins(m.left(), m.top(), m.right(), height);
+    m_footer->setVisible(height > 0);
+    if (height > 0) {
+        const QRect vg = viewport()->geometry();
+        const int left = contentsRect().left();
+        m_footer->setGeometry(left, vg.bottom() + 1, vg.right() + 1 - left, height);
+        m_footer->raise();
+    }
+}
+
+void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_syncing || !m_ds || !m_ds->isActive() || !current.isValid() || current.row() == m_ds->recNo())
+        return;
+    try {
+        m_ds->moveTo(current.row());
+    } catch (const std::exception &e) {
+        // The row being edited was refused: the data set stays on it.
+        const QString message = QString::fromUtf8(e.what());
+        MessageService::current().show(QStringLiteral("Error!"), message, MsgIcon::Information,
+                                       MsgButtons::Ok);
+        emit editRefused(message);
+        QTimer::singleShot(0, this, &DataGrid::syncCurrentFromDataSet);
+    }
+}
+
+void DataGrid::syncCurrentFromDataSet()
+{
+    if (!m_ds || !m_ds->isActive())
+        return;
+    const int row = m_ds->recNo();
+    if (row < 0 || row >= m_model->rowCount() || m_model->columnCount() == 0)
+        return;
+    int column = currentIndex().isValid() ? currentIndex().column() : -1;
+    if (column < 0 || isColumnHidden(column)) {
+        column = 0;
+        const QHeaderView *header = horizontalHeader();
+        for (int v = 0; v < header->count(); ++v)
+            if (!header->isSectionHidden(header->logicalIndex(v))) {
+                column = header->logicalIndex(v);
+                break;
+            }
+    }
+    const QModelIndex target = m_model->index(row, column);
+    if (currentIndex() == target)
+        return;
+    m_syncing = true;
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    m_syncing = false;
+}
+
+QString DataGrid::formatNumber(double value, const QString &format)
+{
+    if (!hasDigitMarks(format))
+        return format;
+    // Literal text before the first and after the last digit mark stays.
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar ch = format.at(i);
+        if (ch == QLatin1Char('0') || ch == QLatin1Char('#') || ch == QLatin1Char(',') || ch == QLatin1Char('.')) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    const QString prefix = format.left(first);
+    const QString suffix = format.mid(last + 1);
+    const QString pattern = format.mid(first, last - first + 1);
+    const qsizetype dot = pattern.indexOf(QLatin1Char('.'));
+    const QString intPattern = dot < 0 ? pattern : pattern.left(dot);
+    const QString fracPattern = dot < 0 ? QString() : pattern.mid(dot + 1);
+    const bool grouping = intPattern.contains(QLatin1Char(','));
+    const int minInt = int(intPattern.count(QLatin1Char('0')));
+    const int minDec = int(fracPattern.count(QLatin1Char('0')));
+    const int maxDec = minDec + int(fracPattern.count(QLatin1Char('#')));
+
+    if (!std::isfinite(value))
+        return prefix + QString::number(value) + suffix;
+    QString digits = QString::number(std::fabs(value), 'f', maxDec);
+    QString intPart = digits;
+    QString fracPart;
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        intPart = digits.left(point);
+        fracPart = digits.mid(point + 1);
+    }
+    while (fracPart.size() > minDec && fracPart.endsWith(QLatin1Char('0')))
+        fracPart.chop(1);
+    if (intPart == QLatin1String("0") && minInt == 0)
+        intPart.clear();
+    while (intPart.size() < minInt)
+        intPart.prepend(QLatin1Char('0'));
+    if (grouping)
+        for (qsizetype i = intPart.size() - 3; i > 0; i -= 3)
+            intPart.insert(i, QLatin1Char(','));
+    QString text = intPart;
+    if (!fracPart.isEmpty())
+        text += QLatin1Char('.') + fracPart;
+    const bool zero =
+        std::none_of(text.cbegin(), text.cend(), [](QChar ch) { return ch >= QLatin1Char('1') && ch <= QLatin1Char('9'); });
+    if (value < 0 && !zero)
+        text.prepend(QLatin1Char('-'));
+    return prefix + text + suffix;
+}
+
+QWidget *DataGrid::footerWidget() const
+{
+    return m_footer;
+}

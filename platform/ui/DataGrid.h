@@ -1,0 +1,174 @@
+#pragma once
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/ui/GridColumn.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QTableView>
+
+#include <vector>
+
+class DataGridFooter;
+
+// The grid's columns over a DataSetModel: one column per GridColumn, in the
+// grid's own order, whatever fields the data set has or shows. Values are
+// read from the data set (rows shown: filtered and sorted); edits go through
+// the DataSetModel, which moves to the row, edits, writes and posts.
+//
+// Without a column list the model shows every visible field of the data set
+// (automatic columns, Tag 0).
+//
+// A reset of the data set (open, filter, sort) reaches views as rows removed,
+// inserted and changed rather than as a model reset, so that the grid keeps
+// the widths, order and visibility the user gave its columns.
+class DataGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit DataGridModel(QObject *parent = nullptr);
+
+    void setSource(DataSetModel *source);
+    DataSetModel *source() const { return m_source; }
+    DataSet *dataSet() const;
+
+    void setColumns(const GridColumns &columns); // empty: automatic columns
+    bool automaticColumns() const { return m_auto; }
+    const GridColumns &columns() const { return m_columns; }
+    GridColumn &columnRef(int column) { return m_columns[column]; }
+    int columnOfField(const QString &fieldName) const; // first column showing it; -1 when none
+    int fieldOfColumn(int column) const;                // field index in the data set; -1 when absent
+
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+
+    // Display formats of fields: "******" (any text without the digit marks
+    // 0 and #) shows every value as that text; "0.###", "0.00", "#,##0.00"
+    // format numbers. Field names ignore case.
+    void setDisplayFormat(const QString &fieldName, const QString &format);
+    QString displayFormat(const QString &fieldName) const;
+    bool isMasked(const QString &fieldName) const;
+    QSet<QString> maskedFields() const; // case-folded field names
+
+    // The text a cell shows (masked, formatted, dates as yyyy-MM-dd).
+    QString cellText(int row, int column) const;
+    QString textOf(const QString &fieldName, const QVariant &value) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // Sorts the data set by the column's field (column < 0: nothing).
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+signals:
+    // Rows, values or fields of the data set changed (footers recompute).
+    void contentChanged();
+
+private:
+    void rebuildAutomatic();
+    void mapFields();
+    void onSourceReset();
+    QStringList visibleFieldNames() const;
+
+    QPointer<DataSetModel> m_source;
+    GridColumns m_columns;
+    std::vector<int> m_fieldOf; // column -> data-set field, -1 when absent
+    bool m_auto = true;
+    bool m_readOnly = false;
+    int m_rows = 0; // rows the views know of
+    QHash<QString, QString> m_formats; // case-folded field -> format
+};
+
+// The grid every window uses: a table over a DataSet with columns from a list
+// of GridColumns, live edits, a footer row (labels, sums and counts over the
+// rows shown, refreshed on every change), the row-number title cell, sort
+// markers (clicking a title sorts the data set), movable and resizable
+// columns, and masked fields that show "******".
+//
+// The grid follows the data set's current row and moves it when the user
+// selects another row. An edit the data set refuses is reported in the
+// "Error!" box and signalled by editRefused.
+class DataGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    static constexpr const char *MaskText = "******";
+
+    explicit DataGrid(QWidget *parent = nullptr, const QString &name = QString());
+    ~DataGrid() override;
+
+    // The data set shown (not owned); nullptr shows nothing.
+    void setDataSet(DataSet *dataSet);
+    DataSet *dataSet() const;
+    DataSetModel *dataSetModel() const { return m_dsModel; }
+    DataGridModel *gridModel() const { return m_model; }
+
+    // ---- Columns.
+    // Replaces the columns (empty: every visible field of the data set).
+    void setColumns(const GridColumns &columns);
+    // The columns in definition order, with their current widths and visibility.
+    GridColumns columns() const;
+    // The columns in the order the user sees them, with their current widths
+    // and visibility (what a saved layout stores).
+    GridColumns currentColumns() const;
+    int gridColumnCount() const;
+    int columnOfField(const QString &fieldName) const;
+    void setColumnFooter(int column, GridFooterKind kind, const QString &text = QString());
+    void setColumnTag(int column, int tag);
+    void setGridReadOnly(bool readOnly);
+    bool isGridReadOnly() const;
+
+    // ---- Display formats and masking (see DataGridModel).
+    void setDisplayFormat(const QString &fieldName, const QString &format);
+    QString displayFormat(const QString &fieldName) const;
+    void setFieldMasked(const QString &fieldName, bool masked);
+    bool isMasked(const QString &fieldName) const;
+    QSet<QString> maskedFields() const;
+    QString cellText(int row, int column) const;
+
+    // ---- Footer.
+    void setFooterVisible(bool visible);
+    bool isFooterVisible() const { return m_footerVisible; }
+    // The text of a column's footer cell ("" for None).
+    QString footerText(int column) const;
+    QWidget *footerWidget() const;
+
+    // ---- The title cell above the row numbers ("No.").
+    void setRowNumberTitle(const QString &title);
+    QString rowNumberTitle() const { return m_rowNumberTitle; }
+
+    // A number in a display format ("0.###", "0.00", "#,##0.00"); a format
+    // without the digit marks 0 and # is shown as it stands ("******").
+    static QString formatNumber(double value, const QString &format);
+
+signals:
+    void editRefused(const QString &message);
+
+protected:
+    void updateGeometries() override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class DataGridFooter;
+    void syncCurrentFromDataSet();
+    void applyColumnGeometry();
+    void footerChanged();
+    void placeFooter();
+
+    DataGridModel *m_model = nullptr;
+    DataSetModel *m_dsModel = nullptr;
+    QPointer<DataSet> m_ds;
+    DataGridFooter *m_footer = nullptr;
+    bool m_footerVisible = true;
+    mutable bool m_footerDirty = true;
+    mutable QStringList m_footerTexts;
+    QString m_rowNumberTitle;
+    bool m_syncing = false;
+    bool m_applyingLayout = false;
+};

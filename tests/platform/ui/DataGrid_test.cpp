@@ -1,0 +1,323 @@
+#include "MessageRecorder.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+namespace
+{
+struct Line {
+    const char *name;
+    double qty;
+    double amount;
+    double cost;
+};
+
+// A small goods list: name, quantity, amount, cost price and a date.
+void fill(DataSet &ds, std::initializer_list<Line> lines)
+{
+    ds.addField("GoodsName", QMetaType(QMetaType::QString), 40);
+    ds.addField("Qty", QMetaType(QMetaType::Double));
+    ds.addField("Amount", QMetaType(QMetaType::Double));
+    ds.addField("CostPrice", QMetaType(QMetaType::Double));
+    ds.addField("OrderDate", QMetaType(QMetaType::QDate));
+    ds.createDataSet();
+    for (const Line &l : lines) {
+        ds.append();
+        ds.setValue("GoodsName", QString::fromUtf8(l.name));
+        ds.setValue("Qty", l.qty);
+        ds.setValue("Amount", l.amount);
+        ds.setValue("CostPrice", l.cost);
+        ds.setValue("OrderDate", QDate(2026, 3, 1));
+        ds.post();
+    }
+    ds.first();
+}
+
+GridColumn col(const char *field, const char *caption, int width, int tag)
+{
+    GridColumn c;
+    c.fieldName = QString::fromLatin1(field);
+    c.caption = QString::fromUtf8(caption);
+    c.width = width;
+    c.tag = tag;
+    return c;
+}
+
+class DataGridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fill(ds, {{"Pen", 2, 10.5, 3}, {"Ink", 1, 4.25, 1.5}, {"Book", 5, 100, 60}});
+        grid = std::make_unique<DataGrid>(nullptr, QStringLiteral("dbgBaseInfo"));
+        grid->resize(600, 300);
+        grid->setDataSet(&ds);
+        GridColumns cols{col("GoodsName", "Goods", 120, 1), col("Qty", "Quantity", 0, 2),
+                         col("Amount", "Amount", 80, 3), col("CostPrice", "Cost", 70, 4)};
+        grid->setColumns(cols);
+        grid->show();
+    }
+    QModelIndex cell(int row, const char *field) const
+    {
+        return grid->model()->index(row, grid->columnOfField(QString::fromLatin1(field)));
+    }
+    QString shown(int row, const char *field) const
+    {
+        return grid->model()->data(cell(row, field)).toString();
+    }
+    QStringList names() const
+    {
+        QStringList out;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            out << ds.valueAt(r, "GoodsName").toString();
+        return out;
+    }
+    QString footer(const char *field) const
+    {
+        return grid->footerText(grid->columnOfField(QString::fromLatin1(field)));
+    }
+
+    MessageRecorder messages;
+    DataSet ds;
+    std::unique_ptr<DataGrid> grid;
+};
+} // namespace
+
+TEST_F(DataGridTest, ColumnsFollowTheirDescriptions)
+{
+    EXPECT_EQ(grid->objectName(), "dbgBaseInfo");
+    ASSERT_EQ(grid->gridColumnCount(), 4);
+    const QAbstractItemModel *m = grid->model();
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Goods");
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Quantity");
+    EXPECT_EQ(grid->columnWidth(0), 120);
+    EXPECT_EQ(grid->columnWidth(1), 90); // width below 1
+    EXPECT_EQ(shown(1, "GoodsName"), "Ink");
+    EXPECT_EQ(shown(1, "Amount"), "4.25");
+    EXPECT_EQ(m->headerData(2, Qt::Vertical).toInt(), 3); // row numbers
+
+    GridColumn date = col("OrderDate", "", 0, 0);
+    date.readOnly = true;
+    GridColumn hidden = col("Qty", "Hidden", 50, 7);
+    hidden.visible = false;
+    grid->setColumns({col("GoodsName", "Goods", 120, 1), date, hidden});
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "OrderDate"); // the field's label
+    EXPECT_EQ(shown(0, "OrderDate"), "2026-03-01");
+    EXPECT_FALSE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid->isColumnHidden(2));
+    const GridColumns cols = grid->columns();
+    EXPECT_EQ(cols[2].width, 50); // a hidden column keeps its width
+    EXPECT_FALSE(cols[2].visible);
+    EXPECT_EQ(cols[2].tag, 7);
+
+    // Without a column list every visible field of the data set is a column.
+    grid->setColumns({});
+    EXPECT_EQ(grid->gridColumnCount(), 5);
+    EXPECT_EQ(grid->columns().at(4).fieldName, "OrderDate");
+    EXPECT_EQ(grid->columns().at(4).tag, 0);
+}
+
+TEST_F(DataGridTest, EditsGoToTheDataSetAndRefusalsAreReported)
+{
+    QAbstractItemModel *m = grid->model();
+    ASSERT_TRUE(m->setData(cell(2, "Qty"), QStringLiteral("7.1234")));
+    EXPECT_EQ(ds.state(), DataSet::State::Browse);
+    EXPECT_DOUBLE_EQ(ds.valueAt(2, "Qty").toDouble(), 7.1234); // no editor rounding
+    EXPECT_EQ(ds.recNo(), 2);
+
+    EXPECT_FALSE(m->setData(cell(0, "Qty"), QStringLiteral("many")));
+    EXPECT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.last().caption, "Error!");
+    EXPECT_DOUBLE_EQ(ds.valueAt(0, "Qty").toDouble(), 2);
+}
+
+TEST_F(DataGridTest, CurrentRowFollowsBothWays)
+{
+    ds.moveTo(2);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    grid->setCurrentIndex(cell(1, "Amount"));
+    EXPECT_EQ(ds.recNo(), 1);
+}
+
+TEST_F(DataGridTest, FooterFollowsEditsAndFilters)
+{
+    grid->setColumnFooter(0, GridFooterKind::Text, QStringLiteral("Total"));
+    grid->setColumnFooter(grid->columnOfField("Qty"), GridFooterKind::Count);
+    grid->setColumnFooter(grid->columnOfField("Amount"), GridFooterKind::Sum);
+    EXPECT_EQ(footer("GoodsName"), "Total");
+    EXPECT_EQ(footer("Qty"), "3");
+    EXPECT_EQ(footer("Amount"), "114.75");
+    EXPECT_EQ(footer("CostPrice"), "");
+
+    ASSERT_TRUE(grid->model()->setData(cell(0, "Amount"), QStringLiteral("20")));
+    EXPECT_EQ(footer("Amount"), "124.25");
+
+    ds.moveTo(1);
+    ds.edit();
+    ds.setValue("Amount", QVariant()); // NULL counts for nothing
+    ds.post();
+    EXPECT_EQ(footer("Amount"), "120.00");
+
+    ds.setFilterText("Qty > 1");
+    EXPECT_EQ(footer("Amount"), "120.00");
+    EXPECT_EQ(footer("Qty"), "2");
+    ds.setFilterText("GoodsName = 'Book'");
+    EXPECT_EQ(footer("Amount"), "100.00");
+    ds.clearFilter();
+    ds.append();
+    ds.setValue("Amount", 0.5);
+    ds.post();
+    EXPECT_EQ(footer("Amount"), "120.50");
+    EXPECT_EQ(footer("Qty"), "3");
+    ds.deleteRow();
+    EXPECT_EQ(footer("Amount"), "120.00");
+
+    grid->setDisplayFormat("Amount", "#,##0.0");
+    ds.first();
+    ds.edit();
+    ds.setValue("Amount", 123456.75);
+    ds.post();
+    EXPECT_EQ(footer("Amount"), "123,556.8");
+}
+
+TEST_F(DataGridTest, FooterSitsBelowTheRows)
+{
+    grid->setColumnFooter(grid->columnOfField("Amount"), GridFooterKind::Sum);
+    QWidget *footerWidget = grid->footerWidget();
+    ASSERT_TRUE(footerWidget->isVisible());
+    const QRect vp = grid->viewport()->geometry();
+    const QRect f = footerWidget->geometry();
+    EXPECT_EQ(f.top(), vp.bottom() + 1);
+    EXPECT_GT(f.height(), 0);
+    EXPECT_LE(f.bottom(), grid->contentsRect().bottom());
+    EXPECT_EQ(f.right(), vp.right());
+
+    // Enough rows to scroll: the last one can still be brought into view.
+    for (int i = 0; i < 60; ++i) {
+        ds.append();
+        ds.setValue("GoodsName", QStringLiteral("Row %1").arg(i));
+        ds.post();
+    }
+    grid->scrollToBottom();
+    QApplication::processEvents();
+    const QRect last = grid->visualRect(grid->model()->index(ds.recordCount() - 1, 0));
+    EXPECT_LE(last.bottom(), grid->viewport()->height());
+    EXPECT_EQ(grid->footerWidget()->geometry().top(), grid->viewport()->geometry().bottom() + 1);
+
+    grid->setFooterVisible(false);
+    EXPECT_FALSE(footerWidget->isVisible());
+}
+
+TEST_F(DataGridTest, MaskedFieldsShowAsterisksEverywhere)
+{
+    const int costCol = grid->columnOfField("CostPrice");
+    grid->setColumnFooter(costCol, GridFooterKind::Sum);
+    grid->setFieldMasked("costprice", true);
+    EXPECT_TRUE(grid->isMasked("COSTPRICE"));
+    EXPECT_EQ(grid->maskedFields(), QSet<QString>{QStringLiteral("costprice")});
+    EXPECT_EQ(shown(0, "CostPrice"), "******");
+    EXPECT_EQ(grid->cellText(2, costCol), "******");
+    EXPECT_EQ(grid->footerText(costCol), "******");
+    EXPECT_FALSE(grid->model()->data(cell(0, "CostPrice"), Qt::EditRole).isValid());
+    EXPECT_FALSE(grid->model()->flags(cell(0, "CostPrice")) & Qt::ItemIsEditable);
+    EXPECT_DOUBLE_EQ(ds.valueAt(0, "CostPrice").toDouble(), 3); // stored value untouched
+
+    grid->setDisplayFormat("CostPrice", "0.###");
+    EXPECT_TRUE(grid->maskedFields().isEmpty());
+    EXPECT_EQ(shown(1, "CostPrice"), "1.5");
+    EXPECT_EQ(grid->footerText(costCol), "64.5");
+}
+
+TEST_F(DataGridTest, ClickingATitleSortsTheDataSetAndKeepsTheLayout)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    header->resizeSection(0, 150);
+    header->moveSection(3, 0); // Cost first
+    const int amount = grid->columnOfField("Amount");
+    auto click = [&] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(amount) + 5, header->height() / 2));
+    };
+    click();
+    EXPECT_EQ(names(), (QStringList{"Ink", "Pen", "Book"}));
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), amount);
+    click();
+    EXPECT_EQ(names(), (QStringList{"Book", "Pen", "Ink"}));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(shown(0, "GoodsName"), "Book");
+
+    EXPECT_EQ(grid->columnWidth(0), 150);
+    EXPECT_EQ(header->visualIndex(3), 0);
+}
+
+TEST_F(DataGridTest, CurrentColumnsGiveTheUsersOrderAndWidths)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    header->moveSection(header->visualIndex(2), 0); // Amount first
+    header->resizeSection(2, 133);
+    grid->setColumnHidden(1, true);
+    const GridColumns cols = grid->currentColumns();
+    ASSERT_EQ(cols.size(), 4);
+    QStringList fields;
+    for (const GridColumn &c : cols)
+        fields << c.fieldName;
+    EXPECT_EQ(fields, (QStringList{"Amount", "GoodsName", "Qty", "CostPrice"}));
+    EXPECT_EQ(cols[0].width, 133);
+    EXPECT_EQ(cols[0].tag, 3);
+    EXPECT_FALSE(cols[2].visible);
+    EXPECT_EQ(cols[2].width, 90);
+}
+
+TEST_F(DataGridTest, RowNumberTitleCell)
+{
+    EXPECT_TRUE(grid->rowNumberTitle().isEmpty());
+    grid->setRowNumberTitle(QStringLiteral("No."));
+    EXPECT_EQ(grid->rowNumberTitle(), "No.");
+    auto *corner = grid->findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(corner, nullptr);
+    corner->repaint(); // paints the title without complaint
+}
+
+TEST_F(DataGridTest, FieldsTheDataSetHidesStillShowButCannotBeEdited)
+{
+    ds.setFieldVisible("CostPrice", false);
+    EXPECT_EQ(shown(0, "CostPrice"), "3");
+    EXPECT_FALSE(grid->model()->flags(cell(0, "CostPrice")) & Qt::ItemIsEditable);
+    ds.edit();
+    ds.setValue("CostPrice", 4);
+    ds.post();
+    EXPECT_EQ(shown(0, "CostPrice"), "4");
+}
+
+TEST(DataGridFormat, NumbersInDisplayFormats)
+{
+    struct Case {
+        double value;
+        const char *format;
+        const char *text;
+    } cases[] = {
+        {1.5, "0.###", "1.5"},
+        {1.23456, "0.###", "1.235"},
+        {2, "0.###", "2"},
+        {0, "0.###", "0"},
+        {-0.0001, "0.###", "0"},
+        {-12.5, "0.00", "-12.50"},
+        {1234567.891, "#,##0.00", "1,234,567.89"},
+        {999.999, "#,##0.00", "1,000.00"},
+        {0.5, "#.##", ".5"},
+        {12, "0", "12"},
+        {3.75, "¥0.0", "¥3.8"},
+        {42, "******", "******"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DataGrid::formatNumber(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.text))
+            << c.value << " " << c.format;
+}
