@@ -1,5 +1,7 @@
 #include "core/AccountRegister.h"
 
+#include "core/UserLog.h"
+
 #include "common/IniFile.h"
 #include "common/Messages.h"
 #include "common/Scrambler.h"
@@ -545,25 +547,8 @@ bool WriteAccountLog(const QString &content, const QString &userName, const QSql
 {
     if (!db.isValid() || !db.isOpen())
         return false;
-    // Inside the caller's transaction a failing line must not spoil it.
-    const bool inTransaction = Transaction::isActive(db);
     try {
-        if (inTransaction)
-            sqlExec(db, QStringLiteral("savepoint account_log"));
-        try {
-            sqlExec(db,
-                    QStringLiteral("insert into XTUserLog (UserNo, ActionDate, Computer, ActionContent)"
-                                   " values (:user, localtimestamp, :computer, :content)"),
-                    {{QStringLiteral("user"), userName},
-                     {QStringLiteral("computer"), GetWorkstationName()},
-                     {QStringLiteral("content"), content}});
-        } catch (const DbError &) {
-            if (inTransaction)
-                sqlExec(db, QStringLiteral("rollback to savepoint account_log"));
-            throw;
-        }
-        if (inTransaction)
-            sqlExec(db, QStringLiteral("release savepoint account_log"));
+        InsertUserLog(db, userName, content);
     } catch (const DbError &e) {
         qWarning("The operation log line \"%s\" could not be written: %s", qPrintable(content),
                  qPrintable(e.message()));

@@ -1,5 +1,7 @@
 #include "core/Root.h"
 
+#include "core/UserLog.h"
+
 #include "common/Messages.h"
 #include "common/SystemInfo.h"
 #include "core/DmQel.h"
@@ -354,10 +356,7 @@ void TfrmRoot::LoadUserRights()
 bool TfrmRoot::WriteUserLog(const QString &User, const QString &Content)
 {
     try {
-        sqlExec(DMFM.PADOConnetion1(),
-                QStringLiteral("insert into XTUserLog (UserNo, ActionDate, Computer, ActionContent)"
-                               " values (:UserNo, localtimestamp, :Computer, :ActionContent)"),
-                {{"UserNo", User}, {"Computer", GetWorkstationName()}, {"ActionContent", Content}});
+        InsertUserLog(DMFM.PADOConnetion1(), User, Content);
         return true;
     } catch (const DbError &) {
         ShowError(QString::fromLatin1(LogFailed));
