@@ -155,6 +155,7 @@ public:
         QString literal;              // when expression is not valid
         ReportExpression expression;
         QString wholeName;            // the bracket's text when it may be a name with blanks
+        QString syntaxError;          // why the bracket is no expression, when it can only be a name
     };
 
     ReportText() = default;
