@@ -134,6 +134,8 @@ QString objectKindWord(ReportObject::Kind k)
         return QStringLiteral("bar code");
     case ReportObject::Kind::Picture:
         return QStringLiteral("picture");
+    case ReportObject::Kind::Text:
+        return QStringLiteral("text");
     default:
         return QStringLiteral("object");
     }

@@ -296,6 +296,7 @@ private:
             attr("symbology", QLatin1String(BarcodeNames[int(o.barcodeType)]));
             attrIf("text", o.text);
             attrIf("showText", o.showBarcodeText, true);
+            attrIfAlign(o.alignment, def.alignment);
             writeFont(o.font);
             break;
         }
@@ -652,6 +653,7 @@ private:
             o.barcodeType = ReportObject::BarcodeType(enumValue("symbology", BarcodeNames, 0));
             o.text = str("text");
             o.showBarcodeText = boolean("showText", true);
+            o.alignment = flags("align", AlignNames, o.alignment);
             o.font = readFont();
             noChildren();
             break;
