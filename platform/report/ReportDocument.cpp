@@ -235,12 +235,12 @@ struct BandInstance {
     std::vector<Item> items; // rects relative to the band
 };
 
-QStringList wrapText(const QString &text, const CompiledObject &co, int width)
+QStringList wrapText(const QString &text, const CompiledObject &co, int width, bool wrap)
 {
     QString t = text;
     t.remove(QLatin1Char('\r'));
     const QStringList paragraphs = t.split(QLatin1Char('\n'));
-    if (!co.obj->wordWrap || width <= 0)
+    if (!wrap || width <= 0)
         return paragraphs;
     QStringList lines;
     const QFontMetricsF fm(co.font, &unitDevice());
@@ -876,7 +876,7 @@ struct ReportDocument::Impl : public ReportEvalContext {
                     it.kind = Item::Kind::Text;
                     const QString text = co.text->evaluate(*this, o.format);
                     const int innerWidth = o.width - 2 * TextInsetX;
-                    it.lines = wrapText(text, co, innerWidth);
+                    it.lines = wrapText(text, co, innerWidth, o.wordWrap);
                     if (o.autoStretch) {
                         const int need = int(std::ceil(it.lines.size() * co.lineSpacing)) + 2 * TextInsetY;
                         if (need > o.height) {
@@ -921,7 +921,7 @@ struct ReportDocument::Impl : public ReportEvalContext {
                     } else if (!data.isEmpty()) {
                         // Printed where the bars would be, so a wrong value is seen, not hidden.
                         it.kind = Item::Kind::Error;
-                        it.lines = QStringList{err};
+                        it.lines = wrapText(err, co, o.width - 2 * TextInsetX, true);
                         it.clip = true;
                     } else {
                         continue; // nothing to encode on this row
@@ -1067,7 +1067,8 @@ struct ReportDocument::Impl : public ReportEvalContext {
                 pageNo = s.page;
                 const CompiledObject &co = *it.co;
                 try {
-                    it.lines = wrapText(co.text->evaluate(*this, co.obj->format), co, co.obj->width - 2 * TextInsetX);
+                    it.lines = wrapText(co.text->evaluate(*this, co.obj->format), co, co.obj->width - 2 * TextInsetX,
+                                        co.obj->wordWrap);
                 } catch (const ReportError &e) {
                     rows = savedRows;
                     throw ReportError(QStringLiteral("The %1: %2.").arg(where(co), e.message()));
