@@ -353,8 +353,17 @@ QString reportValueText(const QVariant &value, const ReportValueFormat &format)
     if (isNull(value))
         return QString();
     const int t = value.metaType().id();
-    if (format.kind == ReportValueFormat::Kind::Number && isNumericType(t))
-        return reportFormatFloat(format.pattern, value.toDouble());
+    if (format.kind == ReportValueFormat::Kind::Number) {
+        if (isNumericType(t))
+            return reportFormatFloat(format.pattern, value.toDouble());
+        if (t == QMetaType::QString) {
+            // Exact numeric columns arrive as decimal text.
+            bool ok = false;
+            const double d = value.toString().trimmed().toDouble(&ok);
+            if (ok)
+                return reportFormatFloat(format.pattern, d);
+        }
+    }
     if (format.kind == ReportValueFormat::Kind::DateTime &&
         (isDateType(t) || t == QMetaType::QTime))
         return reportFormatDateTime(format.pattern, toDateTime(value));

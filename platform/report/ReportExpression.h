@@ -179,7 +179,8 @@ private:
     QList<Piece> m_pieces;
 };
 
-// A value as text. With a Number format numbers use reportFormatFloat, with
+// A value as text. With a Number format numbers (and texts holding a decimal
+// number, as exact numeric columns deliver them) use reportFormatFloat, with
 // a DateTime format dates use reportFormatDateTime; every other value is
 // written plainly: null "", numbers in their shortest form (rounded to 10
 // decimals), dates "yyyy-MM-dd", date-times "yyyy-MM-dd HH:mm:ss", times
