@@ -150,6 +150,7 @@ struct CompiledObject {
     bool deferred = false; // written again when the page count is known
     QFont font;            // sized in points, measured on unitDevice()
     double lineSpacing = 0;
+    double maxCharWidth = 0;
     QImage embedded;
     mutable int deviceDpi = 0;
     mutable QFont deviceFont;
@@ -271,10 +272,13 @@ QStringList wrapText(const QString &text, const CompiledObject &co, int width, b
 
 bool linesOverflow(const QStringList &lines, const CompiledObject &co, int width)
 {
-    const QFontMetricsF fm(co.font, &unitDevice());
-    for (const QString &l : lines)
-        if (fm.horizontalAdvance(l) > width)
+    for (const QString &l : lines) {
+        // Most cells are short: no need to shape a text that fits even in the widest glyphs.
+        if (l.size() * co.maxCharWidth <= width)
+            continue;
+        if (QFontMetricsF(co.font, &unitDevice()).horizontalAdvance(l) > width)
             return true;
+    }
     return false;
 }
 
@@ -523,7 +527,9 @@ struct ReportDocument::Impl : public ReportEvalContext {
                 co.obj = &o;
                 co.bandName = b.name;
                 co.font = layoutFont(o.font);
-                co.lineSpacing = QFontMetricsF(co.font, &unitDevice()).lineSpacing();
+                const QFontMetricsF fm(co.font, &unitDevice());
+                co.lineSpacing = fm.lineSpacing();
+                co.maxCharWidth = fm.maxWidth();
                 const bool hasText = o.kind == ReportObject::Kind::Text || o.kind == ReportObject::Kind::Barcode ||
                                      (o.kind == ReportObject::Kind::Picture && !o.text.trimmed().isEmpty());
                 if (hasText) {
