@@ -24,6 +24,8 @@ struct ReportBarcodeSymbol {
                                                      QString *error);
 
     // Draws the bars into `rect` (the text, when shown, in the lower part
-    // with `font`). Bars fill the width; quiet zones are the caller's margins.
+    // with `font`, which must be sized for the painter's device as the report
+    // engine sizes its fonts). Bars fill the width; quiet zones are the
+    // caller's margins.
     void paint(QPainter &painter, const QRectF &rect, bool showText, const QFont &font) const;
 };

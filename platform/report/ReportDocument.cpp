@@ -1018,10 +1018,9 @@ struct ReportDocument::Impl : public ReportEvalContext {
             footerHeight += footers.back().height;
         }
         int at = p.isContinuous() ? y : p.pageHeight() - p.marginBottom - footerHeight;
-        if (!p.isContinuous()) {
-            // A footer that stretched beyond its reserved room starts higher, never above the content.
-            at = qMax(at, qMin(y, p.pageHeight() - p.marginBottom - footerHeight));
-        }
+        // A footer that stretched beyond the room kept for it never covers the content;
+        // it runs into the bottom margin instead.
+        at = qMax(at, y);
         for (BandInstance &f : footers) {
             append(f, at);
             at += f.height;

@@ -1364,7 +1364,7 @@ std::optional<ReportText> ReportText::parse(const QString &text, QString *error)
         }
         const QString inner = text.mid(i + 1, k - i - 1).trimmed();
         if (!literal.isEmpty()) {
-            out.m_pieces.append(Piece{literal, {}, {}});
+            out.m_pieces.append(Piece{literal, {}, {}, {}});
             literal.clear();
         }
         Piece p;
@@ -1388,7 +1388,7 @@ std::optional<ReportText> ReportText::parse(const QString &text, QString *error)
         i = k + 1;
     }
     if (!literal.isEmpty())
-        out.m_pieces.append(Piece{literal, {}, {}});
+        out.m_pieces.append(Piece{literal, {}, {}, {}});
     return out;
 }
 

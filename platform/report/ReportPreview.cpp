@@ -42,7 +42,7 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-    void show(int page, double zoom)
+    void display(int page, double zoom)
     {
         m_page = page;
         m_zoom = zoom;
@@ -168,7 +168,7 @@ ReportPreview::ReportPreview(std::shared_ptr<ReportDocument> document, QWidget *
 
     // Page 1 now; the rest in the background.
     if (m_doc->ensurePage(0)) {
-        m_view->show(0, m_zoom);
+        m_view->display(0, m_zoom);
         if (!m_doc->isComplete())
             m_timer->start();
     } else if (m_doc->hasError()) {
@@ -217,7 +217,7 @@ void ReportPreview::showPage(int index)
         m_timer->start();
     const bool changed = index != m_page;
     m_page = index;
-    m_view->show(m_page, m_zoom);
+    m_view->display(m_page, m_zoom);
     m_scroll->verticalScrollBar()->setValue(0);
     updateControls();
     if (changed)
@@ -255,7 +255,7 @@ void ReportPreview::setZoom(double zoom)
 {
     m_fitWidth = false;
     m_zoom = qBound(MinZoom, zoom, MaxZoom);
-    m_view->show(m_page, m_zoom);
+    m_view->display(m_page, m_zoom);
     updateControls();
 }
 

@@ -70,10 +70,12 @@ TEST(ReportDocument, PageBreaksRepeatHeadersAndPrintTheSummaryOnce)
     EXPECT_EQ(textsOf(doc, QStringLiteral("Foot"), 2), QStringList{QStringLiteral("Page 3 of 3, page sum 555")});
     // The footer sits at the bottom of the page, the header at the top margin.
     for (const auto &t : doc.pageTexts(1)) {
-        if (t.objectName == QStringLiteral("Foot"))
+        if (t.objectName == QStringLiteral("Foot")) {
             EXPECT_EQ(t.rect.top(), 2970 - 100 - 80);
-        if (t.objectName == QStringLiteral("Head"))
+        }
+        if (t.objectName == QStringLiteral("Head")) {
             EXPECT_EQ(t.rect.topLeft(), QPoint(100, 100));
+        }
     }
 }
 

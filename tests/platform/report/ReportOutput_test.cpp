@@ -128,8 +128,9 @@ TEST(ReportOutput, GoldenReportRendersExpectedTextAtExpectedPlaces)
         const QString text = QString::fromUtf8(e.text);
         auto it = std::find_if(words.begin(), words.end(), [&](const Word &w) { return w.text == text; });
         ASSERT_NE(it, words.end()) << e.text;
-        if (e.x >= 0)
+        if (e.x >= 0) {
             EXPECT_NEAR(it->x, points(e.x + 5), 1.5) << e.text;
+        }
         EXPECT_GE(it->y, points(e.y) - 1) << e.text;
         EXPECT_LE(it->y, points(e.y + 40)) << e.text;
     }
@@ -238,7 +239,7 @@ struct SymbolCase {
 TEST(ReportOutput, BarcodeSymbolsHoldTheirData)
 {
     const SymbolCase cases[] = {
-        {ReportObject::BarcodeType::Code128, "ABC-123", "ABC-123", 79},
+        {ReportObject::BarcodeType::Code128, "ABC-123", "ABC-123", 112},
         {ReportObject::BarcodeType::Code128, "中文", nullptr, 0},
         {ReportObject::BarcodeType::Code39, "ABC-123", "*ABC-123*", 116},
         {ReportObject::BarcodeType::Ean13, "6901234567892", "6901234567892", 95},
@@ -258,8 +259,7 @@ TEST(ReportOutput, BarcodeSymbolsHoldTheirData)
         }
         ASSERT_TRUE(sym) << c.data << ": " << error.toStdString();
         EXPECT_EQ(sym->readable, QString::fromUtf8(c.readable));
-        if (c.type != ReportObject::BarcodeType::Code128)
-            EXPECT_EQ(sym->modules.size(), c.modules) << c.data;
+        EXPECT_EQ(sym->modules.size(), c.modules) << c.data;
         EXPECT_TRUE(sym->modules.startsWith(QLatin1Char('1')));
     }
     // Code 128 start B, "A" ... stop: the first module groups are fixed by the standard.
