@@ -614,6 +614,7 @@ struct ReportExpression::Node {
     const BuiltinInfo *builtin = nullptr;
     ReportFunctions::Entry registered;
     std::vector<std::shared_ptr<const Node>> args;
+    int depth = 1; // of the tree below and including this node
 };
 
 using Node = ReportExpression::Node;
@@ -1020,17 +1021,44 @@ private:
     }
     bool isOp(const char *op) const { return tok.type == Tok::Op && tok.text == QLatin1String(op); }
 
-    static NodePtr make(Node::Kind kind, std::vector<NodePtr> args, QChar op = QChar())
+    // Trees and nesting are kept shallow, so that neither parsing nor
+    // evaluating a hostile template can exhaust the stack.
+    static constexpr int MaxTreeDepth = 256;
+    static constexpr int MaxNesting = 64;
+
+    struct Nesting {
+        ReportExpressionParser *p;
+        explicit Nesting(ReportExpressionParser *parser) : p(parser)
+        {
+            if (++p->nesting > MaxNesting)
+                p->fail(QStringLiteral("the expression is nested too deeply"));
+        }
+        ~Nesting() { --p->nesting; }
+    };
+
+    void setDepth(Node &n)
+    {
+        int d = 0;
+        for (const NodePtr &a : n.args)
+            d = qMax(d, a->depth);
+        n.depth = d + 1;
+        if (n.depth > MaxTreeDepth)
+            fail(QStringLiteral("the expression is too long"));
+    }
+
+    NodePtr make(Node::Kind kind, std::vector<NodePtr> args, QChar op = QChar())
     {
         auto n = std::make_shared<Node>();
         n->kind = kind;
         n->args = std::move(args);
         n->op = op;
+        setDepth(*n);
         return n;
     }
 
     NodePtr orExpr()
     {
+        const Nesting guard(this);
         NodePtr l = andExpr();
         while (isKeyword("or")) {
             next();
@@ -1051,6 +1079,7 @@ private:
 
     NodePtr notExpr()
     {
+        const Nesting guard(this);
         if (isKeyword("not")) {
             next();
             return make(Node::Kind::Not, {notExpr()});
@@ -1107,6 +1136,7 @@ private:
 
     NodePtr unary()
     {
+        const Nesting guard(this);
         if (isOp("-") || isOp("+")) {
             const QChar op = tok.text[0];
             next();
@@ -1220,6 +1250,7 @@ private:
 
         auto n = std::make_shared<Node>();
         n->args = std::move(args);
+        setDepth(*n);
         const int count = int(n->args.size());
         if (b) {
             if (count < b->minArgs || count > b->maxArgs)
@@ -1254,6 +1285,7 @@ private:
     int i = 0;
     Token tok;
     bool inAggregate = false;
+    int nesting = 0;
 };
 
 ReportExpression::ReportExpression() = default;

@@ -127,6 +127,30 @@ INSTANTIATE_TEST_SUITE_P(Syntax, ReportTextErrors,
                                            ErrorCase{"[]", "empty brackets"},
                                            ErrorCase{"[a; b]", "unexpected character"}));
 
+// A template is untrusted: deep nesting and very long expressions are refused
+// instead of exhausting the stack.
+TEST(ReportExpression, DeepAndLongExpressionsAreRefused)
+{
+    QString error;
+    EXPECT_FALSE(ReportExpression::parse(QString(100000, QLatin1Char('(')) + QLatin1Char('1'), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("nested too deeply"))) << error.left(200).toStdString();
+    QString minus(100000, QLatin1Char('-'));
+    EXPECT_FALSE(ReportExpression::parse(minus + QLatin1Char('1'), &error));
+    QString sum = QStringLiteral("1");
+    for (int i = 0; i < 100000; ++i)
+        sum += QStringLiteral("+1");
+    EXPECT_FALSE(ReportExpression::parse(sum, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("too long"))) << error.left(200).toStdString();
+    // 200 terms are fine.
+    QString fine = QStringLiteral("1");
+    for (int i = 0; i < 200; ++i)
+        fine += QStringLiteral("+1");
+    auto ok = ReportExpression::parse(fine, &error);
+    ASSERT_TRUE(ok) << error.toStdString();
+    ReportMapContext ctx;
+    EXPECT_EQ(ok->evaluate(ctx).toDouble(), 201.0);
+}
+
 TEST(ReportExpression, UnknownNameFailsWhenEvaluated)
 {
     auto text = ReportText::parse(QStringLiteral("[NoSuchField]"), nullptr);
