@@ -17,6 +17,10 @@
 namespace
 {
 
+// Pictures of pages are refused beyond 200 million pixels (800 MB), e.g. a
+// five-metre page at 300 dpi.
+constexpr qint64 MaxImagePixels = 200'000'000;
+
 // The page layout of a page `size` units large, without margins (the
 // template's margins are part of the page's content).
 QPageLayout pageLayout(const QSize &size)
@@ -177,7 +181,11 @@ QImage renderReportPage(ReportDocument &doc, int index, int dpi)
     const QSize units = doc.pageSize(index);
     const QSize px(qMax(1, qRound(units.width() * dpi / ReportUnitsPerInch)),
                    qMax(1, qRound(units.height() * dpi / ReportUnitsPerInch)));
+    if (qint64(px.width()) * px.height() > MaxImagePixels)
+        return QImage();
     QImage img(px, QImage::Format_RGB32);
+    if (img.isNull())
+        return QImage();
     const int dpm = qRound(dpi / 0.0254);
     img.setDotsPerMeterX(dpm);
     img.setDotsPerMeterY(dpm);
@@ -210,7 +218,8 @@ bool exportReportPng(ReportDocument &doc, const QString &fileName, int dpi, QStr
         if (img.isNull() || !file.open(QIODevice::WriteOnly) || !img.save(&file, "PNG") || !file.commit()) {
             for (const QString &f : done)
                 QFile::remove(f);
-            setError(error, QStringLiteral("The file \"%1\" cannot be written.").arg(name));
+            setError(error, img.isNull() ? QStringLiteral("Page %1 is too large for a picture at %2 dpi.").arg(i + 1).arg(dpi)
+                                         : QStringLiteral("The file \"%1\" cannot be written.").arg(name));
             return false;
         }
         done << name;

@@ -35,7 +35,8 @@ bool exportReportPdf(ReportDocument &document, const QString &fileName, QString 
 bool exportReportPng(ReportDocument &document, const QString &fileName, int dpi, QStringList *written,
                      QString *error);
 
-// One page as an image at `dpi` on white; a null image when the page does not exist.
+// One page as an image at `dpi` on white; a null image when the page does not
+// exist or would have more than 200 million pixels.
 QImage renderReportPage(ReportDocument &document, int index, int dpi);
 
 // The installed printers and the default one (empty when there is none).

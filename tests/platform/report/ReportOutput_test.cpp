@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -312,6 +313,20 @@ TEST(ReportOutput, PngPerPageAndPrintingToAFile)
     options.toPage = 0;
     EXPECT_FALSE(printReport(doc, options, &error));
     EXPECT_EQ(error, QStringLiteral("The pages 5 to 3 are not in this report of 3 page(s)."));
+}
+
+TEST(ReportOutput, PicturesOfHugePagesAreRefused)
+{
+    ReportTemplate t;
+    t.page.width = t.page.height = 50000; // 5 m square, the largest page a template may have
+    ReportDocument doc(t);
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(exportReportPng(doc, dir.filePath(QStringLiteral("huge.png")), 300, nullptr, &error));
+    EXPECT_EQ(error, QStringLiteral("Page 1 is too large for a picture at 300 dpi."));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_TRUE(renderReportPage(doc, 0, 300).isNull());
+    EXPECT_FALSE(renderReportPage(doc, 0, 10).isNull());
 }
 
 TEST(ReportOutput, PrintingRefusesAMissingPrinterAndABrokenReport)
