@@ -1,0 +1,240 @@
+#include "platform/report/ReportOutput.h"
+
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportTemplate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+namespace
+{
+
+// Pictures of pages are refused beyond 200 million pixels (800 MB), e.g. a
+// five-metre page at 300 dpi.
+constexpr qint64 MaxImagePixels = 200'000'000;
+
+// The page layout of a page `size` units large, without margins (the
+// template's margins are part of the page's content).
+QPageLayout pageLayout(const QSize &size)
+{
+    const bool landscape = size.width() > size.height();
+    const QSizeF upright = landscape ? QSizeF(size.height(), size.width()) : QSizeF(size.width(), size.height());
+    const QPageSize pageSize(upright / 10.0, QPageSize::Millimeter);
+    return QPageLayout(pageSize, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+// Paints a page with the painter's origin at the paper's corner.
+void paintOnDevice(ReportDocument &doc, int index, QPainter &painter)
+{
+    const QPaintDevice *dev = painter.device();
+    painter.save();
+    painter.scale(dev->logicalDpiX() / ReportUnitsPerInch, dev->logicalDpiY() / ReportUnitsPerInch);
+    doc.paintPage(index, painter);
+    painter.restore();
+}
+
+bool layOut(ReportDocument &doc, QString *error)
+{
+    if (doc.layoutAll())
+        return true;
+    if (error)
+        *error = doc.errorText();
+    return false;
+}
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+bool printReport(ReportDocument &doc, const ReportPrintOptions &options, QString *error)
+{
+    if (!layOut(doc, error))
+        return false;
+    const int count = doc.pagesLaidOut();
+    const int from = options.fromPage > 0 ? options.fromPage : 1;
+    const int to = options.toPage > 0 ? qMin(options.toPage, count) : count;
+    if (from > to) {
+        setError(error, QStringLiteral("The pages %1 to %2 are not in this report of %3 page(s).")
+                            .arg(from)
+                            .arg(options.toPage > 0 ? options.toPage : count)
+                            .arg(count));
+        return false;
+    }
+    const int copies = qMax(1, options.copies);
+
+    QPrinter printer(QPrinter::HighResolution);
+    if (!options.outputFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(options.outputFile);
+    } else {
+        QPrinterInfo info;
+        if (options.printerName.isEmpty()) {
+            info = QPrinterInfo::defaultPrinter();
+            if (info.isNull()) {
+                setError(error, QStringLiteral("No default printer is set up."));
+                return false;
+            }
+        } else {
+            info = QPrinterInfo::printerInfo(options.printerName);
+            if (info.isNull()) {
+                setError(error, QStringLiteral("The printer \"%1\" is not installed.").arg(options.printerName));
+                return false;
+            }
+        }
+        printer.setPrinterName(info.printerName());
+    }
+    printer.setDocName(options.documentName.isEmpty() ? doc.reportTemplate().title : options.documentName);
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout(doc.pageSize(from - 1)));
+    int repeat = copies;
+    printer.setCopyCount(copies);
+    if (printer.copyCount() == copies && printer.supportsMultipleCopies() && options.outputFile.isEmpty()) {
+        repeat = 1; // the printer makes the copies
+    } else {
+        printer.setCopyCount(1);
+    }
+
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        setError(error, options.outputFile.isEmpty()
+                            ? QStringLiteral("The printer \"%1\" cannot be opened.").arg(printer.printerName())
+                            : QStringLiteral("The file \"%1\" cannot be written.").arg(options.outputFile));
+        return false;
+    }
+    bool first = true;
+    for (int c = 0; c < repeat; ++c) {
+        for (int i = from - 1; i < to; ++i) {
+            if (!first) {
+                printer.setPageLayout(pageLayout(doc.pageSize(i)));
+                if (!printer.newPage()) {
+                    painter.end();
+                    setError(error, QStringLiteral("Printing stopped at page %1.").arg(i + 1));
+                    return false;
+                }
+            }
+            first = false;
+            paintOnDevice(doc, i, painter);
+        }
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
+        setError(error, QStringLiteral("The printer reported an error; the report may not have printed."));
+        return false;
+    }
+    return true;
+}
+
+bool exportReportPdf(ReportDocument &doc, const QString &fileName, QString *error)
+{
+    if (!layOut(doc, error))
+        return false;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, QStringLiteral("The file \"%1\" cannot be written: %2.").arg(fileName, file.errorString()));
+        return false;
+    }
+    {
+        QPdfWriter pdf(&file);
+        pdf.setResolution(600);
+        pdf.setCreator(QStringLiteral("Velto"));
+        pdf.setTitle(doc.reportTemplate().title);
+        pdf.setPageLayout(pageLayout(doc.pageSize(0)));
+        QPainter painter;
+        if (!painter.begin(&pdf)) {
+            file.cancelWriting();
+            setError(error, QStringLiteral("The file \"%1\" cannot be written.").arg(fileName));
+            return false;
+        }
+        const int count = doc.pagesLaidOut();
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) {
+                pdf.setPageLayout(pageLayout(doc.pageSize(i)));
+                pdf.newPage();
+            }
+            paintOnDevice(doc, i, painter);
+        }
+        painter.end();
+    }
+    if (!file.commit()) {
+        setError(error, QStringLiteral("The file \"%1\" cannot be written: %2.").arg(fileName, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+QImage renderReportPage(ReportDocument &doc, int index, int dpi)
+{
+    if (!doc.ensurePage(index) || dpi <= 0)
+        return QImage();
+    const QSize units = doc.pageSize(index);
+    const QSize px(qMax(1, qRound(units.width() * dpi / ReportUnitsPerInch)),
+                   qMax(1, qRound(units.height() * dpi / ReportUnitsPerInch)));
+    if (qint64(px.width()) * px.height() > MaxImagePixels)
+        return QImage();
+    QImage img(px, QImage::Format_RGB32);
+    if (img.isNull())
+        return QImage();
+    const int dpm = qRound(dpi / 0.0254);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    painter.scale(dpi / ReportUnitsPerInch, dpi / ReportUnitsPerInch);
+    doc.paintPage(index, painter);
+    painter.end();
+    return img;
+}
+
+bool exportReportPng(ReportDocument &doc, const QString &fileName, int dpi, QStringList *written, QString *error)
+{
+    if (!layOut(doc, error))
+        return false;
+    const int count = doc.pagesLaidOut();
+    const QFileInfo fi(fileName);
+    QStringList done;
+    auto nameOf = [&](int i) {
+        if (count == 1)
+            return fileName;
+        const QString base = fi.completeBaseName();
+        const QString suffix = fi.suffix().isEmpty() ? QStringLiteral("png") : fi.suffix();
+        return fi.dir().filePath(QStringLiteral("%1_%2.%3").arg(base).arg(i + 1).arg(suffix));
+    };
+    for (int i = 0; i < count; ++i) {
+        const QString name = nameOf(i);
+        const QImage img = renderReportPage(doc, i, dpi);
+        QSaveFile file(name);
+        if (img.isNull() || !file.open(QIODevice::WriteOnly) || !img.save(&file, "PNG") || !file.commit()) {
+            for (const QString &f : done)
+                QFile::remove(f);
+            setError(error, img.isNull() ? QStringLiteral("Page %1 is too large for a picture at %2 dpi.").arg(i + 1).arg(dpi)
+                                         : QStringLiteral("The file \"%1\" cannot be written.").arg(name));
+            return false;
+        }
+        done << name;
+    }
+    if (written)
+        *written = done;
+    return true;
+}
+
+QStringList reportPrinterNames()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString defaultReportPrinterName()
+{
+    return QPrinterInfo::defaultPrinterName();
+}

@@ -1,0 +1,367 @@
+#include "ReportTestUtil.h"
+#include "platform/db/DataSet.h"
+#include "platform/report/ReportDataSource.h"
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportExpression.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Rows "Item 1".."Item n" with Amount = row number.
+std::shared_ptr<TableReportSource> numberedRows(int n)
+{
+    auto src = std::make_shared<TableReportSource>();
+    src->setFields({QStringLiteral("Name"), QStringLiteral("Amount")});
+    for (int i = 1; i <= n; ++i)
+        src->addRow({QStringLiteral("Item %1").arg(i), i});
+    return src;
+}
+
+// Page header, column header, one data band of 100 units per row, page
+// footer with "page N of M", summary with the sum.
+ReportTemplate listTemplate(int pageHeight = 2970)
+{
+    ReportTemplate t;
+    t.page = testPage(pageHeight);
+    ReportBand ph = makeBand(ReportBand::Type::PageHeader, QStringLiteral("PageHeader1"), 100);
+    ph.objects << makeText(QStringLiteral("Head"), 0, 1000, QStringLiteral("Head [PAGE]"));
+    ReportBand ch = makeBand(ReportBand::Type::ColumnHeader, QStringLiteral("ColumnHeader1"), 60);
+    ch.objects << makeText(QStringLiteral("Cap"), 0, 500, QStringLiteral("Name"));
+    ReportBand md = makeBand(ReportBand::Type::MasterData, QStringLiteral("MasterData1"), 100, QStringLiteral("Data"));
+    md.objects << makeText(QStringLiteral("Name"), 0, 500, QStringLiteral("[LINE]. [Name]"));
+    ReportBand pf = makeBand(ReportBand::Type::PageFooter, QStringLiteral("PageFooter1"), 80);
+    pf.dataSource = QStringLiteral("Data");
+    pf.objects << makeText(QStringLiteral("Foot"), 0, 1000,
+                           QStringLiteral("Page [PAGE] of [TOTALPAGES], page sum [SUM(Amount)]"));
+    ReportBand sm = makeBand(ReportBand::Type::Summary, QStringLiteral("Summary1"), 100);
+    sm.objects << makeText(QStringLiteral("Total"), 0, 1000, QStringLiteral("Total [SUM([Amount])] of [COUNT()]"));
+    t.bands << ph << ch << md << pf << sm;
+    return t;
+}
+
+ReportData dataOf(std::shared_ptr<const ReportDataSource> src, const QString &name = QStringLiteral("Data"))
+{
+    ReportData data;
+    data.add(name, std::move(src));
+    return data;
+}
+
+TEST(ReportDocument, PageBreaksRepeatHeadersAndPrintTheSummaryOnce)
+{
+    // Body room per page: 2970 - 200 margins - 100 header - 60 column header - 80 footer = 2530 -> 25 rows.
+    ReportDocument doc(listTemplate(), dataOf(numberedRows(60)));
+    ASSERT_EQ(doc.pageCount(), 3) << doc.errorText().toStdString();
+    int rows = 0;
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(textsOf(doc, QStringLiteral("Head"), p), QStringList{QStringLiteral("Head %1").arg(p + 1)});
+        EXPECT_EQ(textsOf(doc, QStringLiteral("Cap"), p).size(), 1);
+        rows += textsOf(doc, QStringLiteral("Name"), p).size();
+    }
+    EXPECT_EQ(rows, 60);
+    EXPECT_EQ(textsOf(doc, QStringLiteral("Name"), 0).size(), 25);
+    EXPECT_EQ(textsOf(doc, QStringLiteral("Name"), 1).first(), QStringLiteral("26. Item 26"));
+    EXPECT_TRUE(textsOf(doc, QStringLiteral("Total"), 0).isEmpty());
+    EXPECT_TRUE(textsOf(doc, QStringLiteral("Total"), 1).isEmpty());
+    EXPECT_EQ(textsOf(doc, QStringLiteral("Total"), 2), QStringList{QStringLiteral("Total 1830 of 60")});
+    // Footers: the page count is known on every page; sums cover that page's rows.
+    EXPECT_EQ(textsOf(doc, QStringLiteral("Foot"), 0), QStringList{QStringLiteral("Page 1 of 3, page sum 325")});
+    EXPECT_EQ(textsOf(doc, QStringLiteral("Foot"), 2), QStringList{QStringLiteral("Page 3 of 3, page sum 555")});
+    // The footer sits at the bottom of the page, the header at the top margin.
+    for (const auto &t : doc.pageTexts(1)) {
+        if (t.objectName == QStringLiteral("Foot")) {
+            EXPECT_EQ(t.rect.top(), 2970 - 100 - 80);
+        }
+        if (t.objectName == QStringLiteral("Head")) {
+            EXPECT_EQ(t.rect.topLeft(), QPoint(100, 100));
+        }
+    }
+}
+
+TEST(ReportDocument, SummaryThatDoesNotFitMovesToANewPage)
+{
+    // 25 rows fill page 1 exactly; the summary needs a second page.
+    ReportDocument doc(listTemplate(), dataOf(numberedRows(25)));
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_TRUE(textsOf(doc, QStringLiteral("Total"), 0).isEmpty());
+    EXPECT_EQ(textsOf(doc, QStringLiteral("Total"), 1), QStringList{QStringLiteral("Total 325 of 25")});
+    EXPECT_TRUE(textsOf(doc, QStringLiteral("Name"), 1).isEmpty());
+}
+
+TEST(ReportDocument, FirstPageIsReadyBeforeTheRestIsLaidOut)
+{
+    ReportDocument doc(listTemplate(), dataOf(numberedRows(25 * 400)));
+    ASSERT_TRUE(doc.ensurePage(0));
+    EXPECT_EQ(doc.pagesLaidOut(), 1);
+    EXPECT_FALSE(doc.isComplete());
+    EXPECT_EQ(textsOf(doc, QStringLiteral("Name"), 0).first(), QStringLiteral("1. Item 1"));
+    ASSERT_TRUE(doc.ensurePage(9));
+    EXPECT_EQ(doc.pagesLaidOut(), 10);
+    EXPECT_TRUE(doc.layoutAll());
+    EXPECT_EQ(doc.pagesLaidOut(), 401);
+    EXPECT_EQ(textsOf(doc, QStringLiteral("Foot"), 0).first().left(16), QStringLiteral("Page 1 of 401, p"));
+    EXPECT_FALSE(doc.ensurePage(401));
+}
+
+TEST(ReportDocument, GroupFootersSumTheirGroup)
+{
+    auto src = std::make_shared<TableReportSource>(
+        QStringList{QStringLiteral("TypeName"), QStringLiteral("Shop"), QStringLiteral("Amount")},
+        QList<QVariantList>{{"Tea", "N", 1.5},
+                            {"Tea", "N", 2},
+                            {"Tea", "S", 4},
+                            {"Rice", "S", 10},
+                            {"Rice", "S", 20},
+                            {"Oil", "N", QVariant()}});
+    ReportTemplate t;
+    t.page = testPage();
+    ReportBand gh = makeBand(ReportBand::Type::GroupHeader, QStringLiteral("GH"), 50);
+    gh.groupExpression = QStringLiteral("[TypeName]");
+    gh.objects << makeText(QStringLiteral("GHText"), 0, 800, QStringLiteral("[TypeName]: [COUNT()] rows"));
+    ReportBand gh2 = makeBand(ReportBand::Type::GroupHeader, QStringLiteral("GH2"), 50);
+    gh2.groupExpression = QStringLiteral("[Shop]");
+    ReportBand md = makeBand(ReportBand::Type::MasterData, QStringLiteral("MD"), 50, QStringLiteral("Data"));
+    md.objects << makeText(QStringLiteral("Row"), 0, 800, QStringLiteral("[Amount]"));
+    ReportBand gf2 = makeBand(ReportBand::Type::GroupFooter, QStringLiteral("GF2"), 50);
+    gf2.objects << makeText(QStringLiteral("ShopSum"), 0, 800, QStringLiteral("[TypeName]/[Shop] [SUM(Amount)]"));
+    ReportBand gf = makeBand(ReportBand::Type::GroupFooter, QStringLiteral("GF"), 50);
+    gf.objects << makeText(QStringLiteral("TypeSum"), 0, 800, QStringLiteral("[TypeName] total [SUM(Amount)]"));
+    ReportBand mf = makeBand(ReportBand::Type::MasterFooter, QStringLiteral("MF"), 50);
+    mf.objects << makeText(QStringLiteral("All"), 0, 800, QStringLiteral("All [SUM(Amount)] max [MAX(Amount)]"));
+    t.bands << gh << gh2 << md << gf2 << gf << mf;
+
+    ReportDocument doc(t, dataOf(src));
+    ASSERT_EQ(doc.pageCount(), 1) << doc.errorText().toStdString();
+    QStringList seen;
+    for (const auto &pt : doc.pageTexts(0))
+        seen << pt.text;
+    EXPECT_EQ(seen, (QStringList{"Tea: 3 rows", "1.5", "2", "Tea/N 3.5", "4", "Tea/S 4", "Tea total 7.5",
+                                 "Rice: 2 rows", "10", "20", "Rice/S 30", "Rice total 30", "Oil: 1 rows", "",
+                                 "Oil/N 0", "Oil total 0", "All 37.5 max 20"}));
+    EXPECT_TRUE(doc.warnings().isEmpty());
+}
+
+TEST(ReportDocument, GroupHeaderCanStartEachGroupOnANewPage)
+{
+    auto src = std::make_shared<TableReportSource>(QStringList{QStringLiteral("K")},
+                                                   QList<QVariantList>{{"a"}, {"a"}, {"b"}, {"c"}});
+    ReportTemplate t;
+    t.page = testPage();
+    ReportBand gh = makeBand(ReportBand::Type::GroupHeader, QStringLiteral("GH"), 50);
+    gh.groupExpression = QStringLiteral("[K]");
+    gh.startNewPage = true;
+    gh.objects << makeText(QStringLiteral("G"), 0, 500, QStringLiteral("Group [K]"));
+    t.bands << gh << makeBand(ReportBand::Type::MasterData, QStringLiteral("MD"), 50);
+    ReportDocument doc(t, dataOf(src));
+    ASSERT_EQ(doc.pageCount(), 3);
+    EXPECT_EQ(textsOf(doc, QStringLiteral("G"), 2), QStringList{QStringLiteral("Group c")});
+}
+
+TEST(ReportDocument, DetailRowsPrintUnderTheirMasterRow)
+{
+    ReportData data;
+    data.addTable(QStringLiteral("Header"), {QStringLiteral("OrderNo"), QStringLiteral("Client")},
+                  {{"B1", "Anna"}, {"B2", "Bo"}, {"B3", "Cy"}});
+    data.addTable(QStringLiteral("Lines"), {QStringLiteral("OrderNo"), QStringLiteral("Goods"), QStringLiteral("Amount")},
+                  {{"B2", "Salt", 3}, {"B1", "Tea", 1}, {"B2", "Oil", 4}, {"B1", "Rice", 2}});
+    ReportTemplate t;
+    t.page = testPage();
+    ReportBand md = makeBand(ReportBand::Type::MasterData, QStringLiteral("MD"), 50, QStringLiteral("Header"));
+    md.objects << makeText(QStringLiteral("M"), 0, 800, QStringLiteral("[OrderNo] [Client] lines [SUM(Lines.Amount)]"));
+    ReportBand dd = makeBand(ReportBand::Type::DetailData, QStringLiteral("DD"), 50, QStringLiteral("Lines"));
+    dd.linkFields = QStringLiteral("OrderNo=OrderNo");
+    dd.objects << makeText(QStringLiteral("D"), 100, 800, QStringLiteral("[LINE] [Goods] of [Header.Client] [SUM(Amount)]"));
+    t.bands << md << dd;
+    ReportDocument doc(t, data);
+    ASSERT_EQ(doc.pageCount(), 1) << doc.errorText().toStdString();
+    QStringList seen;
+    for (const auto &pt : doc.pageTexts(0))
+        seen << pt.text;
+    // A master row's own SUM runs over its source (Header), whose Amount is read from
+    // Lines' current row: aggregates follow the band's scope, not other sources.
+    EXPECT_EQ(seen.mid(1, 2), (QStringList{"1 Tea of Anna 3", "2 Rice of Anna 3"}));
+    EXPECT_EQ(seen.mid(4, 2), (QStringList{"1 Salt of Bo 7", "2 Oil of Bo 7"}));
+    EXPECT_EQ(seen.size(), 7); // B3 has no lines
+    EXPECT_TRUE(seen[6].startsWith(QStringLiteral("B3 Cy")));
+}
+
+TEST(ReportDocument, StretchingTextsGrowTheirBandTogether)
+{
+    auto src = std::make_shared<TableReportSource>(
+        QStringList{QStringLiteral("Memo"), QStringLiteral("Code")},
+        QList<QVariantList>{{QStringLiteral("short"), "A"},
+                            {QStringLiteral("一段很长的中文说明文字需要换行才能完整地打印出来，一段很长的中文说明文字"), "B"},
+                            {QStringLiteral("x"), "C"}});
+    ReportTemplate t;
+    t.page = testPage();
+    ReportBand md = makeBand(ReportBand::Type::MasterData, QStringLiteral("MD"), 60, QStringLiteral("Data"));
+    ReportObject memo = makeText(QStringLiteral("Memo"), 0, 400, QStringLiteral("[Memo]"), 60);
+    memo.wordWrap = memo.autoStretch = true;
+    ReportObject code = makeText(QStringLiteral("Code"), 400, 200, QStringLiteral("[Code]"), 60);
+    code.autoStretch = true;
+    md.objects << memo << code;
+    t.bands << md;
+    ReportDocument doc(t, dataOf(src));
+    ASSERT_EQ(doc.pageCount(), 1);
+    QList<ReportDocument::PlacedText> texts = doc.pageTexts(0);
+    ASSERT_EQ(texts.size(), 6);
+    EXPECT_EQ(texts[0].rect.height(), 60);
+    EXPECT_GE(texts[2].text.count(QLatin1Char('\n')), 2);
+    EXPECT_EQ(texts[2].text.remove(QLatin1Char('\n')), src->value(1, 0).toString());
+    EXPECT_GT(texts[2].rect.height(), 120);
+    EXPECT_EQ(texts[3].rect.height(), texts[2].rect.height()); // the code column keeps in line
+    EXPECT_EQ(texts[4].rect.top(), texts[2].rect.bottom() + 1); // the next row starts below
+}
+
+TEST(ReportDocument, DataSetSourceReadsWithoutMovingTheCurrentRow)
+{
+    DataSet ds;
+    ds.addField(QStringLiteral("GoodsCode"), QMetaType::fromType<QString>());
+    ds.addField(QStringLiteral("Amount"), QMetaType::fromType<double>());
+    ds.createDataSet();
+    const QList<QPair<QString, double>> rows = {{"C", 3}, {"A", 1}, {"B", 2}};
+    for (const auto &r : rows) {
+        ds.append();
+        ds.setValue(0, r.first);
+        ds.setValue(1, r.second);
+        ds.post();
+    }
+    ds.sortBy(QStringLiteral("GoodsCode"));
+    ds.moveTo(1);
+    int scrolls = 0;
+    QObject::connect(&ds, &DataSet::currentChanged, [&] { ++scrolls; });
+
+    ReportTemplate t;
+    t.page = testPage();
+    ReportBand md = makeBand(ReportBand::Type::MasterData, QStringLiteral("MD"), 50);
+    md.objects << makeText(QStringLiteral("Row"), 0, 500, QStringLiteral("[GoodsCode]=[Amount]"));
+    t.bands << md;
+    ReportData data;
+    data.addDataSet(QStringLiteral("dtsReport"), ds);
+    ReportDocument doc(t, data);
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(textsOf(doc, QStringLiteral("Row"), 0), (QStringList{"A=1", "B=2", "C=3"}));
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(scrolls, 0);
+
+    // The template's print order ("StortStr") sorts the print, not the data set.
+    data.sortSource(QStringLiteral("dtsReport"), QStringLiteral("Amount DESC"));
+    ReportDocument sorted(t, data);
+    ASSERT_EQ(sorted.pageCount(), 1);
+    EXPECT_EQ(textsOf(sorted, QStringLiteral("Row"), 0), (QStringList{"C=3", "B=2", "A=1"}));
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(ds.value(QStringLiteral("GoodsCode")).toString(), QStringLiteral("B"));
+    EXPECT_THROW(data.sortSource(QStringLiteral("dtsReport"), QStringLiteral("Nope")), ReportError);
+    EXPECT_THROW(data.sortSource(QStringLiteral("dtsReport"), QStringLiteral("Amount; drop table x")), ReportError);
+}
+
+TEST(ReportDocument, VariablesArePrintedAsTypedValues)
+{
+    ReportTemplate t;
+    t.page = testPage();
+    t.setVariable(QStringLiteral("操作员"), QStringLiteral("default"));
+    ReportBand title = makeBand(ReportBand::Type::ReportTitle, QStringLiteral("T"), 50);
+    title.objects << makeText(QStringLiteral("Who"), 0, 1500, QStringLiteral("操作员：[操作员] / [Count] / [Rate * 2]"));
+    t.bands << title;
+    ReportDocument doc(t);
+    doc.setVariable(QStringLiteral("操作员"), QStringLiteral("O'Brien [x] ' + 'y"));
+    doc.setVariable(QStringLiteral("Count"), 3);
+    doc.setVariable(QStringLiteral("Rate"), 0.25);
+    ASSERT_EQ(doc.pageCount(), 1) << doc.errorText().toStdString();
+    EXPECT_EQ(textsOf(doc, QStringLiteral("Who"), 0),
+              QStringList{QStringLiteral("操作员：O'Brien [x] ' + 'y / 3 / 0.5")});
+}
+
+struct TemplateErrorCase {
+    const char *label;
+    const char *text;       // of a text object in the data band
+    const char *source;     // of the data band
+    const char *messagePart;
+};
+
+TEST(ReportDocument, TemplatesThatCannotPrintAreRefusedBeforeTheFirstPage)
+{
+    const TemplateErrorCase cases[] = {
+        {"unknown field", "[Nope]", "Data", "The text \"Row\" in band \"MD\" uses the unknown name \"Nope\""},
+        {"unknown source", "[Name]", "Missing", "prints the data source \"Missing\""},
+        {"unknown qualified", "[Other.Name]", "Data", "unknown name \"Other.Name\""},
+        {"syntax", "[Name +]", "Data", "ends too early"},
+        {"bad text at layout", "[Name * 2]", "Data", "'Item 1' is not a number"},
+    };
+    for (const auto &c : cases) {
+        ReportTemplate t;
+        t.page = testPage();
+        ReportBand md = makeBand(ReportBand::Type::MasterData, QStringLiteral("MD"), 50, QString::fromUtf8(c.source));
+        md.objects << makeText(QStringLiteral("Row"), 0, 500, QString::fromUtf8(c.text));
+        t.bands << md;
+        ReportDocument doc(t, dataOf(numberedRows(3)));
+        EXPECT_EQ(doc.pageCount(), 0) << c.label;
+        EXPECT_TRUE(doc.hasError()) << c.label;
+        EXPECT_FALSE(doc.ensurePage(0)) << c.label;
+        EXPECT_TRUE(doc.errorText().contains(QString::fromUtf8(c.messagePart)))
+            << c.label << ": " << doc.errorText().toStdString();
+    }
+}
+
+TEST(ReportDocument, EmptyTemplatePrintsOneBlankPage)
+{
+    ReportDocument doc{ReportTemplate()};
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_TRUE(doc.pageTexts(0).isEmpty());
+    EXPECT_EQ(doc.pageSize(0), QSize(2100, 2970));
+}
+
+TEST(ReportDocument, ReceiptRollIsOnePageAsLongAsItsContent)
+{
+    ReportTemplate t;
+    t.page = *ReportPageSetup::paper(QStringLiteral("Roll58"));
+    ReportBand title = makeBand(ReportBand::Type::ReportTitle, QStringLiteral("T"), 100);
+    title.objects << makeText(QStringLiteral("Shop"), 0, 520, QStringLiteral("[Shop Name]"));
+    ReportBand md = makeBand(ReportBand::Type::MasterData, QStringLiteral("MD"), 40, QStringLiteral("Lines"));
+    md.objects << makeText(QStringLiteral("L"), 0, 520, QStringLiteral("[Name] [Amount]"));
+    ReportBand sm = makeBand(ReportBand::Type::Summary, QStringLiteral("S"), 60);
+    sm.objects << makeText(QStringLiteral("Sum"), 0, 520, QStringLiteral("合计 [SUM(Amount)]"));
+    t.bands << title << md << sm;
+    ReportDocument doc(t, dataOf(numberedRows(200), QStringLiteral("Lines")));
+    doc.setVariable(QStringLiteral("Shop Name"), QStringLiteral("Main street"));
+    ASSERT_EQ(doc.pageCount(), 1) << doc.errorText().toStdString();
+    EXPECT_EQ(doc.pageSize(0), QSize(580, 30 + 100 + 200 * 40 + 60 + 30));
+    EXPECT_EQ(textsOf(doc, QStringLiteral("Sum"), 0), QStringList{QStringLiteral("合计 20100")});
+}
+
+TEST(ReportDocument, BandWithoutDataSourcePrintsOnceAndBarcodesEncodeTheirValue)
+{
+    ReportTemplate t;
+    t.page = testPage();
+    ReportBand md = makeBand(ReportBand::Type::MasterData, QStringLiteral("MD"), 300);
+    md.objects << ReportObject::makeBarcode(QStringLiteral("Good"), QRect(0, 0, 600, 150),
+                                            ReportObject::BarcodeType::Ean13, QStringLiteral("[Code]"));
+    md.objects << ReportObject::makeBarcode(QStringLiteral("Bad"), QRect(0, 150, 600, 150),
+                                            ReportObject::BarcodeType::Ean13, QStringLiteral("12AB"));
+    t.bands << md;
+    ReportData data;
+    data.addTable(QStringLiteral("A"), {QStringLiteral("X")}, {{1}});
+    data.addTable(QStringLiteral("B"), {QStringLiteral("Y")}, {{2}, {3}});
+    ReportDocument doc(t, data);
+    doc.setVariable(QStringLiteral("Code"), QStringLiteral("690123456789"));
+    ASSERT_EQ(doc.pageCount(), 1) << doc.errorText().toStdString();
+    EXPECT_EQ(textsOf(doc, QStringLiteral("Good"), 0), QStringList{QStringLiteral("6901234567892")});
+    const QStringList bad = textsOf(doc, QStringLiteral("Bad"), 0);
+    ASSERT_EQ(bad.size(), 1);
+    EXPECT_TRUE(bad[0].contains(QStringLiteral("EAN-13 takes 12 or 13 digits"))) << bad[0].toStdString();
+}
+
+TEST(ReportDocument, StructuralProblemsAreWarnings)
+{
+    ReportTemplate t;
+    t.page = testPage();
+    t.bands << makeBand(ReportBand::Type::GroupFooter, QStringLiteral("Lonely"), 50)
+            << makeBand(ReportBand::Type::MasterData, QStringLiteral("MD"), 50)
+            << makeBand(ReportBand::Type::GroupHeader, QStringLiteral("Late"), 50);
+    ReportDocument doc(t, dataOf(numberedRows(2)));
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(doc.warnings().size(), 3) << doc.warnings().join(QLatin1Char('|')).toStdString();
+}
+
+} // namespace
