@@ -100,10 +100,10 @@ protected:
             p.drawLine(0, height() - 1, width(), height() - 1);
         } else {
             p.fillRect(rect(), QColor(0xdd, 0xdd, 0xdd));
-            const ReportTemplate &tp = t;
-            for (int b = 0; b < tp.bands.size(); ++b) {
-                const QRectF area = m_canvas->bandRect(b).translated(0, -RulerTop());
-                const QRectF caption = m_canvas->bandCaptionRect(b).translated(0, -RulerTop());
+            for (int b = 0; b < t.bands.size(); ++b) {
+                // The ruler starts where the viewport starts: same y.
+                const QRectF area = m_canvas->bandRect(b);
+                const QRectF caption = m_canvas->bandCaptionRect(b);
                 p.fillRect(QRectF(0, caption.top(), width(), caption.height()), CaptionColor);
                 p.fillRect(QRectF(0, area.top(), width(), area.height()), QColor(0xf3, 0xf3, 0xf3));
                 for (int u = 0; u * s <= area.height() + 0.5; u += step) {
@@ -125,9 +125,6 @@ protected:
     }
 
 private:
-    // The vertical ruler starts where the viewport starts.
-    static int RulerTop() { return 0; }
-
     DesignerCanvas *m_canvas;
     Qt::Orientation m_orientation;
 };
@@ -168,6 +165,7 @@ void DesignerCanvas::setZoom(double zoom)
         return;
     m_zoom = zoom;
     relayout();
+    emit zoomChanged(zoom);
 }
 
 double DesignerCanvas::scale() const
@@ -920,13 +918,13 @@ void DesignerCanvas::keyPressEvent(QKeyEvent *event)
     if (selected.isEmpty() || m_drag != Drag::None)
         return;
     if (event->modifiers() & Qt::ShiftModifier) {
+        // Shift: the lower right corner moves (a box never below zero size).
         const DesignerObjectRef ref = m_model->currentObject();
         if (const ReportObject *o = m_model->object(ref)) {
-            QRect r = o->rect();
-            r.setSize(QSize(std::max(o->kind == ReportObject::Kind::Line ? r.width() + d.x() : 0, r.width() + d.x()),
-                            std::max(o->kind == ReportObject::Kind::Line ? r.height() + d.y() : 0,
-                                     r.height() + d.y())));
-            m_model->setObjectRect(ref, r);
+            QSize size = o->rect().size() + QSize(d.x(), d.y());
+            if (o->kind != ReportObject::Kind::Line)
+                size = size.expandedTo(QSize(0, 0));
+            m_model->setObjectRect(ref, QRect(o->rect().topLeft(), size));
         }
         return;
     }

@@ -53,6 +53,7 @@ public:
 signals:
     // An object was added with an object tool (the tool is back to select).
     void toolFinished();
+    void zoomChanged(double zoom);
     // The pointer's position as text for a status bar ("Band MasterData1: 12.5, 3.0 mm").
     void pointerMoved(const QString &where);
 

@@ -2,7 +2,11 @@
 
 #include "platform/report/ReportDocument.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QMetaMethod>
 #include <QUndoCommand>
 #include <QUndoStack>
@@ -431,8 +435,9 @@ bool ReportDesignerModel::openFile(const QString &path)
     auto t = ReportTemplate::fromFile(path, &error);
     if (!t)
         return refuse(error);
-    // The manager's template keeps its name when a file is opened into it.
-    return setTemplateFromOpen(std::move(*t), path, !m_reportName.isEmpty());
+    // The manager's template keeps its name when a file is opened into it;
+    // otherwise the template is the file and takes its name.
+    return setTemplateFromOpen(std::move(*t), path, hasSaveReceiver());
 }
 
 bool ReportDesignerModel::saveToFile(const QString &path)
@@ -908,6 +913,44 @@ bool ReportDesignerModel::sendToBack(const DesignerObjectRef &ref)
 bool ReportDesignerModel::renameObject(const DesignerObjectRef &ref, const QString &name)
 {
     return editObject(ref, QStringLiteral("Rename"), [&](ReportObject &o) { o.name = name.trimmed(); });
+}
+
+bool ReportDesignerModel::setPicture(const DesignerObjectRef &ref, const QByteArray &bytes)
+{
+    const ReportObject *o = object(ref);
+    if (!o || o->kind != ReportObject::Kind::Picture)
+        return refuse(QStringLiteral("Select a picture object first."));
+    if (!bytes.isEmpty()) {
+        if (bytes.size() > MaxPictureBytes)
+            return refuse(QStringLiteral("The picture is larger than %1 MB.").arg(MaxPictureBytes / (1024 * 1024)));
+        // Only PNG and JPEG travel with templates: every printer and PDF takes them.
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer);
+        const QByteArray format = reader.format();
+        if ((format != "png" && format != "jpeg") || reader.read().isNull())
+            return refuse(QStringLiteral("The file is not a PNG or JPEG picture."));
+    }
+    return editObject(ref, bytes.isEmpty() ? QStringLiteral("Clear picture of") : QStringLiteral("Change picture of"),
+                      [&](ReportObject &c) { c.imageData = bytes; });
+}
+
+bool ReportDesignerModel::setPictureFromFile(const DesignerObjectRef &ref, const QString &path)
+{
+    const ReportObject *o = object(ref);
+    if (!o || o->kind != ReportObject::Kind::Picture)
+        return refuse(QStringLiteral("Select a picture object first."));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("The picture \"%1\" cannot be opened: %2.").arg(path, f.errorString()));
+    if (f.size() > MaxPictureBytes)
+        return refuse(QStringLiteral("The picture \"%1\" is larger than %2 MB.")
+                          .arg(path)
+                          .arg(MaxPictureBytes / (1024 * 1024)));
+    const QByteArray bytes = f.read(MaxPictureBytes + 1);
+    if (bytes.isEmpty())
+        return refuse(QStringLiteral("The file \"%1\" is empty.").arg(path));
+    return setPicture(ref, bytes);
 }
 
 bool ReportDesignerModel::setObjectText(const DesignerObjectRef &ref, const QString &text)

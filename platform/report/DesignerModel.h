@@ -147,6 +147,11 @@ public:
     bool editObject(const DesignerObjectRef &ref, const QString &what,
                     const std::function<void(ReportObject &)> &change);
     bool renameObject(const DesignerObjectRef &ref, const QString &name);
+    // Embeds a PNG or JPEG picture (at most MaxPictureBytes) in a picture
+    // object; empty bytes remove it.
+    bool setPicture(const DesignerObjectRef &ref, const QByteArray &bytes);
+    bool setPictureFromFile(const DesignerObjectRef &ref, const QString &path);
+    static constexpr qint64 MaxPictureBytes = 2 * 1024 * 1024;
     bool setObjectText(const DesignerObjectRef &ref, const QString &text);
     // Inserts `reference` ("[Lines.Amount]") into the one selected text, bar
     // code or picture object at `position` (-1: at the end); with no such

@@ -1,17 +1,17 @@
 #include "platform/report/DesignerPropertyPanel.h"
 
+#include "platform/report/ReportExpression.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -52,10 +52,6 @@ protected:
 
 namespace
 {
-
-// Embedded pictures larger than this are refused: they go into every copy
-// of the template and into the database row.
-constexpr qint64 MaxImageBytes = 2 * 1024 * 1024;
 
 int toUnits(double mm)
 {
@@ -105,6 +101,28 @@ QComboBox *combo(QWidget *parent, const QString &name, const QStringList &items)
     c->setObjectName(name);
     c->addItems(items);
     return c;
+}
+
+// Shows why a text's [expressions] cannot be read; hidden while they can.
+QLabel *problemLabel(QWidget *parent, const QString &name)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setWordWrap(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, QColor(0xb0, 0x20, 0x20));
+    l->setPalette(pal);
+    l->hide();
+    return l;
+}
+
+void showProblem(QLabel *label, const QString &text)
+{
+    QString error;
+    if (text.isEmpty() || ReportText::parse(text, &error))
+        error.clear();
+    label->setText(error);
+    label->setVisible(!error.isEmpty());
 }
 
 void setColorButton(QToolButton *b, const QColor &c)
@@ -180,6 +198,8 @@ void DesignerPropertyPanel::build()
     m_text->setFixedHeight(64);
     m_textLabel = new QLabel(QStringLiteral("Text"), m_objectBox);
     m_objectForm->addRow(m_textLabel, m_text);
+    m_textProblem = problemLabel(m_objectBox, QStringLiteral("lblTextProblem"));
+    m_objectForm->addRow(QString(), m_textProblem);
 
     m_fontFamily = new QFontComboBox(m_objectBox);
     m_fontFamily->setObjectName(QStringLiteral("cboFontFamily"));
@@ -282,6 +302,8 @@ void DesignerPropertyPanel::build()
     m_bandGroup->setObjectName(QStringLiteral("edtBandGroup"));
     m_bandGroup->setPlaceholderText(QStringLiteral("[Field]"));
     bandForm->addRow(QStringLiteral("Group by"), m_bandGroup);
+    m_groupProblem = problemLabel(m_bandBox, QStringLiteral("lblGroupProblem"));
+    bandForm->addRow(QString(), m_groupProblem);
     m_bandLink = new QLineEdit(m_bandBox);
     m_bandLink->setObjectName(QStringLiteral("edtBandLink"));
     m_bandLink->setPlaceholderText(QStringLiteral("DetailField=MasterField;..."));
@@ -431,7 +453,9 @@ void DesignerPropertyPanel::build()
     });
     connect(m_loadImage, &QPushButton::clicked, this, &DesignerPropertyPanel::loadImage);
     connect(m_clearImage, &QPushButton::clicked, this, [this] {
-        editCurrent(QStringLiteral("Clear picture of"), [&](ReportObject &o) { o.imageData.clear(); });
+        if (!m_updating)
+            m_model->setPicture(m_model->currentObject(), QByteArray());
+        refresh();
     });
 
     // ---- wiring: band
@@ -597,30 +621,7 @@ void DesignerPropertyPanel::loadImage()
 
 bool DesignerPropertyPanel::setImageFromFile(const QString &path)
 {
-    const DesignerObjectRef ref = m_model->currentObject();
-    const ReportObject *o = m_model->object(ref);
-    if (!o || o->kind != ReportObject::Kind::Picture)
-        return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        emit m_model->refused(QStringLiteral("The picture \"%1\" cannot be opened: %2.").arg(path, f.errorString()));
-        return false;
-    }
-    if (f.size() > MaxImageBytes) {
-        emit m_model->refused(
-            QStringLiteral("The picture \"%1\" is larger than %2 MB.").arg(path).arg(MaxImageBytes / (1024 * 1024)));
-        return false;
-    }
-    const QByteArray bytes = f.readAll();
-    // Only PNG and JPEG travel with templates.
-    const QByteArray format = QImageReader::imageFormat(path);
-    if ((format != "png" && format != "jpeg") || QImage::fromData(bytes).isNull()) {
-        emit m_model->refused(QStringLiteral("\"%1\" is not a PNG or JPEG picture.").arg(path));
-        return false;
-    }
-    return m_model->editObject(ref, QStringLiteral("Change picture of"), [&](ReportObject &obj) {
-        obj.imageData = bytes;
-    });
+    return m_model->setPictureFromFile(m_model->currentObject(), path);
 }
 
 void DesignerPropertyPanel::refresh()
@@ -679,6 +680,8 @@ void DesignerPropertyPanel::refreshObject()
         c.setPosition(std::min(pos, int(o->text.size())));
         m_text->setTextCursor(c);
     }
+    showProblem(m_textProblem, shape ? QString() : o->text);
+    m_objectForm->setRowVisible(m_textProblem, !m_textProblem->text().isEmpty());
     m_objectForm->setRowVisible(m_fontFamily, text || barcode);
     m_objectForm->setRowVisible(m_fontRow, text || barcode);
     {
@@ -759,6 +762,7 @@ void DesignerPropertyPanel::refreshBand()
         m_bandGroup->setText(b->groupExpression);
     m_bandGroup->setModified(false);
     m_bandGroup->setEnabled(b->type == ReportBand::Type::GroupHeader);
+    showProblem(m_groupProblem, b->groupExpression);
     if (!m_bandLink->hasFocus() || m_bandLink->text() != b->linkFields)
         m_bandLink->setText(b->linkFields);
     m_bandLink->setModified(false);

@@ -66,6 +66,7 @@ private:
     QDoubleSpinBox *m_objX, *m_objY, *m_objW, *m_objH;
     QLabel *m_textLabel;
     DesignerTextEdit *m_text;
+    QLabel *m_textProblem;
     QWidget *m_fontRow;
     QFontComboBox *m_fontFamily;
     QDoubleSpinBox *m_fontSize;
@@ -97,6 +98,7 @@ private:
     QDoubleSpinBox *m_bandHeight;
     QComboBox *m_bandSource;
     QLineEdit *m_bandGroup;
+    QLabel *m_groupProblem;
     QLineEdit *m_bandLink;
     QCheckBox *m_bandNewPage, *m_bandFirstPage;
 

@@ -4,6 +4,7 @@
 #include "platform/report/DesignerLists.h"
 #include "platform/report/DesignerPropertyPanel.h"
 #include "platform/report/ReportDocument.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -20,6 +22,8 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QUndoStack>
+
+#include <cmath>
 
 namespace
 {
@@ -39,10 +43,13 @@ private:
     QString m_old;
 };
 
-void defaultPreview(std::shared_ptr<ReportDocument>, QWidget *)
+void defaultPreview(std::shared_ptr<ReportDocument> document, QWidget *parent)
 {
-    MessageService::current().show(HintCaption, QStringLiteral("The preview is not available in this version."),
-                                   MsgIcon::Information, MsgButtons::Ok);
+    const ReportTemplate &t = document->reportTemplate();
+    QString title = QStringLiteral("Preview");
+    if (!t.title.isEmpty())
+        title += QStringLiteral(" - ") + t.title;
+    execReportPreview(std::move(document), title, parent);
 }
 
 QAction *action(QObject *parent, const QString &name, const QString &text, const QKeySequence &keys = {})
@@ -252,8 +259,17 @@ void ReportDesigner::buildMenus()
     for (int z : {50, 75, 100, 125, 150, 200, 300})
         m_zoom->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
     m_zoom->setCurrentIndex(2);
+    m_zoom->setEditable(false);
     connect(m_zoom, &QComboBox::activated, this,
             [this](int i) { m_canvas->setZoom(m_zoom->itemData(i).toDouble()); });
+    connect(m_canvas, &DesignerCanvas::zoomChanged, this, [this](double zoom) {
+        // Zoom by the wheel shows the nearest step of the list.
+        int best = 0;
+        for (int i = 1; i < m_zoom->count(); ++i)
+            if (std::abs(m_zoom->itemData(i).toDouble() - zoom) < std::abs(m_zoom->itemData(best).toDouble() - zoom))
+                best = i;
+        m_zoom->setCurrentIndex(best);
+    });
     main->addWidget(m_zoom);
 
     QToolBar *objects = addToolBar(QStringLiteral("Objects"));
@@ -479,6 +495,7 @@ void ReportDesigner::closeEvent(QCloseEvent *event)
     m_properties->commitText();
     if (!m_model->isModified()) {
         event->accept();
+        emit closed();
         return;
     }
     const MsgAnswer a = MessageService::current().show(
@@ -493,6 +510,16 @@ void ReportDesigner::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    emit closed();
+}
+
+void ReportDesigner::exec()
+{
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QEventLoop loop;
+    connect(this, &ReportDesigner::closed, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::DialogExec);
 }
 
 // The model hands its bytes on only while someone listens here, so that Save

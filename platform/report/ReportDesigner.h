@@ -33,7 +33,7 @@ class DesignerVariableList;
 //           [&](const QByteArray &bytes, const QString &name) {
 //               // write Report, ReportName, ModuleNo; on failure: d.refuseSave();
 //           });
-//   d.show() / exec in a modal loop (setWindowModality)
+//   d.exec();                              // modal; returns when closed
 // Without a saveRequested receiver, Save writes the template's file (the till
 // edits its receipt template so: d.openFile("SysFile/QTPrint.frf")).
 //
@@ -83,6 +83,9 @@ public:
     // Shows whether the template can print with the designer's data.
     void checkTemplate();
 
+    // Shows the designer as a modal window and returns when it is closed.
+    void exec();
+
     // File dialog filter for template files.
     static QString fileFilter();
 
@@ -91,6 +94,8 @@ signals:
     // designer. Connect directly to be able to call refuseSave().
     void saveRequested(const QByteArray &bytes, const QString &reportName);
     void saved();
+    // The window was closed (after the question about unsaved changes).
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

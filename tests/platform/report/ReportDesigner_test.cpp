@@ -9,14 +9,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -235,6 +238,13 @@ TEST(ReportDesignerFiles, WithoutAReceiverSaveWritesTheOpenedFile)
     ASSERT_TRUE(reread);
     EXPECT_EQ(*reread, designer.model()->reportTemplate());
     EXPECT_EQ(reread->bands[1].objects.size(), 2);
+
+    // A template of the manager opened from a file keeps the manager's name.
+    ReportDesigner managed;
+    QObject::connect(&managed, &ReportDesigner::saveRequested, &managed, [](const QByteArray &, const QString &) {});
+    managed.setReportName(QStringLiteral("Receipt"));
+    ASSERT_TRUE(managed.openFile(path));
+    EXPECT_EQ(managed.reportName(), QStringLiteral("Receipt"));
 }
 
 TEST_F(ReportDesignerTest, AReceiverThatCannotStoreTheTemplateKeepsItModified)
@@ -475,6 +485,95 @@ TEST_F(ReportDesignerTest, ReferencesGoIntoTheSelectedTextAtTheCursor)
     EXPECT_EQ(model().object(added)->x, 300); // beside the code column
 }
 
+TEST_F(ReportDesignerTest, PreviewGetsAPreparedPrintAndABrokenTemplateIsExplainedInstead)
+{
+    designer.setPrintVariables({QStringLiteral("Operator")});
+    std::shared_ptr<ReportDocument> shown;
+    designer.setPreviewHandler([&](std::shared_ptr<ReportDocument> doc, QWidget *parent) {
+        EXPECT_EQ(parent, &designer);
+        shown = std::move(doc);
+    });
+    const DesignerObjectRef title = model().findObject(QStringLiteral("Title"));
+    ASSERT_TRUE(model().setObjectText(title, QStringLiteral("[Shop] by [Operator]")));
+    designer.preview();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('\n').toStdString();
+    ASSERT_EQ(shown->pageCount(), 1) << shown->errorText().toStdString();
+    EXPECT_EQ(shown->reportTemplate(), tpl());
+    QStringList texts;
+    for (const ReportDocument::PlacedText &t : shown->pageTexts(0))
+        if (t.objectName == QStringLiteral("Title") || t.objectName == QStringLiteral("Code"))
+            texts << t.text;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("North by "), QStringLiteral("A1"), QStringLiteral("B2"),
+                                  QStringLiteral("C3")}));
+
+    // A name no source or variable has: explained, no preview.
+    shown.reset();
+    ASSERT_TRUE(model().setObjectText(title, QStringLiteral("[Lines.Colour]")));
+    designer.preview();
+    EXPECT_EQ(shown, nullptr);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.last().text.contains(QLatin1String("Colour"))) << messages.last().text.toStdString();
+    // The check command says the same without a preview.
+    messages.clear();
+    designer.checkTemplate();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.last().text.contains(QLatin1String("Colour")));
+    model().undoStack()->undo();
+    EXPECT_TRUE(model().checkTemplate().isEmpty()) << model().checkTemplate().toStdString();
+}
+
+TEST_F(ReportDesignerTest, OnlyPngAndJpegPicturesUpToTheLimitAreEmbedded)
+{
+    const DesignerObjectRef picture =
+        model().addObject(band(QStringLiteral("PageHeader1")), ReportObject::Kind::Picture, QRect(0, 0, 200, 100));
+    ASSERT_TRUE(picture.isValid());
+    auto imageBytes = [](const char *format, QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    };
+    const QByteArray png = imageBytes("PNG", QSize(8, 8));
+    const QByteArray jpeg = imageBytes("JPEG", QSize(8, 8));
+    ASSERT_FALSE(jpeg.isEmpty());
+    QByteArray huge = imageBytes("BMP", QSize(1200, 1200));
+    ASSERT_GT(huge.size(), ReportDesignerModel::MaxPictureBytes);
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        bool accepted;
+    };
+    const QList<Case> cases{
+        {"PNG", png, true},
+        {"JPEG", jpeg, true},
+        {"BMP", imageBytes("BMP", QSize(8, 8)), false},
+        {"text", QByteArray("not a picture"), false},
+        {"PNG header only", png.left(20), false},
+        {"larger than the limit", huge, false},
+        {"empty file", QByteArray(), false},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        const QByteArray before = model().object(picture)->imageData;
+        const QString path = dir.filePath(QStringLiteral("picture"));
+        writeFile(path, c.bytes);
+        model().selectObject(picture);
+        EXPECT_EQ(designer.properties()->setImageFromFile(path), c.accepted);
+        EXPECT_EQ(model().object(picture)->imageData, c.accepted ? c.bytes : before);
+        EXPECT_EQ(messages.messages().size(), c.accepted ? 0 : 1);
+    }
+    // What was embedded survives a save.
+    const auto saved = ReportTemplate::fromXml(model().templateBytes(), nullptr);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->object(model().object(picture)->name)->imageData, jpeg);
+}
+
 // ---------------------------------------------------------------- widgets
 
 // Sends a press, moves and a release with the left button to the canvas.
@@ -535,6 +634,41 @@ TEST_F(ReportDesignerTest, CanvasGesturesAreOneCommandEach)
     for (int i = 0; i < 4; ++i)
         designer.findChild<QAction *>(QStringLiteral("actUndo"))->trigger();
     EXPECT_EQ(tpl(), goodsTemplate());
+}
+
+TEST_F(ReportDesignerTest, KeysDeleteMoveAndResizeTheSelection)
+{
+    designer.show();
+    DesignerCanvas *canvas = designer.canvas();
+    const DesignerObjectRef code = model().findObject(QStringLiteral("Code"));
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        QRect expected;
+    };
+    const QList<Case> cases{
+        {Qt::Key_Right, Qt::NoModifier, QRect(10, 0, 300, 60)},
+        {Qt::Key_Down, Qt::ControlModifier, QRect(10, 1, 300, 60)},
+        {Qt::Key_Left, Qt::ShiftModifier, QRect(10, 1, 290, 60)},
+        {Qt::Key_Up, Qt::ShiftModifier | Qt::ControlModifier, QRect(10, 1, 290, 59)},
+    };
+    model().selectObject(code);
+    for (const Case &c : cases) {
+        QKeyEvent press(QEvent::KeyPress, c.key, c.mods);
+        QApplication::sendEvent(canvas, &press);
+        EXPECT_EQ(model().object(code)->rect(), c.expected) << "key " << c.key;
+    }
+    EXPECT_EQ(model().undoStack()->count(), int(cases.size()));
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &del);
+    EXPECT_EQ(model().findObject(QStringLiteral("Code")), DesignerObjectRef());
+}
+
+TEST_F(ReportDesignerTest, ExecReturnsWhenTheWindowCloses)
+{
+    QTimer::singleShot(0, &designer, [&] { designer.close(); });
+    designer.exec();
+    EXPECT_FALSE(designer.isVisible());
 }
 
 TEST_F(ReportDesignerTest, PropertyPanelEditsAreCommands)
