@@ -61,7 +61,8 @@ QString mm(int units)
 class DesignerRuler : public QWidget
 {
 public:
-    DesignerRuler(DesignerCanvas *canvas, Qt::Orientation o) : QWidget(canvas), m_canvas(canvas), m_orientation(o)
+    DesignerRuler(DesignerCanvas *canvas, Qt::Orientation o)
+        : QWidget(canvas), m_canvas(canvas), m_orientation(o)
     {
         setObjectName(o == Qt::Horizontal ? QStringLiteral("dsgRulerTop") : QStringLiteral("dsgRulerLeft"));
     }
@@ -300,7 +301,8 @@ DesignerObjectRef DesignerCanvas::objectAt(const QPointF &viewportPos) const
         for (int i = int(objects.size()) - 1; i >= 0; --i) {
             const QRectF r = objectContentRect(b, objects[i]);
             if (objects[i].kind == ReportObject::Kind::Line) {
-                if (distanceToSegment(c, r.topLeft(), r.topLeft() + QPointF(r.width(), r.height())) <= LineGrip)
+                if (distanceToSegment(c, r.topLeft(), r.topLeft() + QPointF(r.width(), r.height())) <=
+                    LineGrip)
                     return DesignerObjectRef{b, i};
             } else if (r.normalized().adjusted(-2, -2, 2, 2).contains(c)) {
                 return DesignerObjectRef{b, i};
@@ -333,9 +335,9 @@ QList<QRectF> DesignerCanvas::handleRects(const DesignerObjectRef &ref) const
     }
     r = r.normalized();
     const QPointF c = r.center();
-    out << box(r.topLeft()) << box(QPointF(c.x(), r.top())) << box(r.topRight()) << box(QPointF(r.right(), c.y()))
-        << box(r.bottomRight()) << box(QPointF(c.x(), r.bottom())) << box(r.bottomLeft())
-        << box(QPointF(r.left(), c.y()));
+    out << box(r.topLeft()) << box(QPointF(c.x(), r.top())) << box(r.topRight())
+        << box(QPointF(r.right(), c.y())) << box(r.bottomRight()) << box(QPointF(c.x(), r.bottom()))
+        << box(r.bottomLeft()) << box(QPointF(r.left(), c.y()));
     return out;
 }
 
@@ -668,8 +670,9 @@ void DesignerCanvas::reportPointer(const QPointF &contentPos)
     for (int b = 0; b < m_bands.size(); ++b) {
         if (m_bands[b].area.contains(contentPos)) {
             const QPointF u = (contentPos - m_bands[b].area.topLeft()) / s;
-            emit pointerMoved(QStringLiteral("%1: %2, %3 mm")
-                                  .arg(m_model->reportTemplate().bands[b].name, mm(int(u.x())), mm(int(u.y()))));
+            emit pointerMoved(
+                QStringLiteral("%1: %2, %3 mm")
+                    .arg(m_model->reportTemplate().bands[b].name, mm(int(u.x())), mm(int(u.y()))));
             return;
         }
     }
@@ -810,10 +813,10 @@ void DesignerCanvas::mouseReleaseEvent(QMouseEvent *event)
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
     }
-    commitDrag(toContent(event->position()), event->modifiers());
+    commitDrag(toContent(event->position()));
 }
 
-void DesignerCanvas::commitDrag(const QPointF &contentPos, Qt::KeyboardModifiers)
+void DesignerCanvas::commitDrag(const QPointF &contentPos)
 {
     const Drag drag = m_drag;
     m_drag = Drag::None;
@@ -862,8 +865,9 @@ void DesignerCanvas::commitDrag(const QPointF &contentPos, Qt::KeyboardModifiers
         if (std::abs(r.width()) < g && std::abs(r.height()) < g)
             r = defaultRect(kind, r.topLeft());
         else if (kind != ReportObject::Kind::Line)
-            r = QRect(QPoint(std::min(r.left(), r.left() + r.width()), std::min(r.top(), r.top() + r.height())),
-                      QSize(std::abs(r.width()), std::abs(r.height())));
+            r = QRect(
+                QPoint(std::min(r.left(), r.left() + r.width()), std::min(r.top(), r.top() + r.height())),
+                QSize(std::abs(r.width()), std::abs(r.height())));
         m_model->addObject(m_dragBand, kind, r);
         setTool(std::nullopt);
         emit toolFinished();
@@ -871,11 +875,6 @@ void DesignerCanvas::commitDrag(const QPointF &contentPos, Qt::KeyboardModifiers
     }
     }
     relayout();
-}
-
-void DesignerCanvas::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
 
 void DesignerCanvas::keyPressEvent(QKeyEvent *event)

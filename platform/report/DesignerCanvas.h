@@ -38,7 +38,7 @@ public:
     double scale() const;
 
     // Geometry in viewport coordinates (for the rulers and tests).
-    QRectF bandRect(int band) const;        // the band's area, below its caption
+    QRectF bandRect(int band) const; // the band's area, below its caption
     QRectF bandCaptionRect(int band) const;
     QRectF objectRect(const DesignerObjectRef &ref) const;
     QRectF pageRect() const;
@@ -63,14 +63,25 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
     enum class Drag { None, Pending, Move, Resize, BandHeight, Create };
-    enum Handle { NoHandle = -1, TopLeft, Top, TopRight, Right, BottomRight, Bottom, BottomLeft, Left, LineStart, LineEnd };
+    enum Handle {
+        NoHandle = -1,
+        TopLeft,
+        Top,
+        TopRight,
+        Right,
+        BottomRight,
+        Bottom,
+        BottomLeft,
+        Left,
+        LineStart,
+        LineEnd
+    };
 
     struct BandGeometry {
         QRectF caption; // content coordinates, pixels
@@ -90,7 +101,7 @@ private:
     void paintBand(QPainter &p, int index);
     void paintObject(QPainter &p, const ReportObject &o, const QRectF &r) const;
     void paintHandles(QPainter &p);
-    void commitDrag(const QPointF &contentPos, Qt::KeyboardModifiers mods);
+    void commitDrag(const QPointF &contentPos);
     QRect defaultRect(ReportObject::Kind kind, const QPoint &at) const;
     void reportPointer(const QPointF &contentPos);
 
@@ -104,15 +115,15 @@ private:
     double m_zoom = 1.0;
 
     QList<BandGeometry> m_bands;
-    QRectF m_page;     // content coordinates
-    QSizeF m_content;  // size of everything drawn
+    QRectF m_page;    // content coordinates
+    QSizeF m_content; // size of everything drawn
 
     Drag m_drag = Drag::None;
     QPointF m_pressPos; // content coordinates
     DesignerObjectRef m_dragObject;
     int m_dragHandle = NoHandle;
     int m_dragBand = -1;
-    QPoint m_dragDelta;    // units (move)
-    QRect m_dragRect;      // units, relative to the band (resize, create)
-    int m_dragHeight = 0;  // units (band height)
+    QPoint m_dragDelta;   // units (move)
+    QRect m_dragRect;     // units, relative to the band (resize, create)
+    int m_dragHeight = 0; // units (band height)
 };

@@ -630,14 +630,16 @@ int ReportDesignerModel::findBand(const QString &name) const
 
 // ---- checks
 
-bool ReportDesignerModel::nameTaken(const QString &name, const DesignerObjectRef &selfObject, int selfBand) const
+bool ReportDesignerModel::nameTaken(const QString &name, const DesignerObjectRef &selfObject,
+                                    int selfBand) const
 {
     for (int b = 0; b < m_template.bands.size(); ++b) {
         const ReportBand &band = m_template.bands[b];
         if (b != selfBand && band.name.compare(name, Qt::CaseInsensitive) == 0)
             return true;
         for (int i = 0; i < band.objects.size(); ++i)
-            if (DesignerObjectRef{b, i} != selfObject && band.objects[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            if (DesignerObjectRef{b, i} != selfObject &&
+                band.objects[i].name.compare(name, Qt::CaseInsensitive) == 0)
                 return true;
     }
     return false;
@@ -659,7 +661,9 @@ QString ReportDesignerModel::checkObject(const ReportObject &o, const DesignerOb
         !inRange(o.width, minSize, MaxCoordinate) || !inRange(o.height, minSize, MaxCoordinate))
         return QStringLiteral("The position or size of \"%1\" is out of range (at most 10 m).").arg(o.name);
     if (!(o.font.pointSize >= MinFontSize && o.font.pointSize <= MaxFontSize))
-        return QStringLiteral("The font size must be from %1 to %2 points.").arg(MinFontSize).arg(MaxFontSize);
+        return QStringLiteral("The font size must be from %1 to %2 points.")
+            .arg(MinFontSize)
+            .arg(MaxFontSize);
     if (!inRange(o.frame.width, 0, MaxLineWidth) || !inRange(o.lineWidth, 0, MaxLineWidth))
         return QStringLiteral("Line widths must be from 0 to %1 mm.").arg(MaxLineWidth / 10);
     return {};
@@ -691,7 +695,9 @@ QString ReportDesignerModel::checkVariableName(const QString &name, const QStrin
 QString ReportDesignerModel::checkPage(const ReportPageSetup &p)
 {
     if (!inRange(p.width, MinPageSide, MaxPageSide))
-        return QStringLiteral("The paper width must be from %1 to %2 mm.").arg(MinPageSide / 10).arg(MaxPageSide / 10);
+        return QStringLiteral("The paper width must be from %1 to %2 mm.")
+            .arg(MinPageSide / 10)
+            .arg(MaxPageSide / 10);
     if (p.height != 0 && !inRange(p.height, MinPageSide, MaxPageSide))
         return QStringLiteral("The paper height must be from %1 to %2 mm (0 for a continuous roll).")
             .arg(MinPageSide / 10)
@@ -793,7 +799,8 @@ bool ReportDesignerModel::editObject(const DesignerObjectRef &ref, const QString
     const QString problem = checkObject(changed, ref);
     if (!problem.isEmpty())
         return refuse(problem);
-    auto *cmd = new ObjectCommand(this, QStringLiteral("%1 %2").arg(what, current->name), ref, *current, changed);
+    auto *cmd =
+        new ObjectCommand(this, QStringLiteral("%1 %2").arg(what, current->name), ref, *current, changed);
     cmd->setSelections(m_selection, m_selection);
     push(cmd);
     return true;
@@ -922,7 +929,8 @@ bool ReportDesignerModel::setPicture(const DesignerObjectRef &ref, const QByteAr
         return refuse(QStringLiteral("Select a picture object first."));
     if (!bytes.isEmpty()) {
         if (bytes.size() > MaxPictureBytes)
-            return refuse(QStringLiteral("The picture is larger than %1 MB.").arg(MaxPictureBytes / (1024 * 1024)));
+            return refuse(
+                QStringLiteral("The picture is larger than %1 MB.").arg(MaxPictureBytes / (1024 * 1024)));
         // Only PNG and JPEG travel with templates: every printer and PDF takes them.
         QBuffer buffer;
         buffer.setData(bytes);
@@ -931,8 +939,9 @@ bool ReportDesignerModel::setPicture(const DesignerObjectRef &ref, const QByteAr
         if ((format != "png" && format != "jpeg") || reader.read().isNull())
             return refuse(QStringLiteral("The file is not a PNG or JPEG picture."));
     }
-    return editObject(ref, bytes.isEmpty() ? QStringLiteral("Clear picture of") : QStringLiteral("Change picture of"),
-                      [&](ReportObject &c) { c.imageData = bytes; });
+    return editObject(
+        ref, bytes.isEmpty() ? QStringLiteral("Clear picture of") : QStringLiteral("Change picture of"),
+        [&](ReportObject &c) { c.imageData = bytes; });
 }
 
 bool ReportDesignerModel::setPictureFromFile(const DesignerObjectRef &ref, const QString &path)
@@ -958,11 +967,12 @@ bool ReportDesignerModel::setObjectText(const DesignerObjectRef &ref, const QStr
     return editObject(ref, QStringLiteral("Change text of"), [&](ReportObject &o) { o.text = text; });
 }
 
-DesignerObjectRef ReportDesignerModel::insertReference(const QString &reference, int position, int preferredBand)
+DesignerObjectRef ReportDesignerModel::insertReference(const QString &reference, int position,
+                                                       int preferredBand)
 {
     const DesignerObjectRef current = currentObject();
-    if (const ReportObject *o = object(current); o && o->kind != ReportObject::Kind::Line &&
-                                                 o->kind != ReportObject::Kind::Rectangle) {
+    if (const ReportObject *o = object(current);
+        o && o->kind != ReportObject::Kind::Line && o->kind != ReportObject::Kind::Rectangle) {
         QString text = o->text;
         // A picture shows one field: the reference replaces its expression.
         if (o->kind == ReportObject::Kind::Picture)
@@ -1077,13 +1087,15 @@ bool ReportDesignerModel::moveBand(int from, int to)
         return refuse(QStringLiteral("The band cannot be moved there."));
     if (from == to)
         return true;
-    auto *cmd = new MoveBandCommand(this, QStringLiteral("Move %1").arg(m_template.bands[from].name), from, to);
+    auto *cmd =
+        new MoveBandCommand(this, QStringLiteral("Move %1").arg(m_template.bands[from].name), from, to);
     cmd->setSelections(DesignerSelection{{}, from}, DesignerSelection{{}, to});
     push(cmd);
     return true;
 }
 
-bool ReportDesignerModel::editBand(int index, const QString &what, const std::function<void(ReportBand &)> &change)
+bool ReportDesignerModel::editBand(int index, const QString &what,
+                                   const std::function<void(ReportBand &)> &change)
 {
     const ReportBand *current = band(index);
     if (!current)
@@ -1113,7 +1125,8 @@ bool ReportDesignerModel::setBandDataSource(int index, const QString &source)
     // Stored as the source is named in the data, when it is there.
     const QString canonical = m_data.canonicalName(source.trimmed());
     const QString name = canonical.isEmpty() ? source.trimmed() : canonical;
-    return editBand(index, QStringLiteral("Change data source of"), [&](ReportBand &b) { b.dataSource = name; });
+    return editBand(index, QStringLiteral("Change data source of"),
+                    [&](ReportBand &b) { b.dataSource = name; });
 }
 
 bool ReportDesignerModel::setBandGroupExpression(int index, const QString &expression)

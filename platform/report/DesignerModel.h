@@ -129,7 +129,8 @@ public:
     // nothing pushes nothing and returns true.
     // A new object of `kind` with a unique name; text objects get `text`,
     // bar codes the text to encode, pictures the field expression.
-    DesignerObjectRef addObject(int band, ReportObject::Kind kind, const QRect &rect, const QString &text = {});
+    DesignerObjectRef addObject(int band, ReportObject::Kind kind, const QRect &rect,
+                                const QString &text = {});
     // Adds a copy of `object` (renamed when its name is taken or empty).
     DesignerObjectRef addObject(int band, const ReportObject &object);
     bool removeObjects(const QList<DesignerObjectRef> &refs);

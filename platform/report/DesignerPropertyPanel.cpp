@@ -41,7 +41,8 @@ protected:
     }
     void keyPressEvent(QKeyEvent *e) override
     {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & Qt::ControlModifier)) {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+            (e->modifiers() & Qt::ControlModifier)) {
             if (finished)
                 finished();
             return;
@@ -140,9 +141,7 @@ DesignerPropertyPanel::DesignerPropertyPanel(ReportDesignerModel *model, QWidget
     setObjectName(QStringLiteral("dsgProperties"));
     build();
     connect(m_model, &ReportDesignerModel::templateChanged, this, &DesignerPropertyPanel::refresh);
-    connect(m_model, &ReportDesignerModel::selectionChanged, this, [this] {
-        refresh();
-    });
+    connect(m_model, &ReportDesignerModel::selectionChanged, this, [this] { refresh(); });
     refresh();
 }
 
@@ -212,7 +211,8 @@ void DesignerPropertyPanel::build()
     m_fontSize->setKeyboardTracking(false);
     m_fontSize->setSuffix(QStringLiteral(" pt"));
     m_bold = toggle(m_objectBox, QStringLiteral("btnBold"), QStringLiteral("B"), QStringLiteral("Bold"));
-    m_italic = toggle(m_objectBox, QStringLiteral("btnItalic"), QStringLiteral("I"), QStringLiteral("Italic"));
+    m_italic =
+        toggle(m_objectBox, QStringLiteral("btnItalic"), QStringLiteral("I"), QStringLiteral("Italic"));
     m_underline =
         toggle(m_objectBox, QStringLiteral("btnUnderline"), QStringLiteral("U"), QStringLiteral("Underline"));
     m_fontColor = new QToolButton(m_objectBox);
@@ -309,7 +309,8 @@ void DesignerPropertyPanel::build()
     m_bandLink->setPlaceholderText(QStringLiteral("DetailField=MasterField;..."));
     bandForm->addRow(QStringLiteral("Link"), m_bandLink);
     m_bandNewPage = check(m_bandBox, QStringLiteral("chkBandNewPage"), QStringLiteral("New page before"));
-    m_bandFirstPage = check(m_bandBox, QStringLiteral("chkBandFirstPage"), QStringLiteral("On the first page"));
+    m_bandFirstPage =
+        check(m_bandBox, QStringLiteral("chkBandFirstPage"), QStringLiteral("On the first page"));
     bandForm->addRow(QString(), row(m_bandBox, {m_bandNewPage, m_bandFirstPage}));
     layout->addWidget(m_bandBox);
 
@@ -325,8 +326,8 @@ void DesignerPropertyPanel::build()
     for (const char *p : PaperNames)
         papers << QLatin1String(p);
     m_paper = combo(pageBox, QStringLiteral("cboPaper"), papers);
-    m_orientation =
-        combo(pageBox, QStringLiteral("cboOrientation"), {QStringLiteral("Portrait"), QStringLiteral("Landscape")});
+    m_orientation = combo(pageBox, QStringLiteral("cboOrientation"),
+                          {QStringLiteral("Portrait"), QStringLiteral("Landscape")});
     pageForm->addRow(QStringLiteral("Paper"), row(pageBox, {m_paper, m_orientation}));
     m_pageWidth = mmSpin(QStringLiteral("spnPageWidth"), 10, 5000);
     m_pageHeight = mmSpin(QStringLiteral("spnPageHeight"), 0, 5000);
@@ -406,7 +407,8 @@ void DesignerPropertyPanel::build()
     connect(m_frameWidth, &QDoubleSpinBox::valueChanged, this, frameChanged);
     auto formatChanged = [this] {
         const auto kind = ReportValueFormat::Kind(std::max(0, m_formatKind->currentIndex()));
-        const QString pattern = kind == ReportValueFormat::Kind::None ? QString() : m_formatPattern->currentText();
+        const QString pattern =
+            kind == ReportValueFormat::Kind::None ? QString() : m_formatPattern->currentText();
         editCurrent(QStringLiteral("Change format of"), [&](ReportObject &o) {
             o.format.kind = kind;
             o.format.pattern = pattern;
@@ -421,8 +423,9 @@ void DesignerPropertyPanel::build()
                 m_formatPattern->addItems({QStringLiteral("#,##0.00"), QStringLiteral("0.00"),
                                            QStringLiteral("#,##0"), QStringLiteral("0.###")});
             else if (m_formatKind->currentIndex() == 2)
-                m_formatPattern->addItems({QStringLiteral("yyyy-mm-dd"), QStringLiteral("yyyy-mm-dd hh:nn:ss"),
-                                           QStringLiteral("hh:nn"), QStringLiteral("yyyy年m月d日")});
+                m_formatPattern->addItems({QStringLiteral("yyyy-mm-dd"),
+                                           QStringLiteral("yyyy-mm-dd hh:nn:ss"), QStringLiteral("hh:nn"),
+                                           QStringLiteral("yyyy年m月d日")});
         }
         formatChanged();
     });
@@ -522,16 +525,19 @@ void DesignerPropertyPanel::build()
     connect(m_orientation, &QComboBox::activated, this, [this](int i) {
         if (!m_updating) {
             ReportPageSetup p = m_model->reportTemplate().page;
-            p.orientation = i == 1 ? ReportPageSetup::Orientation::Landscape : ReportPageSetup::Orientation::Portrait;
+            p.orientation =
+                i == 1 ? ReportPageSetup::Orientation::Landscape : ReportPageSetup::Orientation::Portrait;
             m_model->setPage(p);
         }
         refresh();
     });
-    for (QDoubleSpinBox *s : {m_pageWidth, m_pageHeight, m_marginLeft, m_marginTop, m_marginRight, m_marginBottom})
+    for (QDoubleSpinBox *s :
+         {m_pageWidth, m_pageHeight, m_marginLeft, m_marginTop, m_marginRight, m_marginBottom})
         connect(s, &QDoubleSpinBox::valueChanged, this, [this] { commitPage(); });
 }
 
-void DesignerPropertyPanel::editCurrent(const QString &what, const std::function<void(ReportObject &)> &change)
+void DesignerPropertyPanel::editCurrent(const QString &what,
+                                        const std::function<void(ReportObject &)> &change)
 {
     if (m_updating)
         return;
@@ -662,16 +668,20 @@ void DesignerPropertyPanel::refreshObject()
     m_objName->setModified(false);
     // Only a line runs left or up (negative width or height).
     const double minSize = o->kind == ReportObject::Kind::Line ? -10000.0 : 0.0;
-    for (auto [spin, value] : {std::pair{m_objX, o->x}, {m_objY, o->y}, {m_objW, o->width}, {m_objH, o->height}}) {
+    for (auto [spin, value] :
+         {std::pair{m_objX, o->x}, {m_objY, o->y}, {m_objW, o->width}, {m_objH, o->height}}) {
         QSignalBlocker b(spin);
         if (spin == m_objW || spin == m_objH)
             spin->setMinimum(minSize);
         spin->setValue(toMm(value));
     }
     m_objectForm->setRowVisible(m_text, !shape);
-    m_textLabel->setText(picture ? QStringLiteral("Field") : barcode ? QStringLiteral("Code") : QStringLiteral("Text"));
-    m_text->setToolTip(picture ? QStringLiteral("Expression giving the picture, e.g. [Photo]; empty: the loaded picture")
-                               : QStringLiteral("Text with [expressions]: [Source.Field], [Variable], [SUM([Amount])]"));
+    m_textLabel->setText(picture   ? QStringLiteral("Field")
+                         : barcode ? QStringLiteral("Code")
+                                   : QStringLiteral("Text"));
+    m_text->setToolTip(
+        picture ? QStringLiteral("Expression giving the picture, e.g. [Photo]; empty: the loaded picture")
+                : QStringLiteral("Text with [expressions]: [Source.Field], [Variable], [SUM([Amount])]"));
     if (m_text->toPlainText() != o->text) {
         QSignalBlocker b(m_text);
         const int pos = m_text->textCursor().position();
@@ -704,7 +714,10 @@ void DesignerPropertyPanel::refreshObject()
         const int h = o->alignment & Qt::AlignHorizontal_Mask;
         const int v = o->alignment & Qt::AlignVertical_Mask;
         QSignalBlocker b1(m_alignH), b2(m_alignV);
-        m_alignH->setCurrentIndex(h & Qt::AlignHCenter ? 1 : h & Qt::AlignRight ? 2 : h & Qt::AlignJustify ? 3 : 0);
+        m_alignH->setCurrentIndex(h & Qt::AlignHCenter   ? 1
+                                  : h & Qt::AlignRight   ? 2
+                                  : h & Qt::AlignJustify ? 3
+                                                         : 0);
         m_alignV->setCurrentIndex(v & Qt::AlignTop ? 0 : v & Qt::AlignBottom ? 2 : 1);
     }
     {
@@ -769,7 +782,8 @@ void DesignerPropertyPanel::refreshBand()
     m_bandLink->setEnabled(b->type == ReportBand::Type::DetailData);
     m_bandNewPage->setChecked(b->startNewPage);
     m_bandFirstPage->setChecked(b->printOnFirstPage);
-    m_bandFirstPage->setEnabled(b->type == ReportBand::Type::PageHeader || b->type == ReportBand::Type::PageFooter);
+    m_bandFirstPage->setEnabled(b->type == ReportBand::Type::PageHeader ||
+                                b->type == ReportBand::Type::PageFooter);
 }
 
 void DesignerPropertyPanel::refreshPage()

@@ -35,7 +35,10 @@ const QString ErrorCaption = QStringLiteral("Error!");
 class CaptionScope
 {
 public:
-    CaptionScope(QString &caption, const QString &value) : m_caption(caption), m_old(caption) { caption = value; }
+    CaptionScope(QString &caption, const QString &value) : m_caption(caption), m_old(caption)
+    {
+        caption = value;
+    }
     ~CaptionScope() { m_caption = m_old; }
 
 private:
@@ -134,16 +137,18 @@ void ReportDesigner::buildActions()
     m_actNew = action(this, QStringLiteral("actNew"), QStringLiteral("&New"), QKeySequence::New);
     m_actOpen = action(this, QStringLiteral("actOpen"), QStringLiteral("&Open file..."), QKeySequence::Open);
     m_actSave = action(this, QStringLiteral("actSave"), QStringLiteral("&Save"), QKeySequence::Save);
-    m_actSaveAs = action(this, QStringLiteral("actSaveAs"), QStringLiteral("Save as &file..."), QKeySequence::SaveAs);
-    m_actPreview = action(this, QStringLiteral("actPreview"), QStringLiteral("&Preview"), QKeySequence(Qt::Key_F5));
+    m_actSaveAs =
+        action(this, QStringLiteral("actSaveAs"), QStringLiteral("Save as &file..."), QKeySequence::SaveAs);
+    m_actPreview =
+        action(this, QStringLiteral("actPreview"), QStringLiteral("&Preview"), QKeySequence(Qt::Key_F5));
     m_actCheck = action(this, QStringLiteral("actCheck"), QStringLiteral("C&heck"));
     m_actClose = action(this, QStringLiteral("actClose"), QStringLiteral("&Close"), QKeySequence::Close);
     connect(m_actNew, &QAction::triggered, this, [this] {
         m_properties->commitText();
         if (m_model->isModified() &&
-            MessageService::current().show(HintCaption,
-                                           QStringLiteral("The template has been changed. Discard the changes?"),
-                                           MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+            MessageService::current().show(
+                HintCaption, QStringLiteral("The template has been changed. Discard the changes?"),
+                MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
             return;
         m_model->newTemplate();
     });
@@ -181,7 +186,8 @@ void ReportDesigner::buildActions()
     m_actDelete = action(this, QStringLiteral("actDelete"), QStringLiteral("&Delete"));
     connect(m_actDelete, &QAction::triggered, this, [this] { m_model->removeSelection(); });
     m_actFront = action(this, QStringLiteral("actBringToFront"), QStringLiteral("Bring to &front"));
-    connect(m_actFront, &QAction::triggered, this, [this] { m_model->bringToFront(m_model->currentObject()); });
+    connect(m_actFront, &QAction::triggered, this,
+            [this] { m_model->bringToFront(m_model->currentObject()); });
     m_actBack = action(this, QStringLiteral("actSendToBack"), QStringLiteral("Send to &back"));
     connect(m_actBack, &QAction::triggered, this, [this] { m_model->sendToBack(m_model->currentObject()); });
 
@@ -219,7 +225,8 @@ void ReportDesigner::buildActions()
         m_bandActions << a;
     }
     m_actDeleteBand = action(this, QStringLiteral("actDeleteBand"), QStringLiteral("Delete band"));
-    connect(m_actDeleteBand, &QAction::triggered, this, [this] { m_model->removeBand(m_model->currentBand()); });
+    connect(m_actDeleteBand, &QAction::triggered, this,
+            [this] { m_model->removeBand(m_model->currentBand()); });
     m_actBandUp = action(this, QStringLiteral("actBandUp"), QStringLiteral("Move band up"));
     connect(m_actBandUp, &QAction::triggered, this,
             [this] { m_model->moveBand(m_model->currentBand(), m_model->currentBand() - 1); });
@@ -266,7 +273,8 @@ void ReportDesigner::buildMenus()
         // Zoom by the wheel shows the nearest step of the list.
         int best = 0;
         for (int i = 1; i < m_zoom->count(); ++i)
-            if (std::abs(m_zoom->itemData(i).toDouble() - zoom) < std::abs(m_zoom->itemData(best).toDouble() - zoom))
+            if (std::abs(m_zoom->itemData(i).toDouble() - zoom) <
+                std::abs(m_zoom->itemData(best).toDouble() - zoom))
                 best = i;
         m_zoom->setCurrentIndex(best);
     });
@@ -282,7 +290,8 @@ void ReportDesigner::buildMenus()
     auto *bandMenu = new QMenu(this);
     bandMenu->addActions(m_bandActions);
     bandButton->setMenu(bandMenu);
-    connect(bandButton, &QAction::triggered, this, [this] { m_model->addBand(ReportBand::Type::MasterData); });
+    connect(bandButton, &QAction::triggered, this,
+            [this] { m_model->addBand(ReportBand::Type::MasterData); });
     objects->addAction(bandButton);
     objects->addActions({m_actDeleteBand, m_actBandUp, m_actBandDown});
 }
@@ -295,7 +304,8 @@ void ReportDesigner::setTool(std::optional<ReportObject::Kind> tool)
 
 void ReportDesigner::updateTitle()
 {
-    const QString name = m_model->reportName().isEmpty() ? QStringLiteral("(new template)") : m_model->reportName();
+    const QString name =
+        m_model->reportName().isEmpty() ? QStringLiteral("(new template)") : m_model->reportName();
     setWindowTitle(QStringLiteral("Report designer - %1[*]").arg(name));
     setWindowModified(m_model->isModified());
 }
@@ -469,9 +479,9 @@ void ReportDesigner::preview()
         if (!m_model->reportTemplate().variable(name))
             document->setVariable(name, QString());
     if (!document->prepare()) {
-        MessageService::current().show(ErrorCaption,
-                                       QStringLiteral("The template cannot print:\n%1").arg(document->errorText()),
-                                       MsgIcon::Error, MsgButtons::Ok);
+        MessageService::current().show(
+            ErrorCaption, QStringLiteral("The template cannot print:\n%1").arg(document->errorText()),
+            MsgIcon::Error, MsgButtons::Ok);
         return;
     }
     m_preview(std::move(document), this);
@@ -527,15 +537,15 @@ void ReportDesigner::exec()
 void ReportDesigner::connectNotify(const QMetaMethod &signal)
 {
     if (signal == QMetaMethod::fromSignal(&ReportDesigner::saveRequested) && !m_saveForward)
-        m_saveForward = connect(m_model, &ReportDesignerModel::saveRequested, this, &ReportDesigner::saveRequested,
-                                Qt::DirectConnection);
+        m_saveForward = connect(m_model, &ReportDesignerModel::saveRequested, this,
+                                &ReportDesigner::saveRequested, Qt::DirectConnection);
     QMainWindow::connectNotify(signal);
 }
 
 void ReportDesigner::disconnectNotify(const QMetaMethod &signal)
 {
-    if ((!signal.isValid() || signal == QMetaMethod::fromSignal(&ReportDesigner::saveRequested)) && m_saveForward &&
-        !isSignalConnected(QMetaMethod::fromSignal(&ReportDesigner::saveRequested))) {
+    if ((!signal.isValid() || signal == QMetaMethod::fromSignal(&ReportDesigner::saveRequested)) &&
+        m_saveForward && !isSignalConnected(QMetaMethod::fromSignal(&ReportDesigner::saveRequested))) {
         disconnect(m_saveForward);
         m_saveForward = {};
     }

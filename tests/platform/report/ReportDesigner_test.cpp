@@ -36,13 +36,15 @@ ReportTemplate goodsTemplate()
     header.type = ReportBand::Type::PageHeader;
     header.name = QStringLiteral("PageHeader1");
     header.height = 120;
-    header.objects << ReportObject::makeText(QStringLiteral("Title"), QRect(0, 0, 1900, 80), QStringLiteral("Goods"));
+    header.objects << ReportObject::makeText(QStringLiteral("Title"), QRect(0, 0, 1900, 80),
+                                             QStringLiteral("Goods"));
     ReportBand data;
     data.type = ReportBand::Type::MasterData;
     data.name = QStringLiteral("MasterData1");
     data.height = 60;
     data.dataSource = QStringLiteral("Lines");
-    data.objects << ReportObject::makeText(QStringLiteral("Code"), QRect(0, 0, 300, 60), QStringLiteral("[Lines.GoodsCode]"));
+    data.objects << ReportObject::makeText(QStringLiteral("Code"), QRect(0, 0, 300, 60),
+                                           QStringLiteral("[Lines.GoodsCode]"));
     ReportBand summary;
     summary.type = ReportBand::Type::Summary;
     summary.name = QStringLiteral("Summary1");
@@ -57,7 +59,8 @@ ReportTemplate goodsTemplate()
 ReportData goodsData()
 {
     ReportData d;
-    d.addTable(QStringLiteral("Lines"), {QStringLiteral("GoodsCode"), QStringLiteral("GoodsName"), QStringLiteral("Amount")},
+    d.addTable(QStringLiteral("Lines"),
+               {QStringLiteral("GoodsCode"), QStringLiteral("GoodsName"), QStringLiteral("Amount")},
                {{QStringLiteral("A1"), QStringLiteral("Tea"), 12.5},
                 {QStringLiteral("B2"), QStringLiteral("Rice"), 30},
                 {QStringLiteral("C3"), QStringLiteral("Soap"), 4}});
@@ -97,7 +100,9 @@ TEST_F(ReportDesignerTest, TextBoundToAFieldIsSavedAndThePrintShowsTheField)
 
     QList<QPair<QByteArray, QString>> received;
     QObject::connect(&designer, &ReportDesigner::saveRequested, &designer,
-            [&](const QByteArray &bytes, const QString &name) { received.append({bytes, name}); });
+                     [&](const QByteArray &bytes, const QString &name) {
+                         received.append({bytes, name});
+                     });
     ASSERT_TRUE(designer.save());
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received[0].second, QStringLiteral("Goods list"));
@@ -124,7 +129,8 @@ TEST_F(ReportDesignerTest, TextBoundToAFieldIsSavedAndThePrintShowsTheField)
 TEST_F(ReportDesignerTest, MoveAndResizeAreUndoneAndRedoneToTheExactGeometry)
 {
     const int b = band(QStringLiteral("MasterData1"));
-    const DesignerObjectRef ref = model().addObject(b, ReportObject::Kind::Text, QRect(13, 7, 251, 49), QStringLiteral("x"));
+    const DesignerObjectRef ref =
+        model().addObject(b, ReportObject::Kind::Text, QRect(13, 7, 251, 49), QStringLiteral("x"));
     ASSERT_TRUE(ref.isValid());
     const QRect added(13, 7, 251, 49);
     EXPECT_EQ(model().object(ref)->rect(), added);
@@ -229,7 +235,8 @@ TEST(ReportDesignerFiles, WithoutAReceiverSaveWritesTheOpenedFile)
     ASSERT_TRUE(designer.openFile(path));
     EXPECT_EQ(designer.reportName(), QStringLiteral("QTPrint"));
     EXPECT_EQ(designer.model()->reportTemplate(), receipt);
-    const DesignerObjectRef ref = designer.model()->addObject(1, ReportObject::Kind::Line, QRect(0, 55, 520, 0));
+    const DesignerObjectRef ref =
+        designer.model()->addObject(1, ReportObject::Kind::Line, QRect(0, 55, 520, 0));
     ASSERT_TRUE(ref.isValid());
     ASSERT_TRUE(designer.save());
     EXPECT_FALSE(designer.isModified());
@@ -241,7 +248,8 @@ TEST(ReportDesignerFiles, WithoutAReceiverSaveWritesTheOpenedFile)
 
     // A template of the manager opened from a file keeps the manager's name.
     ReportDesigner managed;
-    QObject::connect(&managed, &ReportDesigner::saveRequested, &managed, [](const QByteArray &, const QString &) {});
+    QObject::connect(&managed, &ReportDesigner::saveRequested, &managed,
+                     [](const QByteArray &, const QString &) {});
     managed.setReportName(QStringLiteral("Receipt"));
     ASSERT_TRUE(managed.openFile(path));
     EXPECT_EQ(managed.reportName(), QStringLiteral("Receipt"));
@@ -249,9 +257,10 @@ TEST(ReportDesignerFiles, WithoutAReceiverSaveWritesTheOpenedFile)
 
 TEST_F(ReportDesignerTest, AReceiverThatCannotStoreTheTemplateKeepsItModified)
 {
-    QObject::connect(&designer, &ReportDesigner::saveRequested, &designer, [&](const QByteArray &, const QString &) {
-        designer.refuseSave(QStringLiteral("The database is not reachable."));
-    });
+    QObject::connect(&designer, &ReportDesigner::saveRequested, &designer,
+                     [&](const QByteArray &, const QString &) {
+                         designer.refuseSave(QStringLiteral("The database is not reachable."));
+                     });
     ASSERT_TRUE(model().setTitle(QStringLiteral("Changed")));
     EXPECT_FALSE(designer.save());
     EXPECT_TRUE(designer.isModified());
@@ -294,18 +303,22 @@ TEST_F(ReportDesignerTest, EditsTheReaderWouldRefuseAreRefusedAndPushNothing)
         const char *mentions;
     };
     const QList<Case> cases{
-        {"object named like another", [&](ReportDesignerModel &m) { return m.renameObject(code, QStringLiteral("title")); },
+        {"object named like another",
+         [&](ReportDesignerModel &m) { return m.renameObject(code, QStringLiteral("title")); },
          "already used"},
         {"object named like a band",
-         [&](ReportDesignerModel &m) { return m.renameObject(code, QStringLiteral("Summary1")); }, "already used"},
-        {"empty object name", [&](ReportDesignerModel &m) { return m.renameObject(code, QStringLiteral("  ")); },
-         "needs a name"},
+         [&](ReportDesignerModel &m) { return m.renameObject(code, QStringLiteral("Summary1")); },
+         "already used"},
+        {"empty object name",
+         [&](ReportDesignerModel &m) { return m.renameObject(code, QStringLiteral("  ")); }, "needs a name"},
         {"font too large",
          [&](ReportDesignerModel &m) {
-             return m.editObject(code, QStringLiteral("Font"), [](ReportObject &o) { o.font.pointSize = 900; });
+             return m.editObject(code, QStringLiteral("Font"),
+                                 [](ReportObject &o) { o.font.pointSize = 900; });
          },
          "font size"},
-        {"band height out of range", [&](ReportDesignerModel &m) { return m.setBandHeight(0, 200000); }, "height"},
+        {"band height out of range", [&](ReportDesignerModel &m) { return m.setBandHeight(0, 200000); },
+         "height"},
         {"margins wider than the page",
          [&](ReportDesignerModel &m) {
              ReportPageSetup p = m.reportTemplate().page;
@@ -323,8 +336,8 @@ TEST_F(ReportDesignerTest, EditsTheReaderWouldRefuseAreRefusedAndPushNothing)
          "paper width"},
         {"duplicate variable", [&](ReportDesignerModel &m) { return m.addVariable(QStringLiteral("shop")); },
          "already exists"},
-        {"variable with brackets", [&](ReportDesignerModel &m) { return m.addVariable(QStringLiteral("a]b")); },
-         "brackets"},
+        {"variable with brackets",
+         [&](ReportDesignerModel &m) { return m.addVariable(QStringLiteral("a]b")); }, "brackets"},
     };
     const QByteArray before = model().templateBytes();
     for (const Case &c : cases) {
@@ -343,9 +356,10 @@ TEST_F(ReportDesignerTest, DeletingSeveralObjectsIsOneCommandThatRestoresOrderAn
 {
     const int header = band(QStringLiteral("PageHeader1"));
     const DesignerObjectRef title{header, 0};
-    const DesignerObjectRef rect = model().addObject(header, ReportObject::Kind::Rectangle, QRect(0, 0, 100, 100));
-    const DesignerObjectRef barcode = model().addObject(header, ReportObject::Kind::Barcode, QRect(200, 0, 400, 100),
-                                                        QStringLiteral("6901234567892"));
+    const DesignerObjectRef rect =
+        model().addObject(header, ReportObject::Kind::Rectangle, QRect(0, 0, 100, 100));
+    const DesignerObjectRef barcode = model().addObject(
+        header, ReportObject::Kind::Barcode, QRect(200, 0, 400, 100), QStringLiteral("6901234567892"));
     const QString kept = model().object(barcode)->name;
     const DesignerObjectRef code = model().findObject(QStringLiteral("Code"));
     const ReportTemplate before = tpl();
@@ -397,8 +411,7 @@ TEST(ReportDesignerBands, NewBandsGoWhereTheirTypeBelongs)
         // The second header is the inner group; its footer comes first after the data.
         {{T::GroupHeader, T::GroupFooter, T::GroupHeader, T::GroupFooter},
          {"PageHeader1", "GroupHeader1", "GroupHeader2", "MasterData1", "GroupFooter2", "GroupFooter1"}},
-        {{T::DetailData, T::ColumnHeader},
-         {"PageHeader1", "ColumnHeader1", "MasterData1", "DetailData1"}},
+        {{T::DetailData, T::ColumnHeader}, {"PageHeader1", "ColumnHeader1", "MasterData1", "DetailData1"}},
     };
     for (const Case &c : cases) {
         ReportDesignerModel model;
@@ -525,8 +538,8 @@ TEST_F(ReportDesignerTest, PreviewGetsAPreparedPrintAndABrokenTemplateIsExplaine
 
 TEST_F(ReportDesignerTest, OnlyPngAndJpegPicturesUpToTheLimitAreEmbedded)
 {
-    const DesignerObjectRef picture =
-        model().addObject(band(QStringLiteral("PageHeader1")), ReportObject::Kind::Picture, QRect(0, 0, 200, 100));
+    const DesignerObjectRef picture = model().addObject(band(QStringLiteral("PageHeader1")),
+                                                        ReportObject::Kind::Picture, QRect(0, 0, 200, 100));
     ASSERT_TRUE(picture.isValid());
     auto imageBytes = [](const char *format, QSize size) {
         QImage image(size, QImage::Format_RGB32);
@@ -713,11 +726,13 @@ TEST_F(ReportDesignerTest, ScreenshotOfTheDesigner)
     header.objects[0].font.pointSize = 16;
     header.objects[0].font.bold = true;
     header.objects[0].alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-    header.objects << ReportObject::makeText(QStringLiteral("Shop"), QRect(0, 90, 900, 50), QStringLiteral("Shop: [Shop]"));
+    header.objects << ReportObject::makeText(QStringLiteral("Shop"), QRect(0, 90, 900, 50),
+                                             QStringLiteral("Shop: [Shop]"));
     header.objects << ReportObject::makeText(QStringLiteral("Printed"), QRect(0, 140, 900, 50),
                                              QStringLiteral("Printed [DATE] by [Operator]"));
     header.objects << ReportObject::makeBarcode(QStringLiteral("Code128"), QRect(1300, 90, 600, 120),
-                                                ReportObject::BarcodeType::Ean13, QStringLiteral("6901234567892"));
+                                                ReportObject::BarcodeType::Ean13,
+                                                QStringLiteral("6901234567892"));
     header.objects << ReportObject::makeLine(QStringLiteral("HeadLine"), QRect(0, 240, 1900, 0));
     ReportBand columns;
     columns.type = ReportBand::Type::ColumnHeader;
@@ -727,7 +742,8 @@ TEST_F(ReportDesignerTest, ScreenshotOfTheDesigner)
     const int widths[] = {300, 900, 700};
     int x = 0;
     for (int i = 0; i < 3; ++i) {
-        ReportObject c = ReportObject::makeText(QStringLiteral("Cap%1").arg(i + 1), QRect(x, 0, widths[i], 60), captions[i]);
+        ReportObject c = ReportObject::makeText(QStringLiteral("Cap%1").arg(i + 1),
+                                                QRect(x, 0, widths[i], 60), captions[i]);
         c.frame.sides = ReportFrame::All;
         c.font.bold = true;
         c.background = QColor(0xee, 0xee, 0xee);
@@ -738,9 +754,11 @@ TEST_F(ReportDesignerTest, ScreenshotOfTheDesigner)
     t.bands.insert(1, columns);
     ReportBand &data = t.bands[2];
     data.objects[0].frame.sides = ReportFrame::All;
-    ReportObject name = ReportObject::makeText(QStringLiteral("Name"), QRect(300, 0, 900, 60), QStringLiteral("[Lines.GoodsName]"));
+    ReportObject name = ReportObject::makeText(QStringLiteral("Name"), QRect(300, 0, 900, 60),
+                                               QStringLiteral("[Lines.GoodsName]"));
     name.frame.sides = ReportFrame::All;
-    ReportObject amount = ReportObject::makeText(QStringLiteral("Amount"), QRect(1200, 0, 700, 60), QStringLiteral("[Lines.Amount]"));
+    ReportObject amount = ReportObject::makeText(QStringLiteral("Amount"), QRect(1200, 0, 700, 60),
+                                                 QStringLiteral("[Lines.Amount]"));
     amount.frame.sides = ReportFrame::All;
     amount.alignment = Qt::AlignRight | Qt::AlignVCenter;
     amount.format = ReportValueFormat{ReportValueFormat::Kind::Number, QStringLiteral("#,##0.00")};
@@ -773,18 +791,20 @@ TEST_F(ReportDesignerTest, ScreenshotOfTheDesigner)
     const QImage canvas = designer.canvas()->viewport()->grab().toImage();
     bool white = false;
     bool selection = false;
-    for (int y = 0; y < canvas.height(); y += 2)
+    for (int y = 0; y < canvas.height(); y += 2) {
         for (int x = 0; x < canvas.width(); x += 2) {
             const QRgb c = canvas.pixel(x, y);
             white = white || c == qRgb(255, 255, 255);
             selection = selection || c == qRgb(0x1e, 0x6f, 0xd9);
         }
+    }
     EXPECT_TRUE(white);
     EXPECT_TRUE(selection);
     // Written for a person to look at when asked for.
     const QString out = qEnvironmentVariable("VELTO_DESIGNER_SCREENSHOT");
-    if (!out.isEmpty())
+    if (!out.isEmpty()) {
         EXPECT_TRUE(shot.save(out, "PNG"));
+    }
 }
 
 } // namespace
