@@ -1,0 +1,91 @@
+// Torvex, the back office.
+//
+// Start-up: the application object (titled "Velto Management System"), the
+// window classes built so far, the main window, then the start-up dialogue
+// (TfrmMain::IniMain): settings, splash, connection to the database server,
+// login. When it says the program must end, the program ends before its
+// message loop; otherwise the main window opens maximized.
+//
+// The login wizard is not part of this build yet. Until it is, nobody can log
+// in at start-up, so after connecting the program ends with a line on
+// standard error saying so (exit code 0); a server it cannot reach ends it
+// with exit code 1.
+//
+// Without a screen to show message boxes on (the "offscreen" and "minimal"
+// platforms), messages are written to standard error and questions are
+// answered No, so the program never waits for an answer nobody can give.
+#include "core/Application.h"
+#include "core/Main.h"
+#include "platform/ui/MessageService.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace
+{
+// Messages on standard error; questions answered No or Cancel.
+class StderrMessageService : public MessageService
+{
+public:
+    MsgAnswer show(const QString &caption, const QString &text, MsgIcon, MsgButtons buttons) override
+    {
+        const QString line = caption.isEmpty() ? text : caption + QStringLiteral(": ") + text;
+        std::fprintf(stderr, "Torvex: %s\n", line.toLocal8Bit().constData());
+        switch (buttons) {
+        case MsgButtons::Ok:
+            return MsgAnswer::Ok;
+        case MsgButtons::YesNo:
+            return MsgAnswer::No;
+        default:
+            return MsgAnswer::Cancel;
+        }
+    }
+};
+
+void say(const char *text)
+{
+    std::fprintf(stderr, "Torvex: %s\n", text);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    TorvexApplication app(argc, argv);
+
+    StderrMessageService headless;
+    const QString platform = QGuiApplication::platformName();
+    std::optional<ScopedMessageService> noScreen;
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        noScreen.emplace(&headless);
+
+    RegisterCoreWindows();
+    TfrmMain frmMain;
+
+    bool run = false;
+    try {
+        run = frmMain.IniMain();
+    } catch (const std::exception &error) {
+        app.handleError(error);
+        return 1;
+    }
+    if (!run) {
+        switch (frmMain.StartStop()) {
+        case TStartStop::NoOperator:
+            if (!frmMain.LoginWizardAvailable()) {
+                say("connected to the database server, but the login wizard is not part of this build yet, "
+                    "so no operator can log in. The program ends.");
+                return 0;
+            }
+            return 0; // the operator cancelled the login
+        case TStartStop::NotConnected:
+            say("the database server named in ConfigServer.ini (section SysSet) could not be reached. "
+                "The program ends.");
+            return 1;
+        default:
+            return 1;
+        }
+    }
+    frmMain.showMaximized();
+    return app.exec();
+}
