@@ -49,9 +49,11 @@ if [ "$role_exists" != 1 ] || ! grep -qi '^admpsw=' "$ini" 2>/dev/null; then
   echo "Login role '$role' ready; $ini written (owner-only)."
 fi
 
-if [ -x "$progdir/Torvex" ]; then
-  cd "$progdir"
-  exec ./Torvex
-fi
 echo "Set-up complete: PostgreSQL $version on port $port, login role '$role', $ini written."
-echo "The back office's start-up window is not part of this build yet, so Torvex is not started."
+cd "$progdir"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display found: Torvex starts under a virtual X server (xvfb-run), where nothing is visible."
+  echo "Run this command from a desktop session to see the back office."
+  exec xvfb-run -a ./Torvex
+fi
+exec ./Torvex

@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
   cmake ninja-build g++ ccache pkg-config
-  qt6-base-dev libqt6sql6-psql libqt6sql6-sqlite qt6-charts-dev qt6-serialport-dev
+  qt6-base-dev qt6-qpa-plugins libqt6sql6-psql libqt6sql6-sqlite qt6-charts-dev qt6-serialport-dev
   qt6-multimedia-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev
   libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev libzint-dev libsimpleini-dev
   libsodium-dev libpq-dev
