@@ -274,7 +274,9 @@ void TfrmUseAccount::buildLoginPage()
 
     // The logo: the product's picture once the program has put it here
     // (its logo store), the product's name until then.
-    imgLogo = label(QStringLiteral("Velto"), "imgLogo", tbsLogin);
+    imgLogo = label(LoginContext.SoftwareName.isEmpty() ? QStringLiteral("Velto") : LoginContext.SoftwareName,
+                    "imgLogo", tbsLogin);
+    imgLogo->setWordWrap(true);
     imgLogo->setMinimumSize(160, 160);
     imgLogo->setAlignment(Qt::AlignCenter);
     imgLogo->setFrameShape(QFrame::StyledPanel);
