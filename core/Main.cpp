@@ -6,6 +6,7 @@
 #include "common/ServerConnection.h"
 #include "common/SystemInfo.h"
 #include "core/About.h"
+#include "core/AccountRegister.h"
 #include "core/Application.h"
 #include "core/DbAdmin.h"
 #include "core/DmQel.h"
@@ -357,6 +358,11 @@ QStringList RegisterCoreWindows()
     add(TfrmOrgan::windowClass());
     add(TfrmSelectSET::windowClass());
     add(TfrmAbout::windowClass());
+    for (const QString &name : {QStringLiteral("TfrmUseAccount"), QStringLiteral("TfrmOpertorLogin"),
+                                QStringLiteral("TfrmCreateAccount")})
+        if (!WindowRegistry::instance().contains(name))
+            added << name;
+    RegisterAccountWindows();
     return added;
 }
 
@@ -465,10 +471,24 @@ void TfrmMain::buildStatusBar()
 
 QString TfrmMain::RegisterDatabaseName() const
 {
-    return QStringLiteral("msdb");
+    return ::RegisterDatabaseName();
 }
 
-void TfrmMain::CreateDemoAccount() {}
+void TfrmMain::CreateDemoAccount()
+{
+    if (!m_connected)
+        return;
+    if (!m_registerExists) {
+        // First run on this server: make the register, then work on it.
+        if (!ConnectStartupServer(TServerLogin{m_serverName, m_user, m_password})) {
+            if (const auto e = LastConnectionError())
+                qWarning().noquote() << "Creating the account register failed:" << e->message();
+            return;
+        }
+        m_registerExists = true;
+    }
+    CreateDefaultAccountSet(this);
+}
 
 bool TfrmMain::LoginWizardAvailable() const
 {
@@ -486,13 +506,8 @@ TLoginWizardResult TfrmMain::ShowLoginWizard(int page)
     // The wizard shows the page named by its property "PageIndex" and hands
     // its results back in the properties "Loginflag" and "SelectAccountFlag",
     // read right after its modal run.
-    QPointer<QWidget> wizard = WindowRegistry::instance().open(
-        QString::fromLatin1(LoginWizardClass), this, [page](QWidget *w) { w->setProperty("PageIndex", page); });
+    result = RunLoginWizard(page, this);
     result.Shown = true;
-    if (wizard) {
-        result.Loginflag = wizard->property("Loginflag").toInt();
-        result.SelectAccountFlag = wizard->property("SelectAccountFlag").toInt();
-    }
     return result;
 }
 
@@ -504,10 +519,10 @@ int TfrmMain::UpdateOldAccount()
 void TfrmMain::ReadServerSettings()
 {
     LoginContext.ConfigFileName = ProgramFolder() + QStringLiteral("ConfigServer.ini");
-    IniFile ini(LoginContext.ConfigFileName);
-    m_serverName = ini.value(QStringLiteral("SysSet"), QStringLiteral("servername"));
-    m_user = ini.value(QStringLiteral("SysSet"), QStringLiteral("adm"));
-    m_password = DecodeText(ini.value(QStringLiteral("SysSet"), QStringLiteral("admpsw")));
+    const TServerLogin login = ReadServerLogin(LoginContext.ConfigFileName);
+    m_serverName = login.ServerName;
+    m_user = login.User;
+    m_password = login.Password;
 }
 
 bool TfrmMain::ConnectToServer()

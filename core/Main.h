@@ -1,4 +1,5 @@
 #pragma once
+#include "core/StartupFlow.h"
 #include "core/MainMenuTable.h"
 
 #include <QHash>
@@ -80,12 +81,6 @@ QStringList RegisterCoreWindows();
 
 // ---------------------------------------------------------------------------
 
-// What the login wizard reported.
-struct TLoginWizardResult {
-    bool Shown = false;        // a wizard window was shown
-    int Loginflag = 0;         // 1: an operator logged in
-    int SelectAccountFlag = 0; // 1: an account set was chosen
-};
 
 // Why IniMain told the program to end.
 enum class TStartStop {

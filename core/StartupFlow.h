@@ -55,6 +55,7 @@ bool CreateDefaultAccountSet(QWidget *owner = nullptr, const QString &accountNam
 
 // What the wizard left behind.
 struct TLoginWizardResult {
+    bool Shown = false;        // a wizard window was shown
     int Loginflag = 0;         // 1: an operator logged in
     int SelectAccountFlag = 0; // 1: the program now works in a newly chosen set (then Loginflag is 1 too)
 };

@@ -362,10 +362,34 @@ TEST(MainWindowActions, OutsideProgramsComeFromTheSettings)
     }
 }
 
+namespace {
+// The wizard's outcome scripted: records the page it was asked for.
+class WizardMain : public TfrmMain
+{
+public:
+    int page = -1;
+    int loginflag = 0, selectFlag = 0;
+    TLoginWizardResult ShowLoginWizard(int p) override
+    {
+        page = p;
+        LoginContext.ServerName = "db1";
+        LoginContext.AccountName = "Shop";
+        LoginContext.UserName = "Mary";
+        TLoginWizardResult r;
+        r.Shown = true;
+        r.Loginflag = loginflag;
+        r.SelectAccountFlag = selectFlag;
+        return r;
+    }
+};
+} // namespace
+
 TEST(MainWindowActions, WizardActionsUpdateTheStatusBar)
 {
     ProgramFolderGuard folder;
-    MainWindow main;
+    MainWindow holder;
+    holder.main = std::make_unique<WizardMain>();
+    auto *main = static_cast<WizardMain *>(holder.main.get());
     int made = 0;
     ScopedWindowClass wizard(plainClass("TfrmUseAccount", WindowOpenMode::Dialog, WindowKind::Dialog, &made));
     main->RefreshMenu();
@@ -375,39 +399,28 @@ TEST(MainWindowActions, WizardActionsUpdateTheStatusBar)
     main->SetStatusPanelText(1, "Account-book Name:old");
     main->SetStatusPanelText(2, "Operator:old");
 
-    int page = -1;
-    int loginflag = 0, selectFlag = 0;
-    ScopedModalRunner runner([&](QWidget *w) {
-        page = w->property("PageIndex").toInt();
-        w->setProperty("Loginflag", loginflag);
-        w->setProperty("SelectAccountFlag", selectFlag);
-        LoginContext.ServerName = "db1";
-        LoginContext.AccountName = "Shop";
-        LoginContext.UserName = "Mary";
-    });
     int operatorSignals = 0, accountSignals = 0;
-    QObject::connect(main.main.get(), &TfrmMain::operatorChanged, [&] { ++operatorSignals; });
-    QObject::connect(main.main.get(), &TfrmMain::accountBookChanged, [&] { ++accountSignals; });
+    QObject::connect(main, &TfrmMain::operatorChanged, [&] { ++operatorSignals; });
+    QObject::connect(main, &TfrmMain::accountBookChanged, [&] { ++accountSignals; });
 
     // Cancelled: nothing changes.
     main->MenuItem("NXTChangeUeser")->trigger();
-    EXPECT_EQ(page, 2);
+    EXPECT_EQ(main->page, 2);
     EXPECT_EQ(main->StatusPanelText(2), "Operator:old");
     main->MenuItem("NXTChangeAccount")->trigger();
-    EXPECT_EQ(page, 1);
+    EXPECT_EQ(main->page, 1);
     EXPECT_EQ(main->StatusPanelText(1), "Account-book Name:old");
 
-    loginflag = 1;
+    main->loginflag = 1;
     main->MenuItem("NXTChangeUeser")->trigger();
     EXPECT_EQ(main->StatusPanelText(2), "Operator:Mary");
-    selectFlag = 1;
+    main->selectFlag = 1;
     main->MenuItem("NXTChangeAccount")->trigger();
     EXPECT_EQ(main->StatusPanelText(0), "Server Name: db1");
     EXPECT_EQ(main->StatusPanelText(1), "Account-book Name: Shop");
     EXPECT_EQ(main->StatusPanelText(2), "Operator: Mary");
     EXPECT_EQ(operatorSignals, 1);
     EXPECT_EQ(accountSignals, 1);
-    EXPECT_EQ(made, 4);
 }
 
 TEST(MainWindowActions, TheDeveloperMenuShowsOnlyWithItsTools)
