@@ -8,6 +8,7 @@
 #include "core/About.h"
 #include "core/AccountRegister.h"
 #include "core/Application.h"
+#include "core/ChangePasswoed.h"
 #include "core/DbAdmin.h"
 #include "core/DmQel.h"
 #include "core/LoginContext.h"
@@ -358,6 +359,7 @@ QStringList RegisterCoreWindows()
     add(TfrmOrgan::windowClass());
     add(TfrmSelectSET::windowClass());
     add(TfrmAbout::windowClass());
+    add(TfrmChangePasswoed::windowClass());
     for (const QString &name : {QStringLiteral("TfrmUseAccount"), QStringLiteral("TfrmOpertorLogin"),
                                 QStringLiteral("TfrmCreateAccount")})
         if (!WindowRegistry::instance().contains(name))

@@ -14,6 +14,7 @@
 // Without a screen to show message boxes on (the "offscreen" and "minimal"
 // platforms), messages are written to standard error and questions are
 // answered No, so the program never waits for an answer nobody can give.
+#include "core/ReportEngineService.h"
 #include "core/Application.h"
 #include "core/Main.h"
 #include "platform/ui/MessageService.h"
@@ -60,6 +61,7 @@ int main(int argc, char **argv)
         noScreen.emplace(&headless);
 
     RegisterCoreWindows();
+    InstallReportEngine();
     TfrmMain frmMain;
 
     bool run = false;
@@ -72,11 +74,6 @@ int main(int argc, char **argv)
     if (!run) {
         switch (frmMain.StartStop()) {
         case TStartStop::NoOperator:
-            if (!frmMain.LoginWizardAvailable()) {
-                say("connected to the database server, but the login wizard is not part of this build yet, "
-                    "so no operator can log in. The program ends.");
-                return 0;
-            }
             return 0; // the operator cancelled the login
         case TStartStop::NotConnected:
             say("the database server named in ConfigServer.ini (section SysSet) could not be reached. "
