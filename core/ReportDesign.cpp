@@ -437,11 +437,8 @@ bool TfrmReportDesign::Modify()
     return design(reportNo, name, bytes);
 }
 
-bool TfrmReportDesign::Rename()
+bool TfrmReportDesign::checkChangeable(int reportNo, const QString &caption, const QString &systemRefusal)
 {
-    const int reportNo = CurrentReportNo();
-    if (reportNo == 0)
-        return false;
     try {
         const int isDefault = storedIsDefault(reportNo);
         if (isDefault < 0) {
@@ -450,16 +447,37 @@ bool TfrmReportDesign::Rename()
             return false;
         }
         if (isDefault == 1) {
-            MessageService::current().show(QStringLiteral("提示"),
-                                           QStringLiteral("System administrator's data can not be rename! "),
-                                           MsgIcon::Information, MsgButtons::Ok);
+            MessageService::current().show(caption, systemRefusal, MsgIcon::Information, MsgButtons::Ok);
             return false;
         }
     } catch (const DbError &e) {
         ShowError(databaseMessage(e));
         return false;
     }
-    if (!checkChangeRight())
+    return checkChangeRight();
+}
+
+bool TfrmReportDesign::finishChange(const QString &error)
+{
+    if (!error.isEmpty()) {
+        ShowError(error);
+        return false;
+    }
+    try {
+        RefreshList();
+    } catch (const DbError &e) {
+        ShowError(databaseMessage(e));
+    }
+    return true;
+}
+
+bool TfrmReportDesign::Rename()
+{
+    const int reportNo = CurrentReportNo();
+    if (reportNo == 0)
+        return false;
+    if (!checkChangeable(reportNo, QStringLiteral("提示"),
+                         QStringLiteral("System administrator's data can not be rename! ")))
         return false;
 
     TfrmUpdateRptName input(this);
@@ -479,16 +497,7 @@ bool TfrmReportDesign::Rename()
             return n == 1 ? QString() : TemplateGone;
         },
         QStringLiteral("Rename report template \"%1\" to \"%2\" of %3").arg(oldName, newName, m_module));
-    if (!error.isEmpty()) {
-        ShowError(error);
-        return false;
-    }
-    try {
-        RefreshList();
-    } catch (const DbError &e) {
-        ShowError(databaseMessage(e));
-    }
-    return true;
+    return finishChange(error);
 }
 
 bool TfrmReportDesign::Delete()
@@ -496,24 +505,8 @@ bool TfrmReportDesign::Delete()
     const int reportNo = CurrentReportNo();
     if (reportNo == 0)
         return false;
-    try {
-        const int isDefault = storedIsDefault(reportNo);
-        if (isDefault < 0) {
-            ShowError(TemplateGone);
-            RefreshList();
-            return false;
-        }
-        if (isDefault == 1) {
-            MessageService::current().show(QStringLiteral("Hint"),
-                                           QStringLiteral("System administrator's data can not be deleted! "),
-                                           MsgIcon::Information, MsgButtons::Ok);
-            return false;
-        }
-    } catch (const DbError &e) {
-        ShowError(databaseMessage(e));
-        return false;
-    }
-    if (!checkChangeRight())
+    if (!checkChangeable(reportNo, QStringLiteral("Hint"),
+                         QStringLiteral("System administrator's data can not be deleted! ")))
         return false;
     if (MessageService::current().show(QStringLiteral("Hint"),
                                        QStringLiteral("Are you sure to delete this model? "),
@@ -531,16 +524,7 @@ bool TfrmReportDesign::Delete()
             return n == 1 ? QString() : TemplateGone;
         },
         QStringLiteral("Delete report template \"%1\" of %2").arg(name, m_module));
-    if (!error.isEmpty()) {
-        ShowError(error);
-        return false;
-    }
-    try {
-        RefreshList();
-    } catch (const DbError &e) {
-        ShowError(databaseMessage(e));
-    }
-    return true;
+    return finishChange(error);
 }
 
 bool TfrmReportDesign::Export()

@@ -140,6 +140,12 @@ private:
     QString applyChange(const std::function<QString(const QSqlDatabase &db)> &work, const QString &logText);
     // The row's IsDefault (0 or 1); -1 when the row is gone.
     int storedIsDefault(int reportNo);
+    // The stored row still exists, is not a system template (else
+    // `systemRefusal` is shown under `caption`) and the operator may change
+    // the module's templates.
+    bool checkChangeable(int reportNo, const QString &caption, const QString &systemRefusal);
+    // Shows `error` when there is one; otherwise lists the templates again.
+    bool finishChange(const QString &error);
     // Opens the designer; true when it stored the template at least once.
     bool design(int reportNo, const QString &name, const QByteArray &bytes);
     // Stores what the designer saves; false (and the designer told) when refused.
