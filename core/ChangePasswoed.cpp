@@ -46,15 +46,8 @@ TfrmChangePasswoed::TfrmChangePasswoed(QWidget *parent)
     grid->addWidget(suiNewPassword, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Confirm Password "), this), 3, 0);
     grid->addWidget(suiConfirPasswod, 3, 1);
-    suibtSAve = new QPushButton(QStringLiteral("OK"), this);
-    suibtSAve->setObjectName(QStringLiteral("suibtSAve"));
-    suibtCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    suibtCancel->setObjectName(QStringLiteral("suibtCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(suibtSAve);
-    buttons->addWidget(suibtCancel);
-    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->addLayout(ButtonRow(suibtSAve, suibtCancel, QStringLiteral("suibtSAve"), QStringLiteral("suibtCancel")), 4, 0,
+                    1, 2);
     setMinimumWidth(320);
     connect(suibtSAve, &QPushButton::clicked, this, &TfrmChangePasswoed::suibtSAveClick);
     connect(suibtCancel, &QPushButton::clicked, this, [this] { reject(); });

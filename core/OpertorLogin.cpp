@@ -33,14 +33,7 @@ TfrmOpertorLogin::TfrmOpertorLogin(QWidget *parent)
     lblName->setBuddy(suicmbName);
     lblPassword->setBuddy(suicmbPassword);
 
-    suibtOK = new QPushButton(QStringLiteral("OK"), this);
-    suibtOK->setObjectName(QStringLiteral("suibtOK"));
-    suibtCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    suibtCancel->setObjectName(QStringLiteral("suibtCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(suibtOK);
-    buttons->addWidget(suibtCancel);
+    QHBoxLayout *buttons = ButtonRow(suibtOK, suibtCancel, QStringLiteral("suibtOK"), QStringLiteral("suibtCancel"));
 
     grid->addWidget(lblName, 0, 0);
     grid->addWidget(suicmbName, 0, 1);

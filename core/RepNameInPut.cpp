@@ -13,25 +13,8 @@ TfrmRepNameInPut::TfrmRepNameInPut(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Input"));
     auto *layout = new QVBoxLayout(this);
-    auto *row = new QHBoxLayout;
-    Label1 = new QLabel(QStringLiteral("Name"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    edtName = new QLineEdit(this);
-    edtName->setObjectName(QStringLiteral("edtName"));
-    Label1->setBuddy(edtName);
-    row->addWidget(Label1);
-    row->addWidget(edtName, 1);
-    layout->addLayout(row);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    layout->addLayout(LabelledEdit(Label1, edtName, QStringLiteral("Name"), QStringLiteral("edtName")));
+    layout->addLayout(ButtonRow(btnOK, btnCancel));
     resize(320, 100);
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmRepNameInPut::btnOKClick);

@@ -3,6 +3,10 @@
 #include "core/LoginContext.h"
 
 #include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -72,4 +76,33 @@ void TfrmRootDialog::hideEvent(QHideEvent *event)
     TfrmRootSui::hideEvent(event);
     if (m_loop && isHidden())
         m_loop->quit();
+}
+
+QHBoxLayout *TfrmRootDialog::ButtonRow(QPushButton *&ok, QPushButton *&cancel, const QString &okName,
+                                       const QString &cancelName, const QString &okCaption,
+                                       const QString &cancelCaption)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    ok = new QPushButton(okCaption, this);
+    ok->setObjectName(okName);
+    cancel = new QPushButton(cancelCaption, this);
+    cancel->setObjectName(cancelName);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
+QHBoxLayout *TfrmRootDialog::LabelledEdit(QLabel *&label, QLineEdit *&edit, const QString &caption,
+                                          const QString &editName, const QString &labelName)
+{
+    auto *row = new QHBoxLayout;
+    label = new QLabel(caption, this);
+    label->setObjectName(labelName);
+    edit = new QLineEdit(this);
+    edit->setObjectName(editName);
+    label->setBuddy(edit);
+    row->addWidget(label);
+    row->addWidget(edit, 1);
+    return row;
 }

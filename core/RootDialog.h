@@ -1,6 +1,11 @@
 #pragma once
 #include "core/RootSui.h"
 
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 class QEventLoop;
 
 // The modal dialog: a skinned window with a dialog frame and only a close
@@ -30,6 +35,16 @@ public:
     void reject() { done(mrCancel); }
 
 protected:
+    // A right-aligned row of two buttons ("OK" and "Cancel" unless told
+    // otherwise) with the given object names, for the dialog's own layout.
+    QHBoxLayout *ButtonRow(QPushButton *&ok, QPushButton *&cancel, const QString &okName = QStringLiteral("btnOK"),
+                           const QString &cancelName = QStringLiteral("btnCancel"),
+                           const QString &okCaption = QStringLiteral("OK"),
+                           const QString &cancelCaption = QStringLiteral("Cancel"));
+    // A label and its edit on one row (the label's buddy is the edit).
+    QHBoxLayout *LabelledEdit(QLabel *&label, QLineEdit *&edit, const QString &caption, const QString &editName,
+                              const QString &labelName = QStringLiteral("Label1"));
+
     void FormShow() override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
