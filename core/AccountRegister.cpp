@@ -142,37 +142,6 @@ struct ConnectionPlace {
     }
 };
 
-// A connection of its own on another database, with the server and login of
-// `like`; closed and removed when it goes out of scope.
-class OwnConnection {
-public:
-    OwnConnection(const QSqlDatabase &like, const QString &database)
-        : m_name(QStringLiteral("velto_account_") + QUuid::createUuid().toString(QUuid::Id128))
-    {
-        QSqlDatabase db = QSqlDatabase::cloneDatabase(like, m_name);
-        db.setDatabaseName(database);
-        if (!db.open()) {
-            const DbError error = DbError::from(db.lastError(), db);
-            db = QSqlDatabase();
-            pgClose(m_name);
-            throw error;
-        }
-    }
-    ~OwnConnection() { pgClose(m_name); }
-    OwnConnection(const OwnConnection &) = delete;
-    OwnConnection &operator=(const OwnConnection &) = delete;
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    QString m_name;
-};
-
-bool databaseExists(const QSqlDatabase &db, const QString &database)
-{
-    return sqlScalar(db, QStringLiteral("select exists (select 1 from pg_database where datname = :d)"),
-                     {{QStringLiteral("d"), database}})
-        .toBool();
-}
 
 } // namespace
 
@@ -237,7 +206,7 @@ bool ConnectRegister(const TServerLogin &login, const QSqlDatabase &registerDb, 
     try {
         if (!IsValidDatabaseName(registerName))
             throw DbError(QStringLiteral("\"%1\" is not a valid database name.").arg(registerName));
-        if (databaseExists(registerDb, registerName)) {
+        if (pgDatabaseExists(registerDb, registerName)) {
             // It exists, so the first failure had another reason: report that one.
             ConnectServer(registerDb, login.ServerName, login.User, registerName, login.Password);
             return warn("register");
@@ -581,9 +550,9 @@ bool DeleteAccountSet(const TAccountInfo &set, const AdminConfirm &confirm, cons
     bool exists = false;
     try {
         // A name the server cannot hold names no database: only the row is left.
-        exists = IsValidDatabaseName(set.DBName) && databaseExists(registerDb, set.DBName);
+        exists = pgDatabaseExists(registerDb, set.DBName);
         if (exists) {
-            const OwnConnection own(registerDb, set.DBName);
+            const ScopedConnection own(registerDb, set.DBName);
             admin = confirm ? confirm(own.db()) : TAdminConfirmation{};
         } else {
             if (!shared.isOpen() || !ObjectExists(shared, QString(), QStringLiteral("JBUser"))) {

@@ -48,41 +48,14 @@ void requireValidName(const QString &database)
         throw DbError(QStringLiteral("\"%1\" is not a valid database name.").arg(database));
 }
 
-// A connection of its own on another database of the same server, with the
-// credentials of `like`; closed and removed when it goes out of scope.
-class TempConnection {
-public:
-    TempConnection(const QSqlDatabase &like, const QString &database)
-    {
-        static std::atomic<int> seq{0};
-        m_name = QStringLiteral("velto_admin_%1").arg(++seq);
-        QSqlDatabase db = QSqlDatabase::cloneDatabase(like, m_name);
-        db.setDatabaseName(database);
-        if (!db.open()) {
-            const DbError err = DbError::from(db.lastError(), db);
-            db = QSqlDatabase();
-            pgClose(m_name);
-            throw err;
-        }
-    }
-    ~TempConnection() { pgClose(m_name); }
-    TempConnection(const TempConnection &) = delete;
-    TempConnection &operator=(const TempConnection &) = delete;
-
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    QString m_name;
-};
-
 // A connection to the server's maintenance database, from which databases are
 // created, renamed and dropped.
-std::unique_ptr<TempConnection> openMaintenance(const QSqlDatabase &like)
+std::unique_ptr<ScopedConnection> openMaintenance(const QSqlDatabase &like)
 {
     try {
-        return std::make_unique<TempConnection>(like, QStringLiteral("postgres"));
+        return std::make_unique<ScopedConnection>(like, QStringLiteral("postgres"));
     } catch (const DbError &) {
-        return std::make_unique<TempConnection>(like, QStringLiteral("template1"));
+        return std::make_unique<ScopedConnection>(like, QStringLiteral("template1"));
     }
 }
 
@@ -208,7 +181,7 @@ void fillDatabase(const QSqlDatabase &like, const QSqlDatabase &maint, const QSt
                    QStringLiteral("--dbname"), database, QFileInfo(file).absoluteFilePath()});
         return;
     }
-    TempConnection c(like, database);
+    ScopedConnection c(like, database);
     execSqlScriptFile(c.db(), file);
 }
 
@@ -221,7 +194,7 @@ void restoreOrThrow(const QString &file, const QString &database)
     const bool archive = isArchive(file);
     const bool sharedOnTarget = shared.isOpen() && shared.databaseName() == database;
 
-    const std::unique_ptr<TempConnection> maintConn = openMaintenance(shared);
+    const std::unique_ptr<ScopedConnection> maintConn = openMaintenance(shared);
     const QSqlDatabase maint = maintConn->db();
     const bool replace = databaseExists(maint, database);
     if (replace && sharedOnTarget && Transaction::isActive(shared))
@@ -314,7 +287,7 @@ QString GetDatabaseVersion(const QSqlDatabase &db)
 bool ObjectExists(const QSqlDatabase &db, const QString &database, const QString &name)
 {
     if (!database.isEmpty() && database != db.databaseName()) {
-        TempConnection other(db, database);
+        ScopedConnection other(db, database);
         return ObjectExists(other.db(), QString(), name);
     }
     static const QString userSchema = QStringLiteral(

@@ -68,39 +68,6 @@ QLineEdit *edit(const char *name, QWidget *parent)
     return e;
 }
 
-// A connection of its own to an account database on the register's server,
-// closed and removed when it goes out of scope.
-class AccountConnection
-{
-public:
-    AccountConnection(const QSqlDatabase &like, const QString &database)
-        : m_name(QStringLiteral("velto_confirm_") + QUuid::createUuid().toString(QUuid::Id128))
-    {
-        QSqlDatabase db = QSqlDatabase::cloneDatabase(like, m_name);
-        db.setDatabaseName(database);
-        if (!db.open()) {
-            const DbError error = DbError::from(db.lastError(), db);
-            db = QSqlDatabase();
-            pgClose(m_name);
-            throw error;
-        }
-    }
-    ~AccountConnection() { pgClose(m_name); }
-    AccountConnection(const AccountConnection &) = delete;
-    AccountConnection &operator=(const AccountConnection &) = delete;
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    QString m_name;
-};
-
-bool databaseExists(const QSqlDatabase &db, const QString &name)
-{
-    return IsValidDatabaseName(name) &&
-           sqlScalar(db, QStringLiteral("select exists (select 1 from pg_database where datname = :d)"),
-                     {{QStringLiteral("d"), name}})
-               .toBool();
-}
 
 // Writes the line in the operation log of the set confirmed on and in the
 // program's log.
@@ -623,7 +590,7 @@ QString TfrmUseAccount::confirmationDatabase()
         sqlExec(DMFM.Register(), QStringLiteral("select DBName from AccountInfo order by AccountNo"));
     while (q.next()) {
         const QString name = q.value(0).toString();
-        if (databaseExists(DMFM.Register(), name))
+        if (pgDatabaseExists(DMFM.Register(), name))
             return name;
     }
     return QString();
@@ -639,8 +606,8 @@ bool TfrmUseAccount::withAdministrator(
         action(db, admin.UserName);
         return true;
     };
-    if (databaseExists(DMFM.Register(), dbName)) {
-        const AccountConnection own(DMFM.Register(), dbName);
+    if (pgDatabaseExists(DMFM.Register(), dbName)) {
+        const ScopedConnection own(DMFM.Register(), dbName);
         return run(own.db());
     }
     const QSqlDatabase shared = DMFM.PADOConnetion1();

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 #include <QSet>
+
+#include <atomic>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -136,6 +138,38 @@ void pgClose(const QString &connectionName)
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
+}
+
+bool pgDatabaseExists(const QSqlDatabase &db, const QString &name)
+{
+    return IsValidDatabaseName(name)
+           && sqlScalar(db, QStringLiteral("select exists (select 1 from pg_database where datname = :d)"),
+                        {{QStringLiteral("d"), name}})
+                  .toBool();
+}
+
+ScopedConnection::ScopedConnection(const QSqlDatabase &like, const QString &database)
+{
+    static std::atomic<int> seq{0};
+    m_name = QStringLiteral("velto_scoped_%1").arg(++seq);
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(like, m_name);
+    db.setDatabaseName(database);
+    if (!db.open()) {
+        const DbError err = DbError::from(db.lastError(), db);
+        db = QSqlDatabase();
+        pgClose(m_name);
+        throw err;
+    }
+}
+
+ScopedConnection::~ScopedConnection()
+{
+    pgClose(m_name);
+}
+
+QSqlDatabase ScopedConnection::db() const
+{
+    return QSqlDatabase::database(m_name, false);
 }
 
 namespace {

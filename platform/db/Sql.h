@@ -57,6 +57,24 @@ QSqlDatabase pgOpen(const QString &connectionName, const QString &serverName,
 // Closes and removes a named connection (no-op when it does not exist).
 void pgClose(const QString &connectionName);
 
+// True when the server of `db` has a database of that name.
+bool pgDatabaseExists(const QSqlDatabase &db, const QString &name);
+
+// A connection of its own on another database of the same server, with the
+// server, login and options of `like`; closed and removed when it goes out of
+// scope. Throws DbError when the database cannot be opened.
+class ScopedConnection {
+public:
+    ScopedConnection(const QSqlDatabase &like, const QString &database);
+    ~ScopedConnection();
+    ScopedConnection(const ScopedConnection &) = delete;
+    ScopedConnection &operator=(const ScopedConnection &) = delete;
+    QSqlDatabase db() const;
+
+private:
+    QString m_name;
+};
+
 // One unit of work on a connection: begun when constructed, rolled back when
 // destroyed without commit(). Nested transactions on one connection are refused.
 class Transaction {

@@ -386,7 +386,7 @@ TEST_F(DbAdminPg, ObjectExistsFindsTablesViewsAndFunctions)
     EXPECT_TRUE(ObjectExists(maintenance, dbName(), "JBGoods"));
     EXPECT_FALSE(ObjectExists(maintenance, dbName(), "JBGoodsX"));
     EXPECT_THROW(ObjectExists(maintenance, "no_such_database_x", "JBGoods"), DbError);
-    EXPECT_EQ(QSqlDatabase::connectionNames().filter("velto_admin").size(), 0);
+    EXPECT_EQ(QSqlDatabase::connectionNames().filter("velto_scoped").size(), 0);
 }
 
 TEST_F(DbAdminPg, VersionAndServerClock)
