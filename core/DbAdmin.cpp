@@ -77,13 +77,6 @@ private:
     std::optional<Transaction> m_tx;
 };
 
-bool databaseExists(const QSqlDatabase &db, const QString &database)
-{
-    return sqlScalar(db, QStringLiteral("select 1 from pg_database where datname = :d"),
-                     {{QStringLiteral("d"), database}})
-        .isValid();
-}
-
 // A new name derived from `database`, for a database that lives only during a
 // restore.
 QString workName(const QString &database, const char *tag)
@@ -196,7 +189,7 @@ void restoreOrThrow(const QString &file, const QString &database)
 
     const std::unique_ptr<ScopedConnection> maintConn = openMaintenance(shared);
     const QSqlDatabase maint = maintConn->db();
-    const bool replace = databaseExists(maint, database);
+    const bool replace = pgDatabaseExists(maint, database);
     if (replace && sharedOnTarget && Transaction::isActive(shared))
         throw DbError(QStringLiteral("The account book cannot be replaced while a transaction is open on it."));
 

@@ -546,9 +546,7 @@ bool TfrmMain::ConnectToServer()
                     qWarning().noquote() << "Connecting to the database server failed:" << first->message();
                 return false;
             }
-            const bool exists = sqlScalar(shared, QStringLiteral("select count(*) from pg_database where datname = :n"),
-                                          {{"n", registerDb}})
-                                    .toInt() > 0;
+            const bool exists = pgDatabaseExists(shared, registerDb);
             if (exists) {
                 // The register is there but cannot be opened: no use going on.
                 if (first)
