@@ -1,4 +1,5 @@
 #include "platform/db/DataSet.h"
+#include "platform/db/ValueTypes.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/FilterExpression.h"
@@ -37,25 +38,6 @@ bool isTextType(int id)
     return id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::QChar;
 }
 
-bool isNumberType(int id)
-{
-    switch (id) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Two stored values are the same when both are NULL or they compare equal.
 bool sameValue(const QVariant &a, const QVariant &b)
 {
@@ -81,7 +63,7 @@ int compareValues(const QVariant &a, const QVariant &b)
         const int c = sa.compare(sb, Qt::CaseInsensitive);
         return c != 0 ? c : sa.compare(sb);
     }
-    if (isNumberType(ta) && isNumberType(tb)) {
+    if (isNumericMetaType(ta) && isNumericMetaType(tb)) {
         const double da = a.toDouble();
         const double db = b.toDouble();
         return da < db ? -1 : (da > db ? 1 : 0);

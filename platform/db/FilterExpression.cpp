@@ -1,4 +1,5 @@
 #include "platform/db/FilterExpression.h"
+#include "platform/db/ValueTypes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -39,25 +40,6 @@ using NodePtr = std::shared_ptr<const Node>;
 bool isKeyword(const QString &word, const char *keyword)
 {
     return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
-}
-
-bool isNumericType(int id)
-{
-    switch (id) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
 }
 
 template <typename T> bool compareWith(Op op, const T &a, const T &b)
@@ -325,7 +307,7 @@ private:
             fail(QStringLiteral("%1 is not %2 for field \"%3\"").arg(shown, QLatin1String(what), f.name),
                  lit.pos);
         };
-        if (isNumericType(type)) {
+        if (isNumericMetaType(type)) {
             n.kind = Kind::Number;
             bool ok = true;
             n.number = lit.kind == Tok::Number ? lit.number : lit.text.trimmed().toDouble(&ok);

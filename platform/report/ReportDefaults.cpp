@@ -1,4 +1,5 @@
 #include "platform/report/ReportDefaults.h"
+#include "platform/db/ValueTypes.h"
 
 #include "platform/report/ReportDataSource.h"
 
@@ -12,25 +13,6 @@ namespace
 constexpr int RowHeight = 60;     // 6 mm
 constexpr int CaptionHeight = 65; // 6.5 mm
 constexpr double ScreenDpi = 96.0;
-
-bool isNumericType(int t)
-{
-    switch (t) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QString captionOf(const ReportColumn &c)
 {
@@ -180,7 +162,7 @@ QList<ReportColumn> reportColumnsOf(const ReportDataSource &source)
         ReportColumn c;
         c.field = source.fieldName(i);
         c.caption = source.fieldLabel(i);
-        c.numeric = isNumericType(source.fieldType(i).id());
+        c.numeric = isNumericMetaType(source.fieldType(i).id());
         out << c;
     }
     return out;

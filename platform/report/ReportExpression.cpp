@@ -1,4 +1,5 @@
 #include "platform/report/ReportExpression.h"
+#include "platform/db/ValueTypes.h"
 
 #include "platform/sys/Clock.h"
 
@@ -158,28 +159,6 @@ const ReportFunctions::Entry *ReportFunctions::find(const QString &name)
 namespace
 {
 
-bool isNumericType(int t)
-{
-    switch (t) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isDateType(int t)
 {
     return t == QMetaType::QDate || t == QMetaType::QDateTime;
@@ -200,7 +179,7 @@ double toNumber(const QVariant &v)
     if (isNull(v))
         return 0.0;
     const int t = v.metaType().id();
-    if (isNumericType(t) || t == QMetaType::Bool)
+    if (isNumericMetaType(t) || t == QMetaType::Bool)
         return v.toDouble();
     if (t == QMetaType::QString || t == QMetaType::QByteArray) {
         const QString s = v.toString().trimmed();
@@ -222,7 +201,7 @@ bool toBool(const QVariant &v)
     const int t = v.metaType().id();
     if (t == QMetaType::Bool)
         return v.toBool();
-    if (isNumericType(t))
+    if (isNumericMetaType(t))
         return v.toDouble() != 0.0;
     if (t == QMetaType::QString) {
         const QString s = v.toString().trimmed();
@@ -266,7 +245,7 @@ int compare(const QVariant &a, const QVariant &b)
         return 0;
     const int ta = a.metaType().id();
     const int tb = b.metaType().id();
-    auto num = [](int t) { return isNumericType(t) || t == QMetaType::Bool; };
+    auto num = [](int t) { return isNumericMetaType(t) || t == QMetaType::Bool; };
     if ((num(ta) || an) && (num(tb) || bn)) {
         const double x = toNumber(a);
         const double y = toNumber(b);
@@ -354,7 +333,7 @@ QString reportValueText(const QVariant &value, const ReportValueFormat &format)
         return QString();
     const int t = value.metaType().id();
     if (format.kind == ReportValueFormat::Kind::Number) {
-        if (isNumericType(t))
+        if (isNumericMetaType(t))
             return reportFormatFloat(format.pattern, value.toDouble());
         if (t == QMetaType::QString) {
             // Exact numeric columns arrive as decimal text.

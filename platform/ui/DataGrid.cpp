@@ -1,4 +1,5 @@
 #include "platform/ui/DataGrid.h"
+#include "platform/db/ValueTypes.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
@@ -24,23 +25,6 @@ namespace
 QString folded(const QString &name)
 {
     return name.toCaseFolded();
-}
-
-bool isNumericType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool hasDigitMarks(const QString &format)
@@ -241,7 +225,7 @@ QString DataGridModel::textOf(const QString &fieldName, const QVariant &value) c
     if (!format.isEmpty()) {
         if (!hasDigitMarks(format))
             return format;
-        if (isNumericType(value.typeId()))
+        if (isNumericMetaType(value.typeId()))
             return DataGrid::formatNumber(value.toDouble(), format);
     }
     return DataSet::valueText(value);
@@ -291,7 +275,7 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
         return v.typeId() == QMetaType::Bool ? v : QVariant(DataSet::valueText(v));
     }
     case Qt::TextAlignmentRole:
-        if (isNumericType(ds->field(field).type.id()))
+        if (isNumericMetaType(ds->field(field).type.id()))
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return {};
     default:
