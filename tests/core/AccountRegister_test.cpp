@@ -78,31 +78,10 @@ protected:
         LoginContext = m_savedContext;
         pgClose(TDMFM::ConnectionName);
         pgClose(TDMFM::RegisterConnectionName);
-        for (const QString &c : std::as_const(m_conns))
-            pgClose(c);
-        for (const QString &d : std::as_const(m_dbs))
-            server().dropDatabase(d);
         PgTest::TearDown();
     }
 
     TServerLogin login() { return {server().serverName(), server().appUser(), server().appPassword()}; }
-    // A database name of this test (dropped at the end if it exists).
-    QString newDbName(const QString &hint)
-    {
-        m_dbs << QStringLiteral("t_%1_%2").arg(hint, QUuid::createUuid().toString(QUuid::Id128).left(10));
-        return m_dbs.last();
-    }
-    // A new account set database cloned from the account template.
-    QString newAccountDatabase(const QString &hint)
-    {
-        m_dbs << server().createDatabase(server().accountTemplate(), hint);
-        return m_dbs.last();
-    }
-    QSqlDatabase connectTo(const QString &connectionName, const QString &database)
-    {
-        m_conns << connectionName;
-        return server().connect(connectionName, database);
-    }
     // The register connection on a register with AccountInfo.
     QSqlDatabase openRegister()
     {
@@ -142,7 +121,6 @@ protected:
 
 private:
     TLoginContext m_savedContext;
-    QStringList m_dbs, m_conns;
 };
 
 // ---- The register -----------------------------------------------------------
@@ -354,7 +332,7 @@ TEST_F(OperatorPg, PasswordIsStoredHashedAndAnEmptyBoxKeepsIt)
 TEST_F(AccountRegisterPg, ChoosingASetFillsTheContextOnlyWhenItOpens)
 {
     openRegister();
-    const QString other = newAccountDatabase("other");
+    const QString other = newDatabase("other");
     addSet(1, "Current", dbName());
     addSet(2, "Other", other);
     sqlExec(reg(), "update AccountInfo set GetBillType = 0, OrderNoLength = 6, MinusStorage = true,"
@@ -704,7 +682,7 @@ protected:
         if (HasFatalFailure())
             return;
         openRegister();
-        m_set = newAccountDatabase("doomed");
+        m_set = newDatabase("doomed");
         addSet(5, "Doomed", m_set);
         addSet(6, "Kept", "kept_db");
     }

@@ -95,23 +95,13 @@ protected:
         pgClose(TDMFM::ConnectionName);
         pgClose(TDMFM::RegisterConnectionName);
         SetRegisterDatabaseName(m_savedRegister);
-        for (const QString &c : std::as_const(m_conns))
-            pgClose(c);
-        for (const QString &d : std::as_const(m_dbs))
-            server().dropDatabase(d);
         PgTest::TearDown();
     }
 
     // A database name of this test, dropped at the end when it exists.
     QString track(const QString &prefix)
     {
-        m_dbs << prefix + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        return m_dbs.last();
-    }
-    QSqlDatabase connectTo(const QString &connectionName, const QString &database)
-    {
-        m_conns << connectionName;
-        return server().connect(connectionName, database);
+        return dropAtEnd(prefix + QUuid::createUuid().toString(QUuid::Id128).left(12));
     }
     QSqlDatabase reg() const { return DMFM.Register(); }
     void addSet(int no, const QString &name, const QString &db, int posFlag = 0)
@@ -152,7 +142,6 @@ protected:
 private:
     TLoginContext m_savedContext;
     QString m_savedRegister;
-    QStringList m_dbs, m_conns;
 };
 
 // ---- Page 0: checks and creation --------------------------------------------------

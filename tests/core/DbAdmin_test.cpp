@@ -51,30 +51,12 @@ protected:
     void TearDown() override
     {
         pgClose(TDMFM::ConnectionName);
-        for (const QString &c : std::as_const(m_conns))
-            pgClose(c);
-        for (const QString &d : std::as_const(m_dbs))
-            server().dropDatabase(d);
         PgTest::TearDown();
     }
     // The program's shared connection, on the test database.
     QSqlDatabase openShared() { return server().connect(TDMFM::ConnectionName, dbName()); }
     // A database name of this test, dropped at the end.
-    QString newDbName(const QString &suffix)
-    {
-        m_dbs << dbName() + suffix;
-        return m_dbs.last();
-    }
-    QString newDatabase(const QString &hint)
-    {
-        m_dbs << server().createDatabase(templateName(), hint);
-        return m_dbs.last();
-    }
-    QSqlDatabase connectTo(const QString &connectionName, const QString &database)
-    {
-        m_conns << connectionName;
-        return server().connect(connectionName, database);
-    }
+    QString siblingDbName(const QString &suffix) { return dropAtEnd(dbName() + suffix); }
     bool databaseExists(const QString &name)
     {
         return sqlScalar(db(), "select count(*) from pg_database where datname = :d", {{"d", name}}).toInt() > 0;
@@ -88,16 +70,13 @@ protected:
                                                 " order by 1",
                               {{"p", dbName().left(40)}});
         while (q.next())
-            if (q.value(0).toString() != dbName() && !m_dbs.contains(q.value(0).toString()))
+            if (q.value(0).toString() != dbName() && !extraDatabases().contains(q.value(0).toString()))
                 out << q.value(0).toString();
         return out;
     }
 
     QTemporaryDir m_dir;
 
-private:
-    QStringList m_dbs;
-    QStringList m_conns;
 };
 
 TEST_F(DbAdminPg, BackupAndRestoreUnderANewNameKeepEveryRow)
@@ -111,7 +90,7 @@ TEST_F(DbAdminPg, BackupAndRestoreUnderANewNameKeepEveryRow)
     EXPECT_EQ(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
     MessageRecorder rec;
-    const QString target = newDbName("_r");
+    const QString target = siblingDbName("_r");
     ASSERT_TRUE(RestoreDatabase(file, target, "/not/used"));
     EXPECT_TRUE(rec.empty()) << rec.texts().join("; ").toStdString();
 
@@ -233,7 +212,7 @@ TEST_F(DbAdminPg, FailedRestoreLeavesTheOldDatabaseAndNothingHalfMade)
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file.toStdString());
-        for (const QString &target : {dbName(), newDbName(QStringLiteral("_n%1").arg(++n))}) {
+        for (const QString &target : {dbName(), siblingDbName(QStringLiteral("_n%1").arg(++n))}) {
             MessageRecorder rec; // no question: the failure comes before the swap
             EXPECT_FALSE(RestoreDatabase(c.file, target, ""));
             ASSERT_EQ(rec.messages().size(), 1);
@@ -256,13 +235,13 @@ TEST_F(DbAdminPg, RestoreRunsAPlainSqlTemplateAndAttachRestoresTheFirstFile)
 {
     openShared();
     MessageRecorder rec;
-    const QString fromTemplate = newDbName("_t");
+    const QString fromTemplate = siblingDbName("_t");
     ASSERT_TRUE(RestoreDatabase(VELTO_TEMPLATE, fromTemplate, ""));
     EXPECT_EQ(sqlScalar(connectTo("tpl", fromTemplate), "select count(*) from pg_extension where extname = 'citext'")
                   .toInt(),
               1);
 
-    const QString attached = newDbName("_a");
+    const QString attached = siblingDbName("_a");
     ASSERT_TRUE(AttachDatabase(VELTO_TEMPLATE, m_dir.filePath("ignored.ldf"), attached));
     EXPECT_TRUE(databaseExists(attached));
     EXPECT_TRUE(rec.empty()) << rec.texts().join("; ").toStdString();
@@ -271,7 +250,7 @@ TEST_F(DbAdminPg, RestoreRunsAPlainSqlTemplateAndAttachRestoresTheFirstFile)
     struct Case {
         QString file, database;
     } cases[] = {
-        {m_dir.filePath("none.mdf"), newDbName("_b")},
+        {m_dir.filePath("none.mdf"), siblingDbName("_b")},
         {VELTO_TEMPLATE, "bad name"},
     };
     for (const auto &c : cases) {

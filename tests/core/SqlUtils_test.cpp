@@ -24,26 +24,11 @@ protected:
         sqlExec(db(), "insert into jbgoods(goodscode, goodsname, price) values"
                       " ('001', 'Tea', 2.5), ('002', 'O''Brien Coffee', null), ('003', 'Milk', 1)");
     }
-    void TearDown() override
-    {
-        for (const QString &c : std::as_const(m_conns))
-            pgClose(c);
-        for (const QString &d : std::as_const(m_dbs))
-            server().dropDatabase(d);
-        PgTest::TearDown();
-    }
     // A second account database (another account set on the same server).
     QSqlDatabase otherDatabase(const QString &connectionName)
     {
-        const QString name = server().createDatabase(server().accountTemplate(), "sqlutils_other");
-        m_dbs << name;
-        m_conns << connectionName;
-        return server().connect(connectionName, name);
+        return connectTo(connectionName, newDatabase("sqlutils_other", server().accountTemplate()));
     }
-
-private:
-    QStringList m_dbs;
-    QStringList m_conns;
 };
 
 TEST_F(SqlUtilsPg, LookupValueAndRecordExistBindTheValueAndIgnoreNameCase)

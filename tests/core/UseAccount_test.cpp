@@ -135,29 +135,10 @@ protected:
         pgClose(TDMFM::ConnectionName);
         pgClose(TDMFM::RegisterConnectionName);
         SetRegisterDatabaseName(m_savedRegister);
-        for (const QString &c : std::as_const(m_conns))
-            pgClose(c);
-        for (const QString &d : std::as_const(m_dbs))
-            server().dropDatabase(d);
         PgTest::TearDown();
     }
 
     TServerLogin login() { return {server().serverName(), server().appUser(), server().appPassword()}; }
-    QString newDbName(const QString &hint)
-    {
-        m_dbs << QStringLiteral("t_%1_%2").arg(hint, QUuid::createUuid().toString(QUuid::Id128).left(10));
-        return m_dbs.last();
-    }
-    QString newAccountDatabase(const QString &hint)
-    {
-        m_dbs << server().createDatabase(server().accountTemplate(), hint);
-        return m_dbs.last();
-    }
-    QSqlDatabase connectTo(const QString &connectionName, const QString &database)
-    {
-        m_conns << connectionName;
-        return server().connect(connectionName, database);
-    }
     QSqlDatabase reg() const { return DMFM.Register(); }
     QSqlDatabase shared() const { return DMFM.PADOConnetion1(); }
     void addSet(int no, const QString &name, const QString &db, int hideFlag = 0)
@@ -209,7 +190,6 @@ protected:
 private:
     TLoginContext m_savedContext;
     QString m_savedRegister;
-    QStringList m_dbs, m_conns;
 };
 
 // ---- Server page -------------------------------------------------------------
@@ -283,7 +263,7 @@ TEST_F(WizardPg, ServerPageConnectsFirstAndStoresTheLoginOnlyThen)
 TEST_F(WizardPg, AccountPageListsTheSetsAndNextOpensTheChosenOne)
 {
     MessageRecorder rec;
-    const QString branch = newAccountDatabase("branch");
+    const QString branch = newDatabase("branch");
     addSet(2, "Branch", branch);
     addSet(3, "Hidden", "t_hidden_db", 1);
     addSet(4, "Gone", "t_gone_without_database");
@@ -488,7 +468,7 @@ TEST_F(WizardPg, CancelOnAnyPageLeavesNobodyLoggedIn)
 TEST_F(WizardPg, ChangingTheSetThenCancellingGoesBackToTheSetAndOperator)
 {
     MessageRecorder rec;
-    const QString branch = newAccountDatabase("branch");
+    const QString branch = newDatabase("branch");
     addSet(2, "Branch", branch);
     workIn(1);
     const QString mainDbSetting = ReadIniString(m_config, "SysSet", "DBName");
@@ -552,7 +532,7 @@ TEST_F(WizardPg, ChangingTheSetThenCancellingGoesBackToTheSetAndOperator)
 
 TEST_F(WizardPg, DeleteNeedsTheAdministratorThenEndsSessionsAndDrops)
 {
-    const QString doomed = newAccountDatabase("doomed");
+    const QString doomed = newDatabase("doomed");
     addSet(5, "Doomed", doomed);
     QSqlDatabase other = connectTo("other_workstation", doomed);
     TfrmUseAccount w;
@@ -660,7 +640,7 @@ TEST_F(WizardPg, AdministratorConfirmationAcceptsOnlyAnAdministrator)
 
 TEST_F(WizardPg, HiddenKeysActOnlyAfterTheAdministratorConfirms)
 {
-    const QString branch = newAccountDatabase("branch");
+    const QString branch = newDatabase("branch");
     addSet(2, "Branch", branch);
     const QSqlDatabase branchDb = connectTo("branch", branch);
     const QString hideQuestion = QString::fromUtf8("Are you sure to set the〖Branch〗s hiding state ?");
@@ -796,7 +776,7 @@ TEST_F(WizardPg, DefaultSetIsCreatedOnceBehindTheMessageWindow)
 TEST_F(WizardPg, PagesRenderOffscreen)
 {
     MessageRecorder rec;
-    const QString branch = newAccountDatabase("branch");
+    const QString branch = newDatabase("branch");
     addSet(2, "Branch (Demo data)", branch);
     sqlExec(reg(), "update AccountInfo set PosFlag = 1 where AccountNo = 1");
     addOperator(db(), "002", "Clerk", "pw");

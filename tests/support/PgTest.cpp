@@ -163,6 +163,14 @@ void PgTest::TearDown()
     pgClose(m_conn);
     for (const QString &c : std::as_const(m_extraConns))
         pgClose(c);
+    if (server().available()) {
+        for (const QString &d : std::as_const(m_extraDbs)) {
+            try {
+                server().dropDatabase(d);
+            } catch (const DbError &) {
+            }
+        }
+    }
     if (!m_dbName.isEmpty() && server().available()) {
         try {
             server().dropDatabase(m_dbName);
@@ -179,6 +187,28 @@ QSqlDatabase PgTest::db() const
 
 QSqlDatabase PgTest::openSecond(const QString &connectionName)
 {
+    return connectTo(connectionName, m_dbName);
+}
+
+QSqlDatabase PgTest::connectTo(const QString &connectionName, const QString &database)
+{
     m_extraConns << connectionName;
-    return server().connect(connectionName, m_dbName);
+    return server().connect(connectionName, database);
+}
+
+QString PgTest::newDatabase(const QString &hint, const QString &templ)
+{
+    const QString t = !templ.isEmpty() ? templ : !templateName().isEmpty() ? templateName() : server().accountTemplate();
+    return dropAtEnd(server().createDatabase(t, hint));
+}
+
+QString PgTest::newDbName(const QString &hint)
+{
+    return dropAtEnd(QStringLiteral("t_%1_%2").arg(hint, QUuid::createUuid().toString(QUuid::Id128).left(10)));
+}
+
+QString PgTest::dropAtEnd(const QString &name)
+{
+    m_extraDbs << name;
+    return name;
 }

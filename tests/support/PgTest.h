@@ -65,6 +65,18 @@ protected:
     const QString &dbName() const { return m_dbName; }
     // Another connection to the test database (a second workstation).
     QSqlDatabase openSecond(const QString &connectionName);
+    // Another connection as the program role, closed at the end.
+    QSqlDatabase connectTo(const QString &connectionName, const QString &database);
+    // A further database of this test, cloned from `templ` (this test's
+    // template when empty); dropped at the end.
+    QString newDatabase(const QString &hint, const QString &templ = {});
+    // A fresh database name "t_<hint>_<random>" for the test to create (or
+    // expect); dropped at the end when it exists.
+    QString newDbName(const QString &hint);
+    // Drops `name` at the end (when it exists); returns it.
+    QString dropAtEnd(const QString &name);
+    // The databases dropped at the end.
+    const QStringList &extraDatabases() const { return m_extraDbs; }
 
     PgTestServer &server() { return PgTestServer::instance(); }
 
@@ -72,6 +84,7 @@ private:
     QString m_dbName;
     QString m_conn;
     QStringList m_extraConns;
+    QStringList m_extraDbs;
 };
 
 // Fails the current test with a clear message when no server is reachable.
