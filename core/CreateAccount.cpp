@@ -45,16 +45,7 @@ public:
     explicit CreationProgress(QWidget *parent) : TfrmProgressForm(parent) {}
 
 protected:
-    void FormShow() override
-    {
-        if (intProgressMax <= 0)
-            intProgressMax = 100;
-        if (intTimerIntervel <= 0)
-            intTimerIntervel = 100;
-        suiProgressBar1->setMaximum(intProgressMax);
-        Timer1->setInterval(intTimerIntervel);
-        Timer1->start();
-    }
+    void FormShow() override { StartProgress(); }
     void FormClose() override { Timer1->stop(); }
 };
 

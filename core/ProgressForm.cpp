@@ -43,6 +43,11 @@ void TfrmProgressForm::showEvent(QShowEvent *event)
 void TfrmProgressForm::FormShow()
 {
     TfrmRootDialog::FormShow();
+    StartProgress();
+}
+
+void TfrmProgressForm::StartProgress()
+{
     // Zero (or a value that makes no sense) means the usual 100.
     if (intProgressMax <= 0)
         intProgressMax = 100;

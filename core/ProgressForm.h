@@ -43,6 +43,8 @@ public slots:
     void Timer1Timer();
 
 protected:
+    // Sets the bar's range and the timer from the two fields and starts it.
+    void StartProgress();
     void FormShow() override;
     void FormClose() override;
     void showEvent(QShowEvent *event) override;

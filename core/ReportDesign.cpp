@@ -89,10 +89,7 @@ TfrmReportDesign::TfrmReportDesign(QWidget *parent)
     sysDefault.caption = QStringLiteral("System default");
     sysDefault.width = 100;
     dbgRpt->setColumns({name, sysDefault});
-    dbgRpt->setGridReadOnly(true);
-    dbgRpt->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgRpt->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgRpt->setFooterVisible(false);
+    dbgRpt->setChoiceList();
     layout->addWidget(dbgRpt, 1);
     resize(480, 360);
 

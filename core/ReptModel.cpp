@@ -27,10 +27,7 @@ TfrmReptModel::TfrmReptModel(QWidget *parent) : TfrmRootDialog(QStringLiteral("f
     sysDefault.caption = QStringLiteral("是否系统默认");
     sysDefault.width = 100;
     dbgModel->setColumns({name, sysDefault});
-    dbgModel->setGridReadOnly(true);
-    dbgModel->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgModel->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgModel->setFooterVisible(false);
+    dbgModel->setChoiceList();
     layout->addWidget(dbgModel, 1);
 
     auto *buttons = new QHBoxLayout;

@@ -177,11 +177,8 @@ void TfrmUseAccount::buildAccountPage()
     dtsAccount->setObjectName(QStringLiteral("dtsAccount"));
     dbgAccount = new DataGrid(tbsSelectAccount, QStringLiteral("dbgAccount"));
     dbgAccount->setDataSet(dtsAccount);
-    dbgAccount->setGridReadOnly(true);
-    dbgAccount->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgAccount->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgAccount->setChoiceList();
     dbgAccount->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgAccount->setFooterVisible(false);
     dbgAccount->setWordWrap(false);
     dbgAccount->horizontalHeader()->setStretchLastSection(true);
     GridColumns columns;

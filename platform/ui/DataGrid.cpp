@@ -781,3 +781,11 @@ QWidget *DataGrid::footerWidget() const
 {
     return m_footer;
 }
+
+void DataGrid::setChoiceList()
+{
+    setGridReadOnly(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setFooterVisible(false);
+}

@@ -133,6 +133,9 @@ public:
 
     // ---- Footer.
     void setFooterVisible(bool visible);
+    // A list to choose one row from: read-only, whole rows, one at a time,
+    // no footer.
+    void setChoiceList();
     bool isFooterVisible() const { return m_footerVisible; }
     // The text of a column's footer cell ("" for None).
     QString footerText(int column) const;
