@@ -1,6 +1,9 @@
 # Joins the SQL scripts listed in IN into OUT. Each script ends its last batch,
 # so a file that forgets its final GO cannot merge with the next one.
-file(WRITE ${OUT}.tmp "-- Velto account set: empty template\n")
+if(NOT TITLE)
+  set(TITLE "Velto account set")
+endif()
+file(WRITE ${OUT}.tmp "-- ${TITLE}\n")
 foreach(f ${IN})
   get_filename_component(n ${f} NAME)
   file(READ ${f} body)

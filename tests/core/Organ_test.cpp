@@ -194,7 +194,7 @@ TEST_F(Organ, ACodeInUseCannotBeChangedButTheRestCan)
 {
     MessageRecorder messages;
     addCompany();
-    sqlExec(db(), "create view V_CheckUsedFlag as select 1 as Used");
+    sqlExec(db(), "create or replace view V_CheckUsedFlag as select 1 as UsedFlag");
     auto dialog = openDialog();
     EXPECT_TRUE(dialog->OrganCodeLocked());
     EXPECT_TRUE(dialog->suidbOrganCode->isReadOnly());
@@ -203,7 +203,7 @@ TEST_F(Organ, ACodeInUseCannotBeChangedButTheRestCan)
     ASSERT_TRUE(dialog->SaveOrgan());
     EXPECT_EQ(organs(), "001/1111/Renamed/555-0100");
 
-    sqlExec(db(), "create or replace view V_CheckUsedFlag as select 1 as Used where false");
+    sqlExec(db(), "create or replace view V_CheckUsedFlag as select 1 as UsedFlag where false");
     EXPECT_FALSE(openDialog()->OrganCodeLocked());
 }
 
