@@ -1,5 +1,8 @@
 #include "platform/report/ReportOutput.h"
 
+#include "platform/sheet/SheetError.h"
+#include "platform/sheet/XlsxWriter.h"
+
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportTemplate.h"
 
@@ -237,4 +240,39 @@ QStringList reportPrinterNames()
 QString defaultReportPrinterName()
 {
     return QPrinterInfo::defaultPrinterName();
+}
+
+bool exportReportXlsx(const ReportDocument &document, const QString &fileName, QString *error)
+{
+    const ReportData &data = document.data();
+    QString name;
+    if (const ReportBand *band = document.reportTemplate().firstBand(ReportBand::Type::MasterData))
+        name = band->dataSource;
+    if (name.isEmpty() && data.count() > 0)
+        name = data.names().first();
+    const std::shared_ptr<const ReportDataSource> source = data.source(name);
+    if (!source) {
+        if (error)
+            *error = QStringLiteral("The report has no data to export.");
+        return false;
+    }
+    try {
+        XlsxWriter writer(fileName);
+        QList<XlsxColumn> columns;
+        for (int f = 0; f < source->fieldCount(); ++f)
+            columns.append({source->fieldLabel(f), 0});
+        writer.setColumns(columns);
+        for (int r = 0; r < source->rowCount(); ++r) {
+            QVariantList row;
+            for (int f = 0; f < source->fieldCount(); ++f)
+                row << source->value(r, f);
+            writer.addRow(row);
+        }
+        writer.commit();
+    } catch (const SheetError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    return true;
 }

@@ -32,6 +32,11 @@ bool exportReportPdf(ReportDocument &document, const QString &fileName, QString 
 // Writes one PNG per page at `dpi`: `fileName` itself for a one-page report,
 // otherwise "name_1.png", "name_2.png"... beside it. On failure no file of
 // this export remains. The names written go to `written`.
+// Writes the report's data as an .xlsx worksheet: the rows of the data source
+// the first master data band repeats over (else the first source), with the
+// sources' field captions as the header. False with `*error` set on failure.
+bool exportReportXlsx(const ReportDocument &document, const QString &fileName, QString *error);
+
 bool exportReportPng(ReportDocument &document, const QString &fileName, int dpi, QStringList *written,
                      QString *error);
 

@@ -110,6 +110,7 @@ ReportPreview::ReportPreview(std::shared_ptr<ReportDocument> document, QWidget *
     auto *printButton = button("btnPrint", QStringLiteral("Print..."), QStringLiteral("Print the report"));
     auto *pdfButton = button("btnExportPdf", QStringLiteral("PDF..."), QStringLiteral("Save as a PDF file"));
     auto *pngButton = button("btnExportPng", QStringLiteral("PNG..."), QStringLiteral("Save each page as a PNG picture"));
+    auto *xlsxButton = button("btnExportXlsx", QStringLiteral("Excel..."), QStringLiteral("Save the report's data as a worksheet"));
     auto *closeButton = button("btnClose", QStringLiteral("Close"), QStringLiteral("Close the preview"));
 
     auto *bar = new QHBoxLayout;
@@ -120,7 +121,7 @@ ReportPreview::ReportPreview(std::shared_ptr<ReportDocument> document, QWidget *
     for (QWidget *w : std::initializer_list<QWidget *>{zoomOut, m_zoomBox, zoomIn})
         bar->addWidget(w);
     bar->addSpacing(16);
-    for (QWidget *w : std::initializer_list<QWidget *>{printButton, pdfButton, pngButton})
+    for (QWidget *w : std::initializer_list<QWidget *>{printButton, pdfButton, pngButton, xlsxButton})
         bar->addWidget(w);
     bar->addStretch();
     bar->addWidget(closeButton);
@@ -159,6 +160,7 @@ ReportPreview::ReportPreview(std::shared_ptr<ReportDocument> document, QWidget *
     connect(printButton, &QToolButton::clicked, this, &ReportPreview::print);
     connect(pdfButton, &QToolButton::clicked, this, &ReportPreview::exportPdf);
     connect(pngButton, &QToolButton::clicked, this, &ReportPreview::exportPng);
+    connect(xlsxButton, &QToolButton::clicked, this, &ReportPreview::exportXlsx);
     connect(closeButton, &QToolButton::clicked, this, [this] { window()->close(); });
 
     m_timer = new QTimer(this);
@@ -416,6 +418,24 @@ void ReportPreview::exportPng()
                                      m_doc->reportTemplate().title + QStringLiteral(".png"));
     if (!name.isEmpty())
         exportPngTo(name);
+}
+
+void ReportPreview::exportXlsx()
+{
+    const QString name = askFileName(QStringLiteral("Save as worksheet"), QStringLiteral("Excel workbook (*.xlsx)"),
+                                     m_doc->reportTemplate().title + QStringLiteral(".xlsx"));
+    if (!name.isEmpty())
+        exportXlsxTo(name);
+}
+
+bool ReportPreview::exportXlsxTo(const QString &fileName)
+{
+    QString error;
+    if (!exportReportXlsx(*m_doc, fileName, &error)) {
+        showError(error);
+        return false;
+    }
+    return true;
 }
 
 bool ReportPreview::exportPdfTo(const QString &fileName)

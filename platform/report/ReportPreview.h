@@ -24,7 +24,7 @@ class ReportPageView;
 //
 // Children by objectName: btnFirstPage, btnPriorPage, btnNextPage,
 // btnLastPage, spnPage (page number from 1), lblPageCount, btnZoomOut,
-// btnZoomIn, cmbZoom, btnPrint, btnExportPdf, btnExportPng, btnClose,
+// btnZoomIn, cmbZoom, btnPrint, btnExportPdf, btnExportPng, btnExportXlsx, btnClose,
 // scrPage (the scroll area), wdgPage (the page).
 //
 // Errors (layout, printing, export) are shown through MessageService with
@@ -66,10 +66,12 @@ public slots:
     void print();
     void exportPdf();
     void exportPng();
+    void exportXlsx();
     // Without asking. False (and the error shown) on failure.
     bool printWith(const ReportPrintOptions &options);
     bool exportPdfTo(const QString &fileName);
     bool exportPngTo(const QString &fileName, int dpi = 150);
+    bool exportXlsxTo(const QString &fileName);
 
 signals:
     void pageChanged(int index);

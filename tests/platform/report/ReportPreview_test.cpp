@@ -1,3 +1,4 @@
+#include "tests/platform/sheet/ZipEntry.h"
 #include "MessageRecorder.h"
 #include "ReportTestUtil.h"
 #include "platform/report/ReportDataSource.h"
@@ -128,12 +129,20 @@ TEST(ReportPreview, PrintsAndExportsThroughItsButtons)
     });
     QTest::mouseClick(child<QToolButton>(preview, "btnExportPdf"), Qt::LeftButton);
     QTest::mouseClick(child<QToolButton>(preview, "btnExportPng"), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(preview, "btnExportXlsx"), Qt::LeftButton);
     QTest::mouseClick(child<QToolButton>(preview, "btnPrint"), Qt::LeftButton);
-    EXPECT_EQ(asked, (QStringList{"Save as PDF|List.pdf", "Save as PNG|List.png"}));
+    EXPECT_EQ(asked, (QStringList{"Save as PDF|List.pdf", "Save as PNG|List.png", "Save as worksheet|List.xlsx"}));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("List.pdf"))));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("List_3.png"))));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("printed.pdf"))));
     EXPECT_EQ(child<QLabel>(preview, "lblPageCount")->text(), QStringLiteral("/ 3"));
+
+    // The worksheet holds the data rows under their captions: 60 rows and a header.
+    const QByteArray sheet = ziptest::zipEntry(dir.filePath(QStringLiteral("List.xlsx")), QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains("<row r=\"61\""));
+    EXPECT_FALSE(sheet.contains("<row r=\"62\""));
+    const QByteArray strings = ziptest::zipEntry(dir.filePath(QStringLiteral("List.xlsx")), QStringLiteral("xl/sharedStrings.xml"));
+    EXPECT_TRUE(sheet.contains(">Name<") || strings.contains(">Name<")) << sheet.left(600).toStdString();
 }
 
 TEST(ReportPreview, ShowsLayoutAndOutputErrors)
