@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <coroutine>
@@ -235,6 +236,85 @@ struct BandInstance {
     int height = 0;
     std::vector<Item> items; // rects relative to the band
 };
+
+// Moves and grows the objects of a band instance whose stretching texts need
+// more room than designed. grow[i] is how much taller than designed object i
+// of the band must be for its text (0 for every other object); inst.items
+// hold the objects' designed rectangles. The rules (docs/REPORTS.md):
+// - An object moves down when objects above it moved or grew: by the largest
+//   amount that the bottom of an object above it moved. "Above" means the
+//   designed bottom is at or above the object's designed top, whatever the
+//   horizontal position; objects beside a stretched text keep their place.
+// - Stretching texts, lines and rectangles that share a row with a stretching
+//   text (their designed heights overlap) keep the designed distance between
+//   their bottom and its bottom: the frames of a table row stay in line.
+// - Stretching texts, lines and rectangles whose designed bottom is the band's
+//   designed bottom end at the band's bottom (column lines, frames).
+// - The band ends at the lowest bottom of an object that moved or grew, never
+//   above its designed height. Other objects keep their size.
+void stretchBand(const CompiledBand &cb, BandInstance &inst, const std::vector<int> &grow)
+{
+    const int n = int(cb.objects.size());
+    const int designHeight = cb.band->height;
+    std::vector<int> top(n), bottom(n);
+    std::vector<char> stretching(n), follows(n);
+    for (int i = 0; i < n; ++i) {
+        const ReportObject &o = *cb.objects[size_t(i)].obj;
+        top[i] = qMin(o.y, o.y + o.height); // lines may run upwards
+        bottom[i] = qMax(o.y, o.y + o.height);
+        stretching[i] = o.kind == ReportObject::Kind::Text && o.autoStretch;
+        // Objects that may take a height other than their own. Horizontal
+        // lines stay horizontal and lines drawn upwards as they are.
+        follows[i] = o.height > 0
+                     && (stretching[i] || o.kind == ReportObject::Kind::Rectangle || o.kind == ReportObject::Kind::Line);
+    }
+
+    std::vector<int> shift(n, 0);
+    std::vector<int> placedBottom(n, INT_MIN); // computed once its row is placed
+    auto ownBottom = [&](int i) { return bottom[i] + shift[i] + grow[size_t(i)]; };
+    // Row mates of i start above i's designed bottom, hence above every object
+    // below i: they are placed before placedBottom(i) is first asked for.
+    auto finalBottom = [&](int i) {
+        if (placedBottom[i] == INT_MIN) {
+            int b = ownBottom(i);
+            if (follows[i])
+                for (int p = 0; p < n; ++p)
+                    if (p != i && stretching[p] && top[p] < bottom[i] && top[i] < bottom[p])
+                        b = qMax(b, ownBottom(p) + bottom[i] - bottom[p]);
+            placedBottom[i] = b;
+        }
+        return placedBottom[i];
+    };
+
+    std::vector<int> order(n);
+    for (int i = 0; i < n; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return top[a] < top[b]; });
+    for (int i : order) {
+        int s = 0;
+        for (int q = 0; q < n; ++q)
+            if (top[q] < top[i] && bottom[q] <= top[i]) // a line at i's top is not above i
+                s = qMax(s, finalBottom(q) - bottom[q]);
+        shift[i] = s;
+    }
+
+    int height = designHeight;
+    for (int i = 0; i < n; ++i)
+        if (finalBottom(i) > bottom[i])
+            height = qMax(height, finalBottom(i));
+
+    const CompiledObject *first = cb.objects.data();
+    for (Item &it : inst.items) {
+        const int i = int(it.co - first);
+        int b = finalBottom(i);
+        if (follows[i] && bottom[i] == designHeight)
+            b = qMax(b, height);
+        it.rect.translate(0, shift[i]);
+        if (follows[i] || stretching[i])
+            it.rect.setHeight(qMax(it.rect.height(), b - shift[i] - top[i]));
+    }
+    inst.height = height;
+}
 
 QStringList wrapText(const QString &text, const CompiledObject &co, int width, bool wrap)
 {
@@ -870,7 +950,7 @@ struct ReportDocument::Impl : public ReportEvalContext {
         BandInstance inst;
         inst.height = designHeight;
         inst.items.reserve(cb.objects.size());
-        int grownBy = 0;
+        std::vector<int> grow;
         for (const CompiledObject &co : cb.objects) {
             const ReportObject &o = *co.obj;
             Item it;
@@ -887,7 +967,9 @@ struct ReportDocument::Impl : public ReportEvalContext {
                         const int need = int(std::ceil(it.lines.size() * co.lineSpacing)) + 2 * TextInsetY;
                         if (need > o.height) {
                             it.rect.setHeight(need);
-                            grownBy = qMax(grownBy, o.y + need - designHeight);
+                            if (grow.empty())
+                                grow.assign(cb.objects.size(), 0);
+                            grow[size_t(&co - cb.objects.data())] = need - o.height;
                         }
                     }
                     if (!o.wordWrap)
@@ -940,13 +1022,8 @@ struct ReportDocument::Impl : public ReportEvalContext {
             }
             inst.items.push_back(std::move(it));
         }
-        if (grownBy > 0) {
-            inst.height = designHeight + grownBy;
-            // Stretching texts grow together, so that the frames of a row stay in line.
-            for (Item &it : inst.items)
-                if (it.kind == Item::Kind::Text && it.co->obj->autoStretch)
-                    it.rect.setHeight(qMax(it.rect.height(), it.co->obj->height + grownBy));
-        }
+        if (!grow.empty())
+            stretchBand(cb, inst, grow); // moves what lies below the grown texts
         return inst;
     }
 
@@ -1209,8 +1286,9 @@ struct ReportDocument::Impl : public ReportEvalContext {
                 break;
             case Item::Kind::Line:
                 painter.setPen(pen(o.lineWidth, o.lineColor, o.lineStyle));
+                // The rectangle, not the designed size: a line may grow with its band.
                 painter.drawLine(QPointF(it.rect.left(), it.rect.top()),
-                                 QPointF(it.rect.left() + o.width, it.rect.top() + o.height));
+                                 QPointF(it.rect.left() + it.rect.width(), it.rect.top() + it.rect.height()));
                 break;
             case Item::Kind::Rectangle:
                 painter.setPen(pen(o.lineWidth, o.lineColor, o.lineStyle));

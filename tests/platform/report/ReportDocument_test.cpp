@@ -3,6 +3,9 @@
 #include "platform/report/ReportDataSource.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportExpression.h"
+#include "platform/report/ReportOutput.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +215,121 @@ TEST(ReportDocument, StretchingTextsGrowTheirBandTogether)
     EXPECT_GT(texts[2].rect.height(), 120);
     EXPECT_EQ(texts[3].rect.height(), texts[2].rect.height()); // the code column keeps in line
     EXPECT_EQ(texts[4].rect.top(), texts[2].rect.bottom() + 1); // the next row starts below
+}
+
+const QString LongMemo =
+    QStringLiteral("一段很长的中文说明文字需要换行才能完整地打印出来，一段很长的中文说明文字需要换行才能完整地打印出来");
+
+// One data band of 100 units: a memo (0..60, 400 wide) with a text below it
+// and one below to the right, a text beside it, and a vertical line from the
+// band's top to its bottom between the columns.
+ReportTemplate stretchTemplate(bool stretch, int pageHeight = 2970)
+{
+    ReportTemplate t;
+    t.page = testPage(pageHeight);
+    ReportBand md = makeBand(ReportBand::Type::MasterData, QStringLiteral("MD"), 100, QStringLiteral("Data"));
+    ReportObject memo = makeText(QStringLiteral("Memo"), 0, 400, QStringLiteral("[Memo]"), 60);
+    memo.wordWrap = true;
+    memo.autoStretch = stretch;
+    ReportObject below = makeText(QStringLiteral("Below"), 0, 400, QStringLiteral("[Code]"), 40);
+    below.y = 60;
+    ReportObject belowRight = makeText(QStringLiteral("BelowRight"), 500, 300, QStringLiteral("right"), 40);
+    belowRight.y = 60;
+    ReportObject beside = makeText(QStringLiteral("Beside"), 500, 300, QStringLiteral("beside"), 40);
+    md.objects << memo << below << belowRight << beside
+               << ReportObject::makeLine(QStringLiteral("ColumnLine"), QRect(450, 0, 0, 100));
+    t.bands << md;
+    return t;
+}
+
+std::shared_ptr<TableReportSource> memoRows(const QStringList &memos)
+{
+    auto src = std::make_shared<TableReportSource>();
+    src->setFields({QStringLiteral("Memo"), QStringLiteral("Code")});
+    for (int i = 0; i < memos.size(); ++i)
+        src->addRow({memos[i], QStringLiteral("C%1").arg(i + 1)});
+    return src;
+}
+
+// The rectangles of one object on a page, in placing order.
+QList<QRect> rectsOf(ReportDocument &doc, const QString &objectName, int page)
+{
+    QList<QRect> out;
+    for (const ReportDocument::PlacedText &t : doc.pageTexts(page))
+        if (t.objectName == objectName)
+            out << t.rect;
+    return out;
+}
+
+struct StretchCase {
+    const char *name;
+    QString memo;
+    bool stretch;
+    bool grows;
+};
+
+TEST(ReportDocument, StretchedTextPushesTheObjectsBelowItDown)
+{
+    const StretchCase cases[] = {
+        {"long text that stretches", LongMemo, true, true},
+        {"short text that stretches", QStringLiteral("short"), true, false},
+        {"long text that does not stretch", LongMemo, false, false},
+    };
+    for (const StretchCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportDocument doc(stretchTemplate(c.stretch), dataOf(memoRows({c.memo, QStringLiteral("x")})));
+        ASSERT_EQ(doc.pageCount(), 1) << doc.errorText().toStdString();
+        const QList<QRect> memo = rectsOf(doc, QStringLiteral("Memo"), 0);
+        const QList<QRect> below = rectsOf(doc, QStringLiteral("Below"), 0);
+        const QList<QRect> belowRight = rectsOf(doc, QStringLiteral("BelowRight"), 0);
+        const QList<QRect> beside = rectsOf(doc, QStringLiteral("Beside"), 0);
+        ASSERT_EQ(memo.size(), 2);
+        ASSERT_EQ(below.size(), 2);
+        ASSERT_EQ(belowRight.size(), 2);
+        ASSERT_EQ(beside.size(), 2);
+
+        EXPECT_EQ(memo[0].topLeft(), QPoint(100, 100));
+        if (c.grows)
+            EXPECT_GT(memo[0].height(), 120);
+        else
+            EXPECT_EQ(memo[0].height(), 60);
+        const int grownBy = memo[0].height() - 60;
+        // Below the memo: starts where the memo ends, whichever column it stands in.
+        EXPECT_EQ(below[0], QRect(100, 100 + memo[0].height(), 400, 40));
+        EXPECT_EQ(belowRight[0], QRect(600, 100 + memo[0].height(), 300, 40));
+        // Beside the memo: where it was designed, as tall as designed.
+        EXPECT_EQ(beside[0], QRect(600, 100, 300, 40));
+        // The band ends below the lowest object; the second row starts there.
+        const int bandHeight = 100 + grownBy;
+        EXPECT_EQ(memo[1], QRect(100, 100 + bandHeight, 400, 60));
+        EXPECT_EQ(below[1].top(), 100 + bandHeight + 60);
+        EXPECT_EQ(beside[1].top(), 100 + bandHeight);
+
+        // The column line runs from the band's top to its (grown) bottom, and
+        // the second row's line from there on: no gap between them.
+        const QImage img = renderReportPage(doc, 0, 254); // one pixel per unit
+        ASSERT_FALSE(img.isNull());
+        for (int y : {101, 100 + bandHeight / 2, 100 + bandHeight - 3, 100 + bandHeight + 50})
+            EXPECT_LT(qGray(img.pixel(549, y)), 128) << "no line at y " << y;
+        EXPECT_GT(qGray(img.pixel(549, 100 + bandHeight + 100 + 3)), 128); // nothing below the last row
+    }
+}
+
+TEST(ReportDocument, GrownBandThatDoesNotFitMovesWholeToTheNextPage)
+{
+    // Body room of 400 units: rows 1 and 2 take 200, row 3 grows beyond the 200 left.
+    ReportDocument doc(stretchTemplate(true, 600),
+                       dataOf(memoRows({QStringLiteral("a"), QStringLiteral("b"), LongMemo + LongMemo.left(12)})));
+    ASSERT_EQ(doc.pageCount(), 2) << doc.errorText().toStdString();
+    EXPECT_EQ(textsOf(doc, QStringLiteral("Below"), 0), (QStringList{QStringLiteral("C1"), QStringLiteral("C2")}));
+    EXPECT_EQ(textsOf(doc, QStringLiteral("Below"), 1), QStringList{QStringLiteral("C3")});
+    const QList<QRect> memo = rectsOf(doc, QStringLiteral("Memo"), 1);
+    ASSERT_EQ(memo.size(), 1);
+    EXPECT_EQ(memo[0].top(), 100);
+    EXPECT_GT(memo[0].height() + 40, 200);
+    EXPECT_LE(memo[0].height() + 40, 400);
+    EXPECT_EQ(rectsOf(doc, QStringLiteral("Below"), 1).value(0).top(), 100 + memo[0].height());
+    EXPECT_EQ(rectsOf(doc, QStringLiteral("Beside"), 1).value(0).top(), 100);
 }
 
 TEST(ReportDocument, DataSetSourceReadsWithoutMovingTheCurrentRow)
