@@ -315,6 +315,38 @@ TEST(ReportDocument, StretchedTextPushesTheObjectsBelowItDown)
     }
 }
 
+TEST(ReportDocument, GrowthAddsUpDownTheBand)
+{
+    // Two stretching texts one above the other, each with a cell beside it
+    // that stretches with its row.
+    ReportTemplate t;
+    t.page = testPage();
+    ReportBand md = makeBand(ReportBand::Type::MasterData, QStringLiteral("MD"), 100, QStringLiteral("Data"));
+    ReportObject upper = makeText(QStringLiteral("Upper"), 0, 400, QStringLiteral("[Memo]"), 50);
+    ReportObject lower = makeText(QStringLiteral("Lower"), 0, 400, QStringLiteral("[Memo]"), 50);
+    lower.y = 50;
+    ReportObject lowerCell = makeText(QStringLiteral("LowerCell"), 400, 200, QStringLiteral("[Code]"), 50);
+    lowerCell.y = 50;
+    for (ReportObject *o : {&upper, &lower, &lowerCell})
+        o->wordWrap = o->autoStretch = true;
+    md.objects << upper << lower << lowerCell;
+    t.bands << md;
+    ReportDocument doc(t, dataOf(memoRows({LongMemo, QStringLiteral("x")})));
+    ASSERT_EQ(doc.pageCount(), 1) << doc.errorText().toStdString();
+    const QList<QRect> up = rectsOf(doc, QStringLiteral("Upper"), 0);
+    const QList<QRect> low = rectsOf(doc, QStringLiteral("Lower"), 0);
+    const QList<QRect> cell = rectsOf(doc, QStringLiteral("LowerCell"), 0);
+    ASSERT_EQ(up.size(), 2);
+    ASSERT_EQ(low.size(), 2);
+    ASSERT_EQ(cell.size(), 2);
+    EXPECT_GT(up[0].height(), 50);
+    EXPECT_EQ(low[0].top(), up[0].top() + up[0].height());
+    EXPECT_EQ(low[0].height(), up[0].height()); // the same text, the same width
+    EXPECT_EQ(cell[0].top(), low[0].top());
+    EXPECT_EQ(cell[0].height(), low[0].height());
+    EXPECT_EQ(up[1].top(), low[0].top() + low[0].height());
+}
+
 TEST(ReportDocument, GrownBandThatDoesNotFitMovesWholeToTheNextPage)
 {
     // Body room of 400 units: rows 1 and 2 take 200, row 3 grows beyond the 200 left.
