@@ -31,7 +31,9 @@ class QPainter;
 // prints once when there is none or several. A band that does not fit on the
 // rest of a page moves to the next one; a band taller than a whole page is
 // cut at the bottom. On continuous roll paper there is one page, as long as
-// its content.
+// its content. A stretching text that grows pushes the objects below it down
+// and grows its band; lines and frames of its row or of the band's full height
+// grow with it (rules in docs/REPORTS.md).
 //
 // Aggregates (SUM, COUNT...) take the rows of their band's scope: group
 // bands the rows of their group; master data and master footer all rows of
