@@ -80,8 +80,10 @@ QWidget *DataBinding::controlOf(const QString &field) const
 
 void DataBinding::load()
 {
+    // The control being written keeps what the user typed while the data set
+    // gets its row ready.
     for (const Entry &e : std::as_const(m_entries))
-        if (e.control)
+        if (e.control && e.control.data() != m_writingControl)
             show(e);
 }
 
@@ -201,4 +203,9 @@ void DataBinding::write(QWidget *control)
         return;
     }
     m_writingControl = nullptr;
+}
+
+DataSet *DataBinding::dataSet() const
+{
+    return m_ds.data();
 }

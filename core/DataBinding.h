@@ -30,7 +30,7 @@ class DataBinding : public QObject
 public:
     explicit DataBinding(DataSet *dataSet, QObject *parent = nullptr);
 
-    DataSet *dataSet() const { return m_ds; }
+    DataSet *dataSet() const;
     // Binds `control` to `field` (a control bound again takes the new field).
     bool bind(QWidget *control, const QString &field);
     void unbind(QWidget *control);
