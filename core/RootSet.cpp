@@ -74,11 +74,23 @@ void TfrmRootSet::IniForm()
     dtsBaseInfo->close();
     dtsBaseInfo->open(DMFM.PADOConnetion1(), sql, params);
 
+    applyEditMode();
+}
+
+void TfrmRootSet::applyEditMode()
+{
     const bool canEdit = m_editFlag != efShow;
     suibtSave->setEnabled(canEdit);
     dsBaseInfo->setControlsEnabled(canEdit);
     for (QCheckBox *box : findChildren<QCheckBox *>())
         box->setEnabled(canEdit);
+}
+
+void TfrmRootSet::FormShow()
+{
+    TfrmRootDialog::FormShow();
+    // Again once the concrete dialog has bound its controls.
+    applyEditMode();
 }
 
 bool TfrmRootSet::ValidateData()

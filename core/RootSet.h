@@ -83,8 +83,10 @@ public:
     bool FormKeyDown(QWidget *control, QKeyEvent *event) override;
 
 protected:
+    void FormShow() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void applyEditMode();
     int m_editFlag = efAdd;
 };
