@@ -819,3 +819,30 @@ bool TfrmRoot::moveFocus(bool next)
     }
     return false;
 }
+
+bool TfrmRoot::ExecSetColumns(const QString &DataNo)
+{
+    QWidget *w = WindowRegistry::instance().open(QStringLiteral("TfrmSetColumns"), this, [&DataNo](QWidget *d) {
+        d->setProperty("DataNo", DataNo);
+    });
+    return w && w->property("blnSave").toBool();
+}
+
+void TfrmRoot::OpenColumnSettings(const QString &DataNo)
+{
+    if (DataNo.isEmpty())
+        return;
+    bool admin = false;
+    try {
+        admin = IsSystemUser(LoginContext.UserCode);
+    } catch (const DbError &e) {
+        if (e.connectionLost())
+            throw;
+    }
+    if (!admin) {
+        ShowHint(QString::fromLatin1(AdminOnly));
+        return;
+    }
+    if (ExecSetColumns(DataNo))
+        ShowHint(QStringLiteral("The Columns has saved,the columns will be changed when openning this window again!"));
+}

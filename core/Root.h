@@ -136,6 +136,10 @@ public:
     // After a save the grid's columns carry their new SerialNo as Tag, so a
     // second save matches the rows just written. True when saved.
     bool SaveGridColumns(DataGrid *grid, const QString &DataNo);
+    // "Set columns" of DataNo: system administrators only (others are told
+    // so); runs the column settings dialog and, when it saved, says the new
+    // columns show when the window is opened again.
+    void OpenColumnSettings(const QString &DataNo);
     // Lists the module's XTReport rows by ReportNo as items "Pm" + ReportNo
     // captioned ReportName, then a separator, then "Designer"
     // ("Design Report..."). The menu is cleared first.
@@ -192,6 +196,10 @@ public:
     void closeForm();
 
 protected:
+    // Opens the column settings dialog of DataNo ("TfrmSetColumns" through
+    // the window registry; it hands its result back in "blnSave"); true when
+    // the operator saved.
+    virtual bool ExecSetColumns(const QString &DataNo);
     // The show and close handlers; descendants extend them and call these.
     virtual void FormShow();
     virtual void FormClose();

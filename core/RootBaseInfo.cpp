@@ -35,8 +35,6 @@ const char *const DeleteQuestion = "Are you sure to delete the data? ";
 const char *const InUse = "The data has set up the business relation, it can not be deleted.";
 const char *const NoDataToPrint = "No data can be print!";
 const char *const NoOrgCode = "请在本单位信息中设置机构标志";
-const char *const ColumnsSaved = "The Columns has saved,the columns will be changed when openning this window again!";
-const char *const OnlyAdmin = "Only system administrator can use this function!";
 
 bool isFlagSet(const DataSet &ds, const char *field)
 {
@@ -205,10 +203,7 @@ void TfrmRootBaseInfo::LoadTypes()
         return;
     }
     pnlLeft->setVisible(true);
-    suiTreeType->clear();
-    auto *root = new QTreeWidgetItem(suiTreeType, QStringList{windowTitle()});
-    LoadTypeTree(suiTreeType, root, TypeTableColumns{TypeTableName, BTypeNo, BTypeName, ParentFieldName});
-    suiTreeType->setCurrentItem(root);
+    ShowTypeTree(suiTreeType, windowTitle(), TypeTableColumns{TypeTableName, BTypeNo, BTypeName, ParentFieldName});
 }
 
 bool TfrmRootBaseInfo::openList(const SqlCondition &condition, bool keepPosition)
@@ -408,32 +403,9 @@ void TfrmRootBaseInfo::SaveInterfaceClick()
     SaveGridColumns(dbgBaseInfo, strMDataSQL);
 }
 
-bool TfrmRootBaseInfo::ExecSetColumns(const QString &DataNo)
-{
-    // The column settings dialog hands its result back in "blnSave".
-    QWidget *w = WindowRegistry::instance().open(QStringLiteral("TfrmSetColumns"), this, [&DataNo](QWidget *d) {
-        d->setProperty("DataNo", DataNo);
-    });
-    return w && w->property("blnSave").toBool();
-}
-
 void TfrmRootBaseInfo::SetColumnsClick()
 {
-    if (strMDataSQL.isEmpty())
-        return;
-    bool admin = false;
-    try {
-        admin = IsSystemUser(LoginContext.UserCode);
-    } catch (const DbError &e) {
-        if (e.connectionLost())
-            throw;
-    }
-    if (!admin) {
-        ShowHint(QString::fromUtf8(OnlyAdmin));
-        return;
-    }
-    if (ExecSetColumns(strMDataSQL))
-        ShowHint(QString::fromUtf8(ColumnsSaved));
+    OpenColumnSettings(strMDataSQL);
 }
 
 void TfrmRootBaseInfo::TypeNodeClick(QTreeWidgetItem *item)

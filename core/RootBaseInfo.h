@@ -139,8 +139,6 @@ protected:
     virtual SqlCondition ChooseFilterCondition() { return {}; }
     // The export file the operator chose; empty when cancelled.
     virtual QString ChooseExportFile();
-    // Opens the column settings of DataNo; true when the operator saved them.
-    virtual bool ExecSetColumns(const QString &DataNo);
 
     void FormShow() override;
     bool event(QEvent *event) override;

@@ -30,8 +30,6 @@ namespace
 const char *const NotAuthorized = "You are not authorized to use this function!";
 const char *const NoOrgCode = "请在本单位信息中设置机构标志号！";
 const char *const SystemDataNotModified = "System administrator's data can not be modified!";
-const char *const ColumnsSaved = "The Columns has saved,the columns will be changed when openning this window again!";
-const char *const OnlyAdmin = "Only system administrator can use this function!";
 
 enum { CodeFilter = 0, NameFilter = 1 };
 
@@ -222,11 +220,8 @@ void TfrmSelect::LoadTypes()
         return;
     }
     suiTreeSelect->setVisible(true);
-    suiTreeSelect->clear();
-    auto *root = new QTreeWidgetItem(suiTreeSelect, QStringList{windowTitle()});
-    LoadTypeTree(suiTreeSelect, root,
+    ShowTypeTree(suiTreeSelect, windowTitle(),
                  TypeTableColumns{strTypeTableName, strBTypeNo, strBTypeName, strParentFieldName});
-    suiTreeSelect->setCurrentItem(root);
 }
 
 bool TfrmSelect::openSelect(const SqlCondition &condition)
@@ -378,24 +373,9 @@ void TfrmSelect::SaveInterfaceClick()
     SaveGridColumns(dbgSelect, strMDataSQL);
 }
 
-bool TfrmSelect::ExecSetColumns(const QString &DataNo)
-{
-    QWidget *w = WindowRegistry::instance().open(QStringLiteral("TfrmSetColumns"), this, [&DataNo](QWidget *d) {
-        d->setProperty("DataNo", DataNo);
-    });
-    return w && w->property("blnSave").toBool();
-}
-
 void TfrmSelect::SetColumnsClick()
 {
-    if (strMDataSQL.isEmpty())
-        return;
-    if (!IsSystemUser(LoginContext.UserCode)) {
-        ShowHint(QString::fromUtf8(OnlyAdmin));
-        return;
-    }
-    if (ExecSetColumns(strMDataSQL))
-        ShowHint(QString::fromUtf8(ColumnsSaved));
+    OpenColumnSettings(strMDataSQL);
 }
 
 bool TfrmSelect::eventFilter(QObject *watched, QEvent *event)

@@ -121,7 +121,6 @@ public:
 protected:
     virtual TfrmRootSet *CreateRootSetForm() { return nullptr; }
     virtual void ExecEditDialog(TfrmRootSet *dialog);
-    virtual bool ExecSetColumns(const QString &DataNo);
 
     void FormShow() override;
     void FormClose() override;

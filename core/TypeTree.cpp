@@ -153,3 +153,13 @@ void AddChildTypeNodes(QTreeWidget *tree, QTreeWidgetItem *parent, qint32 parent
     if (tree)
         tree->expandAll();
 }
+
+QTreeWidgetItem *ShowTypeTree(QTreeWidget *tree, const QString &rootCaption, const TypeTableColumns &columns,
+                              const QSqlDatabase &db)
+{
+    tree->clear();
+    auto *root = new QTreeWidgetItem(tree, QStringList{rootCaption});
+    LoadTypeTree(tree, root, columns, db);
+    tree->setCurrentItem(root);
+    return root;
+}

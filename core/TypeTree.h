@@ -78,6 +78,10 @@ struct TypeTableColumns {
 // (DbError) reach the caller.
 void LoadTypeTree(QTreeWidget *tree, QTreeWidgetItem *root, const TypeTableColumns &columns,
                   const QSqlDatabase &db = DMFM.PADOConnetion1());
+// Clears the tree, adds a root item captioned `rootCaption`, loads the table
+// below it (LoadTypeTree) and makes the root current; returns the root.
+QTreeWidgetItem *ShowTypeTree(QTreeWidget *tree, const QString &rootCaption, const TypeTableColumns &columns,
+                              const QSqlDatabase &db = DMFM.PADOConnetion1());
 // Loads the rows below `parent` by parent key, recursively from `parentKey`
 // (0 for the top level); the tree is fully expanded. Rows that would repeat a
 // key already on the path (a cycle in the parent keys) are not descended into
