@@ -1,0 +1,172 @@
+#pragma once
+#include "core/RootMDI.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+class DataBinding;
+class DataGrid;
+class DataSet;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+
+// The base window of every business document: one header row (dtsMain) and
+// its line rows (dtsDetail), opened from the SQL dictionary keys strMDataSQL
+// and strDDataSQL; header and lines are stored in strMTableName and
+// strDTableName, joined on OrderNo, lines numbered by SerialNo.
+//
+// A concrete document sets the properties below in its constructor, adds its
+// own header controls to pnlMain (binding them with dsMain) and overrides the
+// hooks (ValidateBill, CheckBill, UnCheckBill, RedBill, DeleteBill, …).
+//
+// The window works in three states (SetsuiToolar): 1 adding, 2 editing,
+// 3 browsing. Saving runs in one transaction on the shared connection: the
+// definitive number, deleting the stored copy and inserting header and lines
+// again; any error rolls all of it back and leaves the bill in its state.
+// Audit, anti-audit and reversal each run in one transaction too, with the
+// document's posting hook inside it and the status stamps written by the base.
+//
+// Guarded actions follow the operator's rights: no state enables an action
+// whose Tag is 0 (setActionEnabled).
+class TfrmRootOrder : public TfrmRootMDI
+{
+    Q_OBJECT
+public:
+    enum ToolbarState { tsAdd = 1, tsEdit = 2, tsBrowse = 3 };
+    static constexpr int PadLineCount = 30;
+
+    explicit TfrmRootOrder(const QString &name = QString(), QWidget *parent = nullptr);
+    ~TfrmRootOrder() override;
+
+    // ---- Properties a document sets (strMDataSQL, strDDataSQL,
+    // strMTableName and strDTableName are those of TfrmRoot).
+    QString strMTableID = QStringLiteral("OrderNo"); // replaced by the dictionary's key column
+    QString strDTableID = QStringLiteral("OrderNo");
+    QString strJBBillName;      // bill type for numbering; strMTableName when empty
+    QStringList slstFieldNames; // footer: the first shows "Total", the others their sum
+    QString strEmptyLineField = QStringLiteral("GoodsNo"); // lines without it are dropped on saving
+
+    // ---- Working fields.
+    QString strMsql;          // header query template (with its "%s")
+    QString strDSql;          // lines query template
+    QString strMTableIDValue; // number of the bill shown
+    int intEdit = 0;          // 1 adding, 2 editing; kept in the browse state
+
+    // ---- Components.
+    DataSet *dtsMain;
+    DataSet *dtsDetail;
+    DataBinding *dsMain; // header controls ↔ dtsMain
+    DataGrid *dbgDetail;
+    QToolBar *ToolBar;
+    QWidget *pnlMain;
+    QWidget *pnlBottom;
+    QLabel *lblTitle;
+    QLineEdit *dbOrderNo;
+    QDateEdit *dbOrderDate;
+    QLineEdit *suidbOperator;
+    QLineEdit *suidbCheckMan;
+    QLineEdit *dbCheckDate;
+    QLabel *imgRed, *imgCheck, *imgHasRed;
+    QMenu *suiOrderMenu;
+
+    // ---- Virtual operations.
+    // Reads the dictionary texts and key columns and opens the bill
+    // strMTableIDValue (no row when it is empty). False when the dictionary
+    // or the database refused (already reported).
+    virtual bool OpenBill();
+    // Empty header row, 30 empty lines, intEdit 1, add state.
+    virtual void NewBill();
+    // Header into edit mode when it has a row; intEdit 2, edit state.
+    virtual void EditBill();
+    // The document's checks of a bill about to be saved: on the first
+    // failure it shows the message (ShowError), focuses the control and
+    // returns the message. Empty: valid. Nothing is checked here.
+    virtual QString ValidateBill(DataSet &header, DataSet &lines);
+    // Saves the bill shown (flag 1: from the Save button); returns the error
+    // text, empty on success. See the .cpp for the steps.
+    virtual QString SaveBill(int flag);
+    virtual void SetBrowseState();
+    // Removes the stored copy of bill `OrderNo` inside the caller's
+    // transaction: DeleteBillRows on the header and lines tables. Throws on
+    // refusal (an audited bill) or a database error.
+    virtual void DeleteBill(const QString &OrderNo, int flag);
+    // Reopens the header on strMTableIDValue (the lines follow).
+    virtual void ReloadBill();
+    // Footer of the lines grid from slstFieldNames (none when it is empty).
+    virtual void InitFooter();
+    // Posting hooks, called inside the transaction of the audit, the
+    // anti-audit and the reversal, before the base writes the stamps. They
+    // return an error text (empty: go on) or throw; either rolls back the
+    // whole operation. Nothing is posted here.
+    virtual QString CheckBill(DataSet &header, DataSet &lines);
+    virtual QString RedBill(DataSet &header, DataSet &lines);
+    virtual QString UnCheckBill(DataSet &header, DataSet &lines);
+    // The toolbar state machine: 1 add, 2 edit, 3 browse; other values
+    // change nothing but the rights rule.
+    virtual void SetsuiToolar(int State);
+
+    bool CanPrint() override;
+    void PrintMenuClick(QAction *sender) override;
+    void IniForm() override;
+
+    // ---- Routines for the documents.
+    // Deletes the lines, then the header of bill `KeyValue`, in the caller's
+    // transaction. A header whose CheckFlag is 1 is refused with "The bill
+    // has  audited,it can not be operated!" (DbError), except in the purchase
+    // and sales order windows, whose anti-audit removes the audited bills
+    // their audit generated.
+    void DeleteBillRows(const QString &MTable, const QString &DTable, const QString &KeyField,
+                        const QString &KeyValue);
+    // Writes the number into OrderNo of every line, with the lines'
+    // after-post hook suspended; an unposted row is posted.
+    void SetDetailOrderNo(DataSet &lines, const QString &OrderNo);
+    // Reports a failed save and returns the text shown.
+    static QString ShowSaveError(const std::exception &error);
+    // Audit stamps on one bill, in the caller's transaction; names are the
+    // program's, the number and values are bound. Errors reach the caller.
+    static void SetCheckStamp(const QString &Table, const QString &OrderNo, const QString &CheckMan,
+                              const QDateTime &CheckDate);
+    static void ClearCheckStamp(const QString &Table, const QString &OrderNo);
+    static void SetHasRed(const QString &Table, const QString &OrderNo);
+    // Empty hook of the lines' after-post event.
+    virtual void dtsDetailAfterPost();
+
+    // ---- Action handlers (the actions run them; tests call them directly).
+    void bAddExecute();
+    void bEditExecute();
+    void bDeleteLineExecute();
+    void bCancelExecute();
+    void bSaveExecute();
+    void bDeleteOrderExecute();
+    void bCheckExecute();
+    void bUnCheckExecute();
+    void bRedExecute();
+    void bQuitExecute();
+
+    // The bill's number as shown (header OrderNo).
+    QString ShownOrderNo() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    // The header after it opened: reloads the lines and derives the actions
+    // and stamps from the status columns.
+    virtual void dtsMainAfterOpen();
+
+private:
+    enum class StatusOp { Check, UnCheck, Red };
+    bool runStatusOperation(StatusOp op);
+    void openHeader();
+    void applyStatusActions();
+    void setStampsHidden();
+    void setPanelsWritable(bool writable);
+    void storeFooterSums();
+    void numberLines();
+    QSqlDatabase db() const;
+    QString billTypeName() const;
+    QString caption() const;
+};
