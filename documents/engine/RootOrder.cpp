@@ -456,8 +456,9 @@ void TfrmRootOrder::EditBill()
         return;
     dtsMain->edit();
     if (dtsDetail->isActive()) {
-        if (dtsDetail->hasField(QStringLiteral("SerialNo")))
-            dtsDetail->sortBy(QStringLiteral("SerialNo"));
+        // The lines are in SerialNo order since loading (and saving numbers
+        // them in that order); sorting again here would put the empty rows,
+        // whose SerialNo is NULL, first.
         // Room for further lines; empty ones are dropped on saving.
         FrozenControls frozen(*dtsDetail);
         PadDataSetRows(*dtsDetail, PadLineCount);
