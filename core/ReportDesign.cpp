@@ -332,14 +332,7 @@ bool TfrmReportDesign::designerSave(ReportDesigner &designer, const QByteArray &
         int newNo = 0;
         error = applyChange(
             [&](const QSqlDatabase &db) {
-                newNo =
-                    sqlScalar(db,
-                              QStringLiteral("insert into XTReport (ModuleNo, ReportName, Report)"
-                                             " values (:ModuleNo, :ReportName, :Report) returning ReportNo"),
-                              {{QStringLiteral("ModuleNo"), m_module},
-                               {QStringLiteral("ReportName"), name},
-                               {QStringLiteral("Report"), bytes}})
-                        .toInt();
+                newNo = insertTemplate(db, name, bytes);
                 return QString();
             },
             QStringLiteral("Add report template \"%1\" of %2").arg(name, m_module));
@@ -432,6 +425,17 @@ bool TfrmReportDesign::Modify()
         return false;
     }
     return design(reportNo, name, bytes);
+}
+
+int TfrmReportDesign::insertTemplate(const QSqlDatabase &db, const QString &name, const QByteArray &bytes) const
+{
+    return sqlScalar(db,
+                     QStringLiteral("insert into XTReport (ModuleNo, ReportName, Report)"
+                                    " values (:ModuleNo, :ReportName, :Report) returning ReportNo"),
+                     {{QStringLiteral("ModuleNo"), m_module},
+                      {QStringLiteral("ReportName"), name},
+                      {QStringLiteral("Report"), bytes}})
+        .toInt();
 }
 
 bool TfrmReportDesign::checkChangeable(int reportNo, const QString &caption, const QString &systemRefusal)
@@ -586,13 +590,7 @@ bool TfrmReportDesign::Import()
     int newNo = 0;
     const QString error = applyChange(
         [&](const QSqlDatabase &db) {
-            newNo = sqlScalar(db,
-                              QStringLiteral("insert into XTReport (ModuleNo, ReportName, Report)"
-                                             " values (:ModuleNo, :ReportName, :Report) returning ReportNo"),
-                              {{QStringLiteral("ModuleNo"), m_module},
-                               {QStringLiteral("ReportName"), name},
-                               {QStringLiteral("Report"), bytes}})
-                        .toInt();
+            newNo = insertTemplate(db, name, bytes);
             return QString();
         },
         QStringLiteral("Import report template \"%1\" of %2").arg(name, m_module));

@@ -143,6 +143,8 @@ private:
     // The stored row still exists, is not a system template (else
     // `systemRefusal` is shown under `caption`) and the operator may change
     // the module's templates.
+    // Stores a new template of this module; returns its ReportNo.
+    int insertTemplate(const QSqlDatabase &db, const QString &name, const QByteArray &bytes) const;
     bool checkChangeable(int reportNo, const QString &caption, const QString &systemRefusal);
     // Shows `error` when there is one; otherwise lists the templates again.
     bool finishChange(const QString &error);

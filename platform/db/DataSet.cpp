@@ -130,6 +130,23 @@ QVariant DataRow::value(const QString &field) const
 
 // ---------------------------------------------------------------- DataSet basics
 
+// The fields of a query result, in column order.
+static std::vector<DataField> fieldsOf(const QSqlRecord &rec)
+{
+    std::vector<DataField> fields;
+    fields.reserve(rec.count());
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        DataField d;
+        d.name = f.name();
+        d.type = f.metaType();
+        d.size = qMax(0, f.length());
+        d.precision = qMax(0, f.precision());
+        fields.push_back(d);
+    }
+    return fields;
+}
+
 DataSet::DataSet(QObject *parent) : QObject(parent) {}
 
 DataSet::~DataSet() = default;
@@ -329,50 +346,19 @@ DataSet::Row *DataSet::currentRow() const
 void DataSet::open(const QSqlDatabase &db, const QString &sql, const SqlParams &params)
 {
     QSqlQuery q = sqlExec(db, sql, params, true);
-    const QSqlRecord rec = q.record();
-    std::vector<DataField> fields;
-    fields.reserve(rec.count());
-    for (int i = 0; i < rec.count(); ++i) {
-        const QSqlField f = rec.field(i);
-        DataField d;
-        d.name = f.name();
-        d.type = f.metaType();
-        d.size = qMax(0, f.length());
-        d.precision = qMax(0, f.precision());
-        fields.push_back(d);
-    }
-    const int n = int(fields.size());
-    std::vector<std::unique_ptr<Row>> rows;
-    if (q.size() > 0)
-        rows.reserve(q.size());
-    while (q.next()) {
-        auto row = std::make_unique<Row>();
-        row->values.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row->values.push_back(q.value(i));
-        row->id = ++m_nextId;
-        rows.push_back(std::move(row));
-    }
-    if (q.lastError().isValid())
-        throw DbError::from(q.lastError(), db);
-    replaceRows(std::move(rows), std::move(fields));
+    loadRows(q, db);
 }
 
 void DataSet::loadFrom(QSqlQuery &query)
 {
     if (!query.isActive())
         throw DataSetError(prefix() + QStringLiteral("The query to load from has not been run."));
-    const QSqlRecord rec = query.record();
-    std::vector<DataField> fields;
-    for (int i = 0; i < rec.count(); ++i) {
-        const QSqlField f = rec.field(i);
-        DataField d;
-        d.name = f.name();
-        d.type = f.metaType();
-        d.size = qMax(0, f.length());
-        d.precision = qMax(0, f.precision());
-        fields.push_back(d);
-    }
+    loadRows(query, QSqlDatabase());
+}
+
+void DataSet::loadRows(QSqlQuery &query, const QSqlDatabase &db)
+{
+    std::vector<DataField> fields = fieldsOf(query.record());
     const int n = int(fields.size());
     std::vector<std::unique_ptr<Row>> rows;
     if (query.isSelect() && query.size() > 0)
@@ -389,7 +375,7 @@ void DataSet::loadFrom(QSqlQuery &query)
         more = query.next();
     }
     if (query.lastError().isValid())
-        throw DbError::from(query.lastError(), QSqlDatabase());
+        throw DbError::from(query.lastError(), db);
     replaceRows(std::move(rows), std::move(fields));
 }
 

@@ -334,6 +334,9 @@ private:
     void setState(State state);
     void setCurrent(int recNo, bool bof, bool eof);
     void rebuildFieldIndex();
+    // Reads every row of an active query (from its current row when it is on
+    // one) as the new contents; a fetch error throws DbError (judged on `db`).
+    void loadRows(QSqlQuery &query, const QSqlDatabase &db);
     void replaceRows(std::vector<std::unique_ptr<Row>> rows, std::vector<DataField> fields);
     void rebuildView();
     bool passesFilter(const Row &row) const;
