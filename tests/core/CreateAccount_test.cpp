@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "AccountFixture.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "common/IniFile.h"
@@ -48,54 +49,19 @@ const QString kPosCancel = "If there is a POS being used, don't cancel the POS w
 const QString kCreated =
     "Congratulations! Saving the account book has succeeded.\n\rDo you set the Account-book parameters?";
 
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 } // namespace
 
-// A program folder with account.qel and both templates, a register of its
-// own holding the test's database as the set "Main", and the program's
-// connections on that server.
-class AccountDialogPg : public PgTest
+// The account fixture with the test's database registered as the set "Main".
+class AccountDialogPg : public AccountFolderPg
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
+        AccountFolderPg::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(m_dir.isValid());
-        m_folder = m_dir.path();
-        ASSERT_TRUE(QDir(m_folder).mkpath("Data"));
-        ASSERT_TRUE(QFile::copy(VELTO_REGISTER_SCRIPT, m_folder + "/account.qel"));
-        ASSERT_TRUE(QFile::copy(VELTO_TEMPLATE, m_folder + "/Data/Vlto.dat"));
-        const QString demo = QFileInfo(QStringLiteral(VELTO_TEMPLATE)).absolutePath() + "/yszt.dat";
-        ASSERT_TRUE(QFile::copy(demo, m_folder + "/Data/yszt.dat"));
-        m_config = m_folder + "/ConfigServer.ini";
-        const TServerLogin login{server().serverName(), server().appUser(), server().appPassword()};
-        ASSERT_TRUE(WriteServerLogin(m_config, login));
-        m_savedContext = LoginContext;
-        LoginContext = TLoginContext{};
-        LoginContext.ConfigFileName = m_config;
-        m_savedRegister = RegisterDatabaseName();
-        SetRegisterDatabaseName(track("t_reg_"));
-        ASSERT_TRUE(ConnectStartupServer(login));
-        ASSERT_TRUE(EnsureAccountRegister(m_folder));
         addSet(1, "Main", dbName());
-    }
-    void TearDown() override
-    {
-        pump();
-        for (const char *cls : {"TfrmUseAccount", "TfrmOpertorLogin", "TfrmCreateAccount"})
-            WindowRegistry::instance().remove(QString::fromLatin1(cls));
-        LoginContext = m_savedContext;
-        pgClose(TDMFM::ConnectionName);
-        pgClose(TDMFM::RegisterConnectionName);
-        SetRegisterDatabaseName(m_savedRegister);
-        PgTest::TearDown();
     }
 
     // A database name of this test, dropped at the end when it exists.
@@ -103,24 +69,10 @@ protected:
     {
         return dropAtEnd(prefix + QUuid::createUuid().toString(QUuid::Id128).left(12));
     }
-    QSqlDatabase reg() const { return DMFM.Register(); }
-    void addSet(int no, const QString &name, const QString &db, int posFlag = 0)
-    {
-        sqlExec(reg(),
-                "insert into AccountInfo (AccountNo, AccountName, DBName, VersionFlag, PosFlag)"
-                " values (:no, :name, :db, 10, :p)",
-                {{"no", no}, {"name", name}, {"db", db}, {"p", posFlag}});
-    }
     QStringList registered()
     {
         return rowsOf(reg(),
                       "select AccountNo, AccountName, DBName, PosFlag from AccountInfo order by AccountNo");
-    }
-    bool databaseExists(const QString &name)
-    {
-        return sqlScalar(server().admin(), "select count(*) from pg_database where datname = :d",
-                         {{"d", name}})
-                   .toInt() > 0;
     }
     // Fills page 0 and presses "Next".
     static void create(TfrmCreateAccount &d, const QString &account, const QString &database,
@@ -134,14 +86,8 @@ protected:
         d.suibtNext->click();
     }
 
-    QTemporaryDir m_dir;
-    QString m_folder, m_config;
     ScopedModalRunner m_unexpected{
         [](QWidget *w) { ADD_FAILURE() << "unexpected dialog " << str(w->objectName()); }};
-
-private:
-    TLoginContext m_savedContext;
-    QString m_savedRegister;
 };
 
 // ---- Page 0: checks and creation --------------------------------------------------

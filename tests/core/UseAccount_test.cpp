@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "AccountFixture.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "common/IniFile.h"
@@ -51,12 +52,6 @@ const QString kKillQuestion =
     " Are you sure to disconnt it?";
 const QString kShowAllQuestion = "Are you sure to set the account book as seeable state?";
 
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 const int kCtrlAltShift = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
 
 // A key pressed where the window's focus is.
@@ -94,60 +89,18 @@ WindowRegistry::ModalRunner confirmation(std::optional<QString> password, QStrin
 
 } // namespace
 
-// A program folder of its own (account.qel, both templates, ConfigServer.ini
-// with the server login), a register of its own holding the test's database
-// as the set "Main", and the program's connections on that server.
-class WizardPg : public PgTest
+// The account fixture with the test's database registered as the set "Main".
+class WizardPg : public AccountFolderPg
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
+        AccountFolderPg::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(m_dir.isValid());
-        m_folder = m_dir.path();
-        ASSERT_TRUE(QDir(m_folder).mkpath("Data"));
-        ASSERT_TRUE(QFile::copy(VELTO_REGISTER_SCRIPT, m_folder + "/account.qel"));
-        ASSERT_TRUE(QFile::copy(VELTO_TEMPLATE, m_folder + "/Data/Vlto.dat"));
-        const QString demo = QFileInfo(QStringLiteral(VELTO_TEMPLATE)).absolutePath() + "/yszt.dat";
-        ASSERT_TRUE(QFile::copy(demo, m_folder + "/Data/yszt.dat"));
-        m_config = m_folder + "/ConfigServer.ini";
-        ASSERT_TRUE(WriteServerLogin(m_config, login()));
-
-        m_savedContext = LoginContext;
-        LoginContext = TLoginContext{};
-        LoginContext.ConfigFileName = m_config;
-        SetClientRightCondition(SqlCondition());
-        m_savedRegister = RegisterDatabaseName();
-        SetRegisterDatabaseName(newDbName("reg"));
-        ASSERT_TRUE(ConnectStartupServer(login()));
-        ASSERT_TRUE(EnsureAccountRegister(m_folder));
         addSet(1, "Main", dbName());
     }
-    void TearDown() override
-    {
-        pump();
-        for (const char *cls : {"TfrmUseAccount", "TfrmOpertorLogin", "TfrmCreateAccount"})
-            WindowRegistry::instance().remove(QString::fromLatin1(cls));
-        LoginContext = m_savedContext;
-        SetClientRightCondition(SqlCondition());
-        pgClose(TDMFM::ConnectionName);
-        pgClose(TDMFM::RegisterConnectionName);
-        SetRegisterDatabaseName(m_savedRegister);
-        PgTest::TearDown();
-    }
 
-    TServerLogin login() { return {server().serverName(), server().appUser(), server().appPassword()}; }
-    QSqlDatabase reg() const { return DMFM.Register(); }
-    QSqlDatabase shared() const { return DMFM.PADOConnetion1(); }
-    void addSet(int no, const QString &name, const QString &db, int hideFlag = 0)
-    {
-        sqlExec(reg(),
-                "insert into AccountInfo (AccountNo, AccountName, DBName, VersionFlag, HideFlag)"
-                " values (:no, :name, :db, 10, :h)",
-                {{"no", no}, {"name", name}, {"db", db}, {"h", hideFlag}});
-    }
     void addOperator(const QSqlDatabase &db, const char *no, const char *name, const char *password,
                      int stop = 0)
     {
@@ -174,22 +127,9 @@ protected:
             names << w.dtsAccount->valueAt(i, "AccountName").toString();
         return names;
     }
-    bool databaseExists(const QString &name)
-    {
-        return sqlScalar(server().admin(), "select count(*) from pg_database where datname = :d",
-                         {{"d", name}})
-                   .toInt() > 0;
-    }
-
-    QTemporaryDir m_dir;
-    QString m_folder, m_config;
     // Any dialog a test did not expect fails it (and runs no modal loop).
     ScopedModalRunner m_unexpected{
         [](QWidget *w) { ADD_FAILURE() << "unexpected dialog " << str(w->objectName()); }};
-
-private:
-    TLoginContext m_savedContext;
-    QString m_savedRegister;
 };
 
 // ---- Server page -------------------------------------------------------------
@@ -265,7 +205,7 @@ TEST_F(WizardPg, AccountPageListsTheSetsAndNextOpensTheChosenOne)
     MessageRecorder rec;
     const QString branch = newDatabase("branch");
     addSet(2, "Branch", branch);
-    addSet(3, "Hidden", "t_hidden_db", 1);
+    addSet(3, "Hidden", "t_hidden_db", 0, 1);
     addSet(4, "Gone", "t_gone_without_database");
     addOperator(connectTo("branch", branch), "002", "Clerk", "pw");
     ASSERT_TRUE(WriteIniString(m_config, "SysSet", "DBName", branch.toUpper()));
