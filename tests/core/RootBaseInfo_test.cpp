@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "GoodsFixture.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/AccountRegister.h"
@@ -24,32 +25,6 @@
 
 namespace
 {
-// A goods dialog as the concrete ones are made.
-class GoodsSet : public TfrmRootSet
-{
-public:
-    explicit GoodsSet(QWidget *owner) : TfrmRootSet(QStringLiteral("frmTstGoodsSet"), owner)
-    {
-        setWindowTitle(QStringLiteral("Goods"));
-        auto *layout = new QVBoxLayout(pnlBody);
-        code = new QLineEdit(pnlBody);
-        name = new QLineEdit(pnlBody);
-        layout->addWidget(code);
-        layout->addWidget(name);
-    }
-    void IniForm() override
-    {
-        TfrmRootSet::IniForm();
-        dsBaseInfo->bind(code, QStringLiteral("GoodsCode"));
-        dsBaseInfo->bind(name, QStringLiteral("GoodsName"));
-        if (EditFlag() == efAdd) {
-            dtsBaseInfo->append();
-            dtsBaseInfo->setValue("TypeNo", TypeNoValue);
-        }
-    }
-    QLineEdit *code, *name;
-};
-
 // A goods list as the concrete ones are made; the operator's part in the
 // edit dialog, the filter dialog and the save dialog is scripted.
 class GoodsList : public TfrmRootBaseInfo
@@ -85,14 +60,6 @@ protected:
     SqlCondition ChooseFilterCondition() override { return filter; }
     QString ChooseExportFile() override { return exportFile; }
 };
-
-QStringList shown(const DataSet &ds)
-{
-    QStringList out;
-    for (int r = 0; r < ds.recordCount(); ++r)
-        out << ds.valueAt(r, "GoodsCode").toString();
-    return out;
-}
 
 QTreeWidgetItem *findNode(QTreeWidget *tree, const QString &caption)
 {
@@ -162,7 +129,7 @@ TEST_F(ListWindow, OpensWithDictionaryColumnsAndTheTreeFiltersByBranch)
     EXPECT_EQ(columns[1].caption, "Code");
     EXPECT_FALSE(columns[0].visible);
     EXPECT_EQ(w.dbgBaseInfo->rowNumberTitle(), "No.");
-    EXPECT_EQ(shown(*w.dtsBaseData).size(), 4);
+    EXPECT_EQ(shownCodes(*w.dtsBaseData).size(), 4);
 
     ASSERT_FALSE(w.pnlLeft->isHidden());
     QTreeWidgetItem *food = findNode(w.suiTreeType, "Food");
@@ -179,7 +146,7 @@ TEST_F(ListWindow, OpensWithDictionaryColumnsAndTheTreeFiltersByBranch)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.node);
         w.TypeNodeClick(findNode(w.suiTreeType, c.node));
-        QStringList codes = shown(*w.dtsBaseData);
+        QStringList codes = shownCodes(*w.dtsBaseData);
         codes.sort();
         EXPECT_EQ(codes, c.codes);
         EXPECT_EQ(w.BTypeNoValue, c.typeNo);
@@ -188,7 +155,7 @@ TEST_F(ListWindow, OpensWithDictionaryColumnsAndTheTreeFiltersByBranch)
         EXPECT_FALSE(w.CurrentCondition().text().contains(c.typeNo));
     }
     w.TypeNodeClick(w.suiTreeType->topLevelItem(0));
-    EXPECT_EQ(shown(*w.dtsBaseData).size(), 4);
+    EXPECT_EQ(shownCodes(*w.dtsBaseData).size(), 4);
     EXPECT_TRUE(w.BTypeNoValue.isEmpty());
 }
 
@@ -221,7 +188,7 @@ TEST_F(ListWindow, AddAndModifyThroughTheEditDialogRefreshTheList)
         ASSERT_TRUE(d.Save());
     };
     w.AddClick();
-    EXPECT_EQ(shown(*w.dtsBaseData), (QStringList{"B1", "B2"})); // refreshed by the dialog's message
+    EXPECT_EQ(shownCodes(*w.dtsBaseData), (QStringList{"B1", "B2"})); // refreshed by the dialog's message
     EXPECT_EQ(goods().at(2), "B2|Bun|11110002");
 
     w.dtsBaseData->locate("GoodsCode", "B1");
@@ -275,7 +242,7 @@ TEST_F(ListWindow, DeleteRefusesSystemRowsAndRowsInUseAndAsksFirst)
         ASSERT_TRUE(w.dtsBaseData->locate("GoodsCode", c.code));
         w.DeleteClick();
         EXPECT_EQ(messages.texts(), c.messages);
-        EXPECT_EQ(shown(*w.dtsBaseData).contains(c.code), !c.deleted);
+        EXPECT_EQ(shownCodes(*w.dtsBaseData).contains(c.code), !c.deleted);
         EXPECT_EQ(sqlScalar(db(), "select count(*) from TstGoods where GoodsCode = :c", {{"c", c.code}}).toInt(),
                   c.deleted ? 0 : 1);
     }
@@ -301,11 +268,11 @@ TEST_F(ListWindow, SearchStartsFromTheBaseConditionWithValuesBound)
     w.show();
     w.filter = SqlCondition("g.GoodsName = :name", {{"name", "O'Brien tea"}});
     w.QueryClick();
-    EXPECT_EQ(shown(*w.dtsBaseData), QStringList{"D1"});
+    EXPECT_EQ(shownCodes(*w.dtsBaseData), QStringList{"D1"});
     w.ApplySearch(SqlCondition()); // nothing chosen: the list stays
-    EXPECT_EQ(shown(*w.dtsBaseData), QStringList{"D1"});
+    EXPECT_EQ(shownCodes(*w.dtsBaseData), QStringList{"D1"});
     w.ApplySearch(SqlCondition("g.GoodsCode like :c", {{"c", "%1"}}));
-    EXPECT_EQ(shown(*w.dtsBaseData).size(), 4);
+    EXPECT_EQ(shownCodes(*w.dtsBaseData).size(), 4);
     EXPECT_EQ(w.BaseCondition().text(), "1=1");
 }
 
@@ -317,7 +284,7 @@ TEST_F(ListWindow, ClientWindowsShowOnlyTheClientsTheOperatorMaySee)
     GoodsList client(QStringLiteral("frmClientInfo"));
     client.TypeTableName.clear();
     client.show();
-    QStringList codes = shown(*client.dtsBaseData);
+    QStringList codes = shownCodes(*client.dtsBaseData);
     codes.sort();
     EXPECT_EQ(codes, (QStringList{"A1", "C1", "D1"}));
     client.ApplySearch(SqlCondition("GoodsCode like :c", {{"c", "B%"}}));
@@ -327,7 +294,7 @@ TEST_F(ListWindow, ClientWindowsShowOnlyTheClientsTheOperatorMaySee)
     GoodsList other;
     other.TypeTableName.clear();
     other.show();
-    EXPECT_EQ(shown(*other.dtsBaseData).size(), 4);
+    EXPECT_EQ(shownCodes(*other.dtsBaseData).size(), 4);
 }
 
 TEST_F(ListWindow, ExportAppendsXlsAndPrintNeedsRows)

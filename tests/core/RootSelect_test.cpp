@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "GoodsFixture.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/DataBinding.h"
@@ -22,28 +23,6 @@
 
 namespace
 {
-class GoodsSet : public TfrmRootSet
-{
-public:
-    explicit GoodsSet(QWidget *owner) : TfrmRootSet(QStringLiteral("frmTstGoodsSet"), owner)
-    {
-        auto *layout = new QVBoxLayout(pnlBody);
-        code = new QLineEdit(pnlBody);
-        name = new QLineEdit(pnlBody);
-        layout->addWidget(code);
-        layout->addWidget(name);
-    }
-    void IniForm() override
-    {
-        TfrmRootSet::IniForm();
-        dsBaseInfo->bind(code, QStringLiteral("GoodsCode"));
-        dsBaseInfo->bind(name, QStringLiteral("GoodsName"));
-        if (EditFlag() == efAdd)
-            dtsBaseInfo->append();
-    }
-    QLineEdit *code, *name;
-};
-
 // A goods picker as the concrete ones are made.
 class GoodsPicker : public TfrmSelect
 {
@@ -73,14 +52,6 @@ protected:
     }
 };
 
-QStringList shown(const DataSet &ds)
-{
-    QStringList out;
-    for (int r = 0; r < ds.recordCount(); ++r)
-        out << ds.valueAt(r, "GoodsCode").toString();
-    out.sort();
-    return out;
-}
 } // namespace
 
 class PickDialog : public PgTest
@@ -147,7 +118,7 @@ TEST_F(PickDialog, TheTypedValueFiltersTheFirstList)
         p.CodeFieldValue = c.code;
         p.NameFieldValue = c.name;
         p.show();
-        EXPECT_EQ(shown(*p.dtsSelect), c.rows);
+        EXPECT_EQ(shownCodes(*p.dtsSelect, true), c.rows);
         EXPECT_EQ(p.suiCodeWhere->text(), c.edit);
         EXPECT_EQ(p.suicmbSelectType->currentIndex(), c.filter);
         EXPECT_FALSE(p.SelectFlag);
@@ -175,7 +146,7 @@ TEST_F(PickDialog, AWhereClauseIsAddedOnlyWhenTheSourceHasNone)
         p.CodeFieldValue = "0";
         p.show();
         EXPECT_EQ(p.SelectSQl.endsWith(" where 1=1 "), c.added) << p.SelectSQl.toStdString();
-        EXPECT_EQ(shown(*p.dtsSelect), (QStringList{"BR01", "C03", "X02"}));
+        EXPECT_EQ(shownCodes(*p.dtsSelect, true), (QStringList{"BR01", "C03", "X02"}));
     }
 }
 
@@ -212,15 +183,15 @@ TEST_F(PickDialog, TreeAndSearchReplaceEachOther)
     p.suicmbSelectType->setCurrentIndex(1);
     p.suiCodeWhere->setText(" r ");
     p.SearchClick();
-    EXPECT_EQ(shown(*p.dtsSelect), (QStringList{"BR01", "X02"}));
+    EXPECT_EQ(shownCodes(*p.dtsSelect, true), (QStringList{"BR01", "X02"}));
     const auto drinks = p.suiTreeSelect->findItems("Drinks", Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(drinks.size(), 1);
     p.TypeNodeClick(drinks.first());
-    EXPECT_EQ(shown(*p.dtsSelect), (QStringList{"C03", "T_4"}));
+    EXPECT_EQ(shownCodes(*p.dtsSelect, true), (QStringList{"C03", "T_4"}));
     p.suicmbSelectType->setCurrentIndex(0);
     p.suiCodeWhere->setText("0");
     p.SearchClick();
-    EXPECT_EQ(shown(*p.dtsSelect), (QStringList{"BR01", "C03", "X02"}));
+    EXPECT_EQ(shownCodes(*p.dtsSelect, true), (QStringList{"BR01", "C03", "X02"}));
     p.TypeNodeClick(p.suiTreeSelect->topLevelItem(0));
     EXPECT_EQ(p.dtsSelect->recordCount(), 4);
 }
