@@ -14,9 +14,9 @@
 // Without a screen to show message boxes on (the "offscreen" and "minimal"
 // platforms), messages are written to standard error and questions are
 // answered No, so the program never waits for an answer nobody can give.
-#include "core/ReportEngineService.h"
-#include "core/Application.h"
-#include "core/Main.h"
+#include "core/reporting/ReportEngineService.h"
+#include "core/shell/Application.h"
+#include "core/shell/Main.h"
 #include "platform/ui/MessageService.h"
 
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/RootMDI.h"
+#include "core/framework/RootMDI.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

@@ -4,11 +4,11 @@
 // login), a register of its own holding the test's database as the set
 // "Main", and the program's connections on that server.
 #include "PgTest.h"
-#include "core/AccountRegister.h"
-#include "core/DmQel.h"
-#include "core/LoginContext.h"
-#include "core/StartupFlow.h"
-#include "core/WindowRegistry.h"
+#include "core/account/AccountRegister.h"
+#include "core/routines/DmQel.h"
+#include "core/routines/LoginContext.h"
+#include "core/account/StartupFlow.h"
+#include "core/framework/WindowRegistry.h"
 #include "platform/db/Sql.h"
 #include "platform/db/SqlCondition.h"
 

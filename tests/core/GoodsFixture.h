@@ -1,8 +1,8 @@
 #pragma once
 // A small goods master table and its edit dialog, made as the concrete
 // master-data windows are made: for the tests of the list and pick bases.
-#include "core/RootSet.h"
-#include "core/DataBinding.h"
+#include "core/framework/RootSet.h"
+#include "core/framework/DataBinding.h"
 #include "platform/db/DataSet.h"
 
 #include <QLineEdit>

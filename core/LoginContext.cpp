@@ -1,3 +1,0 @@
-#include "core/LoginContext.h"
-
-TLoginContext LoginContext;

@@ -1,0 +1,153 @@
+#pragma once
+#include "core/framework/RootMDI.h"
+#include "platform/db/SqlCondition.h"
+
+#include <QString>
+
+class DataGrid;
+class DataSet;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TfrmRootSet;
+
+// The list window of one kind of master data (goods, clients, warehouses…):
+// the rows of a dictionary data source in a read-only grid, optionally beside
+// a category tree, with add, modify, view and delete through the window's edit
+// dialog, advanced search, export, print and column settings.
+//
+// A concrete window sets, in its constructor: MDataSQL (dictionary key of the
+// list), MTableName (the table rows are added to and deleted from), BWhere
+// (as a rule "1=1") and, when it has a tree, TypeTableName, BTypeNo,
+// BTypeCode, BTypeName and ParentFieldName. Its edit dialog is either set as
+// RootSetForm (owned by the window) or made by overriding CreateRootSetForm.
+//
+// Showing runs the root form's show handler (rights, IniForm, log); IniForm
+// opens the list:
+//   BSQL := the dictionary template (GetModuleSql), BTableKey := its key field
+//   (GetModuleKeyField); either empty stops (the dictionary has said why);
+//   the windows "frmClientManage" and "frmClientInfo" add the operator's
+//   client visibility (ClientRightCondition, its value bound) to BWhere's
+//   condition, so every later query carries it;
+//   dtsBaseData is opened with the template filled with that condition; a
+//   failure shows "Getting th  data Reason has failed!,reason: " + the error;
+//   the grid takes its columns from the dictionary; the print menu is filled;
+//   when TypeTableName is set the tree is loaded (LoadTypeTree).
+//
+// The tree: the root node shows every row of the base condition; any other
+// node the rows whose AutoCode (column TypeAutoCodeField of the data source)
+// lies in the node's branch, the code bound; BTypeNoValue and BTypeNameValue
+// take the node's key and name and are handed to the edit dialog for a new row.
+//
+// The edit dialog sends WM_REFRESHDATA after each save; the list re-queries
+// with the condition it shows and stays on the row it was on.
+class TfrmRootBaseInfo : public TfrmRootMDI
+{
+    Q_OBJECT
+    Q_PROPERTY(QString BWhere MEMBER BWhere)
+    Q_PROPERTY(QString BTableKey MEMBER BTableKey)
+    Q_PROPERTY(QString BSQL MEMBER BSQL)
+    Q_PROPERTY(QString TypeTableName MEMBER TypeTableName)
+    Q_PROPERTY(QString BTypeNo MEMBER BTypeNo)
+    Q_PROPERTY(QString BTypeCode MEMBER BTypeCode)
+    Q_PROPERTY(QString BTypeName MEMBER BTypeName)
+    Q_PROPERTY(QString ParentFieldName MEMBER ParentFieldName)
+    Q_PROPERTY(QString BTypeNoValue MEMBER BTypeNoValue)
+    Q_PROPERTY(QString BTypeNameValue MEMBER BTypeNameValue)
+
+public:
+    explicit TfrmRootBaseInfo(const QString &name, QWidget *parent = nullptr);
+    ~TfrmRootBaseInfo() override;
+
+    // ---- Properties (see above).
+    QString BWhere = QStringLiteral("1=1"); // program text, no values typed by a user
+    QString BTableKey;
+    QString BSQL; // the dictionary template, with its one "%s"
+    QString TypeTableName;
+    QString BTypeNo;
+    QString BTypeCode;
+    QString BTypeName;
+    QString ParentFieldName = QStringLiteral("ParentNo");
+    QString BTypeNoValue;
+    QString BTypeNameValue;
+    TfrmRootSet *RootSetForm = nullptr;
+    // The column of the list's data source that carries the category's AutoCode.
+    QString TypeAutoCodeField = QStringLiteral("AutoCode");
+
+    // ---- Components.
+    DataSet *dtsBaseData;
+    DataGrid *dbgBaseInfo;
+    QWidget *pnlLeft;           // hidden unless the window has a tree
+    QTreeWidget *suiTreeType;   // the category tree in pnlLeft
+    QToolBar *ToolBar;
+    QToolButton *btnAnalysis;   // hidden unless a concrete window shows it
+    QToolButton *btnPrint;
+    QMenu *suipopReport;        // "Analysis"
+    QMenu *pmGrid;              // the grid's pop-up menu
+    QAction *miSaveInterface, *miSetColumns;
+
+    // The condition every query of the list starts from: BWhere, and for the
+    // client windows the operator's client visibility. Set by IniForm.
+    const SqlCondition &BaseCondition() const { return m_base; }
+    // The condition of the rows shown now (base, tree branch or search).
+    const SqlCondition &CurrentCondition() const { return m_current; }
+
+    // The edit dialog: RootSetForm, made by CreateRootSetForm the first time
+    // it is needed; nullptr when the window has none.
+    TfrmRootSet *EditDialog();
+
+    // ---- Operations.
+    void IniForm() override;
+    bool CanPrint() override;
+    void initDbGrid(DataGrid *grid, const QString &DataNo) override;
+
+    void AddClick();
+    void ModifyClick();
+    void ViewClick(); // double-click on the grid
+    void DeleteClick();
+    void QueryClick();
+    // Shows the rows of BaseCondition() and `condition`; an empty condition
+    // leaves the list as it is. BaseCondition() itself never changes.
+    void ApplySearch(const SqlCondition &condition);
+    void ExportClick();
+    // Exports the grid's visible columns (masked fields as "******") to
+    // `fileName` + ".xls"; true when written.
+    bool ExportTo(const QString &fileName);
+    void SaveInterfaceClick();
+    void SetColumnsClick();
+    // Filters the list by a node of the tree (the root: every row).
+    void TypeNodeClick(QTreeWidgetItem *item);
+    // Re-runs the query of the rows shown and returns to the current row
+    // (by key), or to the last row when it is gone. False when the query failed.
+    bool Requery();
+    // Reloads the category tree (nothing without TypeTableName).
+    void LoadTypes();
+
+    // Appends to `menu` a new item with the caption, name and click of `item`,
+    // so that it opens what the main-menu command opens.
+    static QAction *CopyMenuItem(QMenu *menu, QAction *item);
+
+protected:
+    // Makes the window's edit dialog (owned by this window); none here.
+    virtual TfrmRootSet *CreateRootSetForm() { return nullptr; }
+    // Shows the edit dialog modally.
+    virtual void ExecEditDialog(TfrmRootSet *dialog);
+    // The advanced filter: the condition the operator built (empty: none).
+    // The filter dialog is not part of this window; none here.
+    virtual SqlCondition ChooseFilterCondition() { return {}; }
+    // The export file the operator chose; empty when cancelled.
+    virtual QString ChooseExportFile();
+
+    void FormShow() override;
+    bool event(QEvent *event) override;
+
+private:
+    bool openList(const SqlCondition &condition, bool keepPosition);
+    void openEditDialog(int editFlag);
+
+    SqlCondition m_base;
+    SqlCondition m_current;
+    bool m_ready = false; // IniForm opened the list
+};

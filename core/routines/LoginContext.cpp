@@ -1,0 +1,3 @@
+#include "core/routines/LoginContext.h"
+
+TLoginContext LoginContext;

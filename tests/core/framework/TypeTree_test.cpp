@@ -1,0 +1,63 @@
+#include "core/framework/TypeTree.h"
+
+#include <gtest/gtest.h>
+
+TEST(TypeTree, PathsLevelsAndBranches)
+{
+    struct Case {
+        QString parent, key, expected;
+        int level;
+    } cases[] = {
+        {"", "11110001", "11110001", 1},
+        {"11110001", "11110002", "1111000111110002", 2},
+        {"1111000111110002", "11110003", "111100011111000211110003", 3},
+        {"", "10001", "10001", 0}, // the short system rows of the expense tree
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        EXPECT_EQ(ChildAutoCode(c.parent, c.key), c.expected);
+        EXPECT_EQ(AutoCodeLevel(c.expected), c.level);
+        EXPECT_TRUE(InAutoCodeBranch(c.expected, c.parent));
+        EXPECT_TRUE(InAutoCodeBranch(c.expected, c.expected));
+    }
+    EXPECT_FALSE(InAutoCodeBranch("11110002", "11110001"));
+    EXPECT_FALSE(InAutoCodeBranch("11110001", "1111000111110002"));
+}
+
+TEST(TypeTree, BranchConditionBindsThePrefix)
+{
+    const SqlCondition all = AutoCodeBranchCondition("AutoCode", "");
+    EXPECT_EQ(all.textOrTrue(), "1=1");
+    const SqlCondition branch = AutoCodeBranchCondition("AutoCode", "11110001");
+    EXPECT_EQ(branch.text(), "left(cast(\"autocode\" as text), 8) = :branchAutoCode");
+    ASSERT_EQ(branch.params().size(), 1);
+    EXPECT_EQ(branch.params().first().second.toString(), "11110001");
+}
+
+TEST(TypeTree, RowsReadInAutoCodeOrderHangBelowTheirParents)
+{
+    struct Case {
+        const char *name;
+        QStringList codes;
+        QList<int> parents;
+    } cases[] = {
+        {"empty", {}, {}},
+        {"top level only", {"11110001", "11110002"}, {-1, -1}},
+        {"level 2 under the level-1 row read last",
+         {"11110001", "1111000111110003", "11110002", "1111000211110004"},
+         {-1, 0, -1, 2}},
+        {"three levels, then back to the top",
+         {"11110001", "1111000111110002", "111100011111000211110003", "11110004"},
+         {-1, 0, 1, -1}},
+        {"orphan goes below its deepest ancestor read, not a stale branch",
+         {"11110001", "1111000111110002", "11110005", "111100051111000911110010"},
+         {-1, 0, -1, 2}},
+        {"orphan without any ancestor goes below the root",
+         {"11110001", "1111000911110002"},
+         {-1, -1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlaceByAutoCode(c.codes), c.parents);
+    }
+}
