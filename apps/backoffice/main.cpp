@@ -14,6 +14,7 @@
 // Without a screen to show message boxes on (the "offscreen" and "minimal"
 // platforms), messages are written to standard error and questions are
 // answered No, so the program never waits for an answer nobody can give.
+#include "apps/backoffice/windows/BackOfficeWindows.h"
 #include "core/reporting/ReportEngineService.h"
 #include "core/shell/Application.h"
 #include "core/shell/Main.h"
@@ -60,7 +61,7 @@ int main(int argc, char **argv)
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         noScreen.emplace(&headless);
 
-    RegisterCoreWindows();
+    RegisterBackOfficeWindows();
     InstallReportEngine();
     TfrmMain frmMain;
 

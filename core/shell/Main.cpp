@@ -7,6 +7,7 @@
 #include "common/SystemInfo.h"
 #include "core/shell/About.h"
 #include "core/account/AccountRegister.h"
+#include "core/admin/AdminWindows.h"
 #include "core/shell/Application.h"
 #include "core/account/ChangePasswoed.h"
 #include "core/routines/DbAdmin.h"
@@ -366,6 +367,7 @@ QStringList RegisterCoreWindows()
         if (!WindowRegistry::instance().contains(name))
             added << name;
     RegisterAccountWindows();
+    added << RegisterAdminWindows();
     return added;
 }
 

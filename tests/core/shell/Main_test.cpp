@@ -263,7 +263,6 @@ TEST(MainWindowMenu, PrintsHowManyEntriesOpenAWindow)
     } unregister{added};
 
     const QString line = MenuCoverageLine();
-    std::cout << line.toStdString() << std::endl;
     const QRegularExpressionMatch m =
         QRegularExpression("^menu entries: (\\d+) of (\\d+) open a window$").match(line);
     ASSERT_TRUE(m.hasMatch()) << line.toStdString();

@@ -1,0 +1,6 @@
+#include "core/admin/AdminWindows.h"
+
+QStringList RegisterAdminWindows()
+{
+    return {};
+}

@@ -1,0 +1,6 @@
+#include "masterdata/lookup/LookupWindows.h"
+
+QStringList RegisterLookupWindows()
+{
+    return {};
+}

@@ -1,0 +1,6 @@
+#include "masterdata/records/RecordWindows.h"
+
+QStringList RegisterRecordWindows()
+{
+    return {};
+}

@@ -1,0 +1,6 @@
+#include "masterdata/trees/TypeTreeWindows.h"
+
+QStringList RegisterTypeTreeWindows()
+{
+    return {};
+}
