@@ -45,10 +45,9 @@ protected:
     }
     void makeClients()
     {
-        // The client table of the master data, reduced to what the marks need.
-        sqlExec(db(), "create table JBClient (ClientNo citext primary key, OperatorRight citext)");
-        sqlExec(db(), "insert into JBClient values ('c1', null), ('c2', 'P101P'), ('c3', 'P102PP101P'),"
-                      " ('c4', ''), ('c5', 'P1010P'), ('c6', 'P102P')");
+        sqlExec(db(), "insert into JBClient (ClientNo, ClientCode, ClientName, OperatorRight)"
+                      " select v.no, v.no, v.no, v.marks from (values ('c1', null), ('c2', 'P101P'),"
+                      " ('c3', 'P102PP101P'), ('c4', ''), ('c5', 'P1010P'), ('c6', 'P102P')) v(no, marks)");
     }
     QString marks(const char *client)
     {

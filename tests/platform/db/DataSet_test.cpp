@@ -702,10 +702,10 @@ protected:
         PgTest::SetUp();
         if (HasFatalFailure())
             return;
-        sqlExec(db(), "create table JBGoods(GoodsNo int primary key, GoodsName citext not null, "
+        sqlExec(db(), "create table TstGoods(GoodsNo int primary key, GoodsName citext not null, "
                       "Price numeric(18,4), Memo text, Stamp timestamp, StopFlag bool, "
                       "Total numeric(18,4) generated always as (Price * 2) stored)");
-        sqlExec(db(), "insert into JBGoods(GoodsNo, GoodsName, Price, Memo, Stamp, StopFlag) values "
+        sqlExec(db(), "insert into TstGoods(GoodsNo, GoodsName, Price, Memo, Stamp, StopFlag) values "
                       "(1, 'Apple', 1.5, null, '2024-05-01 08:30:00', false), "
                       "(2, 'Pear', 2.25, 'soft', null, true), "
                       "(3, 'Plum', 3, null, null, false)");
@@ -714,7 +714,7 @@ protected:
     void openGoods(DataSet &ds)
     {
         ds.open(db(), "select GoodsNo, GoodsName, Price, Memo, Stamp, StopFlag, Total, "
-                      "upper(GoodsName) as ShownName from JBGoods order by GoodsNo");
+                      "upper(GoodsName) as ShownName from TstGoods order by GoodsNo");
         ds.setFieldReadOnly("ShownName", true);
     }
 
@@ -722,7 +722,7 @@ protected:
     {
         QStringList out;
         QSqlQuery q = sqlExec(c, "select GoodsNo, GoodsName, coalesce(Price::text, '-'), coalesce(Memo, '-') "
-                                 "from JBGoods order by GoodsNo");
+                                 "from TstGoods order by GoodsNo");
         while (q.next())
             out << QStringLiteral("%1 %2 %3 %4")
                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
@@ -734,7 +734,7 @@ protected:
 TEST_F(DataSetPg, OpensAQueryWithBoundValuesAndTypedFields)
 {
     DataSet ds;
-    ds.open(db(), "select * from JBGoods where GoodsNo >= :from and GoodsName <> :skip order by GoodsNo",
+    ds.open(db(), "select * from TstGoods where GoodsNo >= :from and GoodsName <> :skip order by GoodsNo",
             {{"from", 1}, {"skip", "PLUM"}});
     ASSERT_EQ(ds.recordCount(), 2); // citext: 'PLUM' equals 'Plum'
     EXPECT_EQ(ds.field("goodsno").type.id(), QMetaType::Int);
@@ -749,7 +749,7 @@ TEST_F(DataSetPg, OpensAQueryWithBoundValuesAndTypedFields)
     EXPECT_TRUE(ds.isNull("Stamp"));
 
     // Rows of a query run elsewhere.
-    QSqlQuery q = sqlExec(db(), "select GoodsName, Price from JBGoods where GoodsNo = :n", {{"n", 3}});
+    QSqlQuery q = sqlExec(db(), "select GoodsName, Price from TstGoods where GoodsNo = :n", {{"n", 3}});
     DataSet loaded;
     loaded.loadFrom(q);
     ASSERT_EQ(loaded.recordCount(), 1);
@@ -775,7 +775,7 @@ TEST_F(DataSetPg, ApplyWritesInsertsChangesAndDeletesInTheCallersTransaction)
     ds.append();
     ds.setValue("GoodsNo", 4);
     ds.setValue("GoodsName", "Fig");
-    ds.setValue("Memo", "Bob's \"best\"; drop table JBGoods; --");
+    ds.setValue("Memo", "Bob's \"best\"; drop table TstGoods; --");
     ds.setValue("Stamp", QDateTime(QDate(2024, 6, 1), QTime(9, 15)));
     ds.post();
 
@@ -784,7 +784,7 @@ TEST_F(DataSetPg, ApplyWritesInsertsChangesAndDeletesInTheCallersTransaction)
     QSqlDatabase other = openSecond("other");
     {
         Transaction tr(db());
-        const DataSet::ApplyCounts n = ds.applyUpdates(db(), "jbgoods", {"goodsno"});
+        const DataSet::ApplyCounts n = ds.applyUpdates(db(), "tstgoods", {"goodsno"});
         EXPECT_EQ(n.inserted, 1);
         EXPECT_EQ(n.updated, 1);
         EXPECT_EQ(n.deleted, 1);
@@ -796,13 +796,13 @@ TEST_F(DataSetPg, ApplyWritesInsertsChangesAndDeletesInTheCallersTransaction)
     ds.commitUpdates();
     EXPECT_FALSE(ds.hasUpdates());
     EXPECT_EQ(table(other), QStringList({"1 Green Apple 1.5000 -", "3 Plum 3.0000 -",
-                                         "4 Fig - Bob's \"best\"; drop table JBGoods; --"}));
-    EXPECT_EQ(sqlScalar(other, "select to_char(Stamp, 'YYYY-MM-DD HH24:MI') from JBGoods where GoodsNo = 4")
+                                         "4 Fig - Bob's \"best\"; drop table TstGoods; --"}));
+    EXPECT_EQ(sqlScalar(other, "select to_char(Stamp, 'YYYY-MM-DD HH24:MI') from TstGoods where GoodsNo = 4")
                   .toString(),
               "2024-06-01 09:15");
-    EXPECT_EQ(sqlScalar(other, "select Total from JBGoods where GoodsNo = 3").toDouble(), 6.0);
+    EXPECT_EQ(sqlScalar(other, "select Total from TstGoods where GoodsNo = 3").toDouble(), 6.0);
     // Nothing left to write.
-    EXPECT_EQ(ds.applyUpdates(db(), "JBGoods", {"GoodsNo"}).updated, 0);
+    EXPECT_EQ(ds.applyUpdates(db(), "TstGoods", {"GoodsNo"}).updated, 0);
 }
 
 TEST_F(DataSetPg, AFailureChangesNothingInTheDatabaseAndLosesNothingInTheDataSet)
@@ -825,7 +825,7 @@ TEST_F(DataSetPg, AFailureChangesNothingInTheDatabaseAndLosesNothingInTheDataSet
     {
         Transaction tr(db());
         try {
-            ds.applyUpdates(db(), "JBGoods", {"GoodsNo"});
+            ds.applyUpdates(db(), "TstGoods", {"GoodsNo"});
             FAIL() << "the duplicate key should fail";
         } catch (const DbError &e) {
             EXPECT_EQ(e.sqlState(), "23505");
@@ -836,7 +836,7 @@ TEST_F(DataSetPg, AFailureChangesNothingInTheDatabaseAndLosesNothingInTheDataSet
     EXPECT_EQ(ds.recordCount(), 5);
 
     // Without a transaction of the caller the data set writes in its own.
-    EXPECT_THROW(ds.applyUpdates(db(), "JBGoods", {"GoodsNo"}), DbError);
+    EXPECT_THROW(ds.applyUpdates(db(), "TstGoods", {"GoodsNo"}), DbError);
     EXPECT_FALSE(sqlInTransaction(db()));
     EXPECT_EQ(table(db()), before);
 
@@ -845,7 +845,7 @@ TEST_F(DataSetPg, AFailureChangesNothingInTheDatabaseAndLosesNothingInTheDataSet
     ds.edit();
     ds.setValue("GoodsNo", 11);
     ds.post();
-    const DataSet::ApplyCounts n = ds.applyUpdates(db(), "JBGoods", {"GoodsNo"});
+    const DataSet::ApplyCounts n = ds.applyUpdates(db(), "TstGoods", {"GoodsNo"});
     EXPECT_EQ(n.inserted, 2);
     EXPECT_EQ(n.updated, 1);
     EXPECT_FALSE(ds.hasUpdates()); // its own transaction committed, so it merged
@@ -864,7 +864,7 @@ TEST_F(DataSetPg, AKeyChangeUpdatesTheRowFoundByItsOriginalKey)
     ds.edit();
     ds.setValue("GoodsName", "Red Apple"); // a second edit of the same row
     ds.post();
-    const DataSet::ApplyCounts n = ds.applyUpdates(db(), "JBGoods", {"GoodsNo"});
+    const DataSet::ApplyCounts n = ds.applyUpdates(db(), "TstGoods", {"GoodsNo"});
     EXPECT_EQ(n.updated, 1);
     EXPECT_EQ(table(db()),
               QStringList({"2 Pear 2.2500 soft", "3 Plum 3.0000 -", "7 Red Apple 1.5000 moved"}));
@@ -875,11 +875,11 @@ TEST_F(DataSetPg, AnUpdateWritesOnlyTheColumnsThatChanged)
     DataSet ds;
     openGoods(ds);
     QSqlDatabase other = openSecond("other");
-    sqlExec(other, "update JBGoods set Price = 5 where GoodsNo = 1"); // another workstation
+    sqlExec(other, "update TstGoods set Price = 5 where GoodsNo = 1"); // another workstation
     ds.edit();
     ds.setValue("Memo", "mine");
     ds.post();
-    ds.applyUpdates(db(), "JBGoods", {"GoodsNo"});
+    ds.applyUpdates(db(), "TstGoods", {"GoodsNo"});
     EXPECT_EQ(table(db()).at(0), "1 Apple 5.0000 mine");
 }
 
@@ -897,9 +897,9 @@ TEST_F(DataSetPg, ARowChangedOrDeletedByAnotherUserIsAConflict)
     ds.post();
     ds.next();
     ds.deleteRow();
-    sqlExec(other, "delete from JBGoods where GoodsNo = 2");
+    sqlExec(other, "delete from TstGoods where GoodsNo = 2");
     try {
-        ds.applyUpdates(db(), "JBGoods", {"GoodsNo"});
+        ds.applyUpdates(db(), "TstGoods", {"GoodsNo"});
         FAIL() << "the vanished row should be reported";
     } catch (const DbError &e) {
         EXPECT_TRUE(e.message().contains("GoodsNo=2")) << e.what();
@@ -912,9 +912,9 @@ TEST_F(DataSetPg, ARowChangedOrDeletedByAnotherUserIsAConflict)
     DataSet again;
     openGoods(again);
     again.last();
-    sqlExec(other, "delete from JBGoods where GoodsNo = 3");
+    sqlExec(other, "delete from TstGoods where GoodsNo = 3");
     again.deleteRow();
-    EXPECT_THROW(again.applyUpdates(db(), "JBGoods", {"GoodsNo"}), DbError);
+    EXPECT_THROW(again.applyUpdates(db(), "TstGoods", {"GoodsNo"}), DbError);
 }
 
 TEST_F(DataSetPg, RefusesKeysTheTableLacksAndTablesThatDoNotExist)
@@ -924,15 +924,15 @@ TEST_F(DataSetPg, RefusesKeysTheTableLacksAndTablesThatDoNotExist)
     ds.edit();
     ds.setValue("Memo", "x");
     ds.post();
-    EXPECT_THROW(ds.applyUpdates(db(), "JBGoods", {"ShownName"}), DataSetError);
-    EXPECT_THROW(ds.applyUpdates(db(), "JBGoods", {"NoSuchField"}), FieldNotFoundError);
+    EXPECT_THROW(ds.applyUpdates(db(), "TstGoods", {"ShownName"}), DataSetError);
+    EXPECT_THROW(ds.applyUpdates(db(), "TstGoods", {"NoSuchField"}), FieldNotFoundError);
     try {
         ds.applyUpdates(db(), "NoSuchTable", {"GoodsNo"});
         FAIL();
     } catch (const DbError &e) {
         EXPECT_EQ(e.sqlState(), "42P01");
     }
-    EXPECT_THROW(ds.applyUpdates(db(), "JBGoods; drop table JBGoods", {"GoodsNo"}), DbError);
+    EXPECT_THROW(ds.applyUpdates(db(), "TstGoods; drop table TstGoods", {"GoodsNo"}), DbError);
     EXPECT_EQ(table(db()).size(), 3);
     EXPECT_TRUE(ds.hasUpdates());
 }
