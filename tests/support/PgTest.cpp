@@ -78,6 +78,13 @@ QString PgTestServer::accountTemplate()
     return m_template;
 }
 
+QString PgTestServer::demoTemplate()
+{
+    if (m_demoTemplate.isEmpty())
+        m_demoTemplate = templateFromScript(QStringLiteral(VELTO_DEMO_TEMPLATE), QStringLiteral("velto_demo_"));
+    return m_demoTemplate;
+}
+
 QString PgTestServer::baseTemplate()
 {
     if (m_baseTemplate.isEmpty())

@@ -28,6 +28,9 @@ public:
     // The account-set template database built from Data/Vlto.dat, created once
     // per server (under an advisory lock, so parallel test programs agree).
     QString accountTemplate();
+    // The demo template built from Data/yszt.dat (the empty set and the demo
+    // rows), created once per server like the account template.
+    QString demoTemplate();
     // A database holding only the extensions every account set has (citext),
     // for tests that make their own tables.
     QString baseTemplate();
@@ -50,6 +53,7 @@ private:
     QString templateFromScript(const QString &path, const QString &prefix);
     QString m_template;
     QString m_baseTemplate;
+    QString m_demoTemplate;
 };
 
 // Base for tests that write: each test gets its own account database cloned
