@@ -8,6 +8,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 # The throwaway server: one cluster, no durability (it dies with the run).
-exec pg_virtualenv -o fsync=off -o synchronous_commit=off -o full_page_writes=off \
+exec pg_virtualenv -t -o fsync=off -o synchronous_commit=off -o full_page_writes=off \
   -o max_connections=300 \
   ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" "$@"

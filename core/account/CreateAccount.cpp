@@ -76,6 +76,8 @@ QCheckBox *check(const QString &caption, const char *name, QWidget *parent)
 {
     auto *c = new QCheckBox(caption, parent);
     c->setObjectName(QString::fromLatin1(name));
+    // Never narrower than its text: the dialog grows instead.
+    c->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     return c;
 }
 
@@ -89,6 +91,7 @@ QGroupBox *ruleGroup(const QString &title, const char *name, const QStringList &
     for (int i = 0; i < captions.size(); ++i) {
         auto *radio = new QRadioButton(captions[i], box);
         radio->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(i));
+        radio->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         rules->addButton(radio, i);
         layout->addWidget(radio, i, 0);
     }
@@ -115,7 +118,7 @@ TfrmCreateAccount::TfrmCreateAccount(QWidget *parent)
     buildCreationPage();
     buildOptionsPage();
     PageControl1->setCurrentIndex(CreationPage);
-    resize(560, 420);
+    resize(560, minimumSizeHint().height());
 }
 
 TfrmCreateAccount::~TfrmCreateAccount() = default;
