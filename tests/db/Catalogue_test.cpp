@@ -1,0 +1,174 @@
+// The catalogue lint: every SQL text of the dictionary runs on a fresh
+// template with the conditions its callers put into its "%s", and returns
+// every column its grid lists and its windows read. A key this table does not
+// know fails, so a new dictionary text arrives together with its entry here.
+#include "PgTest.h"
+#include "core/routines/SqlDictionary.h"
+#include "platform/db/Sql.h"
+#include "platform/db/SqlCondition.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <map>
+
+namespace {
+
+struct CatalogueEntry {
+    // Conditions callers join to the window's own condition (program text).
+    QStringList appended;
+    // Columns windows read from the result beyond the grid's columns.
+    QStringList reads;
+};
+
+// Every dictionary key with the conditions its callers append and the columns
+// its windows read.
+const std::map<QString, CatalogueEntry> &catalogue()
+{
+    static const std::map<QString, CatalogueEntry> entries = {
+        {"SQLEmployee",
+         {{},
+          {"EmployeeNo", "EmployeeCode", "EmployeeName", "DepartmentNo", "DepartmentName", "AutoCode", "Sex",
+           "Diploma", "CountermanFlag", "StopFlag", "QTEmployeeFlag", "ShopNo", "ShopTemNo", "DownLogNo"}}},
+        {"SQLStore",
+         {{},
+          {"StoreNo", "StoreCode", "StoreName", "EmployeeNo", "EmployeeName", "StopFlag", "MrpFlag", "DownLogNo"}}},
+        {"SQLSelectEmployee",
+         {{" StopFlag=0 ", " StopFlag=0 And CountermanFlag=1"}, {"EmployeeNo", "EmployeeCode", "EmployeeName", "AutoCode"}}},
+        {"SQLSelectSupplier", {{" a.StopFlag=0 "}, {"SupplierNo", "SupplierCode", "SupplierName", "AutoCode"}}},
+        {"SQLSelectClient",
+         {{" a.StopFlag=0 ", " a.StopFlag=0 and (OperatorRight is null or strpos(OperatorRight, 'P1P') > 0)"},
+          {"ClientNo", "ClientCode", "ClientName", "AutoCode"}}},
+        {"SQLSelectRePay", {{}, {"AccSubjectNo", "AccSubjectCode", "AccSubjectName"}}},
+        {"SQLSelectStore", {{" a.StopFlag=0 "}, {"StoreNo", "StoreCode", "StoreName"}}},
+        {"SQLSelectExpense", {{}, {"ExpenseNo", "ExpenseCode", "ExpenseName", "AutoCode"}}},
+        {"SQLSelectGoods",
+         {{" a.StopFlag=0 ", " a.StopFlag=0 And coalesce(a.CombineFlag,0)=1"},
+          {"GoodsNo", "GoodsCode", "GoodsName", "AutoCode"}}},
+    };
+    return entries;
+}
+
+struct DictionaryKey {
+    QString dataNo;
+    QString sql;
+    QStringList fields; // XTSqlField columns
+    QString keyField;
+};
+
+QList<DictionaryKey> dictionaryKeys(const QSqlDatabase &db)
+{
+    QList<DictionaryKey> keys;
+    QSqlQuery q = sqlExec(db, "select DataNo, DataSql from XTSqlData where coalesce(DataType, '') <> '0' order by DataNo");
+    while (q.next())
+        keys.append({q.value(0).toString(), q.value(1).toString(), {}, {}});
+    for (DictionaryKey &k : keys) {
+        QSqlQuery f = sqlExec(db,
+                              "select SqFieldName, coalesce(KeyFlag, false) from XTSqlField"
+                              " where DataNo = :no order by SerialNo",
+                              {{"no", k.dataNo}});
+        while (f.next()) {
+            k.fields << f.value(0).toString();
+            if (f.value(1).toBool())
+                k.keyField = f.value(0).toString();
+        }
+    }
+    return keys;
+}
+
+// Runs `sql` and returns its result columns, lower-cased; the error text in
+// `error` when it fails.
+QStringList resultColumns(const QSqlDatabase &db, const TModuleSql &sql, QString &error)
+{
+    try {
+        QSqlQuery q = sqlExec(db, sql.Sql, sql.Params);
+        QStringList columns;
+        const QSqlRecord record = q.record();
+        for (int i = 0; i < record.count(); ++i)
+            columns << record.fieldName(i).toLower();
+        return columns;
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+        return {};
+    }
+}
+
+// The faults of every key run with `base` joined to each appended condition.
+QStringList lint(const QSqlDatabase &db, const QString &base)
+{
+    QStringList faults;
+    for (const DictionaryKey &k : dictionaryKeys(db)) {
+        const auto entry = catalogue().find(k.dataNo);
+        if (entry == catalogue().end()) {
+            faults << k.dataNo + ": not in the catalogue table of this test";
+            continue;
+        }
+        if (k.sql.count(QStringLiteral("%s")) != 1) {
+            faults << k.dataNo + ": the text must hold exactly one %s";
+            continue;
+        }
+        if (k.keyField.isEmpty())
+            faults << k.dataNo + ": no column is marked as the key";
+        QStringList needed = k.fields + entry->second.reads;
+        if (!k.keyField.isEmpty())
+            needed << k.keyField;
+        QStringList conditions = entry->second.appended;
+        conditions.prepend(QString());
+        for (const QString &appended : conditions) {
+            SqlCondition where(base);
+            if (!appended.isEmpty())
+                where = where.andWith(SqlCondition(appended));
+            QString error;
+            const QStringList columns = resultColumns(db, FormatModuleSql(k.sql, where), error);
+            if (!error.isEmpty()) {
+                faults << QStringLiteral("%1 with \"%2\": %3").arg(k.dataNo, appended, error);
+                continue;
+            }
+            for (const QString &c : needed)
+                if (!columns.contains(c.toLower()))
+                    faults << QStringLiteral("%1 with \"%2\": no column %3").arg(k.dataNo, appended, c);
+        }
+    }
+    return faults;
+}
+
+class Catalogue : public PgTest
+{
+};
+
+class DemoCatalogue : public PgTest
+{
+protected:
+    QString templateName() override { return server().demoTemplate(); }
+};
+
+} // namespace
+
+TEST_F(Catalogue, EveryKeyRunsAndReturnsTheColumnsItsWindowsRead)
+{
+    const QStringList faults = lint(db(), QStringLiteral("1<>1"));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+TEST_F(DemoCatalogue, EveryKeyRunsOnTheDemoRows)
+{
+    const QStringList faults = lint(db(), QStringLiteral("1=1"));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+// The lint itself: an unknown key, a second "%s", a missing column and a
+// broken text are each named.
+TEST_F(Catalogue, NamesEveryKindOfFault)
+{
+    sqlExec(db(), "insert into XTSqlData (DataNo, Name, DataType, DataSql) values"
+                  " ('TstUnknown', 'x', 'Report', 'select 1 as a where %s')");
+    sqlExec(db(), "update XTSqlData set DataSql = DataSql || ' and %s' where DataNo = 'SQLSelectExpense'");
+    sqlExec(db(), "update XTSqlData set DataSql = 'select AccSubjectNo from JBAccountDetail where %s'"
+                  " where DataNo = 'SQLSelectRePay'");
+    sqlExec(db(), "update XTSqlData set DataSql = 'select * from NoSuchTable where %s' where DataNo = 'SQLSelectStore'");
+    const QString all = lint(db(), QStringLiteral("1<>1")).join('\n');
+    EXPECT_TRUE(all.contains("TstUnknown: not in the catalogue")) << all.toStdString();
+    EXPECT_TRUE(all.contains("SQLSelectExpense: the text must hold exactly one %s")) << all.toStdString();
+    EXPECT_TRUE(all.contains("SQLSelectRePay with \"\": no column AccSubjectName")) << all.toStdString();
+    EXPECT_TRUE(all.contains("SQLSelectStore with \"\":")) << all.toStdString();
+}
