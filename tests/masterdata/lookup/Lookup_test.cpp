@@ -323,10 +323,10 @@ TEST_F(Lookups, PickersAreSettingsOfThePickDialogBase)
         ASSERT_NE(picker, nullptr);
         EXPECT_EQ(picker->objectName(), cls.mid(1));
         EXPECT_EQ(picker->windowTitle(), settings->caption);
+        picker->show();
         // No edit dialog is registered here: adding and changing stay off.
         EXPECT_FALSE(picker->btnAdd->isEnabled());
         EXPECT_FALSE(picker->btnModify->isEnabled());
-        picker->show();
         EXPECT_TRUE(picker->dtsSelect->isActive());
         EXPECT_EQ(picker->suiTreeSelect->isVisibleTo(picker), settings->treeFill != PickerTreeFill::None);
         if (settings->treeFill != PickerTreeFill::None)
@@ -349,6 +349,7 @@ TEST_F(Lookups, PickersAreSettingsOfThePickDialogBase)
     ScopedWindowClass edit(WindowClass{"TfrmStoreEdit", {}, "Warehouse Edit", WindowKind::Dialog,
                                        WindowOpenMode::Dialog, [](QWidget *o) { return new StoreEdit(o); }});
     TfrmMasterDataSelect store(*FindPickerSettings("TfrmSelectStore"));
+    store.show();
     EXPECT_TRUE(store.btnAdd->isEnabled());
     EXPECT_TRUE(store.btnModify->isEnabled());
     EXPECT_NE(dynamic_cast<StoreEdit *>(store.EditDialog()), nullptr);
