@@ -110,8 +110,9 @@ public:
     void ModifyClick();
     void SaveInterfaceClick();
     void SetColumnsClick();
-    // Reloads the category tree (nothing without strTypeTableName).
-    void LoadTypes();
+    // Reloads the category tree (nothing without strTypeTableName); a picker
+    // fills it its own way by overriding.
+    virtual void LoadTypes();
     // Re-runs the query of the rows shown; true when it ran.
     bool Requery();
 

@@ -1,6 +1,12 @@
 #include "masterdata/lookup/LookupWindows.h"
 
+#include "core/framework/MasterDataPickers.h"
+#include "masterdata/lookup/Lookup.h"
+#include "masterdata/lookup/SelectPickers.h"
+
 QStringList RegisterLookupWindows()
 {
-    return {};
+    const QStringList added = RegisterLookupPickers();
+    setMasterDataPickers(&LookupEngine());
+    return added;
 }
