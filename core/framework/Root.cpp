@@ -135,6 +135,9 @@ TfrmRoot::TfrmRoot(const QString &name, QWidget *parent) : QWidget(parent)
     bNextOrder = makeAction("bNextOrder", QStringLiteral("下一单"));
     bUnCheck = makeAction("bUnCheck", QStringLiteral("反审核"));
 
+    dtsQuery = new DataSet(this);
+    dtsQuery->setObjectName(QStringLiteral("dtsQuery"));
+
     suiDetailMenu = new QMenu(this);
     suiDetailMenu->setObjectName(QStringLiteral("suiDetailMenu"));
     suiPrintMenu = new QMenu(this);

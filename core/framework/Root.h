@@ -13,6 +13,8 @@ class DataSet;
 class QAction;
 class QKeyEvent;
 class QMenu;
+class SqlCondition;
+class TfrmFilterCondition;
 struct TModuleField;
 
 // The grid column of a dictionary field row: field SqFieldName, caption
@@ -99,6 +101,17 @@ public:
     bool setActionEnabled(QAction *action, bool enabled);
     // True once the rights of a logged-in operator were applied to the actions.
     bool RightsApplied() const { return m_rightsApplied; }
+
+    // ---- Advanced filter.
+    // The window's condition rows (the layout of XTFilterTemp): kept from one
+    // search to the next, so the dialog shows the last search's conditions.
+    DataSet *dtsQuery;
+    // Opens the advanced search dialog on the window's XTFCondition fields
+    // (by ModuleNo) and dtsQuery. `condition` becomes the condition built,
+    // or stays empty when the dialog was cancelled or closed without a
+    // condition row; the caller then changes nothing. False only when an
+    // error occurred (it has been shown).
+    bool ShowFilterCondition(SqlCondition &condition);
 
     // ---- Menus.
     QMenu *suiDetailMenu; // for descendants
@@ -200,6 +213,8 @@ protected:
     // the window registry; it hands its result back in "blnSave"); true when
     // the operator saved.
     virtual bool ExecSetColumns(const QString &DataNo);
+    // Shows the advanced search dialog modally.
+    virtual void ExecFilterDialog(TfrmFilterCondition &dialog);
     // The show and close handlers; descendants extend them and call these.
     virtual void FormShow();
     virtual void FormClose();

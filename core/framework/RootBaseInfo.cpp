@@ -346,6 +346,14 @@ void TfrmRootBaseInfo::QueryClick()
     ApplySearch(ChooseFilterCondition());
 }
 
+SqlCondition TfrmRootBaseInfo::ChooseFilterCondition()
+{
+    SqlCondition condition;
+    if (!ShowFilterCondition(condition))
+        return {};
+    return condition;
+}
+
 void TfrmRootBaseInfo::ApplySearch(const SqlCondition &condition)
 {
     if (!m_ready || condition.isEmpty())

@@ -134,9 +134,9 @@ protected:
     virtual TfrmRootSet *CreateRootSetForm() { return nullptr; }
     // Shows the edit dialog modally.
     virtual void ExecEditDialog(TfrmRootSet *dialog);
-    // The advanced filter: the condition the operator built (empty: none).
-    // The filter dialog is not part of this window; none here.
-    virtual SqlCondition ChooseFilterCondition() { return {}; }
+    // The advanced filter: the condition the operator built in the root
+    // form's search dialog (ShowFilterCondition); empty when none was built.
+    virtual SqlCondition ChooseFilterCondition();
     // The export file the operator chose; empty when cancelled.
     virtual QString ChooseExportFile();
 
