@@ -29,7 +29,8 @@ using namespace FilterOperator;
 // A comparison of a text or number field: how it is offered, how it reads in
 // SQL, how the value is wrapped for "like", and how the explanation says it.
 struct Comparison {
-    const QString &key;
+    int dataType;
+    QString key;
     const char *caption;
     const char *sql;     // placed between the field and the value
     const char *prefix;  // put before a text value ("%" for like)
@@ -37,40 +38,30 @@ struct Comparison {
     const char *explain; // between the caption and the shown value
 };
 
-const Comparison &textComparison(int i)
+// In the order they are offered.
+const QList<Comparison> &comparisons()
 {
-    static const Comparison list[] = {
-        {Equal, "egual to", "=", "", "", " egual to "},
-        {Contains, "containing", "like", "%", "%", " containing "},
-        {NotEqual, "not egual to", "<>", "", "", " not egual to "},
-        {NotContains, "not containing", "Not like", "%", "%", " not containing "},
-        {LeftContains, "left containing", "like", "%", "", " left containing "},
-        {RightContains, "right containing", "like", "", "%", " right containing "},
+    static const QList<Comparison> list = {
+        {fdtText, Equal, "egual to", "=", "", "", " egual to "},
+        {fdtText, Contains, "containing", "like", "%", "%", " containing "},
+        {fdtText, NotEqual, "not egual to", "<>", "", "", " not egual to "},
+        {fdtText, NotContains, "not containing", "Not like", "%", "%", " not containing "},
+        {fdtText, LeftContains, "left containing", "like", "%", "", " left containing "},
+        {fdtText, RightContains, "right containing", "like", "", "%", " right containing "},
+        {fdtNumber, Equal, "egual to", "=", "", "", " egual to "},
+        {fdtNumber, Greater, "greater than", ">", "", "", " greater than "},
+        {fdtNumber, GreaterEqual, "greater than or egual to", ">=", "", "", " greater than or egual "},
+        {fdtNumber, Less, "less than", "<", "", "", " less than "},
+        {fdtNumber, LessEqual, "less than or egual to", "<=", "", "", " less than or egual to "},
+        {fdtNumber, NotEqual, "not egual to", "<>", "", "", " not egual to "},
     };
-    return list[i];
+    return list;
 }
-constexpr int TextComparisons = 6;
-
-const Comparison &numberComparison(int i)
-{
-    static const Comparison list[] = {
-        {Equal, "egual to", "=", "", "", " egual to "},
-        {Greater, "greater than", ">", "", "", " greater than "},
-        {GreaterEqual, "greater than or egual to", ">=", "", "", " greater than or egual "},
-        {Less, "less than", "<", "", "", " less than "},
-        {LessEqual, "less than or egual to", "<=", "", "", " less than or egual to "},
-        {NotEqual, "not egual to", "<>", "", "", " not egual to "},
-    };
-    return list[i];
-}
-constexpr int NumberComparisons = 6;
 
 const Comparison *findComparison(int dataType, const QString &key)
 {
-    const int count = dataType == fdtText ? TextComparisons : NumberComparisons;
-    for (int i = 0; i < count; ++i) {
-        const Comparison &c = dataType == fdtText ? textComparison(i) : numberComparison(i);
-        if (c.key == key)
+    for (const Comparison &c : comparisons()) {
+        if (c.dataType == dataType && c.key == key)
             return &c;
     }
     return nullptr;
@@ -113,13 +104,12 @@ QList<TFilterComparison> FilterComparisons(int DataType, int *preselected)
     int chosen = 0;
     switch (DataType) {
     case fdtText:
-        for (int i = 0; i < TextComparisons; ++i)
-            list.append({textComparison(i).key, QString::fromLatin1(textComparison(i).caption)});
-        chosen = 1; // containing
-        break;
     case fdtNumber:
-        for (int i = 0; i < NumberComparisons; ++i)
-            list.append({numberComparison(i).key, QString::fromLatin1(numberComparison(i).caption)});
+        for (const Comparison &c : comparisons()) {
+            if (c.dataType == DataType)
+                list.append({c.key, QString::fromLatin1(c.caption)});
+        }
+        chosen = DataType == fdtText ? 1 : 0; // "containing", "egual to"
         break;
     case fdtDateRange:
         list.append({Within, QStringLiteral("be part of")});
