@@ -249,15 +249,19 @@ TfrmFilterCondition::TfrmFilterCondition(QWidget *parent) : TfrmRootDialog(QStri
     grdCondition = new DataGrid(this, QStringLiteral("grdCondition"));
     grdCondition->setChoiceList();
     grdCondition->setMinimumHeight(160);
+    // The value column holds a whole date range at the font in use.
+    const int rangeWidth = grdCondition->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 To 0000-00-00")) + 24;
     const GridColumns columns = {
         {QStringLiteral("CFieldName"), QStringLiteral("Condition name"), 140},
         {QStringLiteral("OperatorC"), QStringLiteral("Comparison code"), 140},
-        {QStringLiteral("CValue"), QStringLiteral("Condition data"), 200},
+        {QStringLiteral("CValue"), QStringLiteral("Condition data"), qMax(200, rangeWidth)},
         {QStringLiteral("AndOr"), QStringLiteral("Joint mark"), 90},
     };
     grdCondition->setColumns(columns);
     // Wide enough for every column without scrolling.
-    int width = 2 * grdCondition->frameWidth() + grdCondition->verticalHeader()->sizeHint().width() +
+    const int rowNumbers = qMax(grdCondition->verticalHeader()->sizeHint().width(),
+                                grdCondition->fontMetrics().horizontalAdvance(QStringLiteral("9999")) + 12);
+    int width = 2 * grdCondition->frameWidth() + rowNumbers +
                 grdCondition->verticalScrollBar()->sizeHint().width();
     for (const GridColumn &c : columns)
         width += c.effectiveWidth();
@@ -267,8 +271,6 @@ TfrmFilterCondition::TfrmFilterCondition(QWidget *parent) : TfrmRootDialog(QStri
     layout->addLayout(form);
     layout->addLayout(buttons);
     layout->addWidget(grdCondition, 1);
-    // The dialog never gets smaller than its controls need.
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     setEntry(ValueEntry::None, false);
 
