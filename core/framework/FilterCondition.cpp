@@ -15,11 +15,11 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QHeaderView>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -35,7 +35,8 @@ const char *const NoJoint = "Please choose the Joint mark! ";
 const char *const NotANumber = "You did not input figure! Please input figure! ";
 const char *const NoListValue = "The  Condition data can not be empty!! ";
 const char *const NoDates = "Plese input beginning-ending Date";
-const char *const DemandedField = "Query condition [%1] must be an adding condition! %2 please add it into query condition!";
+const char *const DemandedField =
+    "Query condition [%1] must be an adding condition! %2 please add it into query condition!";
 const char *const NoPickers = "No pick window is available for this condition.";
 
 // A lookup routine of master data as a value entry: the routine, the code
@@ -50,17 +51,28 @@ struct Picker {
 std::optional<Picker> pickerOf(int typeValue)
 {
     switch (typeValue) {
-    case 10: return Picker{LookupKind::Goods, "GoodsCode", "GoodsNo", "GoodsName"};
-    case 11: return Picker{LookupKind::Client, "ClientCode", "ClientNo", "ClientName"};
-    case 12: return Picker{LookupKind::Supplier, "SupplierCode", "SupplierNo", "SupplierName"};
-    case 13: return Picker{LookupKind::Store, "storeCode", "storeNo", "StoreName"};
-    case 14: return Picker{LookupKind::Counterman, "EmployeeCode", "EmployeeNo", "EmployeeName"};
-    case 15: return Picker{LookupKind::Employee, "EmployeeCode", "EmployeeNo", "EmployeeName"};
-    case 16: return Picker{LookupKind::Expense, "ExpenseCode", "ExpenseNo", "ExpenseCode"};
-    case 17: return Picker{LookupKind::Account, "AccSubjectCode", "AccSubjectNo", "AccSubjectName"};
-    case 18: return Picker{LookupKind::Shop, "ShopCode", "ShopNo", "ShopNAme"};
-    case 19: return Picker{LookupKind::Cashier, "CashierCode", "CashierNo", "CashierName"};
-    default: return std::nullopt;
+    case 10:
+        return Picker{LookupKind::Goods, "GoodsCode", "GoodsNo", "GoodsName"};
+    case 11:
+        return Picker{LookupKind::Client, "ClientCode", "ClientNo", "ClientName"};
+    case 12:
+        return Picker{LookupKind::Supplier, "SupplierCode", "SupplierNo", "SupplierName"};
+    case 13:
+        return Picker{LookupKind::Store, "storeCode", "storeNo", "StoreName"};
+    case 14:
+        return Picker{LookupKind::Counterman, "EmployeeCode", "EmployeeNo", "EmployeeName"};
+    case 15:
+        return Picker{LookupKind::Employee, "EmployeeCode", "EmployeeNo", "EmployeeName"};
+    case 16:
+        return Picker{LookupKind::Expense, "ExpenseCode", "ExpenseNo", "ExpenseCode"};
+    case 17:
+        return Picker{LookupKind::Account, "AccSubjectCode", "AccSubjectNo", "AccSubjectName"};
+    case 18:
+        return Picker{LookupKind::Shop, "ShopCode", "ShopNo", "ShopNAme"};
+    case 19:
+        return Picker{LookupKind::Cashier, "CashierCode", "CashierNo", "CashierName"};
+    default:
+        return std::nullopt;
     }
 }
 
@@ -68,12 +80,18 @@ std::optional<Picker> pickerOf(int typeValue)
 QString typeTreeOf(int typeValue)
 {
     switch (typeValue) {
-    case 20: return QStringLiteral("TfrmSupplierType");
-    case 21: return QStringLiteral("TfrmGoodsType");
-    case 22: return QStringLiteral("TfrmClientTpye");
-    case 25: return QStringLiteral("TfrmExpenseType");
-    case 26: return QStringLiteral("TfrmDepartMent");
-    default: return {};
+    case 20:
+        return QStringLiteral("TfrmSupplierType");
+    case 21:
+        return QStringLiteral("TfrmGoodsType");
+    case 22:
+        return QStringLiteral("TfrmClientTpye");
+    case 25:
+        return QStringLiteral("TfrmExpenseType");
+    case 26:
+        return QStringLiteral("TfrmDepartMent");
+    default:
+        return {};
     }
 }
 
@@ -92,8 +110,10 @@ QList<QPair<QString, QString>> valueListOf(int typeValue)
         return list;
     };
     switch (typeValue) {
-    case 31: return same({QStringLiteral("Purchase Order"), QStringLiteral("Purchase Return Order")});
-    case 32: return same({QStringLiteral("Sales Order"), QStringLiteral("Sales Return Order")});
+    case 31:
+        return same({QStringLiteral("Purchase Order"), QStringLiteral("Purchase Return Order")});
+    case 32:
+        return same({QStringLiteral("Sales Order"), QStringLiteral("Sales Return Order")});
     case 33: {
         QList<QPair<QString, QString>> list = {
             {QStringLiteral("Purchase Order"), QStringLiteral("Purchase Order")},
@@ -108,12 +128,17 @@ QList<QPair<QString, QString>> valueListOf(int typeValue)
                       QStringLiteral("其他收入单"), QStringLiteral("银行存取款")});
         return list;
     }
-    case 34: return {{QStringLiteral("Audited"), QStringLiteral("1")}, {QStringLiteral("Pending"), QStringLiteral("0")}};
-    case 35: return {{QStringLiteral("Sales deliver"), QStringLiteral("1")}, {QStringLiteral("Sales return"), QStringLiteral("2")}};
+    case 34:
+        return {{QStringLiteral("Audited"), QStringLiteral("1")},
+                {QStringLiteral("Pending"), QStringLiteral("0")}};
+    case 35:
+        return {{QStringLiteral("Sales deliver"), QStringLiteral("1")},
+                {QStringLiteral("Sales return"), QStringLiteral("2")}};
     case 36:
         return {{QStringLiteral("Pruchase receiving"), QStringLiteral("1")},
                 {QStringLiteral("Pruchase return"), QStringLiteral("2")}};
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -141,7 +166,8 @@ void OpenFilterRows(DataSet &rows, const QSqlDatabase &db)
     rows.open(db, QStringLiteral("select * from XTFilterTemp where 1=2"));
 }
 
-TfrmFilterCondition::TfrmFilterCondition(QWidget *parent) : TfrmRootDialog(QStringLiteral("frmFilterCondition"), parent)
+TfrmFilterCondition::TfrmFilterCondition(QWidget *parent)
+    : TfrmRootDialog(QStringLiteral("frmFilterCondition"), parent)
 {
     setWindowTitle(QStringLiteral("The condition of query setting"));
 
@@ -250,7 +276,8 @@ TfrmFilterCondition::TfrmFilterCondition(QWidget *parent) : TfrmRootDialog(QStri
     grdCondition->setChoiceList();
     grdCondition->setMinimumHeight(160);
     // The value column holds a whole date range at the font in use.
-    const int rangeWidth = grdCondition->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 To 0000-00-00")) + 24;
+    const int rangeWidth =
+        grdCondition->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 To 0000-00-00")) + 24;
     const GridColumns columns = {
         {QStringLiteral("CFieldName"), QStringLiteral("Condition name"), 140},
         {QStringLiteral("OperatorC"), QStringLiteral("Comparison code"), 140},
@@ -261,8 +288,8 @@ TfrmFilterCondition::TfrmFilterCondition(QWidget *parent) : TfrmRootDialog(QStri
     // Wide enough for every column without scrolling.
     const int rowNumbers = qMax(grdCondition->verticalHeader()->sizeHint().width(),
                                 grdCondition->fontMetrics().horizontalAdvance(QStringLiteral("9999")) + 12);
-    int width = 2 * grdCondition->frameWidth() + rowNumbers +
-                grdCondition->verticalScrollBar()->sizeHint().width();
+    int width =
+        2 * grdCondition->frameWidth() + rowNumbers + grdCondition->verticalScrollBar()->sizeHint().width();
     for (const GridColumn &c : columns)
         width += c.effectiveWidth();
     grdCondition->setMinimumWidth(width);
@@ -339,10 +366,18 @@ void TfrmFilterCondition::setEntry(ValueEntry entry, bool withButton)
     m_entry = entry;
     btSelectType->setVisible(withButton);
     switch (entry) {
-    case ValueEntry::None: m_valuePages->setCurrentIndex(0); break;
-    case ValueEntry::Edit: m_valuePages->setCurrentWidget(edtValue->parentWidget()); break;
-    case ValueEntry::List: m_valuePages->setCurrentWidget(cmbValue); break;
-    case ValueEntry::Dates: m_valuePages->setCurrentWidget(pnlValue); break;
+    case ValueEntry::None:
+        m_valuePages->setCurrentIndex(0);
+        break;
+    case ValueEntry::Edit:
+        m_valuePages->setCurrentWidget(edtValue->parentWidget());
+        break;
+    case ValueEntry::List:
+        m_valuePages->setCurrentWidget(cmbValue);
+        break;
+    case ValueEntry::Dates:
+        m_valuePages->setCurrentWidget(pnlValue);
+        break;
     }
 }
 
@@ -574,10 +609,11 @@ bool TfrmRoot::ShowFilterCondition(SqlCondition &condition)
             ~Release() { delete dialog.data(); }
         } release{dialog};
         dialog->dtsFields = new DataSet(dialog);
-        dialog->dtsFields->open(db,
-                                QStringLiteral("select FieldsName, CFieldName, DataType, TypeValue, DemandFlag"
-                                               " from XTFCondition where ModuleNo = :ModuleNo order by FConditionID"),
-                                {{QStringLiteral("ModuleNo"), strModuleNo}});
+        dialog->dtsFields->open(
+            db,
+            QStringLiteral("select FieldsName, CFieldName, DataType, TypeValue, DemandFlag"
+                           " from XTFCondition where ModuleNo = :ModuleNo order by FConditionID"),
+            {{QStringLiteral("ModuleNo"), strModuleNo}});
         if (!dtsQuery->isActive())
             OpenFilterRows(*dtsQuery, db);
         dialog->dtsQuery = dtsQuery;

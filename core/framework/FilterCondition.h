@@ -56,11 +56,11 @@ public:
     // ---- In.
     DataSet *dtsFields = nullptr;
     // ---- Out.
-    QString strRealValue;     // the key picked with the button
-    QString strFilterString;  // the where text (placeholders; values in FilterCondition)
-    QString strFilterExplain; // its explanation
+    QString strRealValue;         // the key picked with the button
+    QString strFilterString;      // the where text (placeholders; values in FilterCondition)
+    QString strFilterExplain;     // its explanation
     SqlCondition FilterCondition; // text, bound values and explanation
-    bool blnIsOK = false;     // "OK" closed the dialog
+    bool blnIsOK = false;         // "OK" closed the dialog
 
     // ---- Components.
     QLabel *lblFieldName, *lblJoint, *lblOperator, *lblValue, *lblStart, *lblEnd;

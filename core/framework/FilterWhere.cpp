@@ -76,7 +76,8 @@ const Comparison *findComparison(int dataType, const QString &key)
 // stands; an expression is bracketed first so the cast applies to all of it.
 QString asDate(const QString &field)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)*$"));
+    static const QRegularExpression plain(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)*$"));
     return (plain.match(field).hasMatch() ? field : QLatin1Char('(') + field + QLatin1Char(')')) +
            QStringLiteral("::date");
 }
@@ -192,7 +193,8 @@ SqlCondition BuildFilterWhere(const QList<TFilterConditionRow> &rows)
         case fdtNumber: {
             const Comparison *c = findComparison(r.DataType, r.Operator);
             if (!c)
-                refuse(i, QStringLiteral("the comparison \"%1\" is not offered for this field").arg(r.Operator));
+                refuse(i,
+                       QStringLiteral("the comparison \"%1\" is not offered for this field").arg(r.Operator));
             condition = F + QLatin1Char(' ') + QLatin1String(c->sql) + QStringLiteral(" :") + v;
             if (r.DataType == fdtText)
                 params.append({v, QLatin1String(c->prefix) + r.CValue1 + QLatin1String(c->suffix)});
@@ -230,7 +232,8 @@ SqlCondition BuildFilterWhere(const QList<TFilterConditionRow> &rows)
         if (i > 0)
             where += isOr ? QStringLiteral(" Or ") : QStringLiteral(" and ");
         where += condition;
-        explain += i == 0 ? QStringLiteral(" [") : (isOr ? QStringLiteral("Or") : QStringLiteral("And")) + QStringLiteral(" [");
+        explain += i == 0 ? QStringLiteral(" [")
+                          : (isOr ? QStringLiteral("Or") : QStringLiteral("And")) + QStringLiteral(" [");
         explain += reading + QStringLiteral("] ");
     }
     if (rows.isEmpty())

@@ -30,17 +30,17 @@ struct TFilterComparison {
 // The stored comparison keys.
 namespace FilterOperator
 {
-extern const QString Equal;          // 等于
-extern const QString NotEqual;       // 不等于
-extern const QString Contains;       // 包含
-extern const QString NotContains;    // 不包含
-extern const QString LeftContains;   // 左包含: the field ends with the value
-extern const QString RightContains;  // 右包含: the field begins with the value
-extern const QString Greater;        // 大于
-extern const QString GreaterEqual;   // 大于等于
-extern const QString Less;           // 小于
-extern const QString LessEqual;      // 小于等于
-extern const QString Within;         // 属于: a date range
+extern const QString Equal;         // 等于
+extern const QString NotEqual;      // 不等于
+extern const QString Contains;      // 包含
+extern const QString NotContains;   // 不包含
+extern const QString LeftContains;  // 左包含: the field ends with the value
+extern const QString RightContains; // 右包含: the field begins with the value
+extern const QString Greater;       // 大于
+extern const QString GreaterEqual;  // 大于等于
+extern const QString Less;          // 小于
+extern const QString LessEqual;     // 小于等于
+extern const QString Within;        // 属于: a date range
 } // namespace FilterOperator
 
 // The comparisons offered for a DataType, in the order they are listed, and
@@ -59,12 +59,12 @@ struct TFilterConditionRow {
     QString CFieldName; // caption of the field
     int DataType = fdtText;
     int TypeValue = 1;
-    QString Operator;   // stored comparison key
-    QString OperatorC;  // its caption
-    QString AndOr;      // "Or", or "And" (empty means "And")
-    QString CValue1;    // the value compared; the first date of a range
-    QString CValue2;    // the second date of a range
-    QString CValue;     // the value shown
+    QString Operator;  // stored comparison key
+    QString OperatorC; // its caption
+    QString AndOr;     // "Or", or "And" (empty means "And")
+    QString CValue1;   // the value compared; the first date of a range
+    QString CValue2;   // the second date of a range
+    QString CValue;    // the value shown
 };
 
 // The rows of a data set of XTFilterTemp's layout, from the first, in the

@@ -109,18 +109,19 @@ protected:
         PgTest::SetUp();
         shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
         // The fields of a window, one of every kind of value entry.
-        sqlExec(db(), "insert into XTFCondition (ModuleNo, FieldsName, CFieldName, DataType, TypeValue, DemandFlag)"
-                      " values ('frmTstFilter', 'c.ClientName', 'Client name', 1, 1, 0),"
-                      " ('frmTstFilter', 'c.Credit', 'Credit', 2, 1, 0),"
-                      " ('frmTstFilter', 'c.Since', 'Since', 3, 2, 0),"
-                      " ('frmTstFilter', 'c.ClientNo', 'Client', 5, 11, 0),"
-                      " ('frmTstFilter', 'c.StoreNo', 'Warehouse', 6, 13, 0),"
-                      " ('frmTstFilter', 't.AutoCode', 'Client type', 4, 22, 0),"
-                      " ('frmTstFilter', 'c.Mark', 'Mark', 5, 23, 0),"
-                      " ('frmTstFilter', 'c.AuditFlag', 'State', 6, 34, 0),"
-                      " ('frmTstFilter', 'c.Kind', 'Kind', 5, 33, 0),"
-                      " ('frmTstFilter', 'c.Level', 'Level', 6, 1, 0),"
-                      " ('frmTstOther', 'x.Name', 'Other', 1, 1, 0)");
+        sqlExec(db(),
+                "insert into XTFCondition (ModuleNo, FieldsName, CFieldName, DataType, TypeValue, DemandFlag)"
+                " values ('frmTstFilter', 'c.ClientName', 'Client name', 1, 1, 0),"
+                " ('frmTstFilter', 'c.Credit', 'Credit', 2, 1, 0),"
+                " ('frmTstFilter', 'c.Since', 'Since', 3, 2, 0),"
+                " ('frmTstFilter', 'c.ClientNo', 'Client', 5, 11, 0),"
+                " ('frmTstFilter', 'c.StoreNo', 'Warehouse', 6, 13, 0),"
+                " ('frmTstFilter', 't.AutoCode', 'Client type', 4, 22, 0),"
+                " ('frmTstFilter', 'c.Mark', 'Mark', 5, 23, 0),"
+                " ('frmTstFilter', 'c.AuditFlag', 'State', 6, 34, 0),"
+                " ('frmTstFilter', 'c.Kind', 'Kind', 5, 33, 0),"
+                " ('frmTstFilter', 'c.Level', 'Level', 6, 1, 0),"
+                " ('frmTstOther', 'x.Name', 'Other', 1, 1, 0)");
         fields.open(db(), "select FieldsName, CFieldName, DataType, TypeValue, DemandFlag from XTFCondition"
                           " where ModuleNo = 'frmTstFilter' order by FConditionID");
         OpenFilterRows(conditions, db());
@@ -159,8 +160,8 @@ TEST_F(FilterDialog, ShowsItsFieldsAndPreparesTheValueEntryOfEach)
     EXPECT_EQ(d->cmbFieldName->currentIndex(), -1);
     EXPECT_EQ(d->suiComboBox1->currentText(), "And");
     EXPECT_EQ(d->btSelectType->text(), ".......");
-    for (const char *name : {"cmbFieldName", "suiComboBox1", "cmbOperator", "edtValue", "btSelectType", "cmbValue",
-                             "pnlValue", "dteStart", "dteEnd", "grdCondition"})
+    for (const char *name : {"cmbFieldName", "suiComboBox1", "cmbOperator", "edtValue", "btSelectType",
+                             "cmbValue", "pnlValue", "dteStart", "dteEnd", "grdCondition"})
         EXPECT_NE(d->findChild<QWidget *>(QString::fromLatin1(name)), nullptr) << name;
 
     struct Entry {
@@ -171,12 +172,9 @@ TEST_F(FilterDialog, ShowsItsFieldsAndPreparesTheValueEntryOfEach)
     };
     using E = TfrmFilterCondition::ValueEntry;
     const Entry entries[] = {
-        {"Client name", E::Edit, false, false, "containing"},
-        {"Credit", E::Edit, false, false, "egual to"},
-        {"Since", E::Dates, false, false, "be part of"},
-        {"Client", E::Edit, true, true, "egual to"},
-        {"Client type", E::Edit, true, true, "egual to"},
-        {"Mark", E::Edit, true, true, "egual to"},
+        {"Client name", E::Edit, false, false, "containing"}, {"Credit", E::Edit, false, false, "egual to"},
+        {"Since", E::Dates, false, false, "be part of"},      {"Client", E::Edit, true, true, "egual to"},
+        {"Client type", E::Edit, true, true, "egual to"},     {"Mark", E::Edit, true, true, "egual to"},
         {"State", E::List, false, false, "egual to"},
     };
     for (const Entry &e : entries) {
@@ -212,7 +210,8 @@ TEST_F(FilterDialog, AddChecksInOrderAndSaysWhatIsMissing)
         const char *focus;
     };
     const Case cases[] = {
-        {"no field", [](TfrmFilterCondition &) {}, "Hint", "Please choose the Condition name! ", "cmbFieldName"},
+        {"no field", [](TfrmFilterCondition &) {}, "Hint", "Please choose the Condition name! ",
+         "cmbFieldName"},
         {"no comparison",
          [](TfrmFilterCondition &d) {
              choose(d.cmbFieldName, "Credit");
@@ -233,11 +232,18 @@ TEST_F(FilterDialog, AddChecksInOrderAndSaysWhatIsMissing)
              d.suiComboBox1->setCurrentIndex(-1);
          },
          "Hint", "Please choose the Joint mark! ", "cmbFieldName"},
-        {"number field", [](TfrmFilterCondition &d) { choose(d.cmbFieldName, "Credit"); d.edtValue->setText("12x"); },
+        {"number field",
+         [](TfrmFilterCondition &d) {
+             choose(d.cmbFieldName, "Credit");
+             d.edtValue->setText("12x");
+         },
          "Hint", "You did not input figure! Please input figure! ", "edtValue"},
         {"number code field",
-         [](TfrmFilterCondition &d) { choose(d.cmbFieldName, "Level"); d.edtValue->setText("A1"); }, "Hint",
-         "You did not input figure! Please input figure! ", "edtValue"},
+         [](TfrmFilterCondition &d) {
+             choose(d.cmbFieldName, "Level");
+             d.edtValue->setText("A1");
+         },
+         "Hint", "You did not input figure! Please input figure! ", "edtValue"},
         {"picker without a pick", [](TfrmFilterCondition &d) { choose(d.cmbFieldName, "Mark"); }, "Hint",
          "The  Condition data can not be empty!", "edtValue"},
         {"list", [](TfrmFilterCondition &d) { choose(d.cmbFieldName, "State"); }, "Hint",
@@ -308,18 +314,17 @@ TEST_F(FilterDialog, AddAppendsTheRowOfEachValueEntry)
                                           "TfrmClientTpye"}));
     EXPECT_EQ(column(conditions, "CFieldName"),
               (QStringList{"Client name", "Since", "Warehouse", "Client type", "State", "Kind"}));
-    EXPECT_EQ(column(conditions, "OperatorC"),
-              (QStringList{"right containing", "be part of", "egual to", "egual to", "egual to", "egual to"}));
+    EXPECT_EQ(column(conditions, "OperatorC"), (QStringList{"right containing", "be part of", "egual to",
+                                                            "egual to", "egual to", "egual to"}));
     EXPECT_EQ(column(conditions, "Operator"),
               (QStringList{FilterOperator::RightContains, FilterOperator::Within, FilterOperator::Equal,
                            FilterOperator::Equal, FilterOperator::Equal, FilterOperator::Equal}));
     EXPECT_EQ(column(conditions, "AndOr"), (QStringList{"And", "Or", "And", "And", "And", "And"}));
-    EXPECT_EQ(column(conditions, "CValue1"),
-              (QStringList{" O'B_ ", "2024-03-05", "7", "1111000100000002", "1", QStringLiteral("进货退货单")}));
+    EXPECT_EQ(column(conditions, "CValue1"), (QStringList{" O'B_ ", "2024-03-05", "7", "1111000100000002",
+                                                          "1", QStringLiteral("进货退货单")}));
     EXPECT_EQ(column(conditions, "CValue2"), (QStringList{"", "2024-03-20", "", "", "", ""}));
-    EXPECT_EQ(column(conditions, "CValue"),
-              (QStringList{" O'B_ ", "2024-03-05 To 2024-03-20", "Main store", "Retail", "Audited",
-                           "Purchase Return Order"}));
+    EXPECT_EQ(column(conditions, "CValue"), (QStringList{" O'B_ ", "2024-03-05 To 2024-03-20", "Main store",
+                                                         "Retail", "Audited", "Purchase Return Order"}));
     EXPECT_EQ(column(conditions, "DataType"), (QStringList{"1", "3", "6", "4", "6", "5"}));
     EXPECT_EQ(column(conditions, "TypeValue"), (QStringList{"1", "2", "13", "22", "34", "33"}));
     EXPECT_EQ(d->grdCondition->dataSet(), &conditions);
@@ -372,8 +377,10 @@ TEST_F(FilterDialog, DeleteClearAndTheRequiredField)
 
     // OK without the required field keeps the dialog open.
     EXPECT_FALSE(d->OKClick());
-    EXPECT_EQ(messages.texts(),
-              QStringList{"Query condition [c.Since] must be an adding condition! \n please add it into query condition!"});
+    EXPECT_EQ(
+        messages.texts(),
+        QStringList{
+            "Query condition [c.Since] must be an adding condition! \n please add it into query condition!"});
     EXPECT_EQ(messages.last().caption, "Hint!");
     EXPECT_TRUE(d->isVisible());
     EXPECT_FALSE(d->blnIsOK);
@@ -383,9 +390,11 @@ TEST_F(FilterDialog, DeleteClearAndTheRequiredField)
     EXPECT_TRUE(d->OKClick());
     EXPECT_FALSE(d->isVisible());
     EXPECT_TRUE(d->blnIsOK);
-    EXPECT_EQ(d->strFilterString, "c.ClientName like :fv1 and c.ClientName like :fv2 and c.Since::date between :fv3 and :fw3");
-    EXPECT_EQ(d->strFilterExplain,
-              " [Client name containing a] And [Client name containing c] And [Time: 2024-03-05 To 2024-03-20] ");
+    EXPECT_EQ(d->strFilterString,
+              "c.ClientName like :fv1 and c.ClientName like :fv2 and c.Since::date between :fv3 and :fw3");
+    EXPECT_EQ(
+        d->strFilterExplain,
+        " [Client name containing a] And [Client name containing c] And [Time: 2024-03-05 To 2024-03-20] ");
     EXPECT_EQ(d->FilterCondition.params().size(), 4);
 
     d->ClearClick();
@@ -458,23 +467,29 @@ protected:
     void SetUp() override
     {
         FilterDialog::SetUp();
-        sqlExec(db(), "create table TstClient (ClientNo citext primary key, ClientName citext, Credit numeric(18,4),"
-                      " Since timestamp, StoreNo citext, AuditFlag integer, Level integer, Kind citext, Mark citext,"
-                      " AutoCode citext, OperatorRight citext)");
-        sqlExec(db(), "insert into TstClient values"
-                      " ('0001', 'Acme', 100.5, '2024-03-05 23:59:00', '7', 1, 2, '进货退货单', 'x', '11110001', null),"
-                      " ('0002', 'O''Brien', 20, '2024-03-20 08:00:00', '12', 0, 3, 'Sales Order', 'y',"
-                      "  '1111000111110002', 'P9P'),"
-                      " ('0003', 'Tea_100%', 0.1, '2024-03-04 12:00:00', '7', 1, 10, 'Sales Order', 'z', '11110002',"
-                      "  'P1P'),"
-                      " ('0004', 'Tea 1000', 55, '2024-03-21 00:00:00', '8', 0, 2, 'Sales Order', 'z', '11110002',"
-                      "  null)");
-        sqlExec(db(), "insert into XTSqlData (DataNo, Name, DataType, DataSql) values ('TstClientList', 'Clients',"
-                      " 'Basic Data', 'select c.ClientNo, c.ClientName, c.Credit, null::text as AutoCode"
-                      " from TstClient c where %s')");
-        sqlExec(db(), "insert into XTSqlField (DataNo, SerialNo, SqFieldName, KeyFlag, ClientVisibleFlag,"
-                      " CClientName, ClientWidth) values ('TstClientList', 1, 'ClientNo', true, true, 'No', 80),"
-                      " ('TstClientList', 2, 'ClientName', false, true, 'Name', 120)");
+        sqlExec(
+            db(),
+            "create table TstClient (ClientNo citext primary key, ClientName citext, Credit numeric(18,4),"
+            " Since timestamp, StoreNo citext, AuditFlag integer, Level integer, Kind citext, Mark citext,"
+            " AutoCode citext, OperatorRight citext)");
+        sqlExec(
+            db(),
+            "insert into TstClient values"
+            " ('0001', 'Acme', 100.5, '2024-03-05 23:59:00', '7', 1, 2, '进货退货单', 'x', '11110001', null),"
+            " ('0002', 'O''Brien', 20, '2024-03-20 08:00:00', '12', 0, 3, 'Sales Order', 'y',"
+            "  '1111000111110002', 'P9P'),"
+            " ('0003', 'Tea_100%', 0.1, '2024-03-04 12:00:00', '7', 1, 10, 'Sales Order', 'z', '11110002',"
+            "  'P1P'),"
+            " ('0004', 'Tea 1000', 55, '2024-03-21 00:00:00', '8', 0, 2, 'Sales Order', 'z', '11110002',"
+            "  null)");
+        sqlExec(db(),
+                "insert into XTSqlData (DataNo, Name, DataType, DataSql) values ('TstClientList', 'Clients',"
+                " 'Basic Data', 'select c.ClientNo, c.ClientName, c.Credit, null::text as AutoCode"
+                " from TstClient c where %s')");
+        sqlExec(db(),
+                "insert into XTSqlField (DataNo, SerialNo, SqFieldName, KeyFlag, ClientVisibleFlag,"
+                " CClientName, ClientWidth) values ('TstClientList', 1, 'ClientNo', true, true, 'No', 80),"
+                " ('TstClientList', 2, 'ClientName', false, true, 'Name', 120)");
         SetClientRightCondition(SqlCondition());
     }
     void TearDown() override
@@ -485,9 +500,10 @@ protected:
     QStringList clientsOf(const SqlCondition &condition)
     {
         DataSet ds;
-        ds.open(db(), QStringLiteral("select c.ClientNo from TstClient c left join TstClient t on t.ClientNo ="
-                                     " c.ClientNo where %1 order by c.ClientNo")
-                          .arg(condition.textOrTrue()),
+        ds.open(db(),
+                QStringLiteral("select c.ClientNo from TstClient c left join TstClient t on t.ClientNo ="
+                               " c.ClientNo where %1 order by c.ClientNo")
+                    .arg(condition.textOrTrue()),
                 condition.params());
         return column(ds, "ClientNo");
     }
@@ -496,7 +512,8 @@ protected:
 TEST_F(FilterOnServer, EveryKindComparesAsMeant)
 {
     using namespace FilterOperator;
-    const auto one = [](const char *field, int type, const QString &op, const QString &v1, const QString &v2 = {}) {
+    const auto one = [](const char *field, int type, const QString &op, const QString &v1,
+                        const QString &v2 = {}) {
         TFilterConditionRow r;
         r.FieldsName = QString::fromLatin1(field);
         r.DataType = type;
@@ -514,7 +531,8 @@ TEST_F(FilterOnServer, EveryKindComparesAsMeant)
         {"quote bound", one("c.ClientName", fdtText, Equal, "O'Brien"), {"0002"}},
         {"quote in like", one("c.ClientName", fdtText, Contains, "'"), {"0002"}},
         {"case ignored", one("c.ClientName", fdtText, RightContains, "ACM"), {"0001"}},
-        {"underscore and percent keep their meaning", one("c.ClientName", fdtText, RightContains, "Tea_100%"),
+        {"underscore and percent keep their meaning",
+         one("c.ClientName", fdtText, RightContains, "Tea_100%"),
          {"0003", "0004"}},
         {"left containing", one("c.ClientName", fdtText, LeftContains, "1000"), {"0004"}},
         {"not containing", one("c.ClientName", fdtText, NotContains, "tea"), {"0001", "0002"}},
@@ -525,8 +543,11 @@ TEST_F(FilterOnServer, EveryKindComparesAsMeant)
         {"list value", one("c.AuditFlag", fdtNumberCode, Equal, "1"), {"0001", "0003"}},
         {"text code", one("c.Kind", fdtTextCode, Equal, QStringLiteral("进货退货单")), {"0001"}},
         {"category branch", one("c.AutoCode", fdtCategoryCode, Equal, "11110001"), {"0001", "0002"}},
-        {"both days included", one("c.Since", fdtDateRange, Within, "2024-03-05", "2024-03-20"), {"0001", "0002"}},
-        {"expression", one("coalesce(t.Since, c.Since)", fdtDateRange, Within, "2024-03-21", "2024-03-21"),
+        {"both days included",
+         one("c.Since", fdtDateRange, Within, "2024-03-05", "2024-03-20"),
+         {"0001", "0002"}},
+        {"expression",
+         one("coalesce(t.Since, c.Since)", fdtDateRange, Within, "2024-03-21", "2024-03-21"),
          {"0004"}},
     };
     for (const Case &c : cases) {
@@ -541,8 +562,8 @@ TEST_F(FilterOnServer, AnOrRowNeverWidensTheListsBaseCondition)
                   " values ('frmClientInfo', 'c.ClientName', 'Client name', 1, 1),"
                   " ('frmClientInfo', 'c.Credit', 'Credit', 2, 1)");
     // The operator sees only the clients that carry no mark or the mark P9P.
-    SetClientRightCondition(
-        SqlCondition("(OperatorRight is null or OperatorRight like :OperatorMark)", {{"OperatorMark", "%P9P%"}}));
+    SetClientRightCondition(SqlCondition("(OperatorRight is null or OperatorRight like :OperatorMark)",
+                                         {{"OperatorMark", "%P9P%"}}));
     SearchWindow w(QStringLiteral("frmClientInfo"));
     w.show();
     QStringList shown = column(*w.dtsBaseData, "ClientNo");

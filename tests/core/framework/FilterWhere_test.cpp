@@ -11,8 +11,8 @@
 namespace
 {
 TFilterConditionRow row(const QString &field, const QString &caption, int dataType, const QString &op,
-                        const QString &value1, const QString &shown, const QString &andOr = QStringLiteral("And"),
-                        const QString &value2 = {})
+                        const QString &value1, const QString &shown,
+                        const QString &andOr = QStringLiteral("And"), const QString &value2 = {})
 {
     TFilterConditionRow r;
     r.FieldsName = field;
@@ -68,52 +68,103 @@ using namespace FilterOperator;
 
 INSTANTIATE_TEST_SUITE_P(
     EveryKindAndComparison, FilterWhereOneRow,
-    ::testing::Values(
-        OneRowCase{"TextEqual", row("g.GoodsName", "Name", fdtText, Equal, "Tea", "Tea"), "g.GoodsName = :fv1",
-                   {{"fv1", QString("Tea")}}, " [Name egual to Tea] "},
-        OneRowCase{"TextNotEqual", row("g.GoodsName", "Name", fdtText, NotEqual, "Tea", "Tea"),
-                   "g.GoodsName <> :fv1", {{"fv1", QString("Tea")}}, " [Name not egual to Tea] "},
-        OneRowCase{"TextContains", row("g.GoodsName", "Name", fdtText, Contains, "ea", "ea"),
-                   "g.GoodsName like :fv1", {{"fv1", QString("%ea%")}}, " [Name containing ea] "},
-        OneRowCase{"TextNotContains", row("g.GoodsName", "Name", fdtText, NotContains, "ea", "ea"),
-                   "g.GoodsName Not like :fv1", {{"fv1", QString("%ea%")}}, " [Name not containing ea] "},
-        OneRowCase{"TextLeftContains", row("g.GoodsName", "Name", fdtText, LeftContains, "ea", "ea"),
-                   "g.GoodsName like :fv1", {{"fv1", QString("%ea")}}, " [Name left containing ea] "},
-        OneRowCase{"TextRightContains", row("g.GoodsName", "Name", fdtText, RightContains, "Te", "Te"),
-                   "g.GoodsName like :fv1", {{"fv1", QString("Te%")}}, " [Name right containing Te] "},
-        OneRowCase{"TextQuotePercentUnderscore",
-                   row("g.GoodsName", "Name", fdtText, Contains, "O'B_10%", "O'B_10%"), "g.GoodsName like :fv1",
-                   {{"fv1", QString("%O'B_10%%")}}, " [Name containing O'B_10%] "},
-        OneRowCase{"TextEqualQuote", row("g.GoodsName", "Name", fdtText, Equal, "x' or '1'='1", "x' or '1'='1"),
-                   "g.GoodsName = :fv1", {{"fv1", QString("x' or '1'='1")}}, " [Name egual to x' or '1'='1] "},
-        OneRowCase{"NumberGreater", row("Price", "Price", fdtNumber, Greater, "5", "5"), "Price > :fv1",
-                   {{"fv1", qlonglong(5)}}, " [Price greater than 5] "},
-        OneRowCase{"NumberLess", row("Price", "Price", fdtNumber, Less, "2.5", "2.5"), "Price < :fv1",
-                   {{"fv1", 2.5}}, " [Price less than 2.5] "},
-        OneRowCase{"NumberGreaterEqual", row("Price", "Price", fdtNumber, GreaterEqual, "-3", "-3"),
-                   "Price >= :fv1", {{"fv1", qlonglong(-3)}}, " [Price greater than or egual -3] "},
-        OneRowCase{"NumberLessEqual", row("Price", "Price", fdtNumber, LessEqual, " 7 ", " 7 "), "Price <= :fv1",
-                   {{"fv1", qlonglong(7)}}, " [Price less than or egual to  7 ] "},
-        OneRowCase{"NumberEqual", row("Price", "Price", fdtNumber, Equal, "0.1", "0.1"), "Price = :fv1",
-                   {{"fv1", 0.1}}, " [Price egual to 0.1] "},
-        OneRowCase{"NumberNotEqual", row("Price", "Price", fdtNumber, NotEqual, "4", "4"), "Price <> :fv1",
-                   {{"fv1", qlonglong(4)}}, " [Price not egual to 4] "},
-        OneRowCase{"DateRange",
-                   row("b.BillDate", "Date", fdtDateRange, Within, "2024-01-01", "2024-01-01 To 2024-01-31", "And",
-                       "2024-01-31"),
-                   "b.BillDate::date between :fv1 and :fw1",
-                   {{"fv1", QDate(2024, 1, 1)}, {"fw1", QDate(2024, 1, 31)}}, " [Time: 2024-01-01 To 2024-01-31] "},
-        OneRowCase{"DateRangeOfAnExpression",
-                   row("coalesce(b.AuditDate, b.BillDate)", "Date", fdtDateRange, Within, "2024-02-01",
-                       "2024-02-01 To 2024-02-29", "And", "2024-02-29"),
-                   "(coalesce(b.AuditDate, b.BillDate))::date between :fv1 and :fw1",
-                   {{"fv1", QDate(2024, 2, 1)}, {"fw1", QDate(2024, 2, 29)}}, " [Time: 2024-02-01 To 2024-02-29] "},
-        OneRowCase{"CategoryCode", row("t.AutoCode", "Category", fdtCategoryCode, Equal, "11110001", "Food"),
-                   "t.AutoCode like :fv1", {{"fv1", QString("11110001%")}}, " [Category be part of Food] "},
-        OneRowCase{"TextCode", row("b.StoreNo", "Warehouse", fdtTextCode, Equal, "0001", "Main store"),
-                   "b.StoreNo = :fv1", {{"fv1", QString("0001")}}, " [Warehouse: Main store] "},
-        OneRowCase{"NumberCode", row("b.AuditFlag", "State", fdtNumberCode, Equal, "1", "Audited"),
-                   "b.AuditFlag = :fv1", {{"fv1", qlonglong(1)}}, " [State: Audited] "}),
+    ::testing::Values(OneRowCase{"TextEqual",
+                                 row("g.GoodsName", "Name", fdtText, Equal, "Tea", "Tea"),
+                                 "g.GoodsName = :fv1",
+                                 {{"fv1", QString("Tea")}},
+                                 " [Name egual to Tea] "},
+                      OneRowCase{"TextNotEqual",
+                                 row("g.GoodsName", "Name", fdtText, NotEqual, "Tea", "Tea"),
+                                 "g.GoodsName <> :fv1",
+                                 {{"fv1", QString("Tea")}},
+                                 " [Name not egual to Tea] "},
+                      OneRowCase{"TextContains",
+                                 row("g.GoodsName", "Name", fdtText, Contains, "ea", "ea"),
+                                 "g.GoodsName like :fv1",
+                                 {{"fv1", QString("%ea%")}},
+                                 " [Name containing ea] "},
+                      OneRowCase{"TextNotContains",
+                                 row("g.GoodsName", "Name", fdtText, NotContains, "ea", "ea"),
+                                 "g.GoodsName Not like :fv1",
+                                 {{"fv1", QString("%ea%")}},
+                                 " [Name not containing ea] "},
+                      OneRowCase{"TextLeftContains",
+                                 row("g.GoodsName", "Name", fdtText, LeftContains, "ea", "ea"),
+                                 "g.GoodsName like :fv1",
+                                 {{"fv1", QString("%ea")}},
+                                 " [Name left containing ea] "},
+                      OneRowCase{"TextRightContains",
+                                 row("g.GoodsName", "Name", fdtText, RightContains, "Te", "Te"),
+                                 "g.GoodsName like :fv1",
+                                 {{"fv1", QString("Te%")}},
+                                 " [Name right containing Te] "},
+                      OneRowCase{"TextQuotePercentUnderscore",
+                                 row("g.GoodsName", "Name", fdtText, Contains, "O'B_10%", "O'B_10%"),
+                                 "g.GoodsName like :fv1",
+                                 {{"fv1", QString("%O'B_10%%")}},
+                                 " [Name containing O'B_10%] "},
+                      OneRowCase{"TextEqualQuote",
+                                 row("g.GoodsName", "Name", fdtText, Equal, "x' or '1'='1", "x' or '1'='1"),
+                                 "g.GoodsName = :fv1",
+                                 {{"fv1", QString("x' or '1'='1")}},
+                                 " [Name egual to x' or '1'='1] "},
+                      OneRowCase{"NumberGreater",
+                                 row("Price", "Price", fdtNumber, Greater, "5", "5"),
+                                 "Price > :fv1",
+                                 {{"fv1", qlonglong(5)}},
+                                 " [Price greater than 5] "},
+                      OneRowCase{"NumberLess",
+                                 row("Price", "Price", fdtNumber, Less, "2.5", "2.5"),
+                                 "Price < :fv1",
+                                 {{"fv1", 2.5}},
+                                 " [Price less than 2.5] "},
+                      OneRowCase{"NumberGreaterEqual",
+                                 row("Price", "Price", fdtNumber, GreaterEqual, "-3", "-3"),
+                                 "Price >= :fv1",
+                                 {{"fv1", qlonglong(-3)}},
+                                 " [Price greater than or egual -3] "},
+                      OneRowCase{"NumberLessEqual",
+                                 row("Price", "Price", fdtNumber, LessEqual, " 7 ", " 7 "),
+                                 "Price <= :fv1",
+                                 {{"fv1", qlonglong(7)}},
+                                 " [Price less than or egual to  7 ] "},
+                      OneRowCase{"NumberEqual",
+                                 row("Price", "Price", fdtNumber, Equal, "0.1", "0.1"),
+                                 "Price = :fv1",
+                                 {{"fv1", 0.1}},
+                                 " [Price egual to 0.1] "},
+                      OneRowCase{"NumberNotEqual",
+                                 row("Price", "Price", fdtNumber, NotEqual, "4", "4"),
+                                 "Price <> :fv1",
+                                 {{"fv1", qlonglong(4)}},
+                                 " [Price not egual to 4] "},
+                      OneRowCase{"DateRange",
+                                 row("b.BillDate", "Date", fdtDateRange, Within, "2024-01-01",
+                                     "2024-01-01 To 2024-01-31", "And", "2024-01-31"),
+                                 "b.BillDate::date between :fv1 and :fw1",
+                                 {{"fv1", QDate(2024, 1, 1)}, {"fw1", QDate(2024, 1, 31)}},
+                                 " [Time: 2024-01-01 To 2024-01-31] "},
+                      OneRowCase{"DateRangeOfAnExpression",
+                                 row("coalesce(b.AuditDate, b.BillDate)", "Date", fdtDateRange, Within,
+                                     "2024-02-01", "2024-02-01 To 2024-02-29", "And", "2024-02-29"),
+                                 "(coalesce(b.AuditDate, b.BillDate))::date between :fv1 and :fw1",
+                                 {{"fv1", QDate(2024, 2, 1)}, {"fw1", QDate(2024, 2, 29)}},
+                                 " [Time: 2024-02-01 To 2024-02-29] "},
+                      OneRowCase{"CategoryCode",
+                                 row("t.AutoCode", "Category", fdtCategoryCode, Equal, "11110001", "Food"),
+                                 "t.AutoCode like :fv1",
+                                 {{"fv1", QString("11110001%")}},
+                                 " [Category be part of Food] "},
+                      OneRowCase{"TextCode",
+                                 row("b.StoreNo", "Warehouse", fdtTextCode, Equal, "0001", "Main store"),
+                                 "b.StoreNo = :fv1",
+                                 {{"fv1", QString("0001")}},
+                                 " [Warehouse: Main store] "},
+                      OneRowCase{"NumberCode",
+                                 row("b.AuditFlag", "State", fdtNumberCode, Equal, "1", "Audited"),
+                                 "b.AuditFlag = :fv1",
+                                 {{"fv1", qlonglong(1)}},
+                                 " [State: Audited] "}),
     [](const ::testing::TestParamInfo<OneRowCase> &info) { return std::string(info.param.name); });
 
 TEST(FilterWhere, NoRowsGiveTheEmptyCondition)
@@ -145,17 +196,18 @@ TEST(FilterWhere, RowsJoinInOrderAndTheFirstJointIsDropped)
 TEST(FilterWhere, RefusesRowsItCannotTranslate)
 {
     const TFilterConditionRow bad[] = {
-        row("Price", "Price", fdtNumber, Contains, "5", "5"),       // not a number comparison
-        row("Name", "Name", fdtText, Greater, "x", "x"),            // not a text comparison
-        row("Price", "Price", fdtNumber, Equal, "five", "five"),    // not a number
-        row("Qty", "Qty", fdtNumberCode, Equal, "", ""),            // no number
+        row("Price", "Price", fdtNumber, Contains, "5", "5"),    // not a number comparison
+        row("Name", "Name", fdtText, Greater, "x", "x"),         // not a text comparison
+        row("Price", "Price", fdtNumber, Equal, "five", "five"), // not a number
+        row("Qty", "Qty", fdtNumberCode, Equal, "", ""),         // no number
         row("D", "D", fdtDateRange, Within, "2024-13-01", "", "And", "2024-01-02"),
         row("D", "D", fdtDateRange, Within, "2024-01-01", "", "And", ""),
-        row("", "Name", fdtText, Equal, "x", "x"),                  // no field
-        row("Name", "Name", 9, Equal, "x", "x"),                    // unknown kind
+        row("", "Name", fdtText, Equal, "x", "x"), // no field
+        row("Name", "Name", 9, Equal, "x", "x"),   // unknown kind
     };
     for (const TFilterConditionRow &r : bad) {
-        EXPECT_THROW(BuildFilterWhere({row("A", "A", fdtTextCode, Equal, "1", "1"), r}), std::invalid_argument)
+        EXPECT_THROW(BuildFilterWhere({row("A", "A", fdtTextCode, Equal, "1", "1"), r}),
+                     std::invalid_argument)
             << r.FieldsName.toStdString() << " " << r.CValue1.toStdString();
     }
     try {
@@ -174,8 +226,8 @@ TEST(FilterWhere, ComparisonsOfferedPerKind)
     QStringList captions;
     for (const TFilterComparison &c : text)
         captions << c.OperatorC;
-    EXPECT_EQ(captions, (QStringList{"egual to", "containing", "not egual to", "not containing", "left containing",
-                                     "right containing"}));
+    EXPECT_EQ(captions, (QStringList{"egual to", "containing", "not egual to", "not containing",
+                                     "left containing", "right containing"}));
     const QList<TFilterComparison> number = FilterComparisons(fdtNumber, &chosen);
     captions.clear();
     for (const TFilterComparison &c : number)
@@ -195,7 +247,8 @@ TEST(FilterWhere, ComparisonsOfferedPerKind)
 TEST(FilterWhere, ReadsTheRowsOfADataSet)
 {
     DataSet ds;
-    for (const char *f : {"FieldsName", "CFieldName", "Operator", "OperatorC", "AndOr", "CValue1", "CValue2", "CValue"})
+    for (const char *f :
+         {"FieldsName", "CFieldName", "Operator", "OperatorC", "AndOr", "CValue1", "CValue2", "CValue"})
         ds.addField(QString::fromLatin1(f), QMetaType(QMetaType::QString));
     ds.addField(QStringLiteral("DataType"), QMetaType(QMetaType::Int));
     ds.addField(QStringLiteral("TypeValue"), QMetaType(QMetaType::Int));
