@@ -39,6 +39,8 @@ QString refusedPassword()
 
 // A server list is a few hundred bytes; anything far bigger is not one.
 constexpr qint64 kMaxListSize = 1 << 20;
+// The longest text of one of its elements that is kept (in characters).
+constexpr qsizetype kMaxElementText = 4096;
 
 // The address as it may be shown: without a user name or password in it.
 QString shown(const QUrl &url)
@@ -99,6 +101,62 @@ QString listUrlText(int list, const HostedServerSettings &settings)
     return address + (list == 1 ? QStringLiteral("/UploadFile/db.xml") : QStringLiteral("/uploadfiles/db.xml"));
 }
 
+// The texts of the root element's children named in `wanted` (the first of
+// each name counts; text of their own children included). A list with a
+// document type declaration is refused, so no entity can blow a few bytes up
+// into a huge text, and so is an element text longer than kMaxElementText.
+QHash<QString, QString> readListValues(const QByteArray &body, const QStringList &wanted, const QString &shownUrl)
+{
+    auto refuse = [&](const QString &why) {
+        return DbError(QStringLiteral("The server list %1 cannot be read: %2").arg(shownUrl, why));
+    };
+    QHash<QString, QString> values;
+    QXmlStreamReader xml(body);
+    int depth = 0;
+    QString current; // the wanted element being read
+    QString text;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+            throw refuse(QStringLiteral("it contains a document type declaration (DTD)."));
+        case QXmlStreamReader::EntityReference:
+            throw refuse(QStringLiteral("it refers to the entity \"%1\".").arg(xml.name().toString()));
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (depth == 2 && current.isEmpty()) {
+                const QString name = xml.name().toString();
+                if (wanted.contains(name) && !values.contains(name)) {
+                    current = name;
+                    text.clear();
+                }
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            if (!current.isEmpty()) {
+                if (text.size() + xml.text().size() > kMaxElementText)
+                    throw refuse(QStringLiteral("the text of element \"%1\" is longer than %2 characters.")
+                                     .arg(current)
+                                     .arg(kMaxElementText));
+                text += xml.text();
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == 2 && !current.isEmpty()) {
+                values.insert(current, text);
+                current.clear();
+            }
+            if (--depth == 0)
+                return values; // what follows the root element does not matter
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        throw refuse(xml.errorString());
+    return values;
+}
+
 // Closes and removes a temporary connection however the lookup ends.
 struct TempConnection {
     QString name = QStringLiteral("hosted_directory_") + QUuid::createUuid().toString(QUuid::Id128);
@@ -150,24 +208,10 @@ ServerListEntry ReadServerList(int list, bool useSecondAddress, const HostedServ
 
     const QByteArray body = fetch(url, settings.ServerListTimeout);
 
-    // The values are the texts of the root element's children; the first of
-    // each name counts.
     const QString addressElement = useSecondAddress ? QStringLiteral("ip2") : QStringLiteral("ip");
     const QStringList wanted = {addressElement, QStringLiteral("dbname"), QStringLiteral("sa"),
                                 QStringLiteral("password")};
-    QHash<QString, QString> values;
-    QXmlStreamReader xml(body);
-    if (xml.readNextStartElement()) {
-        while (xml.readNextStartElement()) {
-            const QString name = xml.name().toString();
-            if (wanted.contains(name) && !values.contains(name))
-                values.insert(name, xml.readElementText(QXmlStreamReader::IncludeChildElements));
-            else
-                xml.skipCurrentElement();
-        }
-    }
-    if (xml.hasError())
-        throw DbError(QStringLiteral("The server list %1 cannot be read: %2").arg(shown(url), xml.errorString()));
+    const QHash<QString, QString> values = readListValues(body, wanted, shown(url));
     for (const QString &name : wanted)
         if (!values.contains(name))
             throw DbError(QStringLiteral("The server list %1 has no element \"%2\".").arg(shown(url), name));

@@ -37,8 +37,10 @@ struct ServerListEntry {
 // Fetches server list 1 or 2 (ServerListAddress1 + "/UploadFile/db.xml" or
 // ServerListAddress2 + "/uploadfiles/db.xml") and reads the texts of the root
 // element's children `ip2` (useSecondAddress) or `ip`, then `dbname`, `sa` and
-// `password`. A list that cannot be fetched in time, is not well-formed XML
-// or lacks one of those elements throws DbError.
+// `password`. A list that cannot be fetched in time, is larger than 1 MB, is
+// not well-formed XML, has a document type declaration (no DTDs, hence no
+// entities), has one of those texts longer than 4096 characters or lacks one
+// of those elements throws DbError.
 ServerListEntry ReadServerList(int list, bool useSecondAddress);
 ServerListEntry ReadServerList(int list, bool useSecondAddress, const HostedServerSettings &settings);
 

@@ -19,12 +19,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The store holds each value as the file writes it (see storedForm below);
+// value() gives it back as it was set.
 struct IniFile::Data {
     CSimpleIniA ini{/*utf8*/ true, /*multiKey*/ false, /*multiLine*/ false};
     Data()
     {
         ini.SetSpaces(false); // "key=value", as the Windows routines wrote it
-        ini.SetQuotes(true);  // surrounding quotes are dropped on reading; outer blanks survive a write
+        ini.SetQuotes(false); // quotes are handled by storedForm() and valueOf()
     }
 };
 
@@ -35,13 +37,43 @@ QByteArray utf8(const QString &s)
 }
 
 // A value is one line of the file: line breaks would start new keys.
-QByteArray oneLine(const QString &value)
+QString oneLine(const QString &value)
 {
     QString v = value;
     v.replace(QLatin1String("\r\n"), QLatin1String(" "));
     v.replace(QLatin1Char('\r'), QLatin1Char(' '));
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return v.toUtf8();
+    return v;
+}
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// Reading a line drops the blanks around its value and then one pair of
+// double quotes around what is left, as the Windows routines did.
+bool quotesDropped(const QString &text)
+{
+    return text.size() >= 2 && text.front() == QLatin1Char('"') && text.back() == QLatin1Char('"');
+}
+
+// A value as the file holds it: quoted when reading it plainly would lose
+// something, that is when it begins or ends with a blank or is itself
+// enclosed in double quotes ("pw" is written ""pw""). Other values, and so
+// every file written before, read back unchanged.
+QByteArray storedForm(const QString &value)
+{
+    const QString v = oneLine(value);
+    const bool quote = !v.isEmpty() && (isBlank(v.front()) || isBlank(v.back()) || quotesDropped(v));
+    return (quote ? QLatin1Char('"') + v + QLatin1Char('"') : v).toUtf8();
+}
+
+// The value of a line as the file holds it.
+QString valueOf(const char *stored)
+{
+    const QString text = QString::fromUtf8(stored);
+    return quotesDropped(text) ? text.mid(1, text.size() - 2) : text;
 }
 
 QString sysError(int err)
@@ -149,7 +181,7 @@ bool IniFile::hasSection(const QString &section) const
 QString IniFile::value(const QString &section, const QString &key, const QString &defaultValue) const
 {
     const char *v = d->ini.GetValue(utf8(section).constData(), utf8(key).constData(), nullptr);
-    return v ? QString::fromUtf8(v) : defaultValue;
+    return v ? valueOf(v) : defaultValue;
 }
 
 QStringList IniFile::sections() const
@@ -176,7 +208,7 @@ QStringList IniFile::keys(const QString &section) const
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
-    d->ini.SetValue(utf8(section).constData(), utf8(key).constData(), oneLine(value).constData());
+    d->ini.SetValue(utf8(section).constData(), utf8(key).constData(), storedForm(value).constData());
 }
 
 void IniFile::remove(const QString &section, const QString &key)
@@ -234,7 +266,7 @@ bool WriteIniString(const QString &file, const QString &section, const QString &
                     const QString &value, IniFileMode mode)
 {
     IniFile ini(file);
-    if (ini.value(section, key) == QString::fromUtf8(oneLine(value)))
+    if (ini.value(section, key) == oneLine(value))
         return true;
     if (QFileInfo::exists(file) && !ini.loaded())
         return false; // present but unreadable: rewriting it would lose its other settings

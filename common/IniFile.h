@@ -12,7 +12,11 @@ enum class IniFileMode {
 
 // One INI settings file ("ConfigServer.ini", "Auto.ini", "SysFile/QTSet.ini").
 // Section and key names ignore letter case, as the Windows INI routines did;
-// values are UTF-8 text. A file that does not exist reads as empty.
+// values are UTF-8 text. A file that does not exist reads as empty. A value
+// is one line (line breaks are written as blanks) and otherwise reads back
+// exactly as it was set: one that begins or ends with a blank, or is enclosed
+// in double quotes, is written inside one more pair of quotes, which reading
+// drops.
 //
 // save() writes the whole file to a temporary file beside it and renames it
 // over the old one, so a reader never sees a half-written file and a failed

@@ -10,7 +10,7 @@ packages=(
   qt6-multimedia-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev
   libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev libzint-dev libsimpleini-dev
   libsodium-dev libpq-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth poppler-utils
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth poppler-utils python3-xlrd
   postgresql postgresql-contrib sqlite3 fonts-wqy-microhei
 )
 

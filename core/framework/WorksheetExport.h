@@ -14,13 +14,15 @@ inline constexpr const char *TillNoDataToExportText = "No data can be export!";
 // What a masked (cost) value is exported as.
 inline constexpr const char *MaskedValueText = "******";
 
-// The code page of the text in .xls files: a name glibc's iconv knows,
-// "GBK" unless the program sets another from its settings.
+// The code page of the text in .xls files: a name glibc's iconv knows that
+// an .xls file can name (BiffWriter::windowsCodePage: GBK, GB2312, BIG5,
+// UTF-8, CP1252, …), "GBK" unless the program sets another from its settings.
 QString WorksheetCodePage();
 void SetWorksheetCodePage(const QString &codePage);
 
 // Writes the rows of a data set as a minimal .xls worksheet (BIFF records,
-// no formatting), `file` exactly as given.
+// no formatting, a CODEPAGE record naming the code page), `file` exactly as
+// given.
 //
 // With `withHeader` the first row holds each field's display label (its name
 // when it has none). Then every row shown (filter and sort apply), from the

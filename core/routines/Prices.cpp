@@ -11,6 +11,10 @@ namespace
 {
 const QString Digits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
 
+// Amounts have 14 integer digits; a text with more than 40 is no amount
+// and gives an empty text.
+constexpr qsizetype MaxIntegerDigits = 40;
+
 QString digitWord(QChar d)
 {
     return Digits.at(d.digitValue());
@@ -24,22 +28,9 @@ QString stripLeadingZeros(const QString &digits)
     return digits.mid(i);
 }
 
-int groupValue(const QString &digits)
+int groupValue(QStringView digits)
 {
     return digits.toInt();
-}
-
-QString convertInteger(const QString &digits);
-
-// A group of up to four digits as it follows a higher group: nothing for 0,
-// "零" before values below 1000.
-QString lowGroup(const QString &digits)
-{
-    const int v = groupValue(digits);
-    if (v == 0)
-        return {};
-    const QString text = convertInteger(QString::number(v));
-    return v < 1000 ? QStringLiteral("零") + text : text;
 }
 
 // One to four digits.
@@ -68,31 +59,57 @@ QString convertSmall(const QString &digits)
     return thousands + hundreds + tens + units;
 }
 
-// A whole number given as digits without leading zeros (group mode).
+// A group of four digits as it follows a higher group: nothing for 0,
+// "零" before values below 1000.
+QString lowGroup(QStringView digits)
+{
+    const int v = groupValue(digits);
+    if (v == 0)
+        return {};
+    const QString text = convertSmall(QString::number(v));
+    return v < 1000 ? QStringLiteral("零") + text : text;
+}
+
+// One to eight digits, the first not 0.
+QString convertUpToEight(QStringView digits)
+{
+    const qsizetype n = digits.size();
+    if (n > 4)
+        return convertSmall(digits.left(n - 4).toString()) + QStringLiteral("万") + lowGroup(digits.right(4));
+    return convertSmall(digits.toString());
+}
+
+// Eight digits as they follow a 亿: the 万 group, then the low group.
+QString blockAfterYi(QStringView digits)
+{
+    const QStringView middle = digits.left(4);
+    const QStringView low = digits.right(4);
+    QString text;
+    const int m = groupValue(middle);
+    if (m == 0) {
+        if (groupValue(low) >= 1000)
+            text += QStringLiteral("零");
+    } else if (m < 1000) {
+        text += QStringLiteral("零") + convertSmall(QString::number(m)) + QStringLiteral("万");
+    } else {
+        text += convertSmall(middle.toString()) + QStringLiteral("万");
+    }
+    return text + lowGroup(low);
+}
+
+// A whole number given as digits without leading zeros. Every block of
+// eight digits below the first digits follows a 亿 of its own (10^16 is
+// 壹亿亿), so the digits are read from the top, one block at a time.
 QString convertInteger(const QString &digits)
 {
     if (digits == QLatin1String("0"))
         return QStringLiteral("零");
-    const qsizetype n = digits.size();
-    if (n > 8) {
-        const QString high = digits.left(n - 8);
-        const QString middle = digits.mid(n - 8, 4);
-        const QString low = digits.right(4);
-        QString text = convertInteger(high) + QStringLiteral("亿");
-        const int m = groupValue(middle);
-        if (m == 0) {
-            if (groupValue(low) >= 1000)
-                text += QStringLiteral("零");
-        } else if (m < 1000) {
-            text += QStringLiteral("零") + convertInteger(QString::number(m)) + QStringLiteral("万");
-        } else {
-            text += convertInteger(middle) + QStringLiteral("万");
-        }
-        return text + lowGroup(low);
-    }
-    if (n > 4)
-        return convertInteger(digits.left(n - 4)) + QStringLiteral("万") + lowGroup(digits.right(4));
-    return convertSmall(digits);
+    const QStringView all(digits);
+    const qsizetype head = (all.size() - 1) % 8 + 1;
+    QString text = convertUpToEight(all.left(head));
+    for (qsizetype i = head; i < all.size(); i += 8)
+        text += QStringLiteral("亿") + blockAfterYi(all.mid(i, 8));
+    return text;
 }
 
 // Adds one to a string of decimal digits.
@@ -138,6 +155,8 @@ QString AmountInChinese(const QString &decimalText)
         fraction = cents.right(2);
     }
     whole = stripLeadingZeros(whole.isEmpty() ? QStringLiteral("0") : whole);
+    if (whole.size() > MaxIntegerDigits)
+        return {};
     while (fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
 

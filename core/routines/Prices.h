@@ -12,7 +12,9 @@
 // A double is first written as its shortest decimal text without an
 // exponent, so amounts of 10^15 and more follow the same rules (the part
 // above the last eight digits is converted again and followed by 亿: 10^15
-// gives 壹仟万亿元整). A value that is not a finite number gives an empty text.
+// gives 壹仟万亿元整). A value that is not a finite number, or that has more
+// than 40 integer digits (leading zeros aside, after rounding), gives an
+// empty text.
 QString AmountInChinese(double value);
 // The same for an amount given as decimal text ("-1234.5", "0.05"), as read
 // from a numeric column. Text that is no decimal number gives an empty text.

@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -23,9 +24,15 @@ enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
 // How a comparison reads the field's values.
 enum class Kind { Null, Number, Text, Date, DateTime, Bool };
 
+struct Node;
+using NodeBox = std::unique_ptr<const Node>;
+
+// And and Or hold every operand of a chain side by side, and a run of Nots
+// collapses to at most one, so that only brackets make the tree deeper; they
+// are limited, which keeps evaluating and freeing a tree off a deep stack.
 struct Node {
     enum Type { And, Or, Not, Compare } type = Compare;
-    std::shared_ptr<const Node> left, right;
+    std::vector<NodeBox> operands; // And, Or: two or more; Not: one
     int field = -1;
     Op op = Op::Eq;
     Kind kind = Kind::Null;
@@ -35,7 +42,6 @@ struct Node {
     QDateTime dateTime;
     bool flag = false;
 };
-using NodePtr = std::shared_ptr<const Node>;
 
 bool isKeyword(const QString &word, const char *keyword)
 {
@@ -83,9 +89,9 @@ class Parser
 public:
     Parser(const QString &text, const DataSet &ds) : m_text(text), m_ds(ds) { advance(); }
 
-    NodePtr parse()
+    NodeBox parse()
     {
-        NodePtr n = parseOr();
+        NodeBox n = parseOr();
         if (m_tok.kind != Tok::End)
             fail(QStringLiteral("unexpected \"%1\"").arg(m_tok.text));
         return n;
@@ -199,55 +205,55 @@ private:
 
     bool atKeyword(const char *kw) const { return m_tok.kind == Tok::Ident && isKeyword(m_tok.text, kw); }
 
-    NodePtr parseOr()
+    // A chain of `keyword`-joined operands read by `operand`, as one node.
+    template <typename Operand> NodeBox parseChain(const char *keyword, Node::Type type, Operand operand)
     {
-        NodePtr left = parseAnd();
-        while (atKeyword("or")) {
+        NodeBox first = (this->*operand)();
+        if (!atKeyword(keyword))
+            return first;
+        auto n = std::make_unique<Node>();
+        n->type = type;
+        n->operands.push_back(std::move(first));
+        while (atKeyword(keyword)) {
             advance();
-            auto n = std::make_shared<Node>();
-            n->type = Node::Or;
-            n->left = left;
-            n->right = parseAnd();
-            left = n;
+            n->operands.push_back((this->*operand)());
         }
-        return left;
+        return n;
     }
 
-    NodePtr parseAnd()
+    NodeBox parseOr() { return parseChain("or", Node::Or, &Parser::parseAnd); }
+
+    NodeBox parseAnd() { return parseChain("and", Node::And, &Parser::parseNot); }
+
+    NodeBox parseNot()
     {
-        NodePtr left = parseNot();
-        while (atKeyword("and")) {
+        bool negate = false;
+        while (atKeyword("not")) {
             advance();
-            auto n = std::make_shared<Node>();
-            n->type = Node::And;
-            n->left = left;
-            n->right = parseNot();
-            left = n;
+            negate = !negate;
         }
-        return left;
+        NodeBox operand = parsePrimary();
+        if (!negate)
+            return operand;
+        auto n = std::make_unique<Node>();
+        n->type = Node::Not;
+        n->operands.push_back(std::move(operand));
+        return n;
     }
 
-    NodePtr parseNot()
-    {
-        if (atKeyword("not")) {
-            advance();
-            auto n = std::make_shared<Node>();
-            n->type = Node::Not;
-            n->left = parseNot();
-            return n;
-        }
-        return parsePrimary();
-    }
-
-    NodePtr parsePrimary()
+    NodeBox parsePrimary()
     {
         if (m_tok.kind == Tok::LParen) {
+            if (m_nesting >= MaxNesting)
+                fail(QStringLiteral("the filter is nested too deeply"));
+            ++m_nesting;
             advance();
-            NodePtr inner = parseOr();
+            NodeBox inner = parseOr();
             if (m_tok.kind != Tok::RParen)
                 fail(m_tok.kind == Tok::End
                          ? QStringLiteral("missing \")\"")
                          : QStringLiteral("expected \")\" instead of \"%1\"").arg(m_tok.text));
+            --m_nesting;
             advance();
             return inner;
         }
@@ -266,7 +272,7 @@ private:
             fail(m_tok.kind == Tok::End
                      ? QStringLiteral("expected a comparison operator")
                      : QStringLiteral("expected a comparison operator instead of \"%1\"").arg(m_tok.text));
-        auto n = std::make_shared<Node>();
+        auto n = std::make_unique<Node>();
         n->type = Node::Compare;
         n->field = field;
         const QString op = m_tok.text;
@@ -343,9 +349,13 @@ private:
         }
     }
 
+    // Brackets within brackets; deeper filters are refused.
+    static constexpr int MaxNesting = 64;
+
     QString m_text;
     const DataSet &m_ds;
     int m_pos = 0;
+    int m_nesting = 0;
     Token m_tok;
 };
 
@@ -353,11 +363,17 @@ bool evaluate(const Node &n, const DataRow &row)
 {
     switch (n.type) {
     case Node::And:
-        return evaluate(*n.left, row) && evaluate(*n.right, row);
+        for (const NodeBox &o : n.operands)
+            if (!evaluate(*o, row))
+                return false;
+        return true;
     case Node::Or:
-        return evaluate(*n.left, row) || evaluate(*n.right, row);
+        for (const NodeBox &o : n.operands)
+            if (evaluate(*o, row))
+                return true;
+        return false;
     case Node::Not:
-        return !evaluate(*n.left, row);
+        return !evaluate(*n.operands.front(), row);
     case Node::Compare:
         break;
     }
@@ -393,6 +409,6 @@ DataSet::RowPredicate compileFilterExpression(const QString &text, const DataSet
 {
     if (text.trimmed().isEmpty())
         return {};
-    NodePtr root = Parser(text, ds).parse();
+    std::shared_ptr<const Node> root = Parser(text, ds).parse();
     return [root](const DataRow &row) { return evaluate(*root, row); };
 }

@@ -15,6 +15,7 @@
 // `Field <> Null` for the others; any other comparison with a NULL value is
 // false. Texts compare without regard to case; a text literal compared with a
 // number, date or boolean field is read as such a value. An empty text gives
-// an empty predicate (every row). A malformed text, an unknown field or a
-// literal that does not fit the field throws DataSetError.
+// an empty predicate (every row). A malformed text, brackets nested more
+// than 64 deep, an unknown field or a literal that does not fit the field
+// throws DataSetError. Chains of and, or and not may be of any length.
 DataSet::RowPredicate compileFilterExpression(const QString &text, const DataSet &ds);

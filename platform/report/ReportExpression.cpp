@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -192,6 +193,28 @@ double toNumber(const QVariant &v)
         throw ReportError(QStringLiteral("'%1' is not a number").arg(v.toString()));
     }
     throw ReportError(QStringLiteral("'%1' is not a number").arg(reportValueText(v)));
+}
+
+// A position, count or number of decimals: the whole part of the number,
+// saturated at ±2^53 so that converting it is defined however large it is.
+qint64 toWhole(const QVariant &v)
+{
+    const double d = toNumber(v);
+    if (std::isnan(d))
+        throw ReportError(QStringLiteral("'%1' is not a number").arg(reportValueText(v)));
+    constexpr double limit = 9007199254740992.0; // 2^53
+    return qint64(std::clamp(std::trunc(d), -limit, limit));
+}
+
+// The days added to or taken from a date: refused when the result could
+// not be a date of the years 1 to 9999.
+double toDays(const QVariant &v)
+{
+    constexpr double maxDays = 3652059; // 0001-01-01 to 9999-12-31
+    const double days = toNumber(v);
+    if (!(std::fabs(days) <= maxDays))
+        throw ReportError(QStringLiteral("%1 days is beyond the range of dates").arg(QString::number(days)));
+    return days;
 }
 
 bool toBool(const QVariant &v)
@@ -631,7 +654,7 @@ QVariant arithmetic(QChar op, const QVariant &a, const QVariant &b)
         const int ta = a.metaType().id();
         const int tb = b.metaType().id();
         if (isDateType(ta) && !isDateType(tb)) {
-            const double days = toNumber(b);
+            const double days = toDays(b);
             if (ta == QMetaType::QDate)
                 return a.toDate().addDays(qint64(std::floor(days)));
             return a.toDateTime().addMSecs(qint64(std::llround(days * 86400000.0)));
@@ -646,7 +669,7 @@ QVariant arithmetic(QChar op, const QVariant &a, const QVariant &b)
         if (isDateType(ta) && isDateType(tb))
             return double(toDateTime(b).msecsTo(toDateTime(a))) / 86400000.0;
         if (isDateType(ta)) {
-            const double days = toNumber(b);
+            const double days = toDays(b);
             if (ta == QMetaType::QDate)
                 return a.toDate().addDays(-qint64(std::ceil(days)));
             return a.toDateTime().addMSecs(-qint64(std::llround(days * 86400000.0)));
@@ -739,8 +762,8 @@ QVariant callBuiltin(const Node &n, ReportEvalContext &ctx)
         return reportValueText(arg(0)).trimmed();
     case Builtin::Copy: {
         const QString s = reportValueText(arg(0));
-        qint64 from = qint64(toNumber(arg(1)));
-        qint64 count = qint64(toNumber(arg(2)));
+        qint64 from = toWhole(arg(1));
+        const qint64 count = toWhole(arg(2));
         if (from < 1)
             from = 1;
         if (count <= 0 || from > s.size())
@@ -753,8 +776,8 @@ QVariant callBuiltin(const Node &n, ReportEvalContext &ctx)
         const QVariant v = arg(0);
         if (isNull(v))
             return QVariant();
-        const int decimals = n.args.size() > 1 ? int(toNumber(arg(1))) : 0;
-        return roundTo(toNumber(v), decimals);
+        const qint64 decimals = n.args.size() > 1 ? toWhole(arg(1)) : 0;
+        return roundTo(toNumber(v), int(std::clamp<qint64>(decimals, 0, 15)));
     }
     case Builtin::Abs: {
         const QVariant v = arg(0);

@@ -45,7 +45,9 @@
 // O'Brien prints O'Brien.
 //
 // Null takes part as 0 in arithmetic and as '' when joined to text; a
-// division by zero gives null (prints as nothing).
+// division by zero gives null (prints as nothing). Positions, counts and
+// decimals far out of range saturate; adding more days to a date than the
+// years 1 to 9999 span is an error.
 
 // A refused or failed report operation; message() is meant for the user.
 class ReportError : public std::runtime_error

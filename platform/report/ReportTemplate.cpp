@@ -8,6 +8,7 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <unordered_set>
 
 namespace
 {
@@ -436,10 +437,12 @@ private:
         const QString v = str(name);
         if (v.isEmpty())
             return QColor();
-        QColor c(v);
+        const QColor c(v);
         if (!c.isValid() || !v.startsWith(QLatin1Char('#')))
             fail(QStringLiteral("attribute %1=\"%2\" is not a colour (#rrggbb)").arg(QLatin1String(name), v));
-        return c;
+        // Templates hold 8 bits per channel, as they are written (#rrggbb);
+        // finer colours (#rrrgggbbb, #rrrrggggbbbb) are rounded to them.
+        return QColor::fromRgba(c.rgba());
     }
 
     template <size_t N>
@@ -538,9 +541,8 @@ private:
             }
             if (!ok)
                 fail(QStringLiteral("variable \"%1\": \"%2\" is not a valid %3 value").arg(v.name, text, type));
-            for (const ReportVariable &other : vars)
-                if (other.name.compare(v.name, Qt::CaseInsensitive) == 0)
-                    fail(QStringLiteral("the variable \"%1\" is defined twice").arg(v.name));
+            if (!variableNames.insert(v.name.toCaseFolded()).second)
+                fail(QStringLiteral("the variable \"%1\" is defined twice").arg(v.name));
             vars.append(v);
             noChildren();
         }
@@ -680,6 +682,8 @@ private:
     }
 
     QXmlStreamReader r;
+    // Case-folded names of the variables read so far, over every <Variables>.
+    std::unordered_set<QString> variableNames;
 };
 
 // Well-formedness, DTDs, depth and size in one pass over the whole text,

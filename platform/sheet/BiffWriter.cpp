@@ -49,7 +49,45 @@ void addCell(QByteArray &b, int row, int column)
 }
 } // namespace
 
-BiffWriter::BiffWriter(QIODevice &out, const QString &codePage) : m_out(out), m_codec(codePage) {}
+BiffWriter::BiffWriter(QIODevice &out, const QString &codePage) : m_out(out), m_codec(codePage)
+{
+    const std::optional<quint16> number = windowsCodePage(codePage);
+    if (!number)
+        throw SheetError(
+            QStringLiteral("The code page \"%1\" cannot be named in an .xls file.").arg(codePage.trimmed()));
+    m_windowsCodePage = *number;
+}
+
+std::optional<quint16> BiffWriter::windowsCodePage(const QString &codePage)
+{
+    struct Entry {
+        const char *name; // upper case, without "-" and "_"
+        quint16 number;
+    };
+    static const Entry entries[] = {
+        {"GBK", 936},         {"CP936", 936},   {"MS936", 936},    {"WINDOWS936", 936}, {"GB2312", 936},
+        {"EUCCN", 936},       {"GB18030", 54936}, {"BIG5", 950},   {"CP950", 950},      {"UTF8", 65001},
+        {"SHIFTJIS", 932},    {"SJIS", 932},    {"CP932", 932},    {"MS932", 932},      {"WINDOWS31J", 932},
+        {"EUCKR", 949},       {"CP949", 949},   {"UHC", 949},      {"CP874", 874},      {"WINDOWS874", 874},
+        {"ASCII", 367},       {"USASCII", 367},
+    };
+    QString key = codePage.trimmed().toUpper();
+    key.remove(QLatin1Char('-'));
+    key.remove(QLatin1Char('_'));
+    for (const Entry &e : entries)
+        if (key == QLatin1String(e.name))
+            return e.number;
+    // CP1250 … CP1258, also written WINDOWS1250 … WINDOWS1258.
+    for (const char *prefix : {"CP", "WINDOWS"}) {
+        if (key.startsWith(QLatin1String(prefix))) {
+            bool ok = false;
+            const int n = QStringView(key).mid(qstrlen(prefix)).toInt(&ok);
+            if (ok && n >= 1250 && n <= 1258 && key.size() == qsizetype(qstrlen(prefix)) + 4)
+                return quint16(n);
+        }
+    }
+    return std::nullopt;
+}
 
 void BiffWriter::put(const QByteArray &bytes)
 {
@@ -75,6 +113,9 @@ void BiffWriter::writeBof()
     add16(b, 0x0000); // version
     add16(b, 0x0010); // worksheet
     add32(b, 0);
+    // The code page of the labels, which the file has no other way to name.
+    b += record(0x0042, 2);
+    add16(b, m_windowsCodePage);
     put(b);
 }
 

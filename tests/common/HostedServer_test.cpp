@@ -97,10 +97,28 @@ TEST(HostedServerNames, ServerListErrorsReachTheCaller)
     ASSERT_TRUE(http.listening());
     http.set("/UploadFile/db.xml", 200, listXml("h,1", "h,2", "dir", "sa", "pw", "dbname"));
     http.set("/uploadfiles/db.xml", 200, "<root><ip>h,1</ip><dbname>dir");
+    // Entities would make a few hundred bytes a name of 10^5 characters.
+    http.set("/entities/UploadFile/db.xml", 200,
+             "<?xml version=\"1.0\"?><!DOCTYPE root [<!ENTITY a \"aaaaaaaaaa\">"
+             "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+             "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
+             "<root><ip>&e;</ip><dbname>dir</dbname><sa>sa</sa><password>pw</password></root>");
+    http.set("/doctype/UploadFile/db.xml", 200,
+             "<?xml version=\"1.0\"?><!DOCTYPE root>"
+             "<root><ip>h,1</ip><dbname>dir</dbname><sa>sa</sa><password>pw</password></root>");
+    http.set("/long/UploadFile/db.xml", 200, listXml(QString(4097, QLatin1Char('h')), "h,2", "dir", "sa", "pw"));
+    http.set("/longchild/UploadFile/db.xml", 200,
+             "<root><ip>h,1</ip><dbname>" + QByteArray(3000, 'd') + "<x>" + QByteArray(1100, 'x') +
+                 "</x></dbname><sa>sa</sa><password>pw</password></root>");
     HostedServerSettings s;
     s.ServerListAddress1 = http.address() + "/";
     s.ServerListAddress2 = http.address();
     s.ServerListTimeout = 1;
+    auto at = [&](const char *path) {
+        auto t = s;
+        t.ServerListAddress1 = http.address() + path;
+        return t;
+    };
 
     struct Case {
         const char *what;
@@ -118,6 +136,10 @@ TEST(HostedServerNames, ServerListErrorsReachTheCaller)
          "Cannot load the server list"},
         {"no address", 2, true, [&] { auto t = s; t.ServerListAddress2.clear(); return t; }(),
          "No address is set for server list 2."},
+        {"entities", 1, false, at("/entities"), "document type declaration"},
+        {"document type", 1, false, at("/doctype"), "document type declaration"},
+        {"long text", 1, false, at("/long"), "the text of element \"ip\" is longer than 4096 characters"},
+        {"long text in a child", 1, false, at("/longchild"), "the text of element \"dbname\" is longer"},
     };
     for (const auto &c : cases) {
         try {
@@ -157,6 +179,11 @@ TEST(HostedServerNames, ReadServerListTakesTheAskedAddress)
     EXPECT_EQ(a.user, "dirUser");
     EXPECT_EQ(a.password, " pw with blanks ");
     EXPECT_EQ(ReadServerList(1, true, s).address, "second,2");
+
+    // Element texts up to 4096 characters are read whole.
+    const QString longest(4096, QLatin1Char('p'));
+    http.set("/UploadFile/db.xml", 200, listXml("first,1", "second,2", "directory", "dirUser", longest));
+    EXPECT_EQ(ReadServerList(1, false, s).password, longest);
 }
 
 // The central directory is a table JBUser in the test's own database; the

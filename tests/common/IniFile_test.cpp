@@ -1,5 +1,6 @@
 #include "TestUtil.h"
 #include "common/IniFile.h"
+#include "common/Scrambler.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,4 +153,52 @@ TEST_F(IniFileTest, LineBreaksInAValueCannotAddKeys)
     EXPECT_FALSE(ini.contains("SysSet", "admpsw"));
     EXPECT_FALSE(ini.hasSection("Other"));
     EXPECT_EQ(ini.value("SysSet", "servername"), "db1 admpsw=evil [Other]");
+}
+
+// Whatever a value holds (line breaks aside), it reads back as it was written,
+// from the same IniFile and from the file.
+TEST_F(IniFileTest, ValuesRoundTripExactly)
+{
+    const QString values[] = {
+        "\"pw\"", "\"\"", "\"", "\"a", "a\"", "\"\"\"", "\"a\" \"b\"", " \"pw\" ", "\t\"q\"\t",
+        " lead", "trail ", "  ", "\t", "\"  \"", "a=b;c#d", ";semicolon", "#hash", "C:\\path\\",
+        "x\\\"y", "<<<END", "[Other]", "'single'", "密码\"", EncodeText("\"secret\""),
+    };
+    for (const QString &v : values) {
+        const QString file = path(QStringLiteral("RoundTrip.ini"));
+        QFile::remove(file);
+        IniFile ini(file);
+        ini.setValue("SysSet", "admpsw", v);
+        EXPECT_EQ(ini.value("SysSet", "admpsw"), v) << v.toStdString();
+        ASSERT_TRUE(ini.save()) << ini.errorString().toStdString();
+        EXPECT_EQ(ReadIniString(file, "SysSet", "admpsw"), v) << v.toStdString() << " stored as " << readFile(file).toStdString();
+        // Writing it again changes nothing.
+        ASSERT_TRUE(WriteIniString(file, "SysSet", "admpsw", v));
+        EXPECT_EQ(IniFile(file).value("SysSet", "admpsw"), v) << v.toStdString();
+    }
+}
+
+// Files written by earlier versions read as they always did.
+TEST_F(IniFileTest, FilesWrittenBeforeReadTheSame)
+{
+    writeFile(path(), "[SysSet]\n"
+                      "servername=db1,5433\n"
+                      "path=C:\\Velto\\\n"
+                      "query=a=b;c\n"
+                      "DBName=\"  spaced  \"\n"
+                      "inner=say \"hi\" now\n"
+                      "quoted=\"pw\"\n"
+                      "empty=\n");
+    struct Case {
+        const char *key, *value;
+    } cases[] = {
+        {"servername", "db1,5433"}, {"path", "C:\\Velto\\"}, {"query", "a=b;c"}, {"DBName", "  spaced  "},
+        {"inner", "say \"hi\" now"}, {"quoted", "pw"},   {"empty", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ReadIniString(path(), "SysSet", c.key), QString::fromUtf8(c.value)) << c.key;
+    // Saving again keeps the values the file had.
+    ASSERT_TRUE(WriteIniString(path(), "SysSet", "added", "1"));
+    for (const auto &c : cases)
+        EXPECT_EQ(ReadIniString(path(), "SysSet", c.key), QString::fromUtf8(c.value)) << c.key;
 }

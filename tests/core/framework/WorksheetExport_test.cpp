@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -22,7 +23,7 @@ QByteArray hex(const char *text)
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
 
-const char *const Bof = "0908 0800 0000 1000 0000 0000";
+const char *const Bof = "0908 0800 0000 1000 0000 0000 4200 0200 A803"; // BOF, CODEPAGE 936 (GBK)
 const char *const Eof = "0A00 0000";
 
 struct Field {
@@ -274,7 +275,51 @@ TEST(ExportDataSetToXls, FailuresAreShownAndLeaveNoFile)
     SetWorksheetCodePage("GBK");
     ASSERT_TRUE(written);
     EXPECT_EQ(readFile(dir.filePath("b.xls")).toHex(' '),
-              (hex(Bof) + hex("0402 0C00 0000 0000 0000 0400 6361 66E9") + hex(Eof)).toHex(' '));
+              (hex("0908 0800 0000 1000 0000 0000 4200 0200 E404") + hex("0402 0C00 0000 0000 0000 0400 6361 66E9") +
+               hex(Eof))
+                  .toHex(' '));
+}
+
+// A python interpreter that has xlrd, the .xls reader; empty when there is none.
+QString pythonWithXlrd()
+{
+    for (const QString &python : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
+        QProcess p;
+        p.start(python, {"-c", "import xlrd"});
+        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            return python;
+    }
+    return {};
+}
+
+// Another program reads the labels without being told their code page: the
+// file names it.
+TEST(ExportDataSetToXls, ReadersFindTheCodePageInTheFile)
+{
+    const QString python = pythonWithXlrd();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 with xlrd is not installed";
+    const char *const script = "import sys, xlrd\n"
+                               "book = xlrd.open_workbook(sys.argv[1], logfile=sys.stderr)\n"
+                               "sys.stdout.buffer.write(book.sheet_by_index(0).cell_value(0, 0).encode('utf-8'))\n";
+    struct Case {
+        const char *codePage;
+        const char *text;
+    } cases[] = {{"GBK", "电脑配件 A1"}, {"GB2312", "电脑配件"}, {"BIG5", "電腦配件"}}; // xlrd knows no 65001 (UTF-8)
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        auto ds = makeDataSet({{"Name", Text}}, {{QString::fromUtf8(c.text)}});
+        const QString file = dir.filePath(QStringLiteral("%1.xls").arg(c.codePage));
+        SetWorksheetCodePage(c.codePage);
+        const bool written = ExportDataSetToXls(file, false, *ds);
+        SetWorksheetCodePage("GBK");
+        ASSERT_TRUE(written) << c.codePage;
+        QProcess p;
+        p.start(python, {"-c", script, file});
+        ASSERT_TRUE(p.waitForFinished(30000)) << c.codePage;
+        EXPECT_EQ(p.exitCode(), 0) << c.codePage << ": " << p.readAllStandardError().toStdString();
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(c.text)) << c.codePage;
+    }
 }
 
 // ---------------------------------------------------------------- ExportGridToExcel

@@ -74,6 +74,30 @@ TEST(AmountInChinese, ReadsDecimalText)
         EXPECT_EQ(AmountInChinese(QString::fromUtf8(c.text)), QString::fromUtf8(c.words)) << c.text;
 }
 
+// Amounts have at most 40 integer digits; longer ones give an empty text at
+// once, however long the text is.
+TEST(AmountInChinese, LongerThanFortyDigitsGivesEmptyText)
+{
+    const QString digits40 = QStringLiteral("1234567890").repeated(4);
+    struct Case {
+        QString text;
+        const char *words;
+    } cases[] = {
+        {digits40, "壹仟贰佰叁拾肆万伍仟陆佰柒拾捌亿玖仟零壹拾贰万叁仟肆佰伍拾陆亿柒仟捌佰玖拾万壹仟贰佰叁拾肆亿伍仟陆佰柒拾捌万玖仟零壹拾贰亿叁仟肆佰伍拾陆万柒仟捌佰玖拾元整"},
+        {"-" + QString(1000, QLatin1Char('0')) + digits40 + ".5", "负壹仟贰佰叁拾肆万伍仟陆佰柒拾捌亿玖仟零壹拾贰万叁仟肆佰伍拾陆亿柒仟捌佰玖拾万壹仟贰佰叁拾肆亿伍仟陆佰柒拾捌万玖仟零壹拾贰亿叁仟肆佰伍拾陆万柒仟捌佰玖拾元伍角"},
+        {QStringLiteral("1") + QString(39, QLatin1Char('0')), "壹仟万亿亿亿亿元整"},
+        {QStringLiteral("1") + QString(40, QLatin1Char('0')), ""},
+        {QString(40, QLatin1Char('9')) + ".995", ""}, // rounds up to 41 digits
+        {digits40 + QLatin1Char('1'), ""},
+        {QString(100000, QLatin1Char('7')), ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AmountInChinese(c.text).left(200), QString::fromUtf8(c.words)) << c.text.left(50).toStdString();
+    EXPECT_EQ(AmountInChinese(1e39), QString::fromUtf8("壹仟万亿亿亿亿元整"));
+    EXPECT_EQ(AmountInChinese(1e40).left(200), "");
+    EXPECT_EQ(AmountInChinese(-1e300).left(200), "");
+}
+
 TEST(Periods, FirstAndLastDaysRelativeToADate)
 {
     const QDate sunday(2026, 3, 1); // a Sunday

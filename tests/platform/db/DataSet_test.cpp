@@ -493,6 +493,53 @@ TEST(DataSetFilter, MalformedFilterTextsAreRefusedAndChangeNothing)
     }
 }
 
+TEST(DataSetFilter, BracketsNestAtMost64Deep)
+{
+    auto nested = [](int depth) {
+        return QString(depth, QLatin1Char('(')) + QStringLiteral("GoodsNo = 1") + QString(depth, QLatin1Char(')'));
+    };
+    auto ds = filterRows();
+    ds->setFilterText(nested(64));
+    EXPECT_EQ(column(*ds, "GoodsCode"), QStringList{"A01"});
+    for (int depth : {65, 100000}) {
+        try {
+            ds->setFilterText(nested(depth));
+            ADD_FAILURE() << "accepted " << depth << " brackets";
+        } catch (const DataSetError &e) {
+            EXPECT_TRUE(e.message().contains("nested too deeply")) << depth;
+        }
+        EXPECT_EQ(ds->filterText(), nested(64));
+    }
+}
+
+// Long chains are read, evaluated and freed without a stack as deep as the chain.
+TEST(DataSetFilter, LongChainsOfAndOrNot)
+{
+    const int n = 100000; // deep enough to overflow a stack the chain would recurse on
+    auto repeated = [](const char *piece, int count) {
+        QString s;
+        s.reserve(count * int(qstrlen(piece)));
+        for (int i = 0; i < count; ++i)
+            s += QLatin1String(piece);
+        return s;
+    };
+    struct Case {
+        QString filter;
+        QStringList codes;
+    } cases[] = {
+        {repeated("GoodsNo <> 3 and ", n) + "Flag = 1", {"A01"}},
+        {repeated("GoodsNo = 3 or ", n) + "GoodsNo = 4", {"<null>", "a03"}},
+        {repeated("not ", n) + "Flag = 1", {"A01", "<null>"}},
+        {repeated("not ", n + 1) + "Flag = 1", {"b02", "a03"}},
+        {repeated("not (GoodsNo = 9) and ", n) + "not not not GoodsNo = 1", {"b02", "<null>", "a03"}},
+    };
+    for (const Case &c : cases) {
+        auto ds = filterRows();
+        ds->setFilterText(c.filter);
+        EXPECT_EQ(column(*ds, "GoodsCode"), c.codes) << c.filter.left(40).toStdString();
+    }
+}
+
 TEST(DataSetFilter, APostedRowThatNoLongerMatchesLeavesTheView)
 {
     auto ds = filterRows();

@@ -83,6 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"[UPPER('aBc')][LOWER('aBc')]", "ABCabc"}, TextCase{"[TRIM(GoodsName)]", "Green tea"},
         TextCase{"[COPY('abcdef', 2, 3)]|[COPY('abc', 5, 1)]|", "bcd||"}, TextCase{"[LENGTH('汉字ab')]", "4"},
         TextCase{"[ROUND(2.5)] [ROUND(-2.5)] [ROUND(1.005, 2)]", "3 -3 1.01"}, TextCase{"[ABS(-4)]", "4"},
+        // Positions, counts and decimals far out of range saturate.
+        TextCase{"[COPY('abcdef', 2, '1e300')]|[COPY('abcdef', '-1e300', 2)]", "bcdef|ab"},
+        TextCase{"[COPY('abc', '1e300', 1)]|[COPY('abc', 1, '-1e300')]|", "||"},
+        TextCase{"[ROUND(2.5, '1e300')] [ROUND(2.5, '-1e300')] [ROUND(2.25, 1)]", "2.5 3 2.3"},
         TextCase{"[STR(Qty) + '!']", "3!"}, TextCase{"[Twice(Qty)]", "6"},
         // Aggregates over the scope's rows (null ignored), page and date built-ins.
         TextCase{"[SUM([Amount])]", "12.5"}, TextCase{"[COUNT()] [COUNT(Amount)]", "3 2"},
@@ -126,6 +130,15 @@ INSTANTIATE_TEST_SUITE_P(Syntax, ReportTextErrors,
                                            ErrorCase{"[IIF(1, 2)]", "IIF takes 3 argument(s), not 2"},
                                            ErrorCase{"[]", "empty brackets"},
                                            ErrorCase{"[a; b]", "unexpected character"}));
+
+// Numbers too large for a date or a position give the expression's error.
+INSTANTIATE_TEST_SUITE_P(OutOfRange, ReportTextErrors,
+                         ::testing::Values(ErrorCase{"[OrderDate + '1e300' * 1]", "beyond the range of dates"},
+                                           ErrorCase{"[OrderDate - '1e300' * 1]", "beyond the range of dates"},
+                                           ErrorCase{"[NOW + '-1e19' * 1]", "beyond the range of dates"},
+                                           ErrorCase{"[NOW - 3652060]", "beyond the range of dates"},
+                                           ErrorCase{"[COPY('abc', 1, 'nan')]", "is not a number"},
+                                           ErrorCase{"[ROUND(1, 'nan')]", "is not a number"}));
 
 // A template is untrusted: deep nesting and very long expressions are refused
 // instead of exhausting the stack.

@@ -252,6 +252,58 @@ TEST(ReportTemplate, OversizedTemplatesAreRefused)
     EXPECT_TRUE(error.contains(QStringLiteral("larger than 8 MB"))) << error.toStdString();
 }
 
+// Colours finer than 8 bits per channel are rounded when read, so that what
+// was read saves and reads back as the same template.
+TEST(ReportTemplate, FineColoursAreRoundedWhenRead)
+{
+    const QByteArray xml = minimal(
+        "<Bands><Band type=\"MasterData\" name=\"M\">"
+        "<Text name=\"T\" x=\"0\" y=\"0\" width=\"10\" height=\"10\" color=\"#123456789abc\" "
+        "frameColor=\"#fffeeedddccc\" background=\"#0018007f80ff\"/>"
+        "<Rectangle name=\"R\" x=\"0\" y=\"0\" width=\"10\" height=\"10\" lineColor=\"#abcdef123\" "
+        "background=\"#80123456\"/>"
+        "</Band></Bands>");
+    QString error;
+    auto loaded = ReportTemplate::fromXml(xml, &error);
+    ASSERT_TRUE(loaded) << error.toStdString();
+    auto again = ReportTemplate::fromXml(loaded->toXml(), &error);
+    ASSERT_TRUE(again) << error.toStdString();
+    EXPECT_EQ(firstDifference(*again, *loaded), "");
+    EXPECT_EQ(again->toXml(), loaded->toXml());
+    const ReportObject *text = loaded->object(QStringLiteral("T"));
+    EXPECT_EQ(text->font.color, QColor(0x12, 0x56, 0x9a));
+    EXPECT_EQ(text->frame.color, QColor(0xff, 0xee, 0xdc));
+    EXPECT_EQ(text->background, QColor(0x00, 0x00, 0x80));
+    EXPECT_EQ(loaded->object(QStringLiteral("R"))->background, QColor(0x12, 0x34, 0x56, 0x80));
+}
+
+// Many variables load in time proportional to their number: names are
+// checked for repeats in a set, not against every earlier name. Names that
+// share a long beginning make each comparison with an earlier name slow, so
+// a loader that compared pairs would take many minutes here.
+TEST(ReportTemplate, ManyVariablesLoad)
+{
+    ReportTemplate t;
+    const QString prefix(40, QLatin1Char('v'));
+    const int count = 100000; // about as many as fit in MaxBytes
+    t.variables.reserve(count);
+    for (int i = 0; i < count; ++i)
+        t.variables.append(ReportVariable{prefix + QString::number(i), QVariant()});
+    const QByteArray xml = t.toXml();
+    ASSERT_LT(xml.size(), ReportTemplate::MaxBytes);
+    QString error;
+    auto loaded = ReportTemplate::fromXml(xml, &error);
+    ASSERT_TRUE(loaded) << error.toStdString();
+    EXPECT_EQ(loaded->variables.size(), count);
+
+    // Repeats are still found, whatever the case.
+    const QByteArray repeated =
+        minimal("<Variables><Variable name=\"Shop\" type=\"null\"/><Variable name=\"x\" type=\"null\"/></Variables>"
+                "<Variables><Variable name=\"SHOP\" type=\"null\"/></Variables>");
+    EXPECT_FALSE(ReportTemplate::fromXml(repeated, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("the variable \"SHOP\" is defined twice"))) << error.toStdString();
+}
+
 TEST(ReportTemplate, FilesSaveAndLoad)
 {
     QTemporaryDir dir;

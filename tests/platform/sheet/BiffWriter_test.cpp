@@ -32,7 +32,7 @@ struct RecordCase {
 };
 
 const RecordCase recordCases[] = {
-    {"bof", [](BiffWriter &w) { w.writeBof(); }, "0908 0800 0000 1000 0000 0000"},
+    {"bof and code page", [](BiffWriter &w) { w.writeBof(); }, "0908 0800 0000 1000 0000 0000 4200 0200 A803"},
     {"eof", [](BiffWriter &w) { w.writeEof(); }, "0A00 0000"},
     {"label", [](BiffWriter &w) { w.writeLabel(1, 2, "Ab"); }, "0402 0A00 0100 0200 0000 0200 4162"},
     {"empty label", [](BiffWriter &w) { w.writeLabel(0, 0, ""); }, "0402 0800 0000 0000 0000 0000"},
@@ -147,6 +147,39 @@ TEST(BiffWriter, CellsBeyondTheFormatAreRefusedAndNothingIsWritten)
     BiffWriter w(buffer);
     EXPECT_THROW(w.writeRk(0, 0, BiffWriter::RkMax + 1), SheetError);
     EXPECT_TRUE(buffer.data().isEmpty());
+}
+
+// The CODEPAGE record after the BOF names the code page of the labels, so
+// that readers need not guess it.
+TEST(BiffWriter, TheCodePageRecordNamesTheSetting)
+{
+    struct Case {
+        const char *codePage;
+        const char *record;
+    };
+    const Case cases[] = {
+        {"GBK", "4200 0200 A803"},      {"gb2312", "4200 0200 A803"},    {"CP936", "4200 0200 A803"},
+        {"BIG5", "4200 0200 B603"},     {"UTF-8", "4200 0200 E9FD"},     {"utf8", "4200 0200 E9FD"},
+        {"GB18030", "4200 0200 98D6"},  {"Shift_JIS", "4200 0200 A403"}, {"EUC-KR", "4200 0200 B503"},
+        {"CP1252", "4200 0200 E404"},   {"windows-1250", "4200 0200 E204"}, {"CP1258", "4200 0200 EA04"},
+        {"ASCII", "4200 0200 6F01"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(written([](BiffWriter &w) { w.writeBof(); }, c.codePage).mid(12).toHex(' '), hex(c.record).toHex(' '))
+            << c.codePage;
+    // A code page iconv knows but an .xls file cannot name is refused.
+    for (const char *codePage : {"ISO-8859-15", "CP1259", "CP125", "KOI8-R"}) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        try {
+            BiffWriter w(buffer, codePage);
+            ADD_FAILURE() << codePage << " was accepted";
+        } catch (const SheetError &e) {
+            EXPECT_TRUE(e.message().contains("cannot be named in an .xls file") ||
+                        e.message().contains("is not known to this system"))
+                << e.message().toStdString();
+        }
+    }
 }
 
 TEST(BiffWriter, UnknownCodePageAndWriteErrorsAreReported)
