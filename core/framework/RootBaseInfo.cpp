@@ -203,7 +203,15 @@ void TfrmRootBaseInfo::LoadTypes()
         return;
     }
     pnlLeft->setVisible(true);
-    ShowTypeTree(suiTreeType, windowTitle(), TypeTableColumns{TypeTableName, BTypeNo, BTypeName, ParentFieldName});
+    const TypeTableColumns columns{TypeTableName, BTypeNo, BTypeName, ParentFieldName};
+    if (!TypesByParentKey) {
+        ShowTypeTree(suiTreeType, windowTitle(), columns);
+        return;
+    }
+    suiTreeType->clear();
+    auto *root = new QTreeWidgetItem(suiTreeType, QStringList{windowTitle()});
+    AddChildTypeNodes(suiTreeType, root, 0, columns);
+    suiTreeType->setCurrentItem(root);
 }
 
 bool TfrmRootBaseInfo::openList(const SqlCondition &condition, bool keepPosition)
@@ -323,9 +331,6 @@ void TfrmRootBaseInfo::DeleteClick()
         != MsgAnswer::Yes)
         return;
     const QString keyText = DataSet::valueText(key);
-    if (strModuleCName.isEmpty())
-        strModuleCName = windowTitle();
-    WriteUserLog(LoginContext.UserName, QStringLiteral("Delete") + strModuleCName + keyText);
     try {
         sqlCommand(DMFM.PADOConnetion1(),
                    QStringLiteral("delete from %1 where %2 = :key").arg(sqlName(strMTableName), sqlName(BTableKey)),
@@ -336,6 +341,10 @@ void TfrmRootBaseInfo::DeleteClick()
         ShowHint(QString::fromUtf8(InUse));
         return;
     }
+    // Logged once the row is gone: a refused delete leaves no line.
+    if (strModuleCName.isEmpty())
+        strModuleCName = windowTitle();
+    WriteUserLog(LoginContext.UserName, QStringLiteral("Delete") + strModuleCName + keyText);
     Requery();
 }
 
