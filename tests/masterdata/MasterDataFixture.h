@@ -31,7 +31,6 @@ protected:
                 sqlExec(db(), batch);
         LoginContext = TLoginContext();
         LoginContext.OrgDptNo = QStringLiteral("1111");
-        LoginContext.UserName = QStringLiteral("Clerk");
         main.setObjectName(QStringLiteral("frmMain"));
         RegisterMasterDataWindows();
     }
