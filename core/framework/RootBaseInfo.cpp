@@ -20,6 +20,8 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QStyle>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolBar>
@@ -192,8 +194,21 @@ void TfrmRootBaseInfo::IniForm()
 void TfrmRootBaseInfo::initDbGrid(DataGrid *grid, const QString &DataNo)
 {
     TfrmRoot::initDbGrid(grid, DataNo);
-    if (grid && grid->gridColumnCount() > 0)
-        DrawGridNoTitle(grid, 0);
+    if (!grid || grid->gridColumnCount() == 0)
+        return;
+    DrawGridNoTitle(grid, 0);
+    // The dictionary's widths are pixels for one font; a column is never
+    // narrower than its title in the font shown.
+    QHeaderView *header = grid->horizontalHeader();
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c) || header->sectionSize(c) == 0)
+            continue;
+        const int need =
+            header->fontMetrics().horizontalAdvance(grid->model()->headerData(c, Qt::Horizontal).toString()) + margin;
+        if (header->sectionSize(c) < need)
+            header->resizeSection(c, need);
+    }
 }
 
 void TfrmRootBaseInfo::LoadTypes()

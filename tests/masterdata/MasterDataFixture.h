@@ -12,23 +12,16 @@
 #include "platform/db/Sql.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QRegularExpression>
 #include <QWidget>
 
 class MasterDataPg : public PgTest
 {
 protected:
+    QString templateName() override { return server().demoTemplate(); }
     void SetUp() override
     {
         PgTest::SetUp();
         shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        QFile demo(QStringLiteral(VELTO_SOURCE_DIR "/db/demo/030_masterdata.sql"));
-        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-        const QString script = QString::fromUtf8(demo.readAll());
-        for (const QString &batch : script.split(QRegularExpression(QStringLiteral("(?m)^GO\\s*$"))))
-            if (!batch.trimmed().isEmpty())
-                sqlExec(db(), batch);
         LoginContext = TLoginContext();
         LoginContext.OrgDptNo = QStringLiteral("1111");
         main.setObjectName(QStringLiteral("frmMain"));
