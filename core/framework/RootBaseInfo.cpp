@@ -20,6 +20,8 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QStyle>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolBar>
@@ -192,8 +194,21 @@ void TfrmRootBaseInfo::IniForm()
 void TfrmRootBaseInfo::initDbGrid(DataGrid *grid, const QString &DataNo)
 {
     TfrmRoot::initDbGrid(grid, DataNo);
-    if (grid && grid->gridColumnCount() > 0)
-        DrawGridNoTitle(grid, 0);
+    if (!grid || grid->gridColumnCount() == 0)
+        return;
+    DrawGridNoTitle(grid, 0);
+    // The dictionary's widths are pixels for one font; a column is never
+    // narrower than its title in the font shown.
+    QHeaderView *header = grid->horizontalHeader();
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c) || header->sectionSize(c) == 0)
+            continue;
+        const int need =
+            header->fontMetrics().horizontalAdvance(grid->model()->headerData(c, Qt::Horizontal).toString()) + margin;
+        if (header->sectionSize(c) < need)
+            header->resizeSection(c, need);
+    }
 }
 
 void TfrmRootBaseInfo::LoadTypes()
@@ -203,7 +218,15 @@ void TfrmRootBaseInfo::LoadTypes()
         return;
     }
     pnlLeft->setVisible(true);
-    ShowTypeTree(suiTreeType, windowTitle(), TypeTableColumns{TypeTableName, BTypeNo, BTypeName, ParentFieldName});
+    const TypeTableColumns columns{TypeTableName, BTypeNo, BTypeName, ParentFieldName};
+    if (!TypesByParentKey) {
+        ShowTypeTree(suiTreeType, windowTitle(), columns);
+        return;
+    }
+    suiTreeType->clear();
+    auto *root = new QTreeWidgetItem(suiTreeType, QStringList{windowTitle()});
+    AddChildTypeNodes(suiTreeType, root, 0, columns);
+    suiTreeType->setCurrentItem(root);
 }
 
 bool TfrmRootBaseInfo::openList(const SqlCondition &condition, bool keepPosition)
@@ -323,9 +346,6 @@ void TfrmRootBaseInfo::DeleteClick()
         != MsgAnswer::Yes)
         return;
     const QString keyText = DataSet::valueText(key);
-    if (strModuleCName.isEmpty())
-        strModuleCName = windowTitle();
-    WriteUserLog(LoginContext.UserName, QStringLiteral("Delete") + strModuleCName + keyText);
     try {
         sqlCommand(DMFM.PADOConnetion1(),
                    QStringLiteral("delete from %1 where %2 = :key").arg(sqlName(strMTableName), sqlName(BTableKey)),
@@ -336,6 +356,10 @@ void TfrmRootBaseInfo::DeleteClick()
         ShowHint(QString::fromUtf8(InUse));
         return;
     }
+    // Logged once the row is gone: a refused delete leaves no line.
+    if (strModuleCName.isEmpty())
+        strModuleCName = windowTitle();
+    WriteUserLog(LoginContext.UserName, QStringLiteral("Delete") + strModuleCName + keyText);
     Requery();
 }
 

@@ -34,7 +34,8 @@ class TfrmRootSet;
 //   dtsBaseData is opened with the template filled with that condition; a
 //   failure shows "Getting th  data Reason has failed!,reason: " + the error;
 //   the grid takes its columns from the dictionary; the print menu is filled;
-//   when TypeTableName is set the tree is loaded (LoadTypeTree).
+//   when TypeTableName is set the tree is loaded (LoadTypeTree, or
+//   AddChildTypeNodes with TypesByParentKey).
 //
 // The tree: the root node shows every row of the base condition; any other
 // node the rows whose AutoCode (column TypeAutoCodeField of the data source)
@@ -73,6 +74,9 @@ public:
     QString BTypeNoValue;
     QString BTypeNameValue;
     TfrmRootSet *RootSetForm = nullptr;
+    // True: the tree is filled by parent key from the top level down
+    // (AddChildTypeNodes) rather than in one pass in AutoCode order.
+    bool TypesByParentKey = false;
     // The column of the list's data source that carries the category's AutoCode.
     QString TypeAutoCodeField = QStringLiteral("AutoCode");
 

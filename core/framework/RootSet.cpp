@@ -168,8 +168,16 @@ bool TfrmRootSet::Save()
             const auto *dbError = dynamic_cast<const DbError *>(&e);
             if (dbError && dbError->connectionLost())
                 throw;
-            if (!(dbError && dbError->message() == QLatin1String("no key")))
+            if (dbError && dbError->sqlState() == QLatin1String("23505")) {
                 ShowError(SaveFailedText);
+            } else if (!(dbError && dbError->message() == QLatin1String("no key"))) {
+                // Not a taken code: the operator gets the plain refusal, the
+                // server's reason goes to the program log.
+                qWarning("Saving a row of %s failed: %s", qPrintable(TableName),
+                         dbError ? qPrintable(dbError->message()) : e.what());
+                ShowError(QStringLiteral("saving data has failed."));
+            }
+            SaveRefused();
             return false;
         }
     }

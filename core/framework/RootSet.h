@@ -24,8 +24,10 @@ class QPushButton;
 // operation log gets "Add " / "Modify " + ModuleCName, and
 // "Saving the data has succeeded!" is shown; then "Go on adding" prepares the
 // next row (AddData), otherwise the dialog closes. A refused save is rolled
-// back whole, shows SaveFailedText (never the database's own text) and keeps
-// the row in edit state with what was typed; the next save takes a fresh key.
+// back whole and keeps the row in edit state with what was typed; the next
+// save takes a fresh key. A unique violation (a code taken) shows
+// SaveFailedText, any other refusal "saving data has failed." — never the
+// database's own text, which goes to the program log; then SaveRefused().
 class TfrmRootSet : public TfrmRootDialog
 {
     Q_OBJECT
@@ -72,8 +74,9 @@ public:
     void IniForm() override;
     // The whole save (see above); true when the row was written.
     bool Save();
-    // Prepares the next new row as a copy of the row just saved.
-    void AddData();
+    // Prepares the next new row as a copy of the row just saved; a concrete
+    // dialog resets its own controls after this.
+    virtual void AddData();
     // Checks the controls before a save; false stops it (having said why).
     virtual bool ValidateData();
     // Stores the row inside the caller's transaction; throws DbError. True
@@ -83,6 +86,9 @@ public:
     bool FormKeyDown(QWidget *control, QKeyEvent *event) override;
 
 protected:
+    // Called after a refused save has been reported (the row is back in edit
+    // state); a concrete dialog focuses the control to correct.
+    virtual void SaveRefused() {}
     void FormShow() override;
     void closeEvent(QCloseEvent *event) override;
 

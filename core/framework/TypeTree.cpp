@@ -47,16 +47,25 @@ QString ChildAutoCode(const QString &parentAutoCode, const QString &key)
 
 bool InAutoCodeBranch(const QString &autoCode, const QString &branchAutoCode)
 {
-    return autoCode.startsWith(branchAutoCode, Qt::CaseInsensitive);
+    if (branchAutoCode.isEmpty())
+        return true;
+    // Below a node lie its own path followed by whole levels only: the
+    // expense tree's five-character top rows ("10001") are no prefix branch
+    // of a top-level key that merely begins with the same digits ("10001234").
+    return autoCode.startsWith(branchAutoCode, Qt::CaseInsensitive)
+        && (autoCode.size() - branchAutoCode.size()) % AutoCodeLevelWidth == 0;
 }
 
 SqlCondition AutoCodeBranchCondition(const QString &column, const QString &branchAutoCode)
 {
     if (branchAutoCode.isEmpty())
         return SqlCondition::always();
-    return SqlCondition(QStringLiteral("left(cast(%1 as text), %2) = :branchAutoCode")
+    // The path itself followed by whole levels (see InAutoCodeBranch).
+    return SqlCondition(QStringLiteral("left(cast(%1 as text), %2) = :branchAutoCode"
+                                       " and mod(char_length(cast(%1 as text)) - %2, %3) = 0")
                             .arg(sqlName(column))
-                            .arg(branchAutoCode.size()),
+                            .arg(branchAutoCode.size())
+                            .arg(AutoCodeLevelWidth),
                         {{QStringLiteral("branchAutoCode"), branchAutoCode}});
 }
 

@@ -42,11 +42,14 @@ int AutoCodeLevel(const QString &autoCode);
 // the key alone at the top level (empty parent AutoCode).
 QString ChildAutoCode(const QString &parentAutoCode, const QString &key);
 // True when `autoCode` lies in the branch of `branchAutoCode` (the node itself
-// included). Every code lies in the branch of an empty code (the root).
+// included): it begins with the branch's path and continues it by whole
+// 8-character levels, so "10001234" is not below the short key "10001".
+// Every code lies in the branch of an empty code (the root).
 bool InAutoCodeBranch(const QString &autoCode, const QString &branchAutoCode);
 // The condition "column lies in the branch": the column's first characters
 // equal the branch's AutoCode (bound), no LIKE wildcards involved. The
-// condition that holds for every row for an empty branch. `column` is a name
+// condition that holds for every row for an empty branch. Whole levels only,
+// as InAutoCodeBranch. `column` is a name
 // written by the program (checked and quoted).
 SqlCondition AutoCodeBranchCondition(const QString &column, const QString &branchAutoCode);
 

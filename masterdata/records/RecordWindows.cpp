@@ -1,6 +1,654 @@
 #include "masterdata/records/RecordWindows.h"
 
+#include "common/Messages.h"
+#include "core/framework/DataBinding.h"
+#include "core/framework/MasterDataPickers.h"
+#include "core/routines/DmQel.h"
+#include "core/routines/LoginContext.h"
+#include "core/routines/Numbering.h"
+#include "platform/db/DataSet.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace
+{
+const QString EmployeeCodeEmpty = QStringLiteral("The code of employee can not be empty!");
+const QString EmployeeNameEmpty = QStringLiteral("The name of employee can not be empty!");
+const QString GuideShopEmpty = QStringLiteral("The shop of Shopping guide can not be empty");
+const QString GuideShelfEmpty = QStringLiteral("The shelf  can not be empty");
+const QString StoreCodeEmpty = QStringLiteral("The code can not be  is empty!");
+const QString StoreNameEmpty = QStringLiteral("The name can not be  is empty!");
+
+// The main window, owner of the query windows the report items open.
+QWidget *mainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmMain"))
+            return w;
+    return nullptr;
+}
+
+bool editing(const DataSet &ds)
+{
+    return ds.state() == DataSet::State::Edit || ds.state() == DataSet::State::Insert;
+}
+
+// Writes `value` into the current row, putting it into edit state first.
+void put(DataSet &ds, const QString &field, const QVariant &value)
+{
+    if (!editing(ds))
+        ds.edit();
+    ds.setValue(field, value);
+}
+
+// Sets a shown-only column (a name the list's data source joins in) when the
+// dialog's data source has it.
+void showField(DataSet &ds, const QString &field, const QVariant &value)
+{
+    if (ds.hasField(field))
+        ds.setValue(field, value);
+}
+
+bool blank(const DataSet &ds, const QString &field)
+{
+    return ds.recNo() < 0 || ds.text(field).trimmed().isEmpty();
+}
+
+// Fills an empty code with the table's next free numeric code of `width`
+// digits, before the checks run.
+void fillEmptyCode(DataSet &ds, const QString &table, const QString &field, int width)
+{
+    if (ds.recNo() >= 0 && !blank(ds, field))
+        return;
+    const QString code = NextNumericCode(table, field, width, DMFM.PADOConnetion1());
+    if (!code.isEmpty())
+        put(ds, field, code);
+}
+
+// Null where the flag was never set, 0 being "in use".
+void zeroWhenNull(DataSet &ds, const QString &field)
+{
+    if (ds.recNo() >= 0 && ds.value(field).isNull())
+        put(ds, field, 0);
+}
+
+// A row of the form: caption and control.
+void addRow(QGridLayout *grid, int row, int column, const QString &caption, QWidget *control, QLabel **label = nullptr)
+{
+    auto *l = new QLabel(caption, control->parentWidget());
+    l->setBuddy(control);
+    grid->addWidget(l, row, column * 2);
+    grid->addWidget(control, row, column * 2 + 1);
+    if (label)
+        *label = l;
+}
+
+QLineEdit *lineEdit(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QDateEdit *dateEdit(QWidget *parent, const char *name)
+{
+    auto *e = new QDateEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // The minimum date stands for "none" and shows blank.
+    e->setMinimumDate(QDate(1900, 1, 1));
+    e->setSpecialValueText(QStringLiteral(" "));
+    return e;
+}
+
+// A read-only edit with its "......." button.
+QWidget *pickRow(QWidget *parent, QLineEdit *&edit, QToolButton *&button, const char *editName, const char *buttonName)
+{
+    auto *box = new QWidget(parent);
+    auto *h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    edit = lineEdit(box, editName);
+    edit->setReadOnly(true);
+    button = new QToolButton(box);
+    button->setObjectName(QString::fromLatin1(buttonName));
+    button->setText(QStringLiteral("......."));
+    h->addWidget(edit, 1);
+    h->addWidget(button);
+    return box;
+}
+
+void fillCombo(QComboBox *combo, const QString &sql, const SqlParams &params = {})
+{
+    const QSignalBlocker block(combo);
+    combo->clear();
+    QSqlQuery q = sqlExec(DMFM.PADOConnetion1(), sql, params);
+    while (q.next())
+        combo->addItem(q.value(1).toString(), q.value(0));
+    combo->setCurrentIndex(-1);
+}
+
+// Shows the value of `field` in an item list filled by code (signals kept off).
+void showComboValue(QComboBox *combo, const DataSet &ds, const QString &field)
+{
+    const QSignalBlocker block(combo);
+    combo->setCurrentIndex(ds.recNo() >= 0 && !ds.value(field).isNull() ? combo->findData(ds.value(field)) : -1);
+}
+
+QAction *toolBarActionOf(QToolBar *bar, QWidget *widget)
+{
+    for (QAction *a : bar->actions())
+        if (bar->widgetForAction(a) == widget)
+            return a;
+    return nullptr;
+}
+} // namespace
+
+// ---------------------------------------------------------------- report menu
+
+void FillAnalysisMenu(TfrmRootBaseInfo *window, const QList<ReportMenuItem> &items)
+{
+    QMenu *menu = window->suipopReport;
+    menu->clear();
+    bool pendingSeparator = false;
+    for (const ReportMenuItem &item : items) {
+        if (item.className.isEmpty()) {
+            pendingSeparator = !menu->actions().isEmpty();
+            continue;
+        }
+        if (!WindowRegistry::instance().contains(item.className))
+            continue;
+        if (pendingSeparator)
+            menu->addSeparator();
+        pendingSeparator = false;
+        QAction *a = menu->addAction(item.caption);
+        a->setObjectName(item.name);
+        const QString className = item.className;
+        QObject::connect(a, &QAction::triggered, window,
+                         [className] { WindowRegistry::instance().open(className, mainWindow()); });
+    }
+    if (QAction *button = toolBarActionOf(window->ToolBar, window->btnAnalysis))
+        button->setVisible(!menu->actions().isEmpty());
+}
+
+// ---------------------------------------------------------------- employee list
+
+TfrmEmployeeInfo::TfrmEmployeeInfo(QWidget *parent) : TfrmRootBaseInfo(QStringLiteral("frmEmployeeInfo"), parent)
+{
+    setWindowTitle(QStringLiteral("Employee"));
+    strMDataSQL = QStringLiteral("SQLEmployee");
+    strMTableName = QStringLiteral("JBEmployee");
+    BWhere = QStringLiteral("1=1");
+    BTableKey = QStringLiteral("EmployeeNo");
+    TypeTableName = QStringLiteral("JBDepartMent");
+    BTypeNo = QStringLiteral("DepartmentNo");
+    BTypeCode = QStringLiteral("DepartmentCode");
+    BTypeName = QStringLiteral("DepartmentName");
+    ParentFieldName = QStringLiteral("ParentNo");
+    TypesByParentKey = true;
+}
+
+const QList<ReportMenuItem> &TfrmEmployeeInfo::ReportItems()
+{
+    static const QList<ReportMenuItem> items{
+        {"Seller purchase summary ", "N178", "TfrmQryCKEmployeeTotal"},
+        {"Seller purchase list", "N179", "TfrmQryCKEmployeeDetail"},
+        {"Seller sales summary", "N190", "TfrmQryCKXSEmployeeTotal"},
+        {"Seller sales list", "N191", "TfrmQryCKXSEmployeeDetail"},
+    };
+    return items;
+}
+
+TfrmRootSet *TfrmEmployeeInfo::CreateRootSetForm()
+{
+    return new TfrmEmployeeEdit(this);
+}
+
+void TfrmEmployeeInfo::FormShow()
+{
+    TfrmRootBaseInfo::FormShow();
+    FillAnalysisMenu(this, ReportItems());
+}
+
+WindowClass TfrmEmployeeInfo::windowClass()
+{
+    WindowClass cls;
+    cls.className = QStringLiteral("TfrmEmployeeInfo");
+    cls.caption = QStringLiteral("Employee");
+    cls.kind = WindowKind::MdiChild;
+    cls.mode = WindowOpenMode::Once;
+    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmEmployeeInfo(owner); };
+    return cls;
+}
+
+// ---------------------------------------------------------------- warehouse list
+
+TfrmStoreInfo::TfrmStoreInfo(QWidget *parent) : TfrmRootBaseInfo(QStringLiteral("frmStoreInfo"), parent)
+{
+    setWindowTitle(QStringLiteral("Warehouse"));
+    strMDataSQL = QStringLiteral("SQLStore");
+    strMTableName = QStringLiteral("JBStore");
+    BWhere = QStringLiteral("1=1");
+    BTableKey = QStringLiteral("StoreNo");
+}
+
+const QList<ReportMenuItem> &TfrmStoreInfo::ReportItems()
+{
+    static const QList<ReportMenuItem> items{
+        {"Warehouse purchase summary ", "N183", "TfrmQryCKJHStoreTotal"},
+        {"Warehouse sales summary ", "N195", "TfrmQryCKXSStoreTotal"},
+        {{}, {}, {}},
+        {"Warehouse in-and-out summary", "N199", "TfrmQryCKTotal"},
+        {"Warehouse in-and-out list", "N202", "TfrmQryCKDetail"},
+        {{}, {}, {}},
+        {"Stock lack alarm", "N214", "TfrmQryCKGoodsLack"},
+        {"Over stock alarm", "N215", "TfrmQryCKOverTotal"},
+    };
+    return items;
+}
+
+TfrmRootSet *TfrmStoreInfo::CreateRootSetForm()
+{
+    return new TfrmStoreEdit(this);
+}
+
+void TfrmStoreInfo::FormShow()
+{
+    TfrmRootBaseInfo::FormShow();
+    FillAnalysisMenu(this, ReportItems());
+}
+
+WindowClass TfrmStoreInfo::windowClass()
+{
+    WindowClass cls;
+    cls.className = QStringLiteral("TfrmStoreInfo");
+    cls.caption = QStringLiteral("Warehouse");
+    cls.kind = WindowKind::MdiChild;
+    cls.mode = WindowOpenMode::Once;
+    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmStoreInfo(owner); };
+    return cls;
+}
+
+// ---------------------------------------------------------------- employee dialog
+
+TfrmEmployeeEdit::TfrmEmployeeEdit(QWidget *parent) : TfrmRootSet(QStringLiteral("frmEmployeeEdit"), parent)
+{
+    setWindowTitle(QStringLiteral("Employee Edit"));
+    CodeFieldName = QStringLiteral("EmployeeCode");
+    CodeWidth = 3;
+    SaveFailedText = QStringLiteral("saving data has failed. The same code exists");
+
+    QWidget *p = pnlBody;
+    suidbCode = lineEdit(p, "suidbCode");
+    suidbName = lineEdit(p, "suidbName");
+    QWidget *department = pickRow(p, edtDepartment, btnDepartment, "edtDepartment", "btnDepartment");
+    cmbSex = new QComboBox(p);
+    cmbSex->setObjectName(QStringLiteral("cmbSex"));
+    cmbSex->addItems({QStringLiteral("Male"), QStringLiteral("Fmale")});
+    suidbAge = lineEdit(p, "suidbAge");
+    dtpBirthDay = dateEdit(p, "dtpBirthDay");
+    dtpJoinDate = dateEdit(p, "dtpJoinDate");
+    cmbDiploma = new QComboBox(p);
+    cmbDiploma->setObjectName(QStringLiteral("cmbDiploma"));
+    cmbDiploma->addItems({QStringLiteral("Primary"), QStringLiteral("Junior High"), QStringLiteral("Secondary"),
+                          QStringLiteral("Senior middle"), QStringLiteral("College"),
+                          QStringLiteral("Undergraduate course"), QStringLiteral("master's degree"),
+                          QStringLiteral("PhD")});
+    suidbIdCard = lineEdit(p, "suidbIdCard");
+    suidbDuty = lineEdit(p, "suidbDuty");
+    suidbWage = lineEdit(p, "suidbWage");
+    suidbTel = lineEdit(p, "suidbTel");
+    suidbFax = lineEdit(p, "suidbFax");
+    suidbEmail = lineEdit(p, "suidbEmail");
+    suidbMobile = lineEdit(p, "suidbMobile");
+    suidbTSRate = lineEdit(p, "suidbTSRate");
+    chkCounterman = new QCheckBox(QStringLiteral("Seller"), p);
+    chkCounterman->setObjectName(QStringLiteral("chkCounterman"));
+    chkStop = new QCheckBox(QStringLiteral("Not Used"), p);
+    chkStop->setObjectName(QStringLiteral("chkStop"));
+    chkGuide = new QCheckBox(QStringLiteral("Shopping guide"), p);
+    chkGuide->setObjectName(QStringLiteral("chkGuide"));
+    cmbShop = new QComboBox(p);
+    cmbShop->setObjectName(QStringLiteral("cmbShop"));
+    cmbShopTem = new QComboBox(p);
+    cmbShopTem->setObjectName(QStringLiteral("cmbShopTem"));
+    suidbMemo = new QPlainTextEdit(p);
+    suidbMemo->setObjectName(QStringLiteral("suidbMemo"));
+    suidbMemo->setTabChangesFocus(true);
+    suidbMemo->setMaximumHeight(suidbMemo->fontMetrics().lineSpacing() * 4);
+
+    auto *grid = new QGridLayout(p);
+    grid->setContentsMargins(0, 0, 0, 0);
+    int r = 0;
+    addRow(grid, r, 0, QStringLiteral("Code"), suidbCode);
+    addRow(grid, r++, 1, QStringLiteral("Name"), suidbName);
+    addRow(grid, r, 0, QStringLiteral("Department"), department);
+    addRow(grid, r++, 1, QStringLiteral("Position"), suidbDuty);
+    addRow(grid, r, 0, QStringLiteral("Sex"), cmbSex);
+    addRow(grid, r++, 1, QStringLiteral("Age"), suidbAge);
+    addRow(grid, r, 0, QStringLiteral("Birth date"), dtpBirthDay);
+    addRow(grid, r++, 1, QStringLiteral("Employ date"), dtpJoinDate);
+    addRow(grid, r, 0, QStringLiteral("Education"), cmbDiploma);
+    addRow(grid, r++, 1, QStringLiteral("ID Card"), suidbIdCard);
+    addRow(grid, r, 0, QStringLiteral("Base pay"), suidbWage);
+    addRow(grid, r++, 1, QStringLiteral("Royalty rate(%)"), suidbTSRate);
+    addRow(grid, r, 0, QStringLiteral("Tel"), suidbTel);
+    addRow(grid, r++, 1, QStringLiteral("Mobile Phone"), suidbMobile);
+    addRow(grid, r, 0, QStringLiteral("Fax"), suidbFax);
+    addRow(grid, r++, 1, QStringLiteral("Email"), suidbEmail);
+    auto *flags = new QHBoxLayout;
+    flags->addWidget(chkCounterman);
+    flags->addWidget(chkStop);
+    flags->addWidget(chkGuide);
+    flags->addStretch(1);
+    grid->addLayout(flags, r++, 1, 1, 3);
+    addRow(grid, r, 0, QStringLiteral("Shop"), cmbShop, &lblShop);
+    addRow(grid, r++, 1, QStringLiteral("Shelf "), cmbShopTem, &lblShopTem);
+    addRow(grid, r++, 0, QStringLiteral("Memo"), suidbMemo);
+    grid->removeWidget(suidbMemo);
+    grid->addWidget(suidbMemo, r - 1, 1, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(r, 1);
+
+    connect(btnDepartment, &QToolButton::clicked, this, [this] { DepartmentClick(); });
+    connect(chkGuide, &QCheckBox::toggled, this, [this](bool on) { showGuide(on); });
+    showGuide(false);
+}
+
+void TfrmEmployeeEdit::showGuide(bool on)
+{
+    for (QWidget *w : {static_cast<QWidget *>(lblShop), static_cast<QWidget *>(cmbShop),
+                       static_cast<QWidget *>(lblShopTem), static_cast<QWidget *>(cmbShopTem)})
+        w->setVisible(on);
+}
+
+void TfrmEmployeeEdit::OpenShops()
+{
+    fillCombo(cmbShop, QStringLiteral("select ShopNo, ShopName from QTShop order by ShopCode, ShopNo"));
+}
+
+void TfrmEmployeeEdit::OpenShelves(const QString &shopNo)
+{
+    if (shopNo.isEmpty())
+        fillCombo(cmbShopTem, QStringLiteral("select ShopTemNo, ShopTemName from QTShopTem order by ShopTemCode, ShopTemNo"));
+    else
+        fillCombo(cmbShopTem,
+                  QStringLiteral("select ShopTemNo, ShopTemName from QTShopTem where ShopNo = :shop"
+                                 " order by ShopTemCode, ShopTemNo"),
+                  {{QStringLiteral("shop"), shopNo}});
+}
+
+void TfrmEmployeeEdit::IniForm()
+{
+    TfrmRootSet::IniForm();
+    DataSet &ds = *dtsBaseInfo;
+    // The shelf list follows the shop; a shelf of another shop is let go.
+    ds.onFieldChange(QStringLiteral("ShopNo"), [this](DataSet &d, const DataField &) {
+        OpenShelves(d.text(QStringLiteral("ShopNo")));
+        const QVariant shelf = d.value(QStringLiteral("ShopTemNo"));
+        if (!shelf.isNull() && cmbShopTem->findData(shelf) < 0)
+            d.setValue(QStringLiteral("ShopTemNo"), QVariant());
+        showComboValue(cmbShopTem, d, QStringLiteral("ShopTemNo"));
+    });
+    // Unticking "Shopping guide" clears shop and shelf.
+    ds.onFieldChange(QStringLiteral("QTEmployeeFlag"), [](DataSet &d, const DataField &) {
+        if (d.value(QStringLiteral("QTEmployeeFlag")).toInt() != 1) {
+            d.setValue(QStringLiteral("ShopNo"), QVariant());
+            d.setValue(QStringLiteral("ShopTemNo"), QVariant());
+        }
+    });
+
+    OpenShops();
+    OpenShelves(ds.recNo() >= 0 ? ds.text(QStringLiteral("ShopNo")) : QString());
+
+    const QList<QPair<QWidget *, const char *>> bindings{
+        {suidbCode, "EmployeeCode"},   {suidbName, "EmployeeName"},     {edtDepartment, "DepartmentName"},
+        {cmbSex, "Sex"},               {suidbAge, "Age"},               {dtpBirthDay, "BirthDay"},
+        {dtpJoinDate, "JoinDate"},     {cmbDiploma, "Diploma"},         {suidbIdCard, "IdCard"},
+        {suidbDuty, "Duty"},           {suidbWage, "Wage"},             {suidbMemo, "Memo"},
+        {suidbTel, "Telephoe"},        {suidbFax, "Fax"},               {suidbEmail, "Email"},
+        {suidbMobile, "MobilePhone"},  {chkCounterman, "CountermanFlag"}, {chkStop, "StopFlag"},
+        {suidbTSRate, "TSRate"},       {chkGuide, "QTEmployeeFlag"},    {cmbShop, "ShopNo"},
+        {cmbShopTem, "ShopTemNo"},
+    };
+    for (const auto &[control, field] : bindings)
+        dsBaseInfo->bind(control, QString::fromLatin1(field));
+
+    if (EditFlag() == efAdd) {
+        ds.append();
+        if (!TypeNoValue.isEmpty()) {
+            ds.setValue(QStringLiteral("DepartmentNo"), TypeNoValue);
+            showField(ds, QStringLiteral("DepartmentName"), TypeNameValue);
+        }
+        ds.setValue(QStringLiteral("CountermanFlag"), 1);
+    }
+    showGuide(chkGuide->isChecked());
+}
+
+void TfrmEmployeeEdit::DepartmentClick()
+{
+    if (EditFlag() == efShow)
+        return;
+    LoginContext.ReturnTypeNo.clear();
+    LoginContext.ReturnTypeName.clear();
+    WindowRegistry::instance().open(QStringLiteral("TfrmDepartMent"), this);
+    if (!LoginContext.ReturnTypeNo.isEmpty() && dtsBaseInfo->isActive()) {
+        put(*dtsBaseInfo, QStringLiteral("DepartmentNo"), LoginContext.ReturnTypeNo);
+        showField(*dtsBaseInfo, QStringLiteral("DepartmentName"), LoginContext.ReturnTypeName);
+    }
+    LoginContext.ReturnTypeNo.clear();
+    LoginContext.ReturnTypeName.clear();
+}
+
+bool TfrmEmployeeEdit::ValidateData()
+{
+    DataSet &ds = *dtsBaseInfo;
+    fillEmptyCode(ds, TableName, QStringLiteral("EmployeeCode"), 3);
+    struct Check {
+        bool failed;
+        const QString &text;
+        QWidget *focus;
+    };
+    const bool guide = ds.recNo() >= 0 && ds.value(QStringLiteral("QTEmployeeFlag")).toInt() == 1;
+    const Check checks[] = {
+        {blank(ds, QStringLiteral("EmployeeName")), EmployeeNameEmpty, suidbName},
+        {blank(ds, QStringLiteral("EmployeeCode")), EmployeeCodeEmpty, suidbCode},
+        {guide && blank(ds, QStringLiteral("ShopNo")), GuideShopEmpty, cmbShop},
+        {guide && blank(ds, QStringLiteral("ShopTemNo")), GuideShelfEmpty, cmbShopTem},
+    };
+    for (const Check &c : checks) {
+        if (c.failed) {
+            ShowHint(c.text);
+            c.focus->setFocus();
+            return false;
+        }
+    }
+    if (blank(ds, QStringLiteral("DepartmentNo")) && !ds.value(QStringLiteral("DepartmentNo")).isNull())
+        put(ds, QStringLiteral("DepartmentNo"), QVariant());
+    zeroWhenNull(ds, QStringLiteral("StopFlag"));
+    return true;
+}
+
+void TfrmEmployeeEdit::AddData()
+{
+    TfrmRootSet::AddData();
+    if (EditFlag() != efAdd || !dtsBaseInfo->isActive() || dtsBaseInfo->recNo() < 0)
+        return;
+    // The next employee starts without a department: what is shown is what
+    // is saved.
+    dtsBaseInfo->setValue(QStringLiteral("DepartmentNo"), QVariant());
+    showField(*dtsBaseInfo, QStringLiteral("DepartmentName"), QVariant());
+    OpenShops();
+    OpenShelves({});
+    showComboValue(cmbShop, *dtsBaseInfo, QStringLiteral("ShopNo"));
+    showComboValue(cmbShopTem, *dtsBaseInfo, QStringLiteral("ShopTemNo"));
+    suidbCode->setFocus();
+}
+
+void TfrmEmployeeEdit::SaveRefused()
+{
+    suidbCode->setFocus();
+}
+
+WindowClass TfrmEmployeeEdit::windowClass()
+{
+    WindowClass cls;
+    cls.className = QStringLiteral("TfrmEmployeeEdit");
+    cls.caption = QStringLiteral("Employee Edit");
+    cls.kind = WindowKind::Dialog;
+    cls.mode = WindowOpenMode::Dialog;
+    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmEmployeeEdit(owner); };
+    return cls;
+}
+
+// ---------------------------------------------------------------- warehouse dialog
+
+TfrmStoreEdit::TfrmStoreEdit(QWidget *parent) : TfrmRootSet(QStringLiteral("frmStoreEdit"), parent)
+{
+    setWindowTitle(QStringLiteral("Warehouse Edit"));
+    CodeFieldName = QStringLiteral("StoreCode");
+    CodeWidth = 3;
+
+    QWidget *p = pnlBody;
+    suidbCode = lineEdit(p, "suidbCode");
+    suidbName = lineEdit(p, "suidbName");
+    suidbPlace = lineEdit(p, "suidbPlace");
+    suidbLAndHeight = lineEdit(p, "suidbLAndHeight");
+    QWidget *keeper = pickRow(p, edtKeeper, btnKeeper, "edtKeeper", "btnKeeper");
+    chkStop = new QCheckBox(QStringLiteral("Not used"), p);
+    chkStop->setObjectName(QStringLiteral("chkStop"));
+    chkMrp = new QCheckBox(QStringLiteral("MRP"), p);
+    chkMrp->setObjectName(QStringLiteral("chkMrp"));
+    suidbMemo = new QPlainTextEdit(p);
+    suidbMemo->setObjectName(QStringLiteral("suidbMemo"));
+    suidbMemo->setTabChangesFocus(true);
+    suidbMemo->setMaximumHeight(suidbMemo->fontMetrics().lineSpacing() * 4);
+
+    auto *grid = new QGridLayout(p);
+    grid->setContentsMargins(0, 0, 0, 0);
+    int r = 0;
+    addRow(grid, r++, 0, QStringLiteral("Code"), suidbCode);
+    addRow(grid, r++, 0, QStringLiteral("Name"), suidbName);
+    addRow(grid, r++, 0, QStringLiteral("Location"), suidbPlace);
+    addRow(grid, r++, 0, QStringLiteral("Acreage"), suidbLAndHeight);
+    addRow(grid, r++, 0, QStringLiteral("Warehouse Keeper "), keeper);
+    auto *flags = new QHBoxLayout;
+    flags->addWidget(chkStop);
+    flags->addWidget(chkMrp);
+    flags->addStretch(1);
+    grid->addLayout(flags, r++, 1);
+    addRow(grid, r++, 0, QStringLiteral("Memo"), suidbMemo);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(r, 1);
+    setMinimumWidth(380);
+
+    chkMrp->setVisible(false);
+    connect(btnKeeper, &QToolButton::clicked, this, [this] { KeeperClick(); });
+}
+
+void TfrmStoreEdit::IniForm()
+{
+    TfrmRootSet::IniForm();
+    const QList<QPair<QWidget *, const char *>> bindings{
+        {suidbCode, "StoreCode"},   {suidbName, "StoreName"}, {suidbPlace, "Place"},
+        {suidbLAndHeight, "LAndHeight"}, {edtKeeper, "EmployeeName"}, {chkStop, "StopFlag"},
+        {chkMrp, "MrpFlag"},        {suidbMemo, "Memo"},
+    };
+    for (const auto &[control, field] : bindings)
+        dsBaseInfo->bind(control, QString::fromLatin1(field));
+    if (EditFlag() == efAdd)
+        dtsBaseInfo->append();
+    chkMrp->setVisible(false);
+}
+
+void TfrmStoreEdit::KeeperClick()
+{
+    if (EditFlag() == efShow || !dtsBaseInfo->isActive())
+        return;
+    MasterDataPickers *pickers = masterDataPickers();
+    if (!pickers)
+        return;
+    DataSet picked;
+    if (!pickers->lookup(LookupKind::Employee, QStringLiteral("EmployeeName"), QString(), QString(), picked)
+        || picked.isEmpty())
+        return;
+    put(*dtsBaseInfo, QStringLiteral("EmployeeNo"), picked.value(QStringLiteral("EmployeeNo")));
+    showField(*dtsBaseInfo, QStringLiteral("EmployeeName"), picked.value(QStringLiteral("EmployeeName")));
+}
+
+bool TfrmStoreEdit::FormKeyDown(QWidget *control, QKeyEvent *event)
+{
+    if (control == edtKeeper && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && event->modifiers() == Qt::NoModifier) {
+        KeeperClick();
+        return true;
+    }
+    return TfrmRootSet::FormKeyDown(control, event);
+}
+
+bool TfrmStoreEdit::ValidateData()
+{
+    DataSet &ds = *dtsBaseInfo;
+    fillEmptyCode(ds, TableName, QStringLiteral("StoreCode"), 3);
+    if (blank(ds, QStringLiteral("StoreCode"))) {
+        ShowHint(StoreCodeEmpty);
+        suidbCode->setFocus();
+        return false;
+    }
+    if (blank(ds, QStringLiteral("StoreName"))) {
+        ShowHint(StoreNameEmpty);
+        suidbName->setFocus();
+        return false;
+    }
+    zeroWhenNull(ds, QStringLiteral("StopFlag"));
+    return true;
+}
+
+void TfrmStoreEdit::AddData()
+{
+    TfrmRootSet::AddData();
+    suidbCode->setFocus();
+}
+
+void TfrmStoreEdit::SaveRefused()
+{
+    suidbCode->setFocus();
+}
+
+WindowClass TfrmStoreEdit::windowClass()
+{
+    WindowClass cls;
+    cls.className = QStringLiteral("TfrmStoreEdit");
+    cls.caption = QStringLiteral("Warehouse Edit");
+    cls.kind = WindowKind::Dialog;
+    cls.mode = WindowOpenMode::Dialog;
+    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmStoreEdit(owner); };
+    return cls;
+}
+
 QStringList RegisterRecordWindows()
 {
-    return {};
+    QStringList added;
+    for (WindowClass cls : {TfrmEmployeeInfo::windowClass(), TfrmEmployeeEdit::windowClass(),
+                            TfrmStoreInfo::windowClass(), TfrmStoreEdit::windowClass()}) {
+        const QString name = cls.className;
+        if (WindowRegistry::instance().add(std::move(cls)))
+            added << name;
+    }
+    return added;
 }

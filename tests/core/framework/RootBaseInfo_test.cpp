@@ -247,8 +247,8 @@ TEST_F(ListWindow, DeleteRefusesSystemRowsAndRowsInUseAndAsksFirst)
         EXPECT_EQ(sqlScalar(db(), "select count(*) from TstGoods where GoodsCode = :c", {{"c", c.code}}).toInt(),
                   c.deleted ? 0 : 1);
     }
-    // The log line is written before the attempt, also for a refused one.
-    EXPECT_EQ(log(), (QStringList{"DeleteGoods1111000001", "DeleteGoods1111000004"}));
+    // The log line is written once the delete has gone through; a refused one leaves none.
+    EXPECT_EQ(log(), QStringList{"DeleteGoods1111000004"});
     // After a delete the list stands on its last row.
     EXPECT_EQ(w.dtsBaseData->recNo(), w.dtsBaseData->recordCount() - 1);
 

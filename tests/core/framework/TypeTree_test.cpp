@@ -22,6 +22,9 @@ TEST(TypeTree, PathsLevelsAndBranches)
     }
     EXPECT_FALSE(InAutoCodeBranch("11110002", "11110001"));
     EXPECT_FALSE(InAutoCodeBranch("11110001", "1111000111110002"));
+    // Whole levels only: a top-level key that begins with a short system key.
+    EXPECT_TRUE(InAutoCodeBranch("1000111110001", "10001"));
+    EXPECT_FALSE(InAutoCodeBranch("10001234", "10001"));
 }
 
 TEST(TypeTree, BranchConditionBindsThePrefix)
@@ -29,7 +32,8 @@ TEST(TypeTree, BranchConditionBindsThePrefix)
     const SqlCondition all = AutoCodeBranchCondition("AutoCode", "");
     EXPECT_EQ(all.textOrTrue(), "1=1");
     const SqlCondition branch = AutoCodeBranchCondition("AutoCode", "11110001");
-    EXPECT_EQ(branch.text(), "left(cast(\"autocode\" as text), 8) = :branchAutoCode");
+    EXPECT_EQ(branch.text(), "left(cast(\"autocode\" as text), 8) = :branchAutoCode"
+                             " and mod(char_length(cast(\"autocode\" as text)) - 8, 8) = 0");
     ASSERT_EQ(branch.params().size(), 1);
     EXPECT_EQ(branch.params().first().second.toString(), "11110001");
 }
