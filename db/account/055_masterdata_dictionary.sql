@@ -156,3 +156,19 @@ insert into XTModule (ModuleId, ModuleNo, ModuleName, IsMain) values
     (2006, 'frmDepartMent',   'Department',           1),
     (2007, 'frmExpenseType',  'Expense/Income Type',  1);
 GO
+
+-- The fields the "Search" of the employee and warehouse lists offers, written
+-- as the lists' SQL texts name them.
+insert into XTFCondition (ModuleNo, FieldsName, CFieldName, DataType, TypeValue, DemandFlag) values
+    ('frmEmployeeInfo', 'a.EmployeeCode',   'Code',               1, 1,  0),
+    ('frmEmployeeInfo', 'a.EmployeeName',   'Name',               1, 1,  0),
+    ('frmEmployeeInfo', 'd.AutoCode',       'Department',         4, 26, 0),
+    ('frmEmployeeInfo', 'a.Duty',           'Position',           1, 1,  0),
+    ('frmEmployeeInfo', 'a.MobilePhone',    'Mobile Phone',       1, 1,  0),
+    ('frmEmployeeInfo', 'a.JoinDate',       'Employ date',        3, 2,  0),
+    ('frmEmployeeInfo', 'a.CountermanFlag', 'Seller (1 or 0)',    6, 1,  0),
+    ('frmStoreInfo',    'a.StoreCode',      'Code',               1, 1,  0),
+    ('frmStoreInfo',    'a.StoreName',      'Name',               1, 1,  0),
+    ('frmStoreInfo',    'a.Place',          'Location',           1, 1,  0),
+    ('frmStoreInfo',    'a.EmployeeNo',     'Warehouse Keeper ',  5, 15, 0);
+GO

@@ -49,6 +49,41 @@ const std::map<QString, CatalogueEntry> &catalogue()
     return entries;
 }
 
+// The dictionary key of each window whose search offers XTFCondition fields.
+const std::map<QString, QString> &searchWindows()
+{
+    static const std::map<QString, QString> windows = {
+        {"frmEmployeeInfo", "SQLEmployee"},
+        {"frmStoreInfo", "SQLStore"},
+    };
+    return windows;
+}
+
+// Every search field must be something its window's SQL text can compare.
+QStringList lintSearchFields(const QSqlDatabase &db)
+{
+    QStringList faults;
+    QList<QPair<QString, QString>> fields;
+    QSqlQuery q = sqlExec(db, "select ModuleNo, FieldsName from XTFCondition order by ModuleNo, FConditionID");
+    while (q.next())
+        fields.append({q.value(0).toString(), q.value(1).toString()});
+    for (const auto &[module, field] : fields) {
+        const auto window = searchWindows().find(module);
+        if (window == searchWindows().end()) {
+            faults << module + ": search fields of a window not in the table of this test";
+            continue;
+        }
+        const QString templ =
+            sqlScalar(db, "select DataSql from XTSqlData where DataNo = :no", {{"no", window->second}}).toString();
+        try {
+            sqlExec(db, FormatModuleSql(templ, SqlCondition(QStringLiteral("1<>1 and (%1) is not null").arg(field))).Sql);
+        } catch (const std::exception &e) {
+            faults << QStringLiteral("%1 field %2: %3").arg(module, field, QString::fromUtf8(e.what()));
+        }
+    }
+    return faults;
+}
+
 struct DictionaryKey {
     QString dataNo;
     QString sql;
@@ -148,6 +183,17 @@ TEST_F(Catalogue, EveryKeyRunsAndReturnsTheColumnsItsWindowsRead)
 {
     const QStringList faults = lint(db(), QStringLiteral("1<>1"));
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+TEST_F(Catalogue, EverySearchFieldIsAColumnOfItsWindowsText)
+{
+    const QStringList faults = lintSearchFields(db());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    sqlExec(db(), "insert into XTFCondition (ModuleNo, FieldsName) values ('frmStoreInfo', 'a.NoSuchColumn'),"
+                  " ('frmNoSuchWindow', 'x')");
+    const QString all = lintSearchFields(db()).join('\n');
+    EXPECT_TRUE(all.contains("frmStoreInfo field a.NoSuchColumn:")) << all.toStdString();
+    EXPECT_TRUE(all.contains("frmNoSuchWindow: search fields of a window not in the table")) << all.toStdString();
 }
 
 TEST_F(DemoCatalogue, EveryKeyRunsOnTheDemoRows)
