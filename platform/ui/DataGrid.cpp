@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -294,13 +295,13 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
     if (role != Qt::DisplayRole)
         return {};
     const GridColumn &col = m_columns[section];
-    if (!col.caption.isEmpty())
-        return col.caption;
+    QString title = col.caption;
     const DataSet *ds = dataSet();
     const int field = fieldOfColumn(section);
-    if (ds && field >= 0)
-        return ds->field(field).displayLabel();
-    return col.fieldName;
+    if (title.isEmpty())
+        title = ds && field >= 0 ? ds->field(field).displayLabel() : col.fieldName;
+    const QString marker = sortMarker(section);
+    return marker.isEmpty() ? title : title + QLatin1Char(' ') + marker;
 }
 
 Qt::ItemFlags DataGridModel::flags(const QModelIndex &index) const
@@ -330,18 +331,81 @@ bool DataGridModel::setData(const QModelIndex &index, const QVariant &value, int
     return m_source->setData(m_source->index(index.row(), sourceColumn), value, role);
 }
 
+namespace
+{
+// Sorts the data set; a row being edited that cannot be posted keeps the
+// order as it was and is reported.
+void applySort(DataSet *ds, const QList<DataSet::SortKey> &keys)
+{
+    try {
+        ds->sortBy(keys);
+    } catch (const std::exception &e) {
+        MessageService::current().show(QStringLiteral("Error!"), QString::fromUtf8(e.what()),
+                                       MsgIcon::Information, MsgButtons::Ok);
+    }
+}
+
+int sortPlace(const QList<DataSet::SortKey> &keys, const QString &fieldName)
+{
+    for (int i = 0; i < keys.size(); ++i)
+        if (keys[i].field.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+} // namespace
+
 void DataGridModel::sort(int column, Qt::SortOrder order)
 {
     DataSet *ds = dataSet();
     if (!ds || !ds->isActive() || fieldOfColumn(column) < 0)
         return;
-    try {
-        ds->sortBy(QList<DataSet::SortKey>{{m_columns[column].fieldName, order == Qt::DescendingOrder}});
-    } catch (const std::exception &e) {
-        // The row being edited could not be posted: the order stays.
-        MessageService::current().show(QStringLiteral("Error!"), QString::fromUtf8(e.what()),
-                                       MsgIcon::Information, MsgButtons::Ok);
+    applySort(ds, {{m_columns[column].fieldName, order == Qt::DescendingOrder}});
+}
+
+void DataGridModel::sortByTitle(int column, bool add)
+{
+    DataSet *ds = dataSet();
+    if (!ds || !ds->isActive() || fieldOfColumn(column) < 0)
+        return;
+    const QString field = m_columns[column].fieldName;
+    QList<DataSet::SortKey> keys = ds->sortKeys();
+    const int place = sortPlace(keys, field);
+    if (add) {
+        if (place >= 0)
+            keys[place].descending = !keys[place].descending;
+        else
+            keys.append({field, false});
+    } else {
+        const bool turn = place == 0 && keys.size() == 1;
+        keys = {{field, turn && !keys[0].descending}};
     }
+    applySort(ds, keys);
+}
+
+QString DataGridModel::sortMarker(int column) const
+{
+    const DataSet *ds = dataSet();
+    if (!ds || column < 0 || column >= m_columns.size())
+        return {};
+    const QList<DataSet::SortKey> &keys = ds->sortKeys();
+    const int place = sortPlace(keys, m_columns[column].fieldName);
+    if (place < 0)
+        return {};
+    QString marker = keys[place].descending ? QStringLiteral("\u25BC") : QStringLiteral("\u25B2");
+    if (keys.size() > 1)
+        marker += QString::number(place + 1);
+    return marker;
+}
+
+QString DataGridModel::sortText() const
+{
+    const DataSet *ds = dataSet();
+    if (!ds)
+        return {};
+    QStringList parts;
+    for (const DataSet::SortKey &k : ds->sortKeys())
+        parts << k.field + (k.descending ? QLatin1String(" DESC") : QLatin1String(" ASC"));
+    return parts.join(QLatin1String(", "));
 }
 
 // ---------------------------------------------------------------------------
@@ -367,30 +431,73 @@ protected:
         p.drawLine(0, 0, width(), 0);
         const QHeaderView *header = m_grid->horizontalHeader();
         const int left = m_grid->viewport()->geometry().left() - geometry().left();
-        p.setClipRect(QRect(left, 0, width() - left, height()));
+        const int frozen = m_grid->frozenWidth();
+        // The scrolling cells right of the frozen ones, then the frozen cells
+        // at the place the frozen columns keep.
+        p.setClipRect(QRect(left + frozen, 0, width() - left - frozen, height()));
         for (int v = 0; v < header->count(); ++v) {
             const int logical = header->logicalIndex(v);
-            if (header->isSectionHidden(logical))
-                continue;
-            const QRect cell(left + header->sectionViewportPosition(logical), 1, header->sectionSize(logical),
-                             height() - 1);
-            if (cell.right() < left || cell.left() > width())
-                continue;
-            p.setPen(line);
-            p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
-            const QString text = m_grid->footerText(logical);
-            if (text.isEmpty())
-                continue;
-            const GridFooterKind kind = m_grid->m_model->columns().at(logical).footer;
-            const Qt::Alignment align =
-                Qt::AlignVCenter | (kind == GridFooterKind::Text ? Qt::AlignLeft : Qt::AlignRight);
-            p.setPen(palette().color(QPalette::ButtonText));
-            p.drawText(cell.adjusted(3, 0, -4, 0), int(align), text);
+            if (!header->isSectionHidden(logical) && !m_grid->isFrozenColumn(logical))
+                paintCell(p, logical, left + header->sectionViewportPosition(logical), header->sectionSize(logical));
+        }
+        p.setClipRect(QRect(left, 0, frozen, height()));
+        int x = left;
+        for (int v = 0; v < header->count(); ++v) {
+            const int logical = header->logicalIndex(v);
+            if (m_grid->isFrozenColumn(logical)) {
+                paintCell(p, logical, x, header->sectionSize(logical));
+                x += header->sectionSize(logical);
+            }
         }
     }
 
 private:
+    void paintCell(QPainter &p, int logical, int x, int width)
+    {
+        const QRect cell(x, 1, width, height() - 1);
+        if (cell.right() < 0 || cell.left() > this->width())
+            return;
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
+        const QString text = m_grid->footerText(logical);
+        if (text.isEmpty())
+            return;
+        const GridFooterKind kind = m_grid->m_model->columns().at(logical).footer;
+        const Qt::Alignment align = Qt::AlignVCenter | (kind == GridFooterKind::Text ? Qt::AlignLeft : Qt::AlignRight);
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(cell.adjusted(3, 0, -4, 0), int(align), text);
+    }
+
     DataGrid *m_grid;
+};
+
+// ---------------------------------------------------------------------------
+// Frozen columns: a table over the grid's model and selection, laid over the
+// grid's left edge, showing only the frozen columns.
+
+class DataGridFrozenView : public QTableView
+{
+public:
+    explicit DataGridFrozenView(DataGrid *grid) : QTableView(grid)
+    {
+        setObjectName(QStringLiteral("frozenColumns"));
+        // Keys go to the grid, which shares the current cell.
+        setFocusPolicy(Qt::StrongFocus);
+        setFocusProxy(grid);
+        verticalHeader()->hide();
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFrameShape(QFrame::NoFrame);
+        horizontalHeader()->setSectionsMovable(false);
+        horizontalHeader()->setHighlightSections(false);
+        horizontalHeader()->setSortIndicatorShown(false);
+        setContextMenuPolicy(Qt::CustomContextMenu);
+    }
+    // Opens an editor here for a cell the grid was asked to edit.
+    bool editCell(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+    {
+        return QTableView::edit(index, trigger, event);
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -409,9 +516,10 @@ DataGrid::DataGrid(QWidget *parent, const QString &name) : QTableView(parent)
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setDefaultSectionSize(GridColumn::DefaultWidth);
     header->setHighlightSections(false);
-    // Titles sort the data set; no column is sorted until one is clicked.
-    header->setSortIndicator(-1, Qt::AscendingOrder);
-    setSortingEnabled(true);
+    // Titles sort the data set (sortByTitle); the markers are part of the
+    // titles, so the header's own single indicator stays hidden.
+    header->setSortIndicatorShown(false);
+    watchTitleClicks(header);
 
     m_footer = new DataGridFooter(this);
     connect(m_model, &DataGridModel::contentChanged, this, &DataGrid::footerChanged);
@@ -427,6 +535,19 @@ DataGrid::DataGrid(QWidget *parent, const QString &name) : QTableView(parent)
             m_model->columnRef(logical).width = newSize;
     });
     connect(header, &QHeaderView::sectionMoved, m_footer, repaintFooter);
+    // The frozen columns follow the grid's order, widths and hidden columns.
+    connect(header, &QHeaderView::sectionResized, this, [this](int, int, int newSize) {
+        syncFrozenView();
+        // A section being hidden reports its size 0 before it counts as hidden.
+        if (newSize == 0 && m_frozen)
+            QMetaObject::invokeMethod(this, [this] { syncFrozenView(); }, Qt::QueuedConnection);
+    });
+    connect(header, &QHeaderView::sectionMoved, this, [this] { syncFrozenView(); });
+    connect(header, &QHeaderView::sectionCountChanged, this, [this] { syncFrozenView(); });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int size) {
+        if (m_frozen)
+            m_frozen->setRowHeight(row, size);
+    });
     connect(header, &QHeaderView::geometriesChanged, m_footer, repaintFooter);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, repaintFooter);
 
@@ -479,6 +600,7 @@ void DataGrid::applyColumnGeometry()
         horizontalHeader()->resizeSection(c, cols[c].effectiveWidth());
     }
     m_applyingLayout = false;
+    syncFrozenView();
     footerChanged();
 }
 
@@ -636,6 +758,11 @@ void DataGrid::setRowNumberTitle(const QString &title)
 
 bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    // The keys held when a title is pressed decide how its click sorts.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+        if (watched == horizontalHeader()->viewport() || (m_frozen && watched == m_frozen->horizontalHeader()->viewport()))
+            m_titlePressModifiers = static_cast<QMouseEvent *>(event)->modifiers();
+    }
     if (event->type() == QEvent::Paint && !m_rowNumberTitle.isEmpty()) {
         if (auto *corner = qobject_cast<QAbstractButton *>(watched)) {
             // Drawn as a header section that carries the title.
@@ -658,6 +785,7 @@ void DataGrid::updateGeometries()
 {
     QTableView::updateGeometries();
     placeFooter();
+    placeFrozenView();
 }
 
 void DataGrid::placeFooter()
@@ -788,4 +916,178 @@ void DataGrid::setChoiceList()
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFooterVisible(false);
+}
+
+// ---------------------------------------------------------------------------
+// Sorting by titles
+
+void DataGrid::watchTitleClicks(QHeaderView *header)
+{
+    // A pressed title selects no column: titles sort.
+    disconnect(header, &QHeaderView::sectionPressed, this, nullptr);
+    disconnect(header, &QHeaderView::sectionEntered, this, nullptr);
+    header->setSectionsClickable(true);
+    header->viewport()->installEventFilter(this);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
+        if (m_titleSorting)
+            sortByTitle(logical, m_titlePressModifiers & Qt::ControlModifier);
+    });
+}
+
+void DataGrid::setSortingEnabled(bool enabled)
+{
+    m_titleSorting = enabled;
+}
+
+void DataGrid::sortByTitle(int column, bool add)
+{
+    m_model->sortByTitle(column, add);
+}
+
+QString DataGrid::sortMarker(int column) const
+{
+    return m_model->sortMarker(column);
+}
+
+QString DataGrid::sortText() const
+{
+    return m_model->sortText();
+}
+
+// ---------------------------------------------------------------------------
+// Frozen columns
+
+void DataGrid::setFrozenColumns(int count)
+{
+    count = qMax(0, count);
+    if (count == m_frozenCount)
+        return;
+    m_frozenCount = count;
+    if (count > 0 && !m_frozen)
+        createFrozenView();
+    // Scrolling by pixels lets a column slide under the frozen ones.
+    if (count > 0)
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    syncFrozenView();
+    footerChanged();
+}
+
+void DataGrid::createFrozenView()
+{
+    m_frozen = new DataGridFrozenView(this);
+    m_frozen->setModel(m_model);
+    m_frozen->setSelectionModel(selectionModel());
+    m_frozen->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    watchTitleClicks(m_frozen->horizontalHeader());
+
+    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
+    // A frozen title resized by the user resizes the grid's column.
+    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (!m_syncingFrozen && size > 0)
+            horizontalHeader()->resizeSection(logical, size);
+    });
+    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionResized, m_footer, [this] { m_footer->update(); });
+    // What happens in the frozen columns happens in the grid.
+    connect(m_frozen, &QAbstractItemView::clicked, this, &QAbstractItemView::clicked);
+    connect(m_frozen, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
+    connect(m_frozen, &QAbstractItemView::pressed, this, &QAbstractItemView::pressed);
+    connect(m_frozen, &QAbstractItemView::activated, this, &QAbstractItemView::activated);
+    connect(m_frozen, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (contextMenuPolicy() == Qt::CustomContextMenu)
+            emit customContextMenuRequested(viewport()->mapFromGlobal(m_frozen->viewport()->mapToGlobal(pos)));
+    });
+}
+
+void DataGrid::syncFrozenView()
+{
+    if (!m_frozen || m_syncingFrozen)
+        return;
+    m_syncingFrozen = true;
+    QHeaderView *header = horizontalHeader();
+    QHeaderView *frozenHeader = m_frozen->horizontalHeader();
+    m_frozen->setSelectionBehavior(selectionBehavior());
+    m_frozen->setSelectionMode(selectionMode());
+    m_frozen->setEditTriggers(editTriggers());
+    m_frozen->setShowGrid(showGrid());
+    m_frozen->setAlternatingRowColors(alternatingRowColors());
+    m_frozen->setWordWrap(wordWrap());
+    m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    // The same order as the grid's; only the first visible columns show.
+    m_frozenColumns.clear();
+    for (int v = 0; v < header->count() && v < frozenHeader->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        const int at = frozenHeader->visualIndex(logical);
+        if (at != v)
+            frozenHeader->moveSection(at, v);
+        const bool frozen = !header->isSectionHidden(logical) && m_frozenColumns.size() < m_frozenCount;
+        frozenHeader->setSectionHidden(logical, !frozen);
+        if (frozen) {
+            m_frozenColumns << logical;
+            frozenHeader->resizeSection(logical, header->sectionSize(logical));
+        }
+    }
+    m_frozen->setVisible(!m_frozenColumns.isEmpty());
+    m_syncingFrozen = false;
+    placeFrozenView();
+    m_footer->update();
+}
+
+void DataGrid::placeFrozenView()
+{
+    if (!m_frozen || m_frozenColumns.isEmpty())
+        return;
+    const QRect vg = viewport()->geometry();
+    const QRect hg = horizontalHeader()->geometry();
+    m_frozen->horizontalHeader()->setFixedHeight(hg.height());
+    const int top = horizontalHeader()->isHidden() ? vg.top() : hg.top();
+    if (horizontalHeader()->isHidden())
+        m_frozen->horizontalHeader()->hide();
+    else
+        m_frozen->horizontalHeader()->show();
+    m_frozen->setGeometry(vg.left(), top, qMin(frozenWidth(), vg.width()), vg.bottom() + 1 - top);
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    m_frozen->raise();
+}
+
+bool DataGrid::isFrozenColumn(int column) const
+{
+    return m_frozen && m_frozenColumns.contains(column);
+}
+
+int DataGrid::frozenWidth() const
+{
+    int width = 0;
+    if (m_frozen)
+        for (int logical : m_frozenColumns)
+            width += horizontalHeader()->sectionSize(logical);
+    return width;
+}
+
+void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!m_frozen || m_frozenColumns.isEmpty() || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    QScrollBar *bar = horizontalScrollBar();
+    const int across = bar->value();
+    QTableView::scrollTo(index, hint);
+    if (isFrozenColumn(index.column())) {
+        bar->setValue(across); // always in view; only rows scroll
+        return;
+    }
+    // A column that came to rest under the frozen ones is brought out.
+    const int hidden = frozenWidth() - columnViewportPosition(index.column());
+    if (hidden > 0)
+        bar->setValue(bar->value() - hidden);
+}
+
+bool DataGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // The grid's own cell lies under the frozen columns: edit it there.
+    if (index.isValid() && isFrozenColumn(index.column()) && m_frozen->isVisible())
+        return m_frozen->editCell(index, trigger, event);
+    return QTableView::edit(index, trigger, event);
 }

@@ -12,6 +12,8 @@
 #include <vector>
 
 class DataGridFooter;
+class DataGridFrozenView;
+class QHeaderView;
 
 // The grid's columns over a DataSetModel: one column per GridColumn, in the
 // grid's own order, whatever fields the data set has or shows. Values are
@@ -62,8 +64,19 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    // Sorts the data set by the column's field (column < 0: nothing).
+    // Sorts the data set by the column's field alone (column < 0: nothing).
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // A click on the column's title: without `add` the rows are sorted by
+    // this column alone (turning its direction when it already is the only
+    // sort column); with `add` the column joins the sort after the columns
+    // already sorted by (or turns its direction when it is one of them).
+    void sortByTitle(int column, bool add);
+    // The marker a sorted column's title carries: "▲" ascending, "▼"
+    // descending, followed by its place when the rows are sorted by several
+    // columns ("▲1", "▼2"); empty for a column the rows are not sorted by.
+    QString sortMarker(int column) const;
+    // The data set's sort as "Field1 ASC, Field2 DESC"; empty when unsorted.
+    QString sortText() const;
 
 signals:
     // Rows, values or fields of the data set changed (footers recompute).
@@ -86,9 +99,17 @@ private:
 
 // The grid every window uses: a table over a DataSet with columns from a list
 // of GridColumns, live edits, a footer row (labels, sums and counts over the
-// rows shown, refreshed on every change), the row-number title cell, sort
-// markers (clicking a title sorts the data set), movable and resizable
-// columns, and masked fields that show "******".
+// rows shown, refreshed on every change), the row-number title cell, sorting
+// by titles (a click sorts the data set by that column, Ctrl+click adds the
+// column to the sort; titles show direction and place, "▲1 ▼2"), frozen
+// columns, movable and resizable columns, and masked fields that show
+// "******".
+//
+// Frozen columns: the first N visible columns (in the order the user sees
+// them) stay in place while the grid scrolls sideways. They are shown by a
+// second table over the same model and selection, laid over the left edge of
+// the grid; clicks, double-clicks, edits, the pop-up menu and title clicks
+// there act as on the grid itself.
 //
 // The grid follows the data set's current row and moves it when the user
 // selects another row. An edit the data set refuses is reported in the
@@ -145,6 +166,28 @@ public:
     void setRowNumberTitle(const QString &title);
     QString rowNumberTitle() const { return m_rowNumberTitle; }
 
+    // ---- Sorting by titles (see DataGridModel::sortByTitle). On unless
+    // switched off; hides QTableView's own single-column sorting.
+    void setSortingEnabled(bool enabled);
+    bool isSortingEnabled() const { return m_titleSorting; }
+    void sortByTitle(int column, bool add);
+    QString sortMarker(int column) const;
+    QString sortText() const;
+
+    // ---- Frozen columns: how many of the first visible columns stay in
+    // place while the grid scrolls sideways (0: none).
+    void setFrozenColumns(int count);
+    int frozenColumns() const { return m_frozenCount; }
+    // True when the column (model index) is one of the frozen ones now.
+    bool isFrozenColumn(int column) const;
+    // The width in pixels the frozen columns take at the grid's left edge.
+    int frozenWidth() const;
+
+    // Brings a cell into view; a column that would rest under the frozen
+    // ones is scrolled out from under them.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    using QTableView::edit;
+
     // A number in a display format ("0.###", "0.00", "#,##0.00"); a format
     // without the digit marks 0 and # is shown as it stands ("******").
     static QString formatNumber(double value, const QString &format);
@@ -155,6 +198,7 @@ signals:
 protected:
     void updateGeometries() override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -163,6 +207,10 @@ private:
     void applyColumnGeometry();
     void footerChanged();
     void placeFooter();
+    void watchTitleClicks(QHeaderView *header);
+    void createFrozenView();
+    void syncFrozenView();
+    void placeFrozenView();
 
     DataGridModel *m_model = nullptr;
     DataSetModel *m_dsModel = nullptr;
@@ -174,4 +222,10 @@ private:
     QString m_rowNumberTitle;
     bool m_syncing = false;
     bool m_applyingLayout = false;
+    bool m_titleSorting = true;
+    Qt::KeyboardModifiers m_titlePressModifiers;
+    DataGridFrozenView *m_frozen = nullptr; // made when columns are first frozen
+    int m_frozenCount = 0;
+    QList<int> m_frozenColumns; // model columns shown frozen now
+    bool m_syncingFrozen = false;
 };

@@ -16,9 +16,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -158,6 +160,30 @@ TEST_F(ListWindow, OpensWithDictionaryColumnsAndTheTreeFiltersByBranch)
     w.TypeNodeClick(w.suiTreeType->topLevelItem(0));
     EXPECT_EQ(shownCodes(*w.dtsBaseData).size(), 4);
     EXPECT_TRUE(w.BTypeNoValue.isEmpty());
+}
+
+TEST_F(ListWindow, TitlesSortTheListByOneColumnOrWithCtrlBySeveral)
+{
+    sqlExec(db(), "update TstGoods set GoodsName = 'Cola' where GoodsCode = 'A1'");
+    GoodsList w;
+    w.show();
+    QHeaderView *header = w.dbgBaseInfo->horizontalHeader();
+    const auto click = [&](const char *field, Qt::KeyboardModifiers mods) {
+        const int column = w.dbgBaseInfo->columnOfField(QString::fromLatin1(field));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, mods,
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    click("GoodsName", {});
+    click("GoodsName", {});
+    click("GoodsCode", Qt::ControlModifier);
+    EXPECT_EQ(w.dbgBaseInfo->sortText(), "GoodsName DESC, GoodsCode ASC");
+    EXPECT_EQ(shownCodes(*w.dtsBaseData), (QStringList{"D1", "A1", "C1", "B1"}));
+    EXPECT_EQ(w.dbgBaseInfo->model()->headerData(w.dbgBaseInfo->columnOfField("GoodsCode"), Qt::Horizontal),
+              QStringLiteral("Code \u25B22"));
+    // The order holds when the list is queried again.
+    ASSERT_TRUE(w.Requery());
+    EXPECT_EQ(shownCodes(*w.dtsBaseData), (QStringList{"D1", "A1", "C1", "B1"}));
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
 }
 
 TEST_F(ListWindow, AFailingQueryIsReportedAndLeavesTheListEmpty)

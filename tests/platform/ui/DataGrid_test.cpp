@@ -247,15 +247,146 @@ TEST_F(DataGridTest, ClickingATitleSortsTheDataSetAndKeepsTheLayout)
     };
     click();
     EXPECT_EQ(names(), (QStringList{"Ink", "Pen", "Book"}));
-    EXPECT_TRUE(header->isSortIndicatorShown());
-    EXPECT_EQ(header->sortIndicatorSection(), amount);
+    EXPECT_EQ(grid->sortMarker(amount), "\u25B2");
+    EXPECT_EQ(grid->model()->headerData(amount, Qt::Horizontal).toString(), "Amount \u25B2");
     click();
     EXPECT_EQ(names(), (QStringList{"Book", "Pen", "Ink"}));
-    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(grid->sortText(), "Amount DESC");
     EXPECT_EQ(shown(0, "GoodsName"), "Book");
+    // A pressed title selects no column.
+    EXPECT_FALSE(grid->selectionModel()->isColumnSelected(amount, QModelIndex()));
 
     EXPECT_EQ(grid->columnWidth(0), 150);
     EXPECT_EQ(header->visualIndex(3), 0);
+}
+
+TEST_F(DataGridTest, CtrlClickAddsTitlesToTheSortInOrder)
+{
+    for (const Line &l : {Line{"Cap", 2, 7, 1}, Line{"Nib", 1, 4.25, 1}}) {
+        ds.append();
+        ds.setValue("GoodsName", QString::fromUtf8(l.name));
+        ds.setValue("Qty", l.qty);
+        ds.setValue("Amount", l.amount);
+        ds.post();
+    }
+    QHeaderView *header = grid->horizontalHeader();
+    header->moveSection(grid->columnOfField("Amount"), 0); // the user's order does not matter
+    const auto click = [&](const char *field, bool ctrl) {
+        const int column = grid->columnOfField(QString::fromLatin1(field));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, ctrl ? Qt::ControlModifier : Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    const auto marker = [&](const char *field) { return grid->sortMarker(grid->columnOfField(QString::fromLatin1(field))); };
+    struct Step {
+        const char *field;
+        bool ctrl;
+        const char *sortText;
+        QStringList markers; // of Qty, Amount, GoodsName
+        QStringList names;   // empty: ties left open
+    };
+    const QList<Step> steps{
+        {"Qty", false, "Qty ASC", {"\u25B2", "", ""}, {}},
+        {"Amount", true, "Qty ASC, Amount ASC", {"\u25B21", "\u25B22", ""}, {}},
+        {"Amount", true, "Qty ASC, Amount DESC", {"\u25B21", "\u25BC2", ""}, {}},
+        {"GoodsName", true, "Qty ASC, Amount DESC, GoodsName ASC", {"\u25B21", "\u25BC2", "\u25B23"},
+         {"Ink", "Nib", "Pen", "Cap", "Book"}},
+        {"GoodsName", true, "Qty ASC, Amount DESC, GoodsName DESC", {"\u25B21", "\u25BC2", "\u25BC3"},
+         {"Nib", "Ink", "Pen", "Cap", "Book"}},
+        {"Qty", true, "Qty DESC, Amount DESC, GoodsName DESC", {"\u25BC1", "\u25BC2", "\u25BC3"},
+         {"Book", "Pen", "Cap", "Nib", "Ink"}},
+        // A plain click starts again from that column alone.
+        {"Amount", false, "Amount ASC", {"", "\u25B2", ""}, {}},
+        {"Amount", false, "Amount DESC", {"", "\u25BC", ""}, {}},
+        {"Qty", false, "Qty ASC", {"\u25B2", "", ""}, {}},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(std::string(s.field) + (s.ctrl ? " ctrl" : "") + " -> " + s.sortText);
+        click(s.field, s.ctrl);
+        EXPECT_EQ(grid->sortText(), QString::fromLatin1(s.sortText));
+        EXPECT_EQ((QStringList{marker("Qty"), marker("Amount"), marker("GoodsName")}), s.markers);
+        if (!s.names.isEmpty())
+            EXPECT_EQ(names(), s.names);
+    }
+
+    // Switched off, titles do not sort.
+    grid->setSortingEnabled(false);
+    click("Amount", false);
+    EXPECT_EQ(grid->sortText(), "Qty ASC");
+}
+
+namespace
+{
+// The cell of whichever table shows the grid's point `p` (grid coordinates).
+QModelIndex cellAt(DataGrid *grid, QPoint p)
+{
+    QWidget *w = grid->childAt(p);
+    auto *view = w ? qobject_cast<QAbstractItemView *>(w->parentWidget()) : nullptr;
+    if (!view || w != view->viewport())
+        return {};
+    return view->indexAt(w->mapFrom(grid, p));
+}
+
+// The title of whichever header shows the grid's point `p`; -1 when none.
+int titleAt(DataGrid *grid, QPoint p)
+{
+    QWidget *w = grid->childAt(p);
+    auto *header = w ? qobject_cast<QHeaderView *>(w->parentWidget()) : nullptr;
+    return header ? header->logicalIndexAt(w->mapFrom(grid, p)) : -1;
+}
+} // namespace
+
+TEST_F(DataGridTest, FrozenColumnsKeepTheirPlaceWhileTheGridScrollsSideways)
+{
+    grid->setColumns({col("GoodsName", "Goods", 120, 1), col("Qty", "Quantity", 150, 2),
+                      col("Amount", "Amount", 150, 3), col("CostPrice", "Cost", 150, 4)});
+    grid->setColumnFooter(0, GridFooterKind::Text, QStringLiteral("Total"));
+    grid->setFrozenColumns(1);
+    grid->resize(360, 220);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->frozenColumns(), 1);
+    EXPECT_TRUE(grid->isFrozenColumn(0));
+    EXPECT_EQ(grid->frozenWidth(), 120);
+
+    const QRect vp = grid->viewport()->geometry();
+    const QPoint inFrozen(vp.left() + 10, vp.top() + grid->rowHeight(0) + 3); // row 1
+    const QPoint frozenTitle(vp.left() + 10, grid->horizontalHeader()->geometry().center().y());
+    const QPoint rightOfIt(vp.left() + 130, inFrozen.y());
+    ASSERT_EQ(cellAt(grid.get(), inFrozen), grid->model()->index(1, 0));
+    EXPECT_EQ(cellAt(grid.get(), rightOfIt).column(), 1);
+    const int qtyBefore = grid->columnViewportPosition(1);
+
+    QScrollBar *bar = grid->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    EXPECT_LT(grid->columnViewportPosition(1), qtyBefore); // the others moved
+    EXPECT_EQ(cellAt(grid.get(), inFrozen), grid->model()->index(1, 0));
+    EXPECT_EQ(titleAt(grid.get(), frozenTitle), 0);
+    EXPECT_NE(cellAt(grid.get(), rightOfIt).column(), 0);
+
+    // A click there moves the data set; a Ctrl+click on the frozen title sorts.
+    auto *frozen = grid->findChild<QTableView *>("frozenColumns");
+    ASSERT_NE(frozen, nullptr);
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->viewport()->mapFrom(grid.get(), inFrozen));
+    EXPECT_EQ(ds.recNo(), 1);
+    const QPoint title = frozen->horizontalHeader()->viewport()->mapFrom(grid.get(), frozenTitle);
+    QTest::mouseClick(frozen->horizontalHeader()->viewport(), Qt::LeftButton, Qt::ControlModifier, title);
+    EXPECT_EQ(grid->sortText(), "GoodsName ASC");
+    EXPECT_EQ(cellAt(grid.get(), inFrozen).data().toString(), "Ink");
+
+    // Moving another column first freezes that one instead; hiding it the next.
+    grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(2), 0);
+    EXPECT_TRUE(grid->isFrozenColumn(2));
+    EXPECT_FALSE(grid->isFrozenColumn(0));
+    EXPECT_EQ(grid->frozenWidth(), 150);
+    grid->setColumnHidden(2, true);
+    QApplication::processEvents();
+    EXPECT_TRUE(grid->isFrozenColumn(0));
+
+    grid->setFrozenColumns(0);
+    EXPECT_FALSE(grid->isFrozenColumn(0));
+    EXPECT_EQ(grid->frozenWidth(), 0);
+    EXPECT_FALSE(frozen->isVisible());
 }
 
 TEST_F(DataGridTest, CurrentColumnsGiveTheUsersOrderAndWidths)
