@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "core/routines/DmQel.h"
 #include "platform/db/DbError.h"
+#include "platform/db/PgHandle.h"
 
 #include <QSqlQuery>
 
@@ -19,6 +20,39 @@ const char *const FieldColumns =
     " KeyFlag, ClientWidth, ClientVisibleFlag, CClientName";
 
 enum class ReadResult { Rows, NoRows, Failed };
+
+// A condition no row meets, for learning a text's columns without its rows.
+const char *const FalseCondition = "1<>1";
+// How long learning the columns of a dictionary text may take.
+const int ColumnDiscoveryTimeoutMs = 30000;
+
+// A dictionary template with every "%s" replaced by `condition` and "%%" by
+// "%", as in a format text; `placed` tells whether there was a "%s".
+QString fillPlaceholders(const QString &Template, const QString &condition, bool &placed)
+{
+    QString sql;
+    sql.reserve(Template.size() + condition.size());
+    placed = false;
+    for (qsizetype i = 0; i < Template.size(); ++i) {
+        const QChar ch = Template.at(i);
+        if (ch == QLatin1Char('%') && i + 1 < Template.size()) {
+            const QChar next = Template.at(i + 1);
+            if (next == QLatin1Char('s')) {
+                sql += condition;
+                placed = true;
+                ++i;
+                continue;
+            }
+            if (next == QLatin1Char('%')) {
+                sql += QLatin1Char('%');
+                ++i;
+                continue;
+            }
+        }
+        sql += ch;
+    }
+    return sql;
+}
 
 QList<TModuleField> readFields(QSqlQuery &q)
 {
@@ -101,28 +135,8 @@ TModuleSql FormatModuleSql(const QString &Template, const SqlCondition &Where)
     TModuleSql result;
     if (Template.isEmpty())
         return result;
-    const QString condition = Where.textOrTrue();
-    QString sql;
-    sql.reserve(Template.size() + condition.size());
     bool placed = false;
-    for (qsizetype i = 0; i < Template.size(); ++i) {
-        const QChar ch = Template.at(i);
-        if (ch == QLatin1Char('%') && i + 1 < Template.size()) {
-            const QChar next = Template.at(i + 1);
-            if (next == QLatin1Char('s')) {
-                sql += condition;
-                placed = true;
-                ++i;
-                continue;
-            }
-            if (next == QLatin1Char('%')) {
-                sql += QLatin1Char('%');
-                ++i;
-                continue;
-            }
-        }
-        sql += ch;
-    }
+    const QString sql = fillPlaceholders(Template, Where.textOrTrue(), placed);
     if (!placed && !Where.isEmpty()) {
         ShowError(QString::fromLatin1(NoConditionPlace));
         return result;
@@ -131,6 +145,34 @@ TModuleSql FormatModuleSql(const QString &Template, const SqlCondition &Where)
     if (placed)
         result.Params = Where.params();
     return result;
+}
+
+QString DictionarySqlWithFalseCondition(const QString &text)
+{
+    bool placed = false;
+    const QString sql = fillPlaceholders(text, QString::fromLatin1(FalseCondition), placed);
+    if (placed)
+        return sql;
+    // No place for a condition: the text becomes a subquery under one.
+    QString inner = text.trimmed();
+    while (inner.endsWith(QLatin1Char(';')))
+        inner = inner.chopped(1).trimmed();
+    return QStringLiteral("select * from (\n%1\n) as dictionary_result where %2")
+        .arg(inner, QLatin1String(FalseCondition));
+}
+
+QStringList DictionaryResultColumns(const QSqlDatabase &db, const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        throw DbError(QStringLiteral("The SQL text is empty."));
+    Transaction transaction(db);
+    sqlExec(db, QStringLiteral("set transaction read only"));
+    sqlExec(db, QStringLiteral("set local statement_timeout = %1").arg(ColumnDiscoveryTimeoutMs));
+    const QStringList columns = pgStatementColumns(db, DictionarySqlWithFalseCondition(text));
+    transaction.rollback();
+    if (columns.isEmpty())
+        throw DbError(QStringLiteral("The SQL text gives no columns."));
+    return columns;
 }
 
 TModuleSql GetModuleSql(const QString &DataNo, const SqlCondition &Where)

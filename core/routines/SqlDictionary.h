@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The SQL dictionary of the account set: XTSqlData holds one SQL template per
 // key (DataNo), XTSqlField the grid columns of that key. Keys are compared
@@ -52,6 +53,20 @@ QString GetModuleSqlTemplate(const QString &DataNo);
 // reported as "The SQl sentense of this module has no place for the query
 // condition!" with an empty result, so that no restriction is lost silently.
 TModuleSql FormatModuleSql(const QString &Template, const SqlCondition &Where);
+
+// A dictionary text made ready to learn its result columns without reading a
+// row: every "%s" becomes a condition no row meets ("1<>1") and "%%" becomes
+// "%"; a text without "%s" becomes a subquery under that condition (its
+// trailing semicolons dropped). The text itself is trusted dictionary text.
+QString DictionarySqlWithFalseCondition(const QString &text);
+
+// The result columns of a dictionary text, in result order. The text, made
+// ready by DictionarySqlWithFalseCondition, runs as one statement only (a
+// text of several statements is refused) in a read-only transaction with a
+// time limit, which is rolled back afterwards. Throws DbError for an empty
+// text, a text without result columns, several statements, a statement that
+// writes and any other error; needs a connection without an open transaction.
+QStringList DictionaryResultColumns(const QSqlDatabase &db, const QString &text);
 
 // GetModuleSqlTemplate followed by FormatModuleSql.
 TModuleSql GetModuleSql(const QString &DataNo, const SqlCondition &Where = {});

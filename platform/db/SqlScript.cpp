@@ -55,12 +55,8 @@ void execSqlBatch(const QSqlDatabase &db, const QString &batch)
     std::optional<DbError> failure;
     while (PGresult *res = PQgetResult(conn)) {
         const ExecStatusType st = PQresultStatus(res);
-        if (!failure && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY) {
-            const char *state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
-            failure = DbError(DbError::serverText(QString::fromUtf8(PQresultErrorMessage(res))),
-                              state ? QString::fromLatin1(state) : QString(),
-                              PQstatus(conn) != CONNECTION_OK);
-        }
+        if (!failure && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY)
+            failure = pgResultError(conn, res);
         PQclear(res);
     }
     if (failure)

@@ -2,6 +2,7 @@
 #include "PgTest.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/SqlDictionary.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 
 #include <ostream>
@@ -254,4 +255,61 @@ TEST_F(SqlDictionary, DatabaseErrorsAreReportedOnceAndLeaveNothing)
         EXPECT_TRUE(c.empty());
         EXPECT_EQ(messages.texts(), QStringList{DbFailed});
     }
+}
+
+TEST(DictionaryFalseCondition, EveryPlaceholderTakesAConditionNoRowMeets)
+{
+    struct Case {
+        const char *text;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"select a from t where %s order by a", "select a from t where 1<>1 order by a"},
+        {"select a from t where %s and b like '%%x' union select a from u where %s",
+         "select a from t where 1<>1 and b like '%x' union select a from u where 1<>1"},
+        // Without a place for it the text becomes a subquery under the condition.
+        {"select a from t where b = 1 order by a; ",
+         "select * from (\nselect a from t where b = 1 order by a\n) as dictionary_result where 1<>1"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DictionarySqlWithFalseCondition(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected))
+            << c.text;
+}
+
+TEST_F(SqlDictionary, ResultColumnsAreLearntReadOnlyFromOneStatement)
+{
+    const QStringList goods{"g1", "g2", "g3"};
+    const auto goodsNos = [&] {
+        QStringList out;
+        QSqlQuery q = sqlExec(db(), "select GoodsNo from Goods order by GoodsNo");
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    // Learnt in result order, names as the server gives them.
+    EXPECT_EQ(DictionaryResultColumns(shared, "select GoodsName, GoodsNo as \"Key\", 1 as n from Goods"
+                                              " where %s and GoodsName like '%%a' order by GoodsNo"),
+              (QStringList{"goodsname", "Key", "n"}));
+    EXPECT_EQ(DictionaryResultColumns(shared, "select GoodsNo, Price from Goods where Price > 5 order by 1"),
+              (QStringList{"goodsno", "price"}));
+
+    const char *refused[] = {
+        "",
+        "selec GoodsNo from Goods where %s",
+        "select GoodsNo from NoSuchTable where %s",
+        "select 1 as a; select 2 as b",
+        "select GoodsNo from Goods where %s; delete from Goods",
+        "commit; delete from Goods",
+        "with d as (delete from Goods returning GoodsNo) select GoodsNo from d where %s",
+        "delete from Goods where %s",
+    };
+    for (const char *text : refused) {
+        EXPECT_THROW(DictionaryResultColumns(shared, QString::fromUtf8(text)), DbError) << text;
+        EXPECT_FALSE(Transaction::isActive(shared)) << text;
+    }
+    EXPECT_EQ(goodsNos(), goods);
+    // The connection is usable afterwards, outside any transaction.
+    EXPECT_EQ(sqlScalar(shared, "select count(*) from Goods").toInt(), 3);
+    EXPECT_EQ(sqlScalar(shared, "select current_setting('transaction_read_only')").toString(), "off");
+    EXPECT_TRUE(messages.empty());
 }
