@@ -826,7 +826,7 @@ bool TfrmRoot::moveFocus(bool next)
 bool TfrmRoot::ExecSetColumns(const QString &DataNo)
 {
     QWidget *w = WindowRegistry::instance().open(QStringLiteral("TfrmSetColumns"), this, [&DataNo](QWidget *d) {
-        d->setProperty("DataNo", DataNo);
+        d->setProperty("strIniDataNo", DataNo);
     });
     return w && w->property("blnSave").toBool();
 }

@@ -210,7 +210,8 @@ public:
 
 protected:
     // Opens the column settings dialog of DataNo ("TfrmSetColumns" through
-    // the window registry; it hands its result back in "blnSave"); true when
+    // the window registry, DataNo handed over as its "strIniDataNo"; it hands
+    // its result back in "blnSave"); true when
     // the operator saved.
     virtual bool ExecSetColumns(const QString &DataNo);
     // Shows the advanced search dialog modally.
