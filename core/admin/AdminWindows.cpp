@@ -8,6 +8,8 @@
 #include "core/routines/Rights.h"
 #include "platform/db/DbError.h"
 
+#include <QPushButton>
+
 QStringList RegisterAdminWindows()
 {
     QStringList added;
@@ -25,12 +27,35 @@ bool AdministratorMayUse()
     try {
         admin = !LoginContext.UserName.isEmpty() && IsSystemUser(LoginContext.UserCode);
     } catch (const DbError &e) {
-        if (e.connectionLost())
-            throw;
-        ShowError(e.message());
+        ShowAdminDbError(e);
         return false;
     }
     if (!admin)
         ShowHint(QStringLiteral("Only system administrator can use this function!"));
     return admin;
+}
+
+GridColumn AdminGridColumn(const char *field, const char *caption, int width, bool readOnly)
+{
+    GridColumn c;
+    c.fieldName = QString::fromLatin1(field);
+    c.caption = QString::fromUtf8(caption);
+    c.width = width;
+    c.readOnly = readOnly;
+    return c;
+}
+
+QPushButton *AdminButton(QWidget *parent, const char *name, const char *caption)
+{
+    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void ShowAdminDbError(const DbError &error, const QString &text)
+{
+    if (error.connectionLost())
+        throw error;
+    ShowError(text.isEmpty() ? error.message() : text);
 }

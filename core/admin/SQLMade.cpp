@@ -46,28 +46,11 @@ QStringList dataTypes()
             QStringLiteral("Choose Data")};
 }
 
-GridColumn column(const char *field, const char *caption, int width)
-{
-    GridColumn c;
-    c.fieldName = QString::fromLatin1(field);
-    c.caption = QString::fromUtf8(caption);
-    c.width = width;
-    return c;
-}
-
 bool askYes(const char *question)
 {
     return MessageService::current().show(QStringLiteral("Hint"), QString::fromUtf8(question), MsgIcon::Question,
                                           MsgButtons::YesNo)
            == MsgAnswer::Yes;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const char *caption)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 } // namespace
 
@@ -87,12 +70,12 @@ TfrmSQLMade::TfrmSQLMade(QWidget *parent) : TfrmRoot(QStringLiteral("frmSQLMade"
     edtSearch = new QLineEdit(this);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     lblSearch->setBuddy(edtSearch);
-    btnQuery = button(this, "btnQuery", "查询");
-    btnAdd = button(this, "btnAdd", "新  增");
-    btnDelete = button(this, "btnDelete", "删  除");
-    btnDeleteLine = button(this, "btnDeleteLine", "删除行");
-    btnSave = button(this, "btnSave", "保 存");
-    btnCancel = button(this, "btnCancel", "取 消");
+    btnQuery = AdminButton(this, "btnQuery", "查询");
+    btnAdd = AdminButton(this, "btnAdd", "新  增");
+    btnDelete = AdminButton(this, "btnDelete", "删  除");
+    btnDeleteLine = AdminButton(this, "btnDeleteLine", "删除行");
+    btnSave = AdminButton(this, "btnSave", "保 存");
+    btnCancel = AdminButton(this, "btnCancel", "取 消");
 
     auto *top = new QHBoxLayout;
     top->addWidget(cmbType);
@@ -107,7 +90,7 @@ TfrmSQLMade::TfrmSQLMade(QWidget *parent) : TfrmRoot(QStringLiteral("frmSQLMade"
     dbgData = new DataGrid(this, QStringLiteral("dbgData"));
     dbgData->setChoiceList();
     dbgData->setDataSet(dtsData);
-    dbgData->setColumns({column("Name", "名称", 180)});
+    dbgData->setColumns({AdminGridColumn("Name", "名称", 180)});
     dbgData->horizontalHeader()->setStretchLastSection(true);
 
     dbeDataNo = new QLineEdit(this);
@@ -133,10 +116,10 @@ TfrmSQLMade::TfrmSQLMade(QWidget *parent) : TfrmRoot(QStringLiteral("frmSQLMade"
     dbgField = new DataGrid(this, QStringLiteral("dbgField"));
     dbgField->setFooterVisible(false);
     dbgField->setDataSet(dtsField);
-    dbgField->setColumns({column("SerialNo", "序号", 50), column("SqFieldName", "字段名", 130),
-                          column("SqCFieldName", "中文名", 130), column("FieldWidth", "宽度", 60),
-                          column("ReadFlag", "只读", 50), column("VisibleFlag", "可见", 50),
-                          column("FixFlag", "固定", 50), column("KeyFlag", "主键", 50)});
+    dbgField->setColumns({AdminGridColumn("SerialNo", "序号", 50), AdminGridColumn("SqFieldName", "字段名", 130),
+                          AdminGridColumn("SqCFieldName", "中文名", 130), AdminGridColumn("FieldWidth", "宽度", 60),
+                          AdminGridColumn("ReadFlag", "只读", 50), AdminGridColumn("VisibleFlag", "可见", 50),
+                          AdminGridColumn("FixFlag", "固定", 50), AdminGridColumn("KeyFlag", "主键", 50)});
 
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("标志"), dbeDataNo);
@@ -227,9 +210,7 @@ void TfrmSQLMade::ListDataSources(const QString &search)
                           .arg(QLatin1String(DataColumns), where.text()),
                       where.params());
     } catch (const DbError &e) {
-        if (e.connectionLost())
-            throw;
-        ShowError(e.message());
+        ShowAdminDbError(e);
     }
 }
 
@@ -247,9 +228,7 @@ void TfrmSQLMade::listFields()
                            .arg(QLatin1String(FieldColumns)),
                        {{QStringLiteral("DataNo"), dtsData->value(QStringLiteral("DataNo"))}});
     } catch (const DbError &e) {
-        if (e.connectionLost())
-            throw;
-        ShowError(e.message());
+        ShowAdminDbError(e);
     }
 }
 
@@ -292,9 +271,7 @@ bool TfrmSQLMade::GenerateFields(const QString &sql)
     try {
         columns = DictionaryResultColumns(DMFM.PADOConnetion1(), sql);
     } catch (const DbError &e) {
-        if (e.connectionLost())
-            throw;
-        ShowError(QString::fromUtf8(SyntaxError));
+        ShowAdminDbError(e, QString::fromUtf8(SyntaxError));
         return false;
     }
     try {
@@ -361,9 +338,7 @@ bool TfrmSQLMade::SaveClick()
         dtsData->commitUpdates();
         dtsField->commitUpdates();
     } catch (const DbError &e) {
-        if (e.connectionLost())
-            throw;
-        ShowError(QString::fromUtf8(SaveFailed));
+        ShowAdminDbError(e, QString::fromUtf8(SaveFailed));
         return false;
     } catch (const std::exception &) {
         ShowError(QString::fromUtf8(SaveFailed));
@@ -392,9 +367,7 @@ bool TfrmSQLMade::DeleteClick()
         transaction.commit();
         deleted = true;
     } catch (const DbError &e) {
-        if (e.connectionLost())
-            throw;
-        ShowError(QString::fromUtf8(DeleteFailed));
+        ShowAdminDbError(e, QString::fromUtf8(DeleteFailed));
     }
     if (deleted)
         WriteUserLog(LoginContext.UserName, QStringLiteral("Delete SQL Dictionary ") + DataSet::valueText(stored));

@@ -39,24 +39,6 @@ const QStringList &userFields()
                                     QStringLiteral("ClientVisibleFlag")};
     return fields;
 }
-
-GridColumn column(const char *field, const char *caption, int width, bool readOnly)
-{
-    GridColumn c;
-    c.fieldName = QString::fromLatin1(field);
-    c.caption = QString::fromLatin1(caption);
-    c.width = width;
-    c.readOnly = readOnly;
-    return c;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const char *caption)
-{
-    auto *b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 void FillAbsentClientColumns(const QSqlDatabase &db, const QString &DataNo)
@@ -91,25 +73,25 @@ TfrmSetColumns::TfrmSetColumns(QWidget *parent) : TfrmRootDialog(QStringLiteral(
     edtDataNo = new QLineEdit(this);
     edtDataNo->setObjectName(QStringLiteral("edtDataNo"));
     edtDataNo->setVisible(false);
-    suibtSearch = button(this, "suibtSearch", "Search");
+    suibtSearch = AdminButton(this, "suibtSearch", "Search");
 
     dbgColumns = new DataGrid(this, QStringLiteral("dbgColumns"));
     dbgColumns->setFooterVisible(false);
     dbgColumns->setDataSet(dtsColumns);
-    dbgColumns->setColumns({column("SqCFieldName", "Default column name", 150, true),
-                            column("FieldWidth", "Width", 60, true),
-                            column("VisibleFlag", "Default visibility", 120, true),
-                            column("CClientName", "User-defined column name", 180, false),
-                            column("ClientWidth", "User-defined width", 130, false),
-                            column("ClientVisibleFlag", "User-defined visibility", 150, false)});
+    dbgColumns->setColumns({AdminGridColumn("SqCFieldName", "Default column name", 150, true),
+                            AdminGridColumn("FieldWidth", "Width", 60, true),
+                            AdminGridColumn("VisibleFlag", "Default visibility", 120, true),
+                            AdminGridColumn("CClientName", "User-defined column name", 180, false),
+                            AdminGridColumn("ClientWidth", "User-defined width", 130, false),
+                            AdminGridColumn("ClientVisibleFlag", "User-defined visibility", 150, false)});
     // Every title shows whole.
     for (int c = 0; c < dbgColumns->gridColumnCount(); ++c)
         dbgColumns->setColumnWidth(c, qMax(dbgColumns->columnWidth(c),
                                            dbgColumns->horizontalHeader()->sectionSizeHint(c) + 8));
 
-    suibtSave = button(this, "suibtSave", "Save");
-    suibtCancel = button(this, "suibtCancel", "Cancel");
-    suibtRestore = button(this, "suibtRestore", "Restore Default");
+    suibtSave = AdminButton(this, "suibtSave", "Save");
+    suibtCancel = AdminButton(this, "suibtCancel", "Cancel");
+    suibtRestore = AdminButton(this, "suibtRestore", "Restore Default");
 
     auto *search = new QHBoxLayout;
     search->addWidget(lblModuleName);
@@ -208,9 +190,7 @@ void TfrmSetColumns::LoadTree()
         while (q.next())
             sources.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
     } catch (const DbError &e) {
-        if (e.connectionLost())
-            throw;
-        ShowError(e.message());
+        ShowAdminDbError(e);
         return;
     }
     // Below a node hang the sources whose DataType is its Name; a source never
@@ -311,9 +291,7 @@ void TfrmSetColumns::loadColumns(const QString &DataNo)
         m_loadedDataNo = DataNo;
     } catch (const DbError &e) {
         m_loading = false;
-        if (e.connectionLost())
-            throw;
-        ShowError(e.message());
+        ShowAdminDbError(e);
         return;
     }
     m_loading = false;
@@ -336,9 +314,7 @@ bool TfrmSetColumns::saveSettings()
             WriteUserLog(LoginContext.UserName, QStringLiteral("Save Columns ") + m_loadedDataNo);
         }
     } catch (const DbError &e) {
-        if (e.connectionLost())
-            throw;
-        ShowError(QString::fromLatin1(SaveFailed));
+        ShowAdminDbError(e, QString::fromLatin1(SaveFailed));
         return false;
     } catch (const std::exception &) {
         ShowError(QString::fromLatin1(SaveFailed));
@@ -376,9 +352,7 @@ bool TfrmSetColumns::RestoreDefaultClick()
                                " ClientVisibleFlag = VisibleFlag where DataNo = :DataNo"),
                 {{QStringLiteral("DataNo"), dataNo}});
     } catch (const DbError &e) {
-        if (e.connectionLost())
-            throw;
-        ShowError(QString::fromLatin1(RestoreFailed));
+        ShowAdminDbError(e, QString::fromLatin1(RestoreFailed));
         return false;
     }
     WriteUserLog(LoginContext.UserName, QStringLiteral("Restore Default Columns ") + dataNo);
