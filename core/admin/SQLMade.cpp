@@ -18,8 +18,8 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFormLayout>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,8 +37,9 @@ const char *const GenerateQuestion = "是否自动生成明细？";
 const char *const DeleteQuestion = "是否删除当前数据源及其全部明细？";
 
 const char *const DataColumns = "DataNo, Name, DataType, DataSql, ClientUseFlag";
-const char *const FieldColumns = "DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag,"
-                                 " FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag";
+const char *const FieldColumns =
+    "DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag, VisibleFlag,"
+    " FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag";
 
 QStringList dataTypes()
 {
@@ -48,9 +49,8 @@ QStringList dataTypes()
 
 bool askYes(const char *question)
 {
-    return MessageService::current().show(QStringLiteral("Hint"), QString::fromUtf8(question), MsgIcon::Question,
-                                          MsgButtons::YesNo)
-           == MsgAnswer::Yes;
+    return MessageService::current().show(QStringLiteral("Hint"), QString::fromUtf8(question),
+                                          MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 } // namespace
 
@@ -116,10 +116,11 @@ TfrmSQLMade::TfrmSQLMade(QWidget *parent) : TfrmRoot(QStringLiteral("frmSQLMade"
     dbgField = new DataGrid(this, QStringLiteral("dbgField"));
     dbgField->setFooterVisible(false);
     dbgField->setDataSet(dtsField);
-    dbgField->setColumns({AdminGridColumn("SerialNo", "序号", 50), AdminGridColumn("SqFieldName", "字段名", 130),
-                          AdminGridColumn("SqCFieldName", "中文名", 130), AdminGridColumn("FieldWidth", "宽度", 60),
-                          AdminGridColumn("ReadFlag", "只读", 50), AdminGridColumn("VisibleFlag", "可见", 50),
-                          AdminGridColumn("FixFlag", "固定", 50), AdminGridColumn("KeyFlag", "主键", 50)});
+    dbgField->setColumns(
+        {AdminGridColumn("SerialNo", "序号", 50), AdminGridColumn("SqFieldName", "字段名", 130),
+         AdminGridColumn("SqCFieldName", "中文名", 130), AdminGridColumn("FieldWidth", "宽度", 60),
+         AdminGridColumn("ReadFlag", "只读", 50), AdminGridColumn("VisibleFlag", "可见", 50),
+         AdminGridColumn("FixFlag", "固定", 50), AdminGridColumn("KeyFlag", "主键", 50)});
 
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("标志"), dbeDataNo);
@@ -201,9 +202,10 @@ void TfrmSQLMade::ListDataSources(const QString &search)
         return;
     SqlCondition where(QStringLiteral("DataType = :DataType"), {{QStringLiteral("DataType"), chosenType()}});
     if (!search.isEmpty())
-        where = where.andWith(TfrmSelect::ContainsCondition(QStringLiteral("DataNo"), search, QStringLiteral("no"))
-                                  .orWith(TfrmSelect::ContainsCondition(QStringLiteral("Name"), search,
-                                                                        QStringLiteral("name"))));
+        where = where.andWith(
+            TfrmSelect::ContainsCondition(QStringLiteral("DataNo"), search, QStringLiteral("no"))
+                .orWith(
+                    TfrmSelect::ContainsCondition(QStringLiteral("Name"), search, QStringLiteral("name"))));
     try {
         dtsData->open(DMFM.PADOConnetion1(),
                       QStringLiteral("select %1 from XTSqlData where %2 order by DataNo")
@@ -326,14 +328,17 @@ bool TfrmSQLMade::SaveClick()
             dtsField->moveTo(row);
             dtsField->edit();
             dtsField->setValue(QStringLiteral("DataNo"), dataNo);
-            dtsField->setValue(QStringLiteral("CClientName"), dtsField->value(QStringLiteral("SqCFieldName")));
+            dtsField->setValue(QStringLiteral("CClientName"),
+                               dtsField->value(QStringLiteral("SqCFieldName")));
             dtsField->setValue(QStringLiteral("ClientWidth"), dtsField->value(QStringLiteral("FieldWidth")));
-            dtsField->setValue(QStringLiteral("ClientVisibleFlag"), dtsField->value(QStringLiteral("VisibleFlag")));
+            dtsField->setValue(QStringLiteral("ClientVisibleFlag"),
+                               dtsField->value(QStringLiteral("VisibleFlag")));
             dtsField->post();
         }
         dtsField->gotoBookmark(at);
         dtsData->applyUpdates(db, QStringLiteral("XTSqlData"), {QStringLiteral("DataNo")});
-        dtsField->applyUpdates(db, QStringLiteral("XTSqlField"), {QStringLiteral("DataNo"), QStringLiteral("SerialNo")});
+        dtsField->applyUpdates(db, QStringLiteral("XTSqlField"),
+                               {QStringLiteral("DataNo"), QStringLiteral("SerialNo")});
         transaction.commit();
         dtsData->commitUpdates();
         dtsField->commitUpdates();
@@ -362,15 +367,18 @@ bool TfrmSQLMade::DeleteClick()
     const QSqlDatabase db = DMFM.PADOConnetion1();
     try {
         Transaction transaction(db);
-        sqlExec(db, QStringLiteral("delete from XTSqlField where DataNo = :DataNo"), {{QStringLiteral("DataNo"), stored}});
-        sqlExec(db, QStringLiteral("delete from XTSqlData where DataNo = :DataNo"), {{QStringLiteral("DataNo"), stored}});
+        sqlExec(db, QStringLiteral("delete from XTSqlField where DataNo = :DataNo"),
+                {{QStringLiteral("DataNo"), stored}});
+        sqlExec(db, QStringLiteral("delete from XTSqlData where DataNo = :DataNo"),
+                {{QStringLiteral("DataNo"), stored}});
         transaction.commit();
         deleted = true;
     } catch (const DbError &e) {
         ShowAdminDbError(e, QString::fromUtf8(DeleteFailed));
     }
     if (deleted)
-        WriteUserLog(LoginContext.UserName, QStringLiteral("Delete SQL Dictionary ") + DataSet::valueText(stored));
+        WriteUserLog(LoginContext.UserName,
+                     QStringLiteral("Delete SQL Dictionary ") + DataSet::valueText(stored));
     ListDataSources();
     return deleted;
 }

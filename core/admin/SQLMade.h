@@ -99,6 +99,6 @@ private:
 
     DataBinding *m_binding = nullptr;
     bool m_admitted = false;
-    quint64 m_fieldsOf = 0;   // bookmark of the data source whose columns are listed
-    QString m_sqlAtEnter;     // the SQL text when it was entered or shown
+    quint64 m_fieldsOf = 0; // bookmark of the data source whose columns are listed
+    QString m_sqlAtEnter;   // the SQL text when it was entered or shown
 };

@@ -43,15 +43,16 @@ const QStringList &userFields()
 
 void FillAbsentClientColumns(const QSqlDatabase &db, const QString &DataNo)
 {
-    sqlExec(db,
-            QStringLiteral("update XTSqlField set"
-                           " CClientName = case when coalesce(CClientName, '') = '' then SqCFieldName"
-                           " else CClientName end,"
-                           " ClientWidth = coalesce(ClientWidth, FieldWidth),"
-                           " ClientVisibleFlag = coalesce(ClientVisibleFlag, VisibleFlag)"
-                           " where DataNo = :DataNo and (coalesce(CClientName, '') = '' or ClientWidth is null"
-                           " or ClientVisibleFlag is null)"),
-            {{QStringLiteral("DataNo"), DataNo}});
+    sqlExec(
+        db,
+        QStringLiteral("update XTSqlField set"
+                       " CClientName = case when coalesce(CClientName, '') = '' then SqCFieldName"
+                       " else CClientName end,"
+                       " ClientWidth = coalesce(ClientWidth, FieldWidth),"
+                       " ClientVisibleFlag = coalesce(ClientVisibleFlag, VisibleFlag)"
+                       " where DataNo = :DataNo and (coalesce(CClientName, '') = '' or ClientWidth is null"
+                       " or ClientVisibleFlag is null)"),
+        {{QStringLiteral("DataNo"), DataNo}});
 }
 
 TfrmSetColumns::TfrmSetColumns(QWidget *parent) : TfrmRootDialog(QStringLiteral("frmSetColumns"), parent)
@@ -86,8 +87,8 @@ TfrmSetColumns::TfrmSetColumns(QWidget *parent) : TfrmRootDialog(QStringLiteral(
                             AdminGridColumn("ClientVisibleFlag", "User-defined visibility", 150, false)});
     // Every title shows whole.
     for (int c = 0; c < dbgColumns->gridColumnCount(); ++c)
-        dbgColumns->setColumnWidth(c, qMax(dbgColumns->columnWidth(c),
-                                           dbgColumns->horizontalHeader()->sectionSizeHint(c) + 8));
+        dbgColumns->setColumnWidth(
+            c, qMax(dbgColumns->columnWidth(c), dbgColumns->horizontalHeader()->sectionSizeHint(c) + 8));
 
     suibtSave = AdminButton(this, "suibtSave", "Save");
     suibtCancel = AdminButton(this, "suibtCancel", "Cancel");
@@ -121,7 +122,8 @@ TfrmSetColumns::TfrmSetColumns(QWidget *parent) : TfrmRootDialog(QStringLiteral(
     layout->addLayout(buttons);
     resize(1120, 560);
 
-    connect(suiTreeModule, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { NodeClick(item); });
+    connect(suiTreeModule, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { NodeClick(item); });
     connect(suibtSearch, &QPushButton::clicked, this, [this] { SearchClick(); });
     connect(suibtSave, &QPushButton::clicked, this, [this] { SaveClick(); });
     connect(suibtCancel, &QPushButton::clicked, this, [this] { reject(); });
@@ -198,7 +200,8 @@ void TfrmSetColumns::LoadTree()
     std::function<void(QTreeWidgetItem *, const QString &, const QStringList &)> addBelow =
         [&](QTreeWidgetItem *parent, const QString &group, const QStringList &path) {
             for (const Source &s : std::as_const(sources)) {
-                if (s.DataType.compare(group, Qt::CaseInsensitive) != 0 || path.contains(s.DataNo, Qt::CaseInsensitive))
+                if (s.DataType.compare(group, Qt::CaseInsensitive) != 0 ||
+                    path.contains(s.DataNo, Qt::CaseInsensitive))
                     continue;
                 auto *item = new QTreeWidgetItem(parent, {s.Name});
                 item->setData(0, ParentNameRole, s.DataType);
@@ -264,8 +267,7 @@ void TfrmSetColumns::NodeClick(QTreeWidgetItem *item)
         return;
     if (m_changed) {
         if (MessageService::current().show(QStringLiteral("Hint"), QString::fromLatin1(ChangedQuestion),
-                                           MsgIcon::Question, MsgButtons::YesNo)
-            == MsgAnswer::Yes)
+                                           MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes)
             saveSettings();
         m_changed = false;
     }
@@ -278,14 +280,15 @@ void TfrmSetColumns::loadColumns(const QString &DataNo)
     m_loading = true;
     try {
         FillAbsentClientColumns(db, DataNo);
-        dtsColumns->open(db,
-                         QStringLiteral("select f.DataNo, f.SerialNo, f.SqCFieldName, f.FieldWidth, f.VisibleFlag,"
-                                        " f.CClientName, f.ClientWidth, f.ClientVisibleFlag"
-                                        " from XTSqlField f join XTSqlData d on d.DataNo = f.DataNo"
-                                        " where f.DataNo = :DataNo and coalesce(d.ClientUseFlag, false)"
-                                        " and not coalesce(f.FixFlag, false)"
-                                        " order by f.DataNo, f.SerialNo"),
-                         {{QStringLiteral("DataNo"), DataNo}});
+        dtsColumns->open(
+            db,
+            QStringLiteral("select f.DataNo, f.SerialNo, f.SqCFieldName, f.FieldWidth, f.VisibleFlag,"
+                           " f.CClientName, f.ClientWidth, f.ClientVisibleFlag"
+                           " from XTSqlField f join XTSqlData d on d.DataNo = f.DataNo"
+                           " where f.DataNo = :DataNo and coalesce(d.ClientUseFlag, false)"
+                           " and not coalesce(f.FixFlag, false)"
+                           " order by f.DataNo, f.SerialNo"),
+            {{QStringLiteral("DataNo"), DataNo}});
         for (const char *designed : {"DataNo", "SerialNo", "SqCFieldName", "FieldWidth", "VisibleFlag"})
             dtsColumns->setFieldReadOnly(QString::fromLatin1(designed), true);
         m_loadedDataNo = DataNo;
@@ -342,8 +345,7 @@ bool TfrmSetColumns::RestoreDefaultClick()
     if (!m_admitted || !item || item == m_root || item->childCount() > 0)
         return false;
     if (MessageService::current().show(QStringLiteral("Hint"), QString::fromLatin1(RestoreQuestion),
-                                       MsgIcon::Information, MsgButtons::YesNo)
-        != MsgAnswer::Yes)
+                                       MsgIcon::Information, MsgButtons::YesNo) != MsgAnswer::Yes)
         return false;
     const QString dataNo = NodeData(item).SonName;
     try {
@@ -365,8 +367,8 @@ bool TfrmSetColumns::RestoreDefaultClick()
 bool TfrmSetColumns::FormKeyDown(QWidget *control, QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (control == edtModuleName || control == edtDataNo)
-        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (enter && (control == edtModuleName || control == edtDataNo) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         SearchClick();
         return true;
     }

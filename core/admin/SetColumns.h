@@ -60,13 +60,13 @@ public:
     QTreeWidget *suiTreeModule; // root "Module"
     QLabel *lblModuleName;      // "Module Name："
     QLineEdit *edtModuleName;
-    QLineEdit *edtDataNo;       // hidden: the data source to find
-    QPushButton *suibtSearch;   // "Search"
+    QLineEdit *edtDataNo;     // hidden: the data source to find
+    QPushButton *suibtSearch; // "Search"
     DataGrid *dbgColumns;
     DataSet *dtsColumns;
-    QPushButton *suibtSave;     // "Save"
-    QPushButton *suibtCancel;   // "Cancel"
-    QPushButton *suibtRestore;  // "Restore Default"
+    QPushButton *suibtSave;    // "Save"
+    QPushButton *suibtCancel;  // "Cancel"
+    QPushButton *suibtRestore; // "Restore Default"
 
     bool Admitted() const { return m_admitted; }
     // True when the settings count as changed (a user cell was clicked or edited).

@@ -825,9 +825,9 @@ bool TfrmRoot::moveFocus(bool next)
 
 bool TfrmRoot::ExecSetColumns(const QString &DataNo)
 {
-    QWidget *w = WindowRegistry::instance().open(QStringLiteral("TfrmSetColumns"), this, [&DataNo](QWidget *d) {
-        d->setProperty("strIniDataNo", DataNo);
-    });
+    QWidget *w =
+        WindowRegistry::instance().open(QStringLiteral("TfrmSetColumns"), this,
+                                        [&DataNo](QWidget *d) { d->setProperty("strIniDataNo", DataNo); });
     return w && w->property("blnSave").toBool();
 }
 

@@ -27,8 +27,9 @@ DbError pgResultError(PGconn *conn, const PGresult *result)
 {
     const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const QString text = result ? QString::fromUtf8(PQresultErrorMessage(result)) : QString();
-    return DbError(DbError::serverText(text.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)) : text).trimmed(),
-                   state ? QString::fromLatin1(state) : QString(), PQstatus(conn) != CONNECTION_OK);
+    return DbError(
+        DbError::serverText(text.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)) : text).trimmed(),
+        state ? QString::fromLatin1(state) : QString(), PQstatus(conn) != CONNECTION_OK);
 }
 
 QStringList pgStatementColumns(const QSqlDatabase &db, const QString &sql)

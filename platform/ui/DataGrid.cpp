@@ -438,7 +438,8 @@ protected:
         for (int v = 0; v < header->count(); ++v) {
             const int logical = header->logicalIndex(v);
             if (!header->isSectionHidden(logical) && !m_grid->isFrozenColumn(logical))
-                paintCell(p, logical, left + header->sectionViewportPosition(logical), header->sectionSize(logical));
+                paintCell(p, logical, left + header->sectionViewportPosition(logical),
+                          header->sectionSize(logical));
         }
         p.setClipRect(QRect(left, 0, frozen, height()));
         int x = left;
@@ -463,7 +464,8 @@ private:
         if (text.isEmpty())
             return;
         const GridFooterKind kind = m_grid->m_model->columns().at(logical).footer;
-        const Qt::Alignment align = Qt::AlignVCenter | (kind == GridFooterKind::Text ? Qt::AlignLeft : Qt::AlignRight);
+        const Qt::Alignment align =
+            Qt::AlignVCenter | (kind == GridFooterKind::Text ? Qt::AlignLeft : Qt::AlignRight);
         p.setPen(palette().color(QPalette::ButtonText));
         p.drawText(cell.adjusted(3, 0, -4, 0), int(align), text);
     }
@@ -540,7 +542,8 @@ DataGrid::DataGrid(QWidget *parent, const QString &name) : QTableView(parent)
         syncFrozenView();
         // A section being hidden reports its size 0 before it counts as hidden.
         if (newSize == 0 && m_frozen)
-            QMetaObject::invokeMethod(this, [this] { syncFrozenView(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { syncFrozenView(); }, Qt::QueuedConnection);
     });
     connect(header, &QHeaderView::sectionMoved, this, [this] { syncFrozenView(); });
     connect(header, &QHeaderView::sectionCountChanged, this, [this] { syncFrozenView(); });
@@ -760,7 +763,8 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
     // The keys held when a title is pressed decide how its click sorts.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
-        if (watched == horizontalHeader()->viewport() || (m_frozen && watched == m_frozen->horizontalHeader()->viewport()))
+        if (watched == horizontalHeader()->viewport() ||
+            (m_frozen && watched == m_frozen->horizontalHeader()->viewport()))
             m_titlePressModifiers = static_cast<QMouseEvent *>(event)->modifiers();
     }
     if (event->type() == QEvent::Paint && !m_rowNumberTitle.isEmpty()) {
@@ -981,14 +985,18 @@ void DataGrid::createFrozenView()
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     watchTitleClicks(m_frozen->horizontalHeader());
 
-    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
+    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(),
+            &QScrollBar::setValue);
     // A frozen title resized by the user resizes the grid's column.
-    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (!m_syncingFrozen && size > 0)
-            horizontalHeader()->resizeSection(logical, size);
-    });
-    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionResized, m_footer, [this] { m_footer->update(); });
+    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int logical, int, int size) {
+                if (!m_syncingFrozen && size > 0)
+                    horizontalHeader()->resizeSection(logical, size);
+            });
+    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionResized, m_footer,
+            [this] { m_footer->update(); });
     // What happens in the frozen columns happens in the grid.
     connect(m_frozen, &QAbstractItemView::clicked, this, &QAbstractItemView::clicked);
     connect(m_frozen, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
@@ -996,7 +1004,8 @@ void DataGrid::createFrozenView()
     connect(m_frozen, &QAbstractItemView::activated, this, &QAbstractItemView::activated);
     connect(m_frozen, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         if (contextMenuPolicy() == Qt::CustomContextMenu)
-            emit customContextMenuRequested(viewport()->mapFromGlobal(m_frozen->viewport()->mapToGlobal(pos)));
+            emit customContextMenuRequested(
+                viewport()->mapFromGlobal(m_frozen->viewport()->mapToGlobal(pos)));
     });
 }
 

@@ -35,22 +35,28 @@ protected:
         if (HasFatalFailure())
             return;
         shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        sqlExec(db(), "insert into JBUser (UserNo, UserCode, UserName, SystemFlag) values ('101', 'clerk', 'Clerk', 0)");
-        sqlExec(db(), "create table TstGoods (GoodsNo citext primary key, GoodsName citext, Price numeric(18,4))");
+        sqlExec(db(), "insert into JBUser (UserNo, UserCode, UserName, SystemFlag) values ('101', 'clerk', "
+                      "'Clerk', 0)");
+        sqlExec(db(),
+                "create table TstGoods (GoodsNo citext primary key, GoodsName citext, Price numeric(18,4))");
         sqlExec(db(), "insert into TstGoods values ('g1', 'Tea', 12.5), ('g2', 'Coffee', 30)");
-        sqlExec(db(), "insert into XTSqlData (DataNo, Name, DataType, DataSql, ClientUseFlag) values"
-                      " ('PickSQLGoods', 'Goods picker', 'Basic Data', 'select GoodsNo from TstGoods where %s', true),"
-                      " ('SQLGoods', 'Goods', 'Basic Data', 'select GoodsNo, GoodsName, Price from TstGoods where %s', true),"
-                      " ('SQLGoodsType', 'Goods types', 'Basic Data', 'select 1 as TypeNo where %s', true),"
-                      " ('SQLBuy', 'Purchase order', 'Bill', 'select 1 as BillNo where %s', true),"
-                      " ('SQLHidden', 'Hidden source', 'Basic Data', 'select 1 as n where %s', false)");
-        sqlExec(db(), "insert into XTSqlField (DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag,"
-                      " VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) values"
-                      " ('SQLGoods', 1, 'GoodsNo', 'Key', 80, true, false, true, true, 'Key', 80, false),"
-                      " ('SQLGoods', 2, 'GoodsName', 'Name', 120, false, true, false, false, null, null, null),"
-                      " ('SQLGoods', 3, 'Price', 'Price', 0, false, true, false, false, 'Sale price', 0, false),"
-                      " ('SQLBuy', 1, 'BillNo', 'Bill', 90, false, true, false, true, null, null, null),"
-                      " ('SQLHidden', 1, 'n', 'N', 90, false, true, false, true, 'N', 90, true)");
+        sqlExec(
+            db(),
+            "insert into XTSqlData (DataNo, Name, DataType, DataSql, ClientUseFlag) values"
+            " ('PickSQLGoods', 'Goods picker', 'Basic Data', 'select GoodsNo from TstGoods where %s', true),"
+            " ('SQLGoods', 'Goods', 'Basic Data', 'select GoodsNo, GoodsName, Price from TstGoods where %s', "
+            "true),"
+            " ('SQLGoodsType', 'Goods types', 'Basic Data', 'select 1 as TypeNo where %s', true),"
+            " ('SQLBuy', 'Purchase order', 'Bill', 'select 1 as BillNo where %s', true),"
+            " ('SQLHidden', 'Hidden source', 'Basic Data', 'select 1 as n where %s', false)");
+        sqlExec(db(),
+                "insert into XTSqlField (DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag,"
+                " VisibleFlag, FixFlag, KeyFlag, CClientName, ClientWidth, ClientVisibleFlag) values"
+                " ('SQLGoods', 1, 'GoodsNo', 'Key', 80, true, false, true, true, 'Key', 80, false),"
+                " ('SQLGoods', 2, 'GoodsName', 'Name', 120, false, true, false, false, null, null, null),"
+                " ('SQLGoods', 3, 'Price', 'Price', 0, false, true, false, false, 'Sale price', 0, false),"
+                " ('SQLBuy', 1, 'BillNo', 'Bill', 90, false, true, false, true, null, null, null),"
+                " ('SQLHidden', 1, 'n', 'N', 90, false, true, false, true, 'N', 90, true)");
         LoginContext = TLoginContext();
         loginAdmin();
         registered = RegisterAdminWindows();
@@ -76,12 +82,16 @@ protected:
     // FieldWidth, VisibleFlag, CClientName, ClientWidth, ClientVisibleFlag.
     QStringList stored(const char *dataNo) const
     {
-        return rowsOf(db(), QStringLiteral("select SerialNo, SqFieldName, SqCFieldName, FieldWidth, VisibleFlag,"
-                                           " CClientName, ClientWidth, ClientVisibleFlag from XTSqlField"
-                                           " where DataNo = '%1' order by SerialNo")
-                                .arg(QString::fromLatin1(dataNo)));
+        return rowsOf(db(),
+                      QStringLiteral("select SerialNo, SqFieldName, SqCFieldName, FieldWidth, VisibleFlag,"
+                                     " CClientName, ClientWidth, ClientVisibleFlag from XTSqlField"
+                                     " where DataNo = '%1' order by SerialNo")
+                          .arg(QString::fromLatin1(dataNo)));
     }
-    QStringList log() const { return rowsOf(db(), "select UserNo, ActionContent from XTUserLog order by LogID"); }
+    QStringList log() const
+    {
+        return rowsOf(db(), "select UserNo, ActionContent from XTUserLog order by LogID");
+    }
 
     QSqlDatabase shared;
     MessageRecorder messages;

@@ -19,8 +19,8 @@ QStringList listed(const DataSet &ds)
     QStringList out;
     for (int r = 0; r < ds.recordCount(); ++r) {
         QStringList cols;
-        for (const char *f : {"SerialNo", "SqFieldName", "SqCFieldName", "FieldWidth", "ReadFlag", "VisibleFlag",
-                              "FixFlag", "KeyFlag"})
+        for (const char *f : {"SerialNo", "SqFieldName", "SqCFieldName", "FieldWidth", "ReadFlag",
+                              "VisibleFlag", "FixFlag", "KeyFlag"})
             cols << DataSet::valueText(ds.valueAt(r, QString::fromLatin1(f)));
         out << cols.join('|');
     }
@@ -98,8 +98,11 @@ TEST_F(SqlEditor, ComponentsAndTheSourcesOfTheChosenType)
         const char *text;
         QStringList sources;
     };
-    const QList<Case> cases{
-        {"goods t", {"SQLGoodsType"}}, {"pick", {"PickSQLGoods"}}, {"%", {}}, {"'", {}}, {"", {"PickSQLGoods", "SQLGoods", "SQLGoodsType", "SQLHidden"}}};
+    const QList<Case> cases{{"goods t", {"SQLGoodsType"}},
+                            {"pick", {"PickSQLGoods"}},
+                            {"%", {}},
+                            {"'", {}},
+                            {"", {"PickSQLGoods", "SQLGoods", "SQLGoodsType", "SQLHidden"}}};
     for (const Case &c : cases) {
         editor->edtSearch->setText(QString::fromUtf8(c.text));
         editor->QueryClick();
@@ -129,16 +132,18 @@ TEST_F(SqlEditor, ATextWithItsPlaceholderGivesOneColumnRowPerResultColumn)
             "where %s and g.Price > 1 order by g.GoodsNo",
             MsgAnswer::Yes);
     EXPECT_EQ(messages.messages().size(), 1);
-    EXPECT_EQ(listed(*editor->dtsField),
-              (QStringList{"1|goodsno|goodsno|0|False|True|False|False", "2|Name|Name|0|False|True|False|False",
-                           "3|price|price|0|False|True|False|False", "4|mark|mark|0|False|True|False|False"}));
+    EXPECT_EQ(
+        listed(*editor->dtsField),
+        (QStringList{"1|goodsno|goodsno|0|False|True|False|False", "2|Name|Name|0|False|True|False|False",
+                     "3|price|price|0|False|True|False|False", "4|mark|mark|0|False|True|False|False"}));
 
     ASSERT_TRUE(editor->SaveClick());
-    EXPECT_EQ(stored("SQLGoods"), (QStringList{"1|goodsno|goodsno|0|true|goodsno|0|true",
-                                               "2|Name|Name|0|true|Name|0|true", "3|price|price|0|true|price|0|true",
-                                               "4|mark|mark|0|true|mark|0|true"}));
-    EXPECT_TRUE(sqlScalar(db(), "select DataSql from XTSqlData where DataNo = 'SQLGoods'").toString().startsWith(
-        "select g.GoodsNo"));
+    EXPECT_EQ(stored("SQLGoods"),
+              (QStringList{"1|goodsno|goodsno|0|true|goodsno|0|true", "2|Name|Name|0|true|Name|0|true",
+                           "3|price|price|0|true|price|0|true", "4|mark|mark|0|true|mark|0|true"}));
+    EXPECT_TRUE(sqlScalar(db(), "select DataSql from XTSqlData where DataNo = 'SQLGoods'")
+                    .toString()
+                    .startsWith("select g.GoodsNo"));
     EXPECT_EQ(log(), QStringList{"Administrator|Save SQL Dictionary SQLGoods"});
 }
 
@@ -176,10 +181,12 @@ TEST_F(SqlEditor, SavingResetsTheUserSettingsOfThatSourceToTheDesign)
     editor->DeleteLineClick(); // the row just changed goes
     editor->dbeName->setText("Goods list");
     ASSERT_TRUE(editor->SaveClick());
-    EXPECT_EQ(stored("SQLGoods"), (QStringList{"1|GoodsNo|Key|80|false|Key|80|false",
-                                               "3|Price|Price|0|true|Price|0|true"}));
-    EXPECT_EQ(sqlScalar(db(), "select Name from XTSqlData where DataNo = 'SQLGoods'").toString(), "Goods list");
-    EXPECT_EQ(stored("SQLBuy"), QStringList{"1|BillNo|Bill|90|true|<null>|<null>|<null>"}); // other sources stay
+    EXPECT_EQ(stored("SQLGoods"),
+              (QStringList{"1|GoodsNo|Key|80|false|Key|80|false", "3|Price|Price|0|true|Price|0|true"}));
+    EXPECT_EQ(sqlScalar(db(), "select Name from XTSqlData where DataNo = 'SQLGoods'").toString(),
+              "Goods list");
+    EXPECT_EQ(stored("SQLBuy"),
+              QStringList{"1|BillNo|Bill|90|true|<null>|<null>|<null>"}); // other sources stay
     EXPECT_FALSE(editor->dtsField->hasUpdates());
     EXPECT_FALSE(editor->dtsData->hasUpdates());
 
@@ -192,7 +199,8 @@ TEST_F(SqlEditor, SavingResetsTheUserSettingsOfThatSourceToTheDesign)
     const int columns = sqlScalar(db(), "select count(*) from XTSqlField").toInt();
     EXPECT_FALSE(editor->SaveClick());
     EXPECT_EQ(messages.last().text, "保存数据失败！");
-    EXPECT_EQ(sqlScalar(db(), "select Name from XTSqlData where DataNo = 'SQLGoods'").toString(), "Goods list");
+    EXPECT_EQ(sqlScalar(db(), "select Name from XTSqlData where DataNo = 'SQLGoods'").toString(),
+              "Goods list");
     EXPECT_EQ(sqlScalar(db(), "select count(*) from XTSqlField").toInt(), columns);
     EXPECT_TRUE(editor->dtsField->hasUpdates()); // kept for another try
     EXPECT_EQ(log(), QStringList{"Administrator|Save SQL Dictionary SQLGoods"});

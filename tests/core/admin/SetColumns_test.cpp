@@ -17,7 +17,8 @@
 
 namespace
 {
-const QString ChangedQuestion = QStringLiteral("The Columns setting has changed! Do you want to save the setting? ");
+const QString ChangedQuestion =
+    QStringLiteral("The Columns setting has changed! Do you want to save the setting? ");
 const QString RestoreQuestion = QStringLiteral(" Are you sure to Restore default columns setting ?");
 const QString AdminOnly = QStringLiteral("Only system administrator can use this function!");
 const QString SavedHint =
@@ -49,8 +50,8 @@ QStringList shown(const TfrmSetColumns &w)
     const DataSet &ds = *w.dtsColumns;
     for (int r = 0; r < ds.recordCount(); ++r) {
         QStringList cols;
-        for (const char *f : {"SqCFieldName", "FieldWidth", "VisibleFlag", "CClientName", "ClientWidth",
-                              "ClientVisibleFlag"})
+        for (const char *f :
+             {"SqCFieldName", "FieldWidth", "VisibleFlag", "CClientName", "ClientWidth", "ClientVisibleFlag"})
             cols << DataSet::valueText(ds.valueAt(r, QString::fromLatin1(f)));
         out << cols.join('|');
     }
@@ -86,7 +87,8 @@ protected:
     void clickCell(int row, const char *field)
     {
         DataGrid *grid = dialog->dbgColumns;
-        const QRect cell = grid->visualRect(grid->model()->index(row, grid->columnOfField(QString::fromLatin1(field))));
+        const QRect cell =
+            grid->visualRect(grid->model()->index(row, grid->columnOfField(QString::fromLatin1(field))));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
     void setUser(int row, const char *field, const QVariant &value) { setUser(*dialog, row, field, value); }
@@ -107,8 +109,9 @@ TEST_F(ColumnSettings, TheTreeHoldsTheGroupsAndOnlySourcesThatAllowSettings)
     open();
     ASSERT_TRUE(dialog->Admitted());
     ASSERT_EQ(dialog->suiTreeModule->topLevelItemCount(), 1);
-    EXPECT_EQ(treeText(dialog->suiTreeModule->topLevelItem(0)),
-              "Module(Basic Data(Goods picker, Goods, Goods types), Bill(Purchase order), Choose Data, Report)");
+    EXPECT_EQ(
+        treeText(dialog->suiTreeModule->topLevelItem(0)),
+        "Module(Basic Data(Goods picker, Goods, Goods types), Bill(Purchase order), Choose Data, Report)");
     const TfrmSetColumns::TNodeData goods = TfrmSetColumns::NodeData(node(dialog->suiTreeModule, "Goods"));
     EXPECT_EQ(goods.ParentName, "Basic Data");
     EXPECT_EQ(goods.SonName, "SQLGoods");
@@ -123,12 +126,14 @@ TEST_F(ColumnSettings, TheTreeHoldsTheGroupsAndOnlySourcesThatAllowSettings)
     // The fixed key column is never offered; the designed ones are read-only.
     click("Goods");
     EXPECT_EQ(dialog->LoadedDataNo(), "SQLGoods");
-    EXPECT_EQ(shown(*dialog), (QStringList{"Name|120|True|Name|120|True", "Price|0|True|Sale price|0|False"}));
+    EXPECT_EQ(shown(*dialog),
+              (QStringList{"Name|120|True|Name|120|True", "Price|0|True|Sale price|0|False"}));
     QStringList titles;
     for (int c = 0; c < dialog->dbgColumns->gridColumnCount(); ++c)
         titles << dialog->dbgColumns->model()->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(titles, (QStringList{"Default column name", "Width", "Default visibility", "User-defined column name",
-                                   "User-defined width", "User-defined visibility"}));
+    EXPECT_EQ(titles,
+              (QStringList{"Default column name", "Width", "Default visibility", "User-defined column name",
+                           "User-defined width", "User-defined visibility"}));
     const QAbstractItemModel *m = dialog->dbgColumns->model();
     EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_TRUE(m->flags(m->index(0, 3)) & Qt::ItemIsEditable);
@@ -151,9 +156,9 @@ TEST_F(ColumnSettings, LoadingFillsOnlyAbsentUserSettingsOfThatSource)
     click("Goods");
     // Row 2 had none and gets the design; row 3 keeps the user's caption,
     // width 0 and hidden state; the fixed row and other sources are untouched.
-    EXPECT_EQ(stored("SQLGoods"), (QStringList{"1|GoodsNo|Key|80|false|Key|80|false",
-                                               "2|GoodsName|Name|120|true|Name|120|true",
-                                               "3|Price|Price|0|true|Sale price|0|false"}));
+    EXPECT_EQ(stored("SQLGoods"),
+              (QStringList{"1|GoodsNo|Key|80|false|Key|80|false", "2|GoodsName|Name|120|true|Name|120|true",
+                           "3|Price|Price|0|true|Sale price|0|false"}));
     EXPECT_EQ(stored("SQLBuy"), QStringList{"1|BillNo|Bill|90|true|<null>|<null>|<null>"});
 
     // Each absent value alone.
@@ -167,8 +172,9 @@ TEST_F(ColumnSettings, LoadingFillsOnlyAbsentUserSettingsOfThatSource)
         {"ClientVisibleFlag = null", "2|GoodsName|Name|120|true|Mine|77|true"},
     };
     for (const Case &c : cases) {
-        sqlExec(db(), "update XTSqlField set CClientName = 'Mine', ClientWidth = 77, ClientVisibleFlag = false"
-                      " where DataNo = 'SQLGoods' and SerialNo = 2");
+        sqlExec(db(),
+                "update XTSqlField set CClientName = 'Mine', ClientWidth = 77, ClientVisibleFlag = false"
+                " where DataNo = 'SQLGoods' and SerialNo = 2");
         sqlExec(db(), QStringLiteral("update XTSqlField set %1 where DataNo = 'SQLGoods' and SerialNo = 2")
                           .arg(QString::fromLatin1(c.set)));
         FillAbsentClientColumns(shared, "sqlgoods");
@@ -274,9 +280,9 @@ TEST_F(ColumnSettings, RestoreDefaultAsksThenPutsTheDesignBack)
 
     messages.answer(MsgAnswer::Yes);
     EXPECT_TRUE(dialog->RestoreDefaultClick());
-    EXPECT_EQ(stored("SQLGoods"), (QStringList{"1|GoodsNo|Key|80|false|Key|80|false",
-                                               "2|GoodsName|Name|120|true|Name|120|true",
-                                               "3|Price|Price|0|true|Price|0|true"}));
+    EXPECT_EQ(stored("SQLGoods"),
+              (QStringList{"1|GoodsNo|Key|80|false|Key|80|false", "2|GoodsName|Name|120|true|Name|120|true",
+                           "3|Price|Price|0|true|Price|0|true"}));
     EXPECT_EQ(shown(*dialog), (QStringList{"Name|120|True|Name|120|True", "Price|0|True|Price|0|True"}));
     EXPECT_FALSE(dialog->SettingsChanged());
     EXPECT_EQ(stored("SQLBuy"), QStringList{"1|BillNo|Bill|90|true|<null>|<null>|<null>"});
@@ -317,9 +323,9 @@ TEST_F(ColumnSettings, OnlyASystemAdministratorGetsInOnEveryPath)
     });
     const int ctrlAltShift = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
     const std::function<void(OwnerForm &)> paths[] = {
-        [](OwnerForm &) { WindowRegistry::instance().open("TfrmSetColumns"); },        // main menu "Set Columns"
-        [](OwnerForm &) { WindowRegistry::instance().open("TfrmSQLMade"); },           // developer menu
-        [](OwnerForm &owner) { owner.OpenColumnSettings("SQLGoods"); },                // grid menus
+        [](OwnerForm &) { WindowRegistry::instance().open("TfrmSetColumns"); }, // main menu "Set Columns"
+        [](OwnerForm &) { WindowRegistry::instance().open("TfrmSQLMade"); },    // developer menu
+        [](OwnerForm &owner) { owner.OpenColumnSettings("SQLGoods"); },         // grid menus
         [&](OwnerForm &owner) { QTest::keyClick(&owner, Qt::Key_A, Qt::KeyboardModifiers(ctrlAltShift)); },
     };
     struct Who {

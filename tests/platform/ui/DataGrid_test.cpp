@@ -276,7 +276,9 @@ TEST_F(DataGridTest, CtrlClickAddsTitlesToTheSortInOrder)
         QTest::mouseClick(header->viewport(), Qt::LeftButton, ctrl ? Qt::ControlModifier : Qt::NoModifier,
                           QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
     };
-    const auto marker = [&](const char *field) { return grid->sortMarker(grid->columnOfField(QString::fromLatin1(field))); };
+    const auto marker = [&](const char *field) {
+        return grid->sortMarker(grid->columnOfField(QString::fromLatin1(field)));
+    };
     struct Step {
         const char *field;
         bool ctrl;
@@ -288,11 +290,20 @@ TEST_F(DataGridTest, CtrlClickAddsTitlesToTheSortInOrder)
         {"Qty", false, "Qty ASC", {"\u25B2", "", ""}, {}},
         {"Amount", true, "Qty ASC, Amount ASC", {"\u25B21", "\u25B22", ""}, {}},
         {"Amount", true, "Qty ASC, Amount DESC", {"\u25B21", "\u25BC2", ""}, {}},
-        {"GoodsName", true, "Qty ASC, Amount DESC, GoodsName ASC", {"\u25B21", "\u25BC2", "\u25B23"},
+        {"GoodsName",
+         true,
+         "Qty ASC, Amount DESC, GoodsName ASC",
+         {"\u25B21", "\u25BC2", "\u25B23"},
          {"Ink", "Nib", "Pen", "Cap", "Book"}},
-        {"GoodsName", true, "Qty ASC, Amount DESC, GoodsName DESC", {"\u25B21", "\u25BC2", "\u25BC3"},
+        {"GoodsName",
+         true,
+         "Qty ASC, Amount DESC, GoodsName DESC",
+         {"\u25B21", "\u25BC2", "\u25BC3"},
          {"Nib", "Ink", "Pen", "Cap", "Book"}},
-        {"Qty", true, "Qty DESC, Amount DESC, GoodsName DESC", {"\u25BC1", "\u25BC2", "\u25BC3"},
+        {"Qty",
+         true,
+         "Qty DESC, Amount DESC, GoodsName DESC",
+         {"\u25BC1", "\u25BC2", "\u25BC3"},
          {"Book", "Pen", "Cap", "Nib", "Ink"}},
         // A plain click starts again from that column alone.
         {"Amount", false, "Amount ASC", {"", "\u25B2", ""}, {}},
@@ -367,7 +378,8 @@ TEST_F(DataGridTest, FrozenColumnsKeepTheirPlaceWhileTheGridScrollsSideways)
     // A click there moves the data set; a Ctrl+click on the frozen title sorts.
     auto *frozen = grid->findChild<QTableView *>("frozenColumns");
     ASSERT_NE(frozen, nullptr);
-    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->viewport()->mapFrom(grid.get(), inFrozen));
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {},
+                      frozen->viewport()->mapFrom(grid.get(), inFrozen));
     EXPECT_EQ(ds.recNo(), 1);
     const QPoint title = frozen->horizontalHeader()->viewport()->mapFrom(grid.get(), frozenTitle);
     QTest::mouseClick(frozen->horizontalHeader()->viewport(), Qt::LeftButton, Qt::ControlModifier, title);
