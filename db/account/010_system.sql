@@ -55,16 +55,6 @@ create table XTSqlField (
 );
 GO
 
--- The groups of the column settings tree: a data source with DataType "0" is
--- a group at the top, and the data sources whose DataType is a group's Name
--- hang below it. Groups carry no SQL text.
-insert into XTSqlData (DataNo, Name, DataType, ClientUseFlag) values
-    ('GroupBill',       'Bill',        '0', true),
-    ('GroupBasicData',  'Basic Data',  '0', true),
-    ('GroupReport',     'Report',      '0', true),
-    ('GroupChooseData', 'Choose Data', '0', true);
-GO
-
 -- The schema version of this template. Upgrade packages carry larger numbers.
 insert into XTUpgrade (UpgradeID, CurrVersion, UpgradeDate, Description)
 values (1, 1.00, date '2026-12-17', 'Empty account set');

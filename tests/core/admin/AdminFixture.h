@@ -21,7 +21,8 @@ inline void pump()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Data sources besides the template's groups: under "Basic Data" the goods
+// The template's groups ("Bill", "Basic Data", "Report", "Choose Data") and,
+// instead of the template's other sources, these: under "Basic Data" the goods
 // picker, the goods list and the goods types (in tree order), under "Bill"
 // the purchase order, and a source that may not be set ("SQLHidden").
 // SQLGoods has a fixed key column, a column without user settings and one
@@ -37,6 +38,8 @@ protected:
         shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
         sqlExec(db(), "insert into JBUser (UserNo, UserCode, UserName, SystemFlag) values ('101', 'clerk', "
                       "'Clerk', 0)");
+        sqlExec(db(), "delete from XTSqlField");
+        sqlExec(db(), "delete from XTSqlData where DataType <> '0'");
         sqlExec(db(),
                 "create table TstGoods (GoodsNo citext primary key, GoodsName citext, Price numeric(18,4))");
         sqlExec(db(), "insert into TstGoods values ('g1', 'Tea', 12.5), ('g2', 'Coffee', 30)");

@@ -106,6 +106,8 @@ protected:
 
 TEST_F(ColumnSettings, TheTreeHoldsTheGroupsAndOnlySourcesThatAllowSettings)
 {
+    EXPECT_EQ(rowsOf(db(), "select Name from XTSqlData where DataType = '0' and ClientUseFlag order by Name"),
+              (QStringList{"Basic Data", "Bill", "Choose Data", "Report"})); // the template's groups
     open();
     ASSERT_TRUE(dialog->Admitted());
     ASSERT_EQ(dialog->suiTreeModule->topLevelItemCount(), 1);
