@@ -521,7 +521,7 @@ DataGrid::DataGrid(QWidget *parent, const QString &name) : QTableView(parent)
     // Titles sort the data set (sortByTitle); the markers are part of the
     // titles, so the header's own single indicator stays hidden.
     header->setSortIndicatorShown(false);
-    watchTitleClicks(header);
+    watchTitleClicks(this);
 
     m_footer = new DataGridFooter(this);
     connect(m_model, &DataGridModel::contentChanged, this, &DataGrid::footerChanged);
@@ -925,11 +925,12 @@ void DataGrid::setChoiceList()
 // ---------------------------------------------------------------------------
 // Sorting by titles
 
-void DataGrid::watchTitleClicks(QHeaderView *header)
+void DataGrid::watchTitleClicks(QTableView *view)
 {
     // A pressed title selects no column: titles sort.
-    disconnect(header, &QHeaderView::sectionPressed, this, nullptr);
-    disconnect(header, &QHeaderView::sectionEntered, this, nullptr);
+    QHeaderView *header = view->horizontalHeader();
+    disconnect(header, &QHeaderView::sectionPressed, view, nullptr);
+    disconnect(header, &QHeaderView::sectionEntered, view, nullptr);
     header->setSectionsClickable(true);
     header->viewport()->installEventFilter(this);
     connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
@@ -983,7 +984,7 @@ void DataGrid::createFrozenView()
     m_frozen->setSelectionModel(selectionModel());
     m_frozen->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    watchTitleClicks(m_frozen->horizontalHeader());
+    watchTitleClicks(m_frozen);
 
     connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
             &QScrollBar::setValue);

@@ -207,7 +207,7 @@ private:
     void applyColumnGeometry();
     void footerChanged();
     void placeFooter();
-    void watchTitleClicks(QHeaderView *header);
+    void watchTitleClicks(QTableView *view);
     void createFrozenView();
     void syncFrozenView();
     void placeFrozenView();

@@ -384,6 +384,7 @@ TEST_F(DataGridTest, FrozenColumnsKeepTheirPlaceWhileTheGridScrollsSideways)
     const QPoint title = frozen->horizontalHeader()->viewport()->mapFrom(grid.get(), frozenTitle);
     QTest::mouseClick(frozen->horizontalHeader()->viewport(), Qt::LeftButton, Qt::ControlModifier, title);
     EXPECT_EQ(grid->sortText(), "GoodsName ASC");
+    EXPECT_FALSE(grid->selectionModel()->isColumnSelected(0, QModelIndex()));
     EXPECT_EQ(cellAt(grid.get(), inFrozen).data().toString(), "Ink");
 
     // Moving another column first freezes that one instead; hiding it the next.
