@@ -4,10 +4,9 @@
 // or grows with the memo. Reports objects laid out per second and the fit of
 // the time to N (the layout sorts the band once per print and sweeps it once
 // per row: O(N log N)).
+#include "GuiBenchmarkMain.h"
 #include "platform/report/ReportDataSource.h"
 #include "platform/report/ReportDocument.h"
-
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -76,13 +75,5 @@ BENCHMARK(BM_StretchBandOfManyObjects)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv); // fonts need the GUI application
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

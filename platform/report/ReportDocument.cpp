@@ -1236,6 +1236,8 @@ struct ReportDocument::Impl : public ReportEvalContext {
         at = qMax(at, y);
         for (auto &[b, f] : footers) {
             checkRoll(*b, at + f.height);
+            if (!p.isContinuous() && at + f.height > p.pageHeight())
+                warnCut(*b);
             append(f, at);
             at += f.height;
         }

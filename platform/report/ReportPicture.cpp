@@ -10,17 +10,26 @@ namespace
 
 std::atomic<quint64> decodes{0};
 
+// A reader of picture bytes in memory.
+struct PictureReader {
+    explicit PictureReader(const QByteArray &bytes)
+    {
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+    }
+
+    QBuffer buffer; // before the reader, which reads from it until destroyed
+    QImageReader reader;
+};
+
 } // namespace
 
 QSize reportPictureSize(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return QSize();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return reader.size();
+    return PictureReader(bytes).reader.size();
 }
 
 QString reportPictureSizeProblem(const QSize &size)
@@ -44,10 +53,8 @@ QImage decodeReportPicture(const QByteArray &bytes, const QSize &drawnSize)
 {
     if (bytes.isEmpty())
         return QImage();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    PictureReader picture(bytes);
+    QImageReader &reader = picture.reader;
     const QSize size = reader.size();
     if (!reportPictureSizeProblem(size).isEmpty())
         return QImage();
