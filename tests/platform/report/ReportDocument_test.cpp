@@ -767,10 +767,11 @@ TEST(ReportDocument, TextTallerThanASheetIsCutAtTheBottomAndPaintsOnlyTheLinesSh
 
 TEST(ReportDocument, BandOfHundredsOfThousandsOfObjectsStretchesInOnePass)
 {
-    // Each row: a memo that may grow, a cell of its row (stretching), a text
-    // below it, and 200,000 lines of a grid further down, below the bottom
-    // of the sheet: laid out (they move with the memo), never shown. A
-    // layout comparing every object with every other takes minutes per row.
+    // Each of 32 rows: a memo that may grow, a cell of its row (stretching),
+    // a text below it, and 200,000 lines of a grid further down, below the
+    // bottom of the sheet: laid out (they move with the memo), never shown.
+    // Under a second in all; a layout comparing every object with every
+    // other takes some twenty seconds a row, past the limit of a test.
     constexpr int GridLines = 200000;
     ReportTemplate t;
     t.page = testPage();
@@ -786,8 +787,9 @@ TEST(ReportDocument, BandOfHundredsOfThousandsOfObjectsStretchesInOnePass)
         md.objects << ReportObject::makeLine(QStringLiteral("L%1").arg(i),
                                              QRect(i % 1900, 3000 + (i / 1900) * 20, i % 2 ? 0 : 100, i % 2 ? 20 : 0));
     t.bands << md;
-    const QStringList memos{LongMemo, QStringLiteral("short"), LongMemo, QStringLiteral("x"),
-                            LongMemo, QStringLiteral("y"),     LongMemo, QStringLiteral("z")};
+    QStringList memos;
+    for (int row = 0; row < 16; ++row)
+        memos << LongMemo << QStringLiteral("short %1").arg(row);
     ReportDocument doc(t, dataOf(memoRows(memos)));
     ASSERT_EQ(doc.pageCount(), memos.size()) << doc.errorText().toStdString();
     for (int page = 0; page < memos.size(); ++page) {
