@@ -4,13 +4,13 @@
 // PDF file. Reports pages per second. A second benchmark measures how long the
 // first page takes to lay out and paint, which is what the preview waits for
 // before it shows anything.
+#include "GuiBenchmarkMain.h"
 #include "platform/report/ReportDataSource.h"
 #include "platform/report/ReportDefaults.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportOutput.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -121,13 +121,5 @@ BENCHMARK(BM_ListReportFirstPage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv); // fonts and PDF output need the GUI application
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

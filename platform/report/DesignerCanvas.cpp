@@ -571,16 +571,19 @@ void DesignerCanvas::paintObject(QPainter &p, const ReportObject &o, const QRect
         break;
     case ReportObject::Kind::Picture: {
         QImage image;
-        if (!o.imageData.isEmpty())
-            image.loadFromData(o.imageData);
-        if (!image.isNull()) {
-            QRectF target = nr;
+        QRectF target = nr;
+        if (const QSize size = m_pictures.pictureSize(o.imageData); size.isValid()) {
             if (o.keepAspectRatio) {
-                QSizeF size = image.size();
-                size.scale(nr.size(), Qt::KeepAspectRatio);
-                target = QRectF(QPointF(0, 0), size);
+                QSizeF shown = size;
+                shown.scale(nr.size(), Qt::KeepAspectRatio);
+                target = QRectF(QPointF(0, 0), shown);
                 target.moveCenter(nr.center());
             }
+            const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+            image = m_pictures.picture(o.imageData, QSize(int(std::ceil(target.width() * ratio)),
+                                                          int(std::ceil(target.height() * ratio))));
+        }
+        if (!image.isNull()) {
             p.drawImage(target, image);
         } else {
             p.fillRect(nr, QColor(0xf2, 0xf4, 0xf7));

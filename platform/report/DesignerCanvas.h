@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/report/DesignerModel.h"
+#include "platform/report/ReportPicture.h"
 
 #include <QAbstractScrollArea>
 #include <QPointF>
@@ -126,4 +127,7 @@ private:
     QPoint m_dragDelta;   // units (move)
     QRect m_dragRect;     // units, relative to the band (resize, create)
     int m_dragHeight = 0; // units (band height)
+
+    // Pictures decoded at the size they are shown, so that a repaint decodes none again.
+    mutable ReportPictureCache m_pictures{64 * 1024 * 1024};
 };

@@ -1,6 +1,7 @@
 #include "platform/report/DesignerModel.h"
 
 #include "platform/report/ReportDocument.h"
+#include "platform/report/ReportPicture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -936,7 +937,23 @@ bool ReportDesignerModel::setPicture(const DesignerObjectRef &ref, const QByteAr
         buffer.setData(bytes);
         QImageReader reader(&buffer);
         const QByteArray format = reader.format();
-        if ((format != "png" && format != "jpeg") || reader.read().isNull())
+        const QSize size = reader.size();
+        if ((format != "png" && format != "jpeg") || !size.isValid())
+            return refuse(QStringLiteral("The file is not a PNG or JPEG picture."));
+        // The limits of the template reader, checked on the header before decoding.
+        if (const QString problem = reportPictureSizeProblem(size); !problem.isEmpty())
+            return refuse(QStringLiteral("The picture %1.").arg(problem));
+        qint64 pixels = qint64(size.width()) * size.height();
+        for (int b = 0; b < m_template.bands.size(); ++b)
+            for (int i = 0; i < m_template.bands[b].objects.size(); ++i)
+                if (DesignerObjectRef{b, i} != ref)
+                    if (const QSize other = reportPictureSize(m_template.bands[b].objects[i].imageData); other.isValid())
+                        pixels += qint64(other.width()) * other.height();
+        if (pixels > MaxReportTemplatePicturePixels)
+            return refuse(QStringLiteral("The pictures of the template would have more than %1 million pixels "
+                                         "together.")
+                              .arg(MaxReportTemplatePicturePixels / 1'000'000));
+        if (reader.read().isNull())
             return refuse(QStringLiteral("The file is not a PNG or JPEG picture."));
     }
     return editObject(

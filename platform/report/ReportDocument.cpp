@@ -2,22 +2,22 @@
 
 #include "platform/report/ReportBarcode.h"
 #include "platform/report/ReportExpression.h"
+#include "platform/report/ReportPicture.h"
 #include "platform/sys/Clock.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QImageReader>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <coroutine>
 #include <exception>
+#include <limits>
+#include <numeric>
 #include <utility>
 
 namespace
@@ -83,9 +83,11 @@ private:
 
 // ---------------------------------------------------------------- constants
 
-constexpr int TextInsetX = 5;       // 0.5 mm between a text and its frame
-constexpr int TextInsetY = 2;       // 0.2 mm
-constexpr int MaxImageSide = 10000; // pixels; larger pictures are not decoded
+constexpr int TextInsetX = 5; // 0.5 mm between a text and its frame
+constexpr int TextInsetY = 2; // 0.2 mm
+// The longest page of continuous roll paper, units: 100 m, more than a roll
+// holds. Longer reports are refused; positions stay far inside int.
+constexpr qint64 MaxRollLength = 1'000'000;
 
 // A paint device of 254 dots per inch: one pixel is one unit (0.1 mm), so
 // font metrics measured on it are in units.
@@ -109,23 +111,6 @@ QFont layoutFont(const ReportFont &f)
     font.setUnderline(f.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
-}
-
-QImage decodeImage(const QByteArray &bytes)
-{
-    if (bytes.isEmpty())
-        return QImage();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > MaxImageSide || size.height() > MaxImageSide)
-        return QImage();
-    QImage img;
-    if (!reader.read(&img))
-        return QImage();
-    return img;
 }
 
 QString objectKindWord(ReportObject::Kind k)
@@ -152,7 +137,6 @@ struct CompiledObject {
     QFont font;            // sized in points, measured on unitDevice()
     double lineSpacing = 0;
     double maxCharWidth = 0;
-    QImage embedded;
     mutable int deviceDpi = 0;
     mutable QFont deviceFont;
 
@@ -168,6 +152,17 @@ struct CompiledObject {
     }
 };
 
+// The designed geometry of a band's objects, for stretching (see stretchBand).
+struct StretchPlan {
+    std::vector<int> top, bottom;       // per object, relative to the band
+    std::vector<char> stretching;       // a text with autoStretch
+    std::vector<char> follows;          // may take another height than designed
+    std::vector<int> byTop, byBottom;   // objects sorted by top, by bottom
+    std::vector<int> bottoms;           // distinct bottoms of the stretching texts, ascending
+    std::vector<int> slot;              // stretching texts: their bottom's index in `bottoms`
+    std::vector<int> mateFrom;          // following objects: first index in `bottoms` below their top
+};
+
 struct CompiledBand {
     const ReportBand *band = nullptr;
     int source = -1; // data bands: their source; others: their own source, or -1
@@ -176,6 +171,7 @@ struct CompiledBand {
     std::optional<ReportText> group;
     std::vector<std::pair<int, int>> links; // detail field, master field
     bool usesPage = false;
+    StretchPlan plan; // empty when no text of the band stretches
 };
 
 struct Section {
@@ -221,7 +217,8 @@ struct Item {
     QRect rect;
     QStringList lines;
     bool clip = false;
-    QImage image;
+    QImage image;       // a picture a field gave decoded
+    QByteArray picture; // a picture's bytes, decoded when a page showing it is painted
     std::shared_ptr<const ReportBarcodeSymbol> barcode;
     std::shared_ptr<const Snapshot> snapshot;
 };
@@ -233,7 +230,7 @@ struct Page {
 };
 
 struct BandInstance {
-    int height = 0;
+    qint64 height = 0;
     std::vector<Item> items; // rects relative to the band
 };
 
@@ -252,68 +249,149 @@ struct BandInstance {
 //   designed bottom end at the band's bottom (column lines, frames).
 // - The band ends at the lowest bottom of an object that moved or grew, never
 //   above its designed height. Other objects keep their size.
-void stretchBand(const CompiledBand &cb, BandInstance &inst, const std::vector<int> &grow)
+//
+// One sweep down the band's designed tops and bottoms (sorted once per band,
+// in its StretchPlan): an object's move is the largest bottom move of the
+// objects that ended above it, kept as a running maximum; the growth of its
+// row mates comes from a tree of the stretching texts placed so far, by their
+// bottoms. O(n log n) for n objects; positions are 64-bit, so no growth
+// overflows.
+//
+// A band taller than `limit` is cut there: objects starting below it are
+// left out, objects reaching below it end there. Returns false when the
+// band had to be cut.
+bool stretchBand(const CompiledBand &cb, BandInstance &inst, const std::vector<qint64> &grow, qint64 limit)
 {
+    const StretchPlan &p = cb.plan;
     const int n = int(cb.objects.size());
-    const int designHeight = cb.band->height;
-    std::vector<int> top(n), bottom(n);
-    std::vector<char> stretching(n), follows(n);
-    for (int i = 0; i < n; ++i) {
-        const ReportObject &o = *cb.objects[size_t(i)].obj;
-        top[i] = qMin(o.y, o.y + o.height); // lines may run upwards
-        bottom[i] = qMax(o.y, o.y + o.height);
-        stretching[i] = o.kind == ReportObject::Kind::Text && o.autoStretch;
-        // Objects that may take a height other than their own. Horizontal
-        // lines stay horizontal and lines drawn upwards as they are.
-        follows[i] = o.height > 0
-                     && (stretching[i] || o.kind == ReportObject::Kind::Rectangle || o.kind == ReportObject::Kind::Line);
-    }
+    const qint64 designHeight = cb.band->height;
 
-    std::vector<int> shift(n, 0);
-    std::vector<int> placedBottom(n, INT_MIN); // computed once its row is placed
-    auto ownBottom = [&](int i) { return bottom[i] + shift[i] + grow[size_t(i)]; };
-    // Row mates of i start above i's designed bottom, hence above every object
-    // below i: they are placed before placedBottom(i) is first asked for.
-    auto finalBottom = [&](int i) {
-        if (placedBottom[i] == INT_MIN) {
-            int b = ownBottom(i);
-            if (follows[i])
-                for (int p = 0; p < n; ++p)
-                    if (p != i && stretching[p] && top[p] < bottom[i] && top[i] < bottom[p])
-                        b = qMax(b, ownBottom(p) + bottom[i] - bottom[p]);
-            placedBottom[i] = b;
-        }
-        return placedBottom[i];
+    std::vector<qint64> shift(n, 0);
+    std::vector<qint64> moved(n, 0); // how far the bottom of each object moved down
+    // A Fenwick tree over the slots of `bottoms`, reversed: the largest bottom
+    // move of the stretching texts placed so far whose bottom lies in a slot
+    // or any later one.
+    const int slotCount = int(p.bottoms.size());
+    std::vector<qint64> tree(size_t(slotCount) + 1, 0);
+    auto addMate = [&](int slot, qint64 v) {
+        for (int k = slotCount - slot; k <= slotCount; k += k & -k)
+            tree[size_t(k)] = qMax(tree[size_t(k)], v);
+    };
+    auto mates = [&](int fromSlot) { // stretching texts placed so far whose bottom is in slot fromSlot or later
+        qint64 v = 0;
+        for (int k = slotCount - fromSlot; k > 0; k -= k & -k)
+            v = qMax(v, tree[size_t(k)]);
+        return v;
     };
 
-    std::vector<int> order(n);
-    for (int i = 0; i < n; ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return top[a] < top[b]; });
-    for (int i : order) {
-        int s = 0;
-        for (int q = 0; q < n; ++q)
-            if (top[q] < top[i] && bottom[q] <= top[i]) // a line at i's top is not above i
-                s = qMax(s, finalBottom(q) - bottom[q]);
-        shift[i] = s;
+    qint64 above = 0; // the largest bottom move of the objects that ended so far
+    auto finish = [&](int q) {
+        qint64 m = shift[q] + grow[size_t(q)];
+        if (p.follows[q])
+            m = qMax(m, mates(p.mateFrom[q]));
+        moved[q] = m;
+        above = qMax(above, m);
+    };
+
+    std::vector<int> atTheirTop; // objects of no height: they end where they start
+    size_t ti = 0, bi = 0;
+    while (ti < size_t(n) || bi < size_t(n)) {
+        const int c = qMin(ti < size_t(n) ? p.top[p.byTop[ti]] : std::numeric_limits<int>::max(),
+                           bi < size_t(n) ? p.bottom[p.byBottom[bi]] : std::numeric_limits<int>::max());
+        // Objects ending at c are above everything starting at c (a line at an
+        // object's top edge is not above it). Their row mates started above c
+        // and are placed already.
+        for (; bi < size_t(n) && p.bottom[p.byBottom[bi]] == c; ++bi) {
+            const int q = p.byBottom[bi];
+            if (p.top[q] == c)
+                atTheirTop.push_back(q);
+            else
+                finish(q);
+        }
+        const size_t first = ti;
+        for (; ti < size_t(n) && p.top[p.byTop[ti]] == c; ++ti)
+            shift[p.byTop[ti]] = above;
+        for (size_t k = first; k < ti; ++k) {
+            const int i = p.byTop[k];
+            if (p.stretching[i])
+                addMate(p.slot[i], shift[i] + grow[size_t(i)]);
+        }
+        for (int q : atTheirTop)
+            finish(q);
+        atTheirTop.clear();
     }
 
-    int height = designHeight;
+    qint64 height = designHeight;
     for (int i = 0; i < n; ++i)
-        if (finalBottom(i) > bottom[i])
-            height = qMax(height, finalBottom(i));
+        if (moved[i] > 0)
+            height = qMax(height, p.bottom[i] + moved[i]);
 
-    const CompiledObject *first = cb.objects.data();
+    const bool fits = height <= limit;
+    const CompiledObject *firstObject = cb.objects.data();
+    std::vector<Item> kept;
+    kept.reserve(inst.items.size());
     for (Item &it : inst.items) {
-        const int i = int(it.co - first);
-        int b = finalBottom(i);
-        if (follows[i] && bottom[i] == designHeight)
+        const int i = int(it.co - firstObject);
+        qint64 b = p.bottom[i] + moved[i];
+        if (p.follows[i] && p.bottom[i] == designHeight)
             b = qMax(b, height);
-        it.rect.translate(0, shift[i]);
-        if (follows[i] || stretching[i])
-            it.rect.setHeight(qMax(it.rect.height(), b - shift[i] - top[i]));
+        const qint64 top = p.top[i] + shift[i];
+        if (!fits && top >= limit)
+            continue; // below the cut
+        qint64 h = it.rect.height();
+        if (p.follows[i] || p.stretching[i])
+            h = qMax(h, b - shift[i] - p.top[i]);
+        if (!fits && h > 0 && top + h > limit) {
+            h = limit - top;
+            it.clip = true;
+        }
+        it.rect.translate(0, int(shift[i]));
+        it.rect.setHeight(int(h));
+        kept.push_back(std::move(it));
     }
-    inst.height = height;
+    inst.items = std::move(kept);
+    inst.height = qMin(height, limit);
+    return fits;
+}
+
+// The designed geometry of a band's objects, sorted for stretchBand once per
+// band rather than for every row.
+void planStretch(CompiledBand &cb)
+{
+    StretchPlan &p = cb.plan;
+    const int n = int(cb.objects.size());
+    p.top.resize(n);
+    p.bottom.resize(n);
+    p.stretching.resize(n);
+    p.follows.resize(n);
+    for (int i = 0; i < n; ++i) {
+        const ReportObject &o = *cb.objects[size_t(i)].obj;
+        p.top[i] = qMin(o.y, o.y + o.height); // lines may run upwards
+        p.bottom[i] = qMax(o.y, o.y + o.height);
+        p.stretching[i] = o.kind == ReportObject::Kind::Text && o.autoStretch;
+        // Objects that may take a height other than their own. Horizontal
+        // lines stay horizontal and lines drawn upwards as they are.
+        p.follows[i] = o.height > 0 && (p.stretching[i] || o.kind == ReportObject::Kind::Rectangle ||
+                                        o.kind == ReportObject::Kind::Line);
+        if (p.stretching[i])
+            p.bottoms.push_back(p.bottom[i]);
+    }
+    p.byTop.resize(n);
+    std::iota(p.byTop.begin(), p.byTop.end(), 0);
+    p.byBottom = p.byTop;
+    std::stable_sort(p.byTop.begin(), p.byTop.end(), [&](int a, int b) { return p.top[a] < p.top[b]; });
+    std::stable_sort(p.byBottom.begin(), p.byBottom.end(), [&](int a, int b) { return p.bottom[a] < p.bottom[b]; });
+    std::sort(p.bottoms.begin(), p.bottoms.end());
+    p.bottoms.erase(std::unique(p.bottoms.begin(), p.bottoms.end()), p.bottoms.end());
+    p.slot.assign(n, -1);
+    p.mateFrom.assign(n, int(p.bottoms.size()));
+    for (int i = 0; i < n; ++i) {
+        if (p.stretching[i])
+            p.slot[i] = int(std::lower_bound(p.bottoms.begin(), p.bottoms.end(), p.bottom[i]) - p.bottoms.begin());
+        if (p.follows[i]) // row mates: stretching texts that end below this object's top
+            p.mateFrom[i] =
+                int(std::upper_bound(p.bottoms.begin(), p.bottoms.end(), p.top[i]) - p.bottoms.begin());
+    }
 }
 
 QStringList wrapText(const QString &text, const CompiledObject &co, int width, bool wrap)
@@ -403,6 +481,7 @@ struct ReportDocument::Impl : public ReportEvalContext {
     QHash<QString, QVariant> vars; // case-folded
     QDateTime printTime; // DATE, TIME and NOW: the same on every page
     QHash<ResolveKey, Resolved> resolveCache;
+    mutable ReportPictureCache pictures; // decoded when painted, at the size painted
 
     // Evaluation state.
     std::vector<int> rows; // current row per source
@@ -418,7 +497,8 @@ struct ReportDocument::Impl : public ReportEvalContext {
     std::optional<Generator<Step>> gen;
     Page cur;
     bool pageOpen = false;
-    int y = 0;
+    qint64 y = 0; // where the next band goes on the open page
+    QSet<const ReportBand *> cutBands; // warned of: cut at the bottom of a page
     int bodyCount = 0;
     std::vector<std::vector<int>> pageRows; // per source: rows printed on the open page
 
@@ -559,6 +639,8 @@ struct ReportDocument::Impl : public ReportEvalContext {
         started = false;
         pageOpen = false;
         cur = Page();
+        cutBands.clear();
+        pictures.clear();
     }
 
     [[noreturn]] static void refuse(const QString &message) { throw ReportError(message); }
@@ -606,10 +688,12 @@ struct ReportDocument::Impl : public ReportEvalContext {
                 CompiledObject co;
                 co.obj = &o;
                 co.bandName = b.name;
-                co.font = layoutFont(o.font);
-                const QFontMetricsF fm(co.font, &unitDevice());
-                co.lineSpacing = fm.lineSpacing();
-                co.maxCharWidth = fm.maxWidth();
+                if (o.kind == ReportObject::Kind::Text || o.kind == ReportObject::Kind::Barcode) {
+                    co.font = layoutFont(o.font);
+                    const QFontMetricsF fm(co.font, &unitDevice());
+                    co.lineSpacing = fm.lineSpacing();
+                    co.maxCharWidth = fm.maxWidth();
+                }
                 const bool hasText = o.kind == ReportObject::Kind::Text || o.kind == ReportObject::Kind::Barcode ||
                                      (o.kind == ReportObject::Kind::Picture && !o.text.trimmed().isEmpty());
                 if (hasText) {
@@ -621,10 +705,12 @@ struct ReportDocument::Impl : public ReportEvalContext {
                     if (co.text->usesPage())
                         cb->usesPage = true;
                 }
-                if (o.kind == ReportObject::Kind::Picture && o.text.trimmed().isEmpty())
-                    co.embedded = decodeImage(o.imageData);
                 cb->objects.push_back(std::move(co));
             }
+            if (std::any_of(b.objects.begin(), b.objects.end(), [](const ReportObject &o) {
+                    return o.kind == ReportObject::Kind::Text && o.autoStretch;
+                }))
+                planStretch(*cb);
             if (b.type == ReportBand::Type::GroupHeader) {
                 QString err;
                 const QString expr = b.groupExpression.trimmed();
@@ -946,11 +1032,11 @@ struct ReportDocument::Impl : public ReportEvalContext {
         own = cb.own;
         scope = step.scope.source >= 0 ? step.scope : wholeSource(cb.own);
         line = step.line;
-        const int designHeight = cb.band->height;
+        const qint64 limit = bandHeightLimit();
         BandInstance inst;
-        inst.height = designHeight;
+        inst.height = cb.band->height;
         inst.items.reserve(cb.objects.size());
-        std::vector<int> grow;
+        std::vector<qint64> grow;
         for (const CompiledObject &co : cb.objects) {
             const ReportObject &o = *co.obj;
             Item it;
@@ -964,12 +1050,15 @@ struct ReportDocument::Impl : public ReportEvalContext {
                     const int innerWidth = o.width - 2 * TextInsetX;
                     it.lines = wrapText(text, co, innerWidth, o.wordWrap);
                     if (o.autoStretch) {
-                        const int need = int(std::ceil(it.lines.size() * co.lineSpacing)) + 2 * TextInsetY;
+                        // Measured in double: a text of millions of lines needs more than an int holds.
+                        const double need = std::ceil(it.lines.size() * co.lineSpacing) + 2 * TextInsetY;
                         if (need > o.height) {
-                            it.rect.setHeight(need);
+                            // Beyond the longest band a page takes, the text is cut (or the roll refused).
+                            const qint64 grown = need > double(limit) ? limit + 1 : qint64(need);
+                            it.rect.setHeight(int(qMin(grown, limit)));
                             if (grow.empty())
                                 grow.assign(cb.objects.size(), 0);
-                            grow[size_t(&co - cb.objects.data())] = need - o.height;
+                            grow[size_t(&co - cb.objects.data())] = grown - o.height;
                         }
                     }
                     if (!o.wordWrap)
@@ -988,14 +1077,15 @@ struct ReportDocument::Impl : public ReportEvalContext {
                     break;
                 case ReportObject::Kind::Picture: {
                     it.kind = Item::Kind::Picture;
+                    // Bytes are decoded only when a page showing them is painted.
                     if (co.text) {
                         const QVariant v = co.text->evaluateValue(*this);
                         if (v.metaType().id() == QMetaType::QImage)
                             it.image = v.value<QImage>();
                         else if (v.metaType().id() == QMetaType::QByteArray)
-                            it.image = decodeImage(v.toByteArray());
+                            it.picture = v.toByteArray();
                     } else {
-                        it.image = co.embedded;
+                        it.picture = o.imageData;
                     }
                     break;
                 }
@@ -1022,30 +1112,73 @@ struct ReportDocument::Impl : public ReportEvalContext {
             }
             inst.items.push_back(std::move(it));
         }
-        if (!grow.empty())
-            stretchBand(cb, inst, grow); // moves what lies below the grown texts
+        // Moves what lies below the grown texts; a band longer than any page is cut.
+        if (!grow.empty() && !stretchBand(cb, inst, grow, limit)) {
+            if (tmpl.page.isContinuous())
+                refuse(rollTooLong(cb));
+        }
         return inst;
     }
 
     // ---- pages
+    //
+    // Positions down a page are 64-bit: bands, however tall or many, cannot
+    // overflow them. A roll page longer than MaxRollLength is refused; on
+    // sheets, what lies below the bottom of the sheet is left out.
 
-    int pageHeightLimit() const
+    // The tallest a band is laid out: a sheet (what is taller never shows),
+    // or the longest roll.
+    qint64 bandHeightLimit() const
+    {
+        return tmpl.page.isContinuous() ? MaxRollLength : qint64(tmpl.page.pageHeight());
+    }
+
+    static QString rollTooLong(const CompiledBand &b)
+    {
+        return QStringLiteral("Band \"%1\" does not fit on the roll: the report would be longer than %2 m.")
+            .arg(b.band->name)
+            .arg(MaxRollLength / 10000);
+    }
+
+    // On a roll, content ending `bottom` units from the top of the page.
+    void checkRoll(const CompiledBand &b, qint64 bottom) const
+    {
+        if (tmpl.page.isContinuous() && bottom + tmpl.page.marginBottom > MaxRollLength)
+            refuse(rollTooLong(b));
+    }
+
+    // A band that does not fit on a page even at its top is cut at the
+    // bottom of the page; said once per band.
+    void warnCut(const CompiledBand &b)
+    {
+        if (cutBands.contains(b.band))
+            return;
+        cutBands.insert(b.band);
+        warnings << QStringLiteral("Band \"%1\" is taller than the room on the page and is cut at the bottom of page %2.")
+                        .arg(b.band->name)
+                        .arg(pageNo);
+    }
+
+    qint64 pageHeightLimit() const
     {
         const ReportPageSetup &p = tmpl.page;
         if (p.isContinuous())
-            return INT_MAX;
-        int footer = 0;
+            return MaxRollLength - p.marginBottom;
+        qint64 footer = 0;
         for (CompiledBand *b : pageFooters)
             if (pageNo > 1 || b->band->printOnFirstPage)
                 footer += b->band->height;
         return p.pageHeight() - p.marginBottom - footer;
     }
 
-    void append(BandInstance &inst, int at)
+    void append(BandInstance &inst, qint64 at)
     {
         const int left = tmpl.page.marginLeft;
+        const qint64 sheet = bandHeightLimit();
         for (Item &it : inst.items) {
-            it.rect.translate(left, at);
+            if (at + qMin(it.rect.top(), it.rect.top() + it.rect.height()) >= sheet)
+                continue; // below the bottom of the sheet: never shows
+            it.rect.translate(left, int(at));
             if (it.snapshot)
                 cur.deferred.push_back(int(cur.items.size()));
             cur.items.push_back(std::move(it));
@@ -1055,6 +1188,9 @@ struct ReportDocument::Impl : public ReportEvalContext {
     void placeFixed(CompiledBand *b, const Scope &sc)
     {
         BandInstance inst = evaluate(*b, Step{b, sc, 1, -1});
+        checkRoll(*b, y + inst.height);
+        if (!tmpl.page.isContinuous() && y + inst.height > pageHeightLimit())
+            warnCut(*b);
         append(inst, y);
         y += inst.height;
     }
@@ -1082,8 +1218,8 @@ struct ReportDocument::Impl : public ReportEvalContext {
     void closePage()
     {
         const ReportPageSetup &p = tmpl.page;
-        std::vector<BandInstance> footers;
-        int footerHeight = 0;
+        std::vector<std::pair<CompiledBand *, BandInstance>> footers;
+        qint64 footerHeight = 0;
         for (CompiledBand *b : pageFooters) {
             if (pageNo == 1 && !b->band->printOnFirstPage)
                 continue;
@@ -1091,19 +1227,22 @@ struct ReportDocument::Impl : public ReportEvalContext {
             sc.source = b->own;
             if (b->own >= 0)
                 sc.list = std::make_shared<const std::vector<int>>(pageRows[b->own]);
-            footers.push_back(evaluate(*b, Step{b, sc, 1, -1}));
-            footerHeight += footers.back().height;
+            footers.emplace_back(b, evaluate(*b, Step{b, sc, 1, -1}));
+            footerHeight += footers.back().second.height;
         }
-        int at = p.isContinuous() ? y : p.pageHeight() - p.marginBottom - footerHeight;
+        qint64 at = p.isContinuous() ? y : p.pageHeight() - p.marginBottom - footerHeight;
         // A footer that stretched beyond the room kept for it never covers the content;
         // it runs into the bottom margin instead.
         at = qMax(at, y);
-        for (BandInstance &f : footers) {
+        for (auto &[b, f] : footers) {
+            checkRoll(*b, at + f.height);
+            if (!p.isContinuous() && at + f.height > p.pageHeight())
+                warnCut(*b);
             append(f, at);
             at += f.height;
         }
         if (p.isContinuous())
-            cur.size.setHeight(qMax(at + p.marginBottom, p.marginTop + p.marginBottom + 1));
+            cur.size.setHeight(int(qMax(at + p.marginBottom, qint64(p.marginTop + p.marginBottom + 1))));
         pages.push_back(std::move(cur));
         cur = Page();
         pageOpen = false;
@@ -1119,12 +1258,18 @@ struct ReportDocument::Impl : public ReportEvalContext {
             openPage();
         }
         BandInstance inst = evaluate(cb, step);
-        if (y + inst.height > pageHeightLimit() && bodyCount > 0) {
-            closePage();
-            openPage();
-            if (cb.usesPage || std::any_of(inst.items.begin(), inst.items.end(),
-                                           [](const Item &it) { return bool(it.snapshot); }))
-                inst = evaluate(cb, step);
+        if (tmpl.page.isContinuous()) {
+            checkRoll(cb, y + inst.height);
+        } else if (y + inst.height > pageHeightLimit()) {
+            if (bodyCount > 0) {
+                closePage();
+                openPage();
+                if (cb.usesPage || std::any_of(inst.items.begin(), inst.items.end(),
+                                               [](const Item &it) { return bool(it.snapshot); }))
+                    inst = evaluate(cb, step);
+            }
+            if (y + inst.height > pageHeightLimit())
+                warnCut(cb);
         }
         append(inst, y);
         y += inst.height;
@@ -1238,7 +1383,9 @@ struct ReportDocument::Impl : public ReportEvalContext {
                              QPointF(r.left() + r.width(), r.top() + r.height()));
     }
 
-    static void paintLines(QPainter &painter, const Item &it, const QColor &color, int alignment)
+    // Draws the lines of a text that fall inside `visible` (page units): a
+    // text of a million lines costs no more to paint than the lines shown.
+    static void paintLines(QPainter &painter, const Item &it, const QColor &color, int alignment, QRectF visible)
     {
         const CompiledObject &co = *it.co;
         const QRectF inner = QRectF(it.rect).adjusted(TextInsetX, TextInsetY, -TextInsetX, -TextInsetY);
@@ -1261,12 +1408,44 @@ struct ReportDocument::Impl : public ReportEvalContext {
         if (it.clip) {
             painter.save();
             painter.setClipRect(it.rect, Qt::IntersectClip);
+            visible &= QRectF(it.rect);
         }
-        for (int i = 0; i < it.lines.size(); ++i)
+        qsizetype first = 0;
+        qsizetype last = it.lines.size() - 1;
+        if (ls > 0) { // a line reaching one line spacing beyond its box still shows
+            first = qMax<qsizetype>(first, qsizetype(std::floor((visible.top() - top) / ls)) - 1);
+            last = qMin<qsizetype>(last, qsizetype(std::ceil((visible.bottom() - top) / ls)) + 1);
+        }
+        for (qsizetype i = first; i <= last; ++i)
             painter.drawText(QRectF(inner.left(), top + i * ls, inner.width(), ls),
                              h | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine, it.lines[i]);
         if (it.clip)
             painter.restore();
+    }
+
+    // Pictures given as bytes are decoded here, when they show, at the size
+    // they are drawn on the device, and kept in the cache for the next paint.
+    void paintPicture(QPainter &painter, const Item &it, const QRectF &visible) const
+    {
+        const QSize size = it.image.isNull() ? pictures.pictureSize(it.picture) : it.image.size();
+        if (size.isEmpty())
+            return;
+        QRectF target(it.rect);
+        if (it.co->obj->keepAspectRatio) {
+            const QSizeF s = QSizeF(size).scaled(target.size(), Qt::KeepAspectRatio);
+            target = QRectF(target.center().x() - s.width() / 2, target.center().y() - s.height() / 2, s.width(),
+                            s.height());
+        }
+        if (!target.intersects(visible))
+            return;
+        QImage image = it.image;
+        if (image.isNull()) {
+            const QRectF onDevice = painter.transform().mapRect(target);
+            image = pictures.picture(it.picture,
+                                     QSize(int(std::ceil(onDevice.width())), int(std::ceil(onDevice.height()))));
+        }
+        if (!image.isNull())
+            painter.drawImage(target, image);
     }
 
     void paint(const Page &page, QPainter &painter) const
@@ -1275,13 +1454,16 @@ struct ReportDocument::Impl : public ReportEvalContext {
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        QRectF visible(QPointF(0, 0), QSizeF(page.size));
+        if (painter.hasClipping())
+            visible &= painter.clipBoundingRect();
         for (const Item &it : page.items) {
             const ReportObject &o = *it.co->obj;
             switch (it.kind) {
             case Item::Kind::Text:
                 if (o.background.isValid() && o.background.alpha() > 0)
                     painter.fillRect(it.rect, o.background);
-                paintLines(painter, it, o.font.color, o.alignment);
+                paintLines(painter, it, o.font.color, o.alignment, visible);
                 paintFrame(painter, it.rect, o.frame);
                 break;
             case Item::Kind::Line:
@@ -1297,22 +1479,14 @@ struct ReportDocument::Impl : public ReportEvalContext {
                 painter.setBrush(Qt::NoBrush);
                 break;
             case Item::Kind::Picture:
-                if (!it.image.isNull()) {
-                    QRectF target(it.rect);
-                    if (o.keepAspectRatio) {
-                        QSizeF s = QSizeF(it.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
-                        target = QRectF(target.center().x() - s.width() / 2, target.center().y() - s.height() / 2,
-                                        s.width(), s.height());
-                    }
-                    painter.drawImage(target, it.image);
-                }
+                paintPicture(painter, it, visible);
                 paintFrame(painter, it.rect, o.frame);
                 break;
             case Item::Kind::Barcode:
                 it.barcode->paint(painter, QRectF(it.rect), o.showBarcodeText, it.co->fontFor(painter.device()));
                 break;
             case Item::Kind::Error:
-                paintLines(painter, it, QColor(Qt::red), int(Qt::AlignLeft | Qt::AlignTop));
+                paintLines(painter, it, QColor(Qt::red), int(Qt::AlignLeft | Qt::AlignTop), visible);
                 paintFrame(painter, it.rect, ReportFrame{ReportFrame::All, 0, QColor(Qt::red)});
                 break;
             }

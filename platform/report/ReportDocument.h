@@ -30,10 +30,12 @@ class QPainter;
 // A master band without a data source uses the print's only source, or
 // prints once when there is none or several. A band that does not fit on the
 // rest of a page moves to the next one; a band taller than a whole page is
-// cut at the bottom. On continuous roll paper there is one page, as long as
-// its content. A stretching text that grows pushes the objects below it down
-// and grows its band; lines and frames of its row or of the band's full height
-// grow with it (rules in docs/REPORTS.md).
+// cut at the bottom (with a warning). On continuous roll paper there is one
+// page, as long as its content, at most 100 m: a longer report is refused.
+// A stretching text that grows pushes the objects below it down and grows
+// its band; lines and frames of its row or of the band's full height grow
+// with it (rules in docs/REPORTS.md). Pictures are decoded only when a page
+// showing them is painted.
 //
 // Aggregates (SUM, COUNT...) take the rows of their band's scope: group
 // bands the rows of their group; master data and master footer all rows of
@@ -83,7 +85,9 @@ public:
     bool isComplete() const;
     bool hasError() const;
     QString errorText() const;
-    QStringList warnings() const; // bands that cannot take part (a group footer without header...)
+    // Bands that cannot take part (a group footer without header...), and
+    // bands of the pages laid out so far that were cut at the bottom of a page.
+    QStringList warnings() const;
     int pagesLaidOut() const;
     // Lays out every page; 0 after an error.
     int pageCount();

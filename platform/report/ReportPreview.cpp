@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -55,7 +56,7 @@ public:
     double scale() const { return m_zoom * logicalDpiX() / ReportUnitsPerInch; }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Dark));
@@ -68,7 +69,10 @@ protected:
         p.fillRect(paper, Qt::white);
         p.translate(PageMargin, PageMargin);
         p.scale(s, s);
-        p.setClipRect(QRect(QPoint(0, 0), units));
+        // Only the part of the page to repaint: of a long roll, the lines and
+        // pictures in the window are drawn (and those pictures decoded).
+        const QRectF repaint = p.transform().inverted().mapRect(QRectF(event->rect()));
+        p.setClipRect(QRectF(QPointF(0, 0), QSizeF(units)).intersected(repaint));
         m_doc.paintPage(m_page, p);
     }
 

@@ -1,5 +1,7 @@
 #include "platform/report/ReportTemplate.h"
 
+#include "platform/report/ReportPicture.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -648,6 +650,7 @@ private:
                 if (!decoded)
                     fail(QStringLiteral("the picture \"%1\" holds no valid base64 data").arg(o.name));
                 o.imageData = *decoded;
+                checkPictureSize(o);
             }
             break;
         }
@@ -661,6 +664,22 @@ private:
             break;
         }
         return o;
+    }
+
+    // Pictures are measured from their headers: what would take too much
+    // memory once decoded is refused before anything is decoded.
+    void checkPictureSize(const ReportObject &o)
+    {
+        const QSize size = reportPictureSize(o.imageData);
+        if (!size.isValid())
+            return; // not a picture that can be read: never decoded, never shown
+        const QString problem = reportPictureSizeProblem(size);
+        if (!problem.isEmpty())
+            fail(QStringLiteral("the picture \"%1\" %2").arg(o.name, problem));
+        picturePixels += qint64(size.width()) * size.height();
+        if (picturePixels > MaxReportTemplatePicturePixels)
+            fail(QStringLiteral("its pictures have more than %1 million pixels together")
+                     .arg(MaxReportTemplatePicturePixels / 1'000'000));
     }
 
     void checkUniqueNames(const ReportTemplate &t)
@@ -684,6 +703,7 @@ private:
     QXmlStreamReader r;
     // Case-folded names of the variables read so far, over every <Variables>.
     std::unordered_set<QString> variableNames;
+    qint64 picturePixels = 0; // of the pictures read so far
 };
 
 // Well-formedness, DTDs, depth and size in one pass over the whole text,

@@ -215,7 +215,8 @@ public:
     // Reads a template. Refused with a message naming the problem (and line):
     // empty or larger than MaxBytes, not well-formed, nested deeper than
     // MaxDepth, a document type declaration (no DTDs, hence no entities), a
-    // missing or newer format version, unknown elements, bad values.
+    // missing or newer format version, unknown elements, bad values,
+    // pictures too large to decode (limits in ReportPicture.h).
     static std::optional<ReportTemplate> fromXml(const QByteArray &xml, QString *error);
     // Replaces this template with the one read; on failure it stays as it was.
     bool load(const QByteArray &xml, QString *error);

@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "ReportTestUtil.h"
 #include "TestUtil.h"
 #include "platform/report/DesignerCanvas.h"
 #include "platform/report/DesignerLists.h"
@@ -6,6 +7,7 @@
 #include "platform/report/DesignerPropertyPanel.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportDocument.h"
+#include "platform/report/ReportPicture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -585,6 +587,66 @@ TEST_F(ReportDesignerTest, OnlyPngAndJpegPicturesUpToTheLimitAreEmbedded)
     const auto saved = ReportTemplate::fromXml(model().templateBytes(), nullptr);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->object(model().object(picture)->name)->imageData, jpeg);
+}
+
+TEST_F(ReportDesignerTest, PicturesTooLargeForTheReaderAreNotEmbedded)
+{
+    // The limits the template reader applies, checked before decoding: what
+    // the designer embeds can always be saved and read again.
+    const int header = band(QStringLiteral("PageHeader1"));
+    QList<DesignerObjectRef> pictures;
+    for (int i = 0; i < 5; ++i)
+        pictures << model().addObject(header, ReportObject::Kind::Picture, QRect(i * 200, 0, 200, 100));
+    const QByteArray side = pictureBytes(QSize(5000, 5000));
+    struct Case {
+        const char *what;
+        int picture;
+        QByteArray bytes;
+        QString refusal; // empty: embedded
+    };
+    const Case cases[] = {
+        {"too many pixels", 0, pictureBytes(QSize(6000, 5000)),
+         QStringLiteral("The picture is 6000 x 5000 pixels, more than 25 million.")},
+        {"first of four within the limits", 0, side, {}},
+        {"second", 1, side, {}},
+        {"third", 2, side, {}},
+        {"fourth: the template's limit reached", 3, side, {}},
+        {"fifth: beyond it", 4, side,
+         QStringLiteral("The pictures of the template would have more than 100 million pixels together.")},
+        {"the fourth removed", 3, QByteArray(), {}},
+        {"then the fifth fits", 4, side, {}},
+    };
+    const quint64 decodesBefore = reportPictureDecodeCount();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = model().object(pictures[c.picture])->imageData;
+        EXPECT_EQ(model().setPicture(pictures[c.picture], c.bytes), c.refusal.isEmpty());
+        EXPECT_EQ(model().object(pictures[c.picture])->imageData, c.refusal.isEmpty() ? c.bytes : before);
+        if (!c.refusal.isEmpty())
+            EXPECT_EQ(model().lastError(), c.refusal);
+    }
+    EXPECT_TRUE(ReportTemplate::fromXml(model().templateBytes(), nullptr));
+    EXPECT_EQ(reportPictureDecodeCount(), decodesBefore);
+}
+
+TEST_F(ReportDesignerTest, CanvasDecodesAPictureOnceForItsRepaints)
+{
+    const DesignerObjectRef picture = model().addObject(band(QStringLiteral("PageHeader1")),
+                                                        ReportObject::Kind::Picture, QRect(0, 0, 200, 100));
+    ASSERT_TRUE(model().setPicture(picture, pictureBytes(QSize(2000, 1000), Qt::red)));
+    const quint64 before = reportPictureDecodeCount();
+    designer.resize(1200, 800);
+    designer.show();
+    QApplication::processEvents();
+    DesignerCanvas *canvas = designer.canvas();
+    const QImage first = canvas->viewport()->grab().toImage();
+    EXPECT_EQ(reportPictureDecodeCount() - before, 1u);
+    for (int i = 0; i < 3; ++i)
+        canvas->viewport()->grab();
+    EXPECT_EQ(reportPictureDecodeCount() - before, 1u) << "repaints draw the decoded picture";
+    // Shown: red in the middle of the picture's rectangle.
+    const QPointF middle = canvas->objectRect(picture).center() * first.devicePixelRatio();
+    EXPECT_EQ(first.pixelColor(middle.toPoint()), QColor(Qt::red));
 }
 
 // ---------------------------------------------------------------- widgets

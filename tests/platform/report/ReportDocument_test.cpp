@@ -4,8 +4,12 @@
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportExpression.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPicture.h"
 
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -512,6 +516,295 @@ TEST(ReportDocument, StructuralProblemsAreWarnings)
     ReportDocument doc(t, dataOf(numberedRows(2)));
     ASSERT_EQ(doc.pageCount(), 1);
     EXPECT_EQ(doc.warnings().size(), 3) << doc.warnings().join(QLatin1Char('|')).toStdString();
+}
+
+// ---------------------------------------------------------------- pictures, limits, large bands
+
+// A paint engine that draws nothing and counts what it is given: text items,
+// and pictures with their sizes.
+class CountingEngine : public QPaintEngine
+{
+public:
+    CountingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawImage(const QRectF &, const QImage &image, const QRectF &, Qt::ImageConversionFlags) override
+    {
+        images << image.size();
+    }
+    void drawTextItem(const QPointF &, const QTextItem &) override { ++texts; }
+    Type type() const override { return QPaintEngine::User; }
+
+    int texts = 0;
+    QList<QSize> images;
+};
+
+// A page-sized device of one pixel per unit (254 dpi) painting on a CountingEngine.
+class CountingDevice : public QPaintDevice
+{
+public:
+    explicit CountingDevice(QSize size) : m_size(size) {}
+    QPaintEngine *paintEngine() const override { return &engine; }
+    mutable CountingEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() / 10;
+        case PdmHeightMM:
+            return m_size.height() / 10;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 254;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    QSize m_size;
+};
+
+struct Painted {
+    int texts = 0;
+    QList<QSize> images;
+};
+
+// What painting a page draws.
+Painted paintCounted(ReportDocument &doc, int page)
+{
+    CountingDevice device(doc.pageSize(page));
+    QPainter painter(&device);
+    doc.paintPage(page, painter);
+    painter.end();
+    return Painted{device.engine.texts, device.engine.images};
+}
+
+TEST(ReportDocument, PicturesAreDecodedOnlyWhenAPageShowingThemIsPaintedAndAtTheSizeShown)
+{
+    // One row a page: photos from the data on pages 1 and 3, none on page 2,
+    // one too large to decode on page 4, and an embedded logo in the summary on page 4.
+    ReportTemplate t;
+    t.page = testPage();
+    ReportBand md = makeBand(ReportBand::Type::MasterData, QStringLiteral("MD"), 200, QStringLiteral("Data"));
+    md.startNewPage = true;
+    md.objects << ReportObject::makePicture(QStringLiteral("Photo"), QRect(0, 0, 100, 100), QStringLiteral("[Photo]"));
+    ReportBand sm = makeBand(ReportBand::Type::Summary, QStringLiteral("S"), 200);
+    sm.objects << ReportObject::makePicture(QStringLiteral("Logo"), QRect(0, 0, 100, 100), QString(),
+                                            pictureBytes(QSize(300, 300), Qt::blue));
+    t.bands << md << sm;
+    auto src = std::make_shared<TableReportSource>();
+    src->setFields({QStringLiteral("Photo")});
+    src->addRow({pictureBytes(QSize(400, 400), Qt::red)});
+    src->addRow({QByteArray()});
+    src->addRow({pictureBytes(QSize(400, 400), Qt::green)});
+    src->addRow({pictureBytes(QSize(6000, 5000), Qt::red)});
+    ReportDocument doc(t, dataOf(src));
+
+    const quint64 before = reportPictureDecodeCount();
+    auto decodes = [&] { return int(reportPictureDecodeCount() - before); };
+    ASSERT_EQ(doc.pageCount(), 4) << doc.errorText().toStdString();
+    EXPECT_EQ(decodes(), 0) << "laying out decodes nothing";
+
+    EXPECT_TRUE(paintCounted(doc, 1).images.isEmpty());
+    EXPECT_EQ(decodes(), 0);
+
+    // Decoded at the size drawn (100 units = 100 pixels at 254 dpi), not at 400 x 400.
+    EXPECT_EQ(paintCounted(doc, 0).images, QList<QSize>{QSize(100, 100)});
+    EXPECT_EQ(decodes(), 1);
+    EXPECT_EQ(paintCounted(doc, 0).images.size(), 1);
+    EXPECT_EQ(decodes(), 1) << "painted again from the cache";
+    const QImage shown = renderReportPage(doc, 0, 254);
+    EXPECT_EQ(shown.pixelColor(150, 150), QColor(Qt::red));
+    EXPECT_EQ(decodes(), 1);
+
+    EXPECT_EQ(paintCounted(doc, 2).images.size(), 1);
+    EXPECT_EQ(decodes(), 2);
+    // The photo of 30 million pixels is never decoded; the logo is.
+    EXPECT_EQ(paintCounted(doc, 3).images, QList<QSize>{QSize(100, 100)});
+    EXPECT_EQ(decodes(), 3);
+}
+
+// The line spacing of the largest font a text may have, in units.
+double largestLineSpacing()
+{
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(10000);
+    device.setDotsPerMeterY(10000);
+    ReportFont f;
+    QFont font(f.family);
+    font.setPointSizeF(500);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return QFontMetricsF(font, &device).lineSpacing();
+}
+
+// A text of `lines` lines at the largest font: more than an int of units tall
+// when lines * largestLineSpacing() is.
+QString manyLines(qint64 lines)
+{
+    return QStringLiteral("x\n").repeated(lines - 1) + QLatin1Char('x');
+}
+
+// Band "MD" (printed once) with stretching texts [Memo1], [Memo2]... stacked
+// from its top, a text below them and one beside them; a summary after it.
+ReportTemplate tallTextTemplate(const ReportPageSetup &page, int memos)
+{
+    ReportTemplate t;
+    t.page = page;
+    ReportBand md = makeBand(ReportBand::Type::MasterData, QStringLiteral("MD"), 50 * memos + 50);
+    for (int i = 1; i <= memos; ++i) {
+        ReportObject memo = makeText(QStringLiteral("Memo%1").arg(i), 0, 400, QStringLiteral("[Memo%1]").arg(i));
+        memo.y = 50 * (i - 1);
+        memo.autoStretch = true;
+        memo.font.pointSize = 500;
+        md.objects << memo;
+    }
+    ReportObject below = makeText(QStringLiteral("Below"), 0, 400, QStringLiteral("below"));
+    below.y = 50 * memos;
+    md.objects << below << makeText(QStringLiteral("Beside"), 450, 100, QStringLiteral("beside"));
+    ReportBand sm = makeBand(ReportBand::Type::Summary, QStringLiteral("S"), 50);
+    sm.objects << makeText(QStringLiteral("After"), 0, 400, QStringLiteral("after"));
+    t.bands << md << sm;
+    return t;
+}
+
+TEST(ReportDocument, ContentLongerThanARollIsRefusedWithAMessage)
+{
+    const double spacing = largestLineSpacing();
+    const qint64 pastInt = qint64(INT_MAX / spacing) + 1000;    // one text: more than an int
+    const qint64 halfPastInt = qint64(0.6 * INT_MAX / spacing); // two of them: more than an int together
+    struct Case {
+        const char *label;
+        int rows;        // of a band 10 m tall (0: the tall texts instead)
+        qint64 lines[2]; // of the texts [Memo1] and [Memo2]
+        int pageHeight;  // 0: refused
+    };
+    const Case cases[] = {
+        {"rows up to the longest roll", 9, {}, 30 + 9 * 100000 + 30},
+        {"rows past the longest roll", 11, {}, 0},
+        {"rows past what an int holds", 21475, {}, 0},
+        {"a text of millions of lines", 0, {pastInt, 0}, 0},
+        {"texts whose growth adds up past an int", 0, {halfPastInt, halfPastInt}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const ReportPageSetup roll = *ReportPageSetup::paper(QStringLiteral("Roll58"));
+        std::unique_ptr<ReportDocument> doc;
+        if (c.rows > 0) {
+            ReportTemplate t;
+            t.page = roll;
+            t.bands << makeBand(ReportBand::Type::MasterData, QStringLiteral("MD"), 100000, QStringLiteral("Data"));
+            doc = std::make_unique<ReportDocument>(t, dataOf(numberedRows(c.rows)));
+        } else {
+            doc = std::make_unique<ReportDocument>(tallTextTemplate(roll, c.lines[1] > 0 ? 2 : 1));
+            for (int i = 0; i < 2; ++i)
+                doc->setVariable(QStringLiteral("Memo%1").arg(i + 1), manyLines(qMax<qint64>(c.lines[i], 1)));
+        }
+        if (c.pageHeight > 0) {
+            ASSERT_EQ(doc->pageCount(), 1) << doc->errorText().toStdString();
+            EXPECT_EQ(doc->pageSize(0), QSize(580, c.pageHeight));
+        } else {
+            EXPECT_EQ(doc->pageCount(), 0) << "page height " << doc->pageSize(0).height();
+            EXPECT_EQ(doc->errorText(),
+                      QStringLiteral("Band \"MD\" does not fit on the roll: the report would be longer than 100 m."));
+        }
+    }
+}
+
+TEST(ReportDocument, TextTallerThanASheetIsCutAtTheBottomAndPaintsOnlyTheLinesShown)
+{
+    const double spacing = largestLineSpacing();
+    for (int memos : {1, 2}) {
+        SCOPED_TRACE(memos == 1 ? "a text of more lines than an int of units holds"
+                                : "texts whose growth adds up past an int");
+        const qint64 lines = memos == 1 ? qint64(INT_MAX / spacing) + 1000 : qint64(0.6 * INT_MAX / spacing);
+        ReportDocument doc(tallTextTemplate(testPage(), memos));
+        for (int i = 1; i <= memos; ++i)
+            doc.setVariable(QStringLiteral("Memo%1").arg(i), manyLines(lines));
+        ASSERT_EQ(doc.pageCount(), 2) << doc.errorText().toStdString();
+        EXPECT_EQ(doc.pageSize(0), QSize(2100, 2970));
+
+        // The first text reaches the bottom of the sheet; what lies below it is cut.
+        const QList<QRect> memo = rectsOf(doc, QStringLiteral("Memo1"), 0);
+        ASSERT_EQ(memo.size(), 1);
+        EXPECT_EQ(memo[0].top(), 100);
+        EXPECT_GE(memo[0].top() + memo[0].height(), 2970);
+        EXPECT_LE(memo[0].height(), 2970);
+        EXPECT_TRUE(rectsOf(doc, QStringLiteral("Memo2"), 0).isEmpty());
+        EXPECT_TRUE(rectsOf(doc, QStringLiteral("Below"), 0).isEmpty());
+        EXPECT_EQ(rectsOf(doc, QStringLiteral("Beside"), 0), QList<QRect>{QRect(550, 100, 100, 50)});
+        EXPECT_EQ(textsOf(doc, QStringLiteral("After"), 1), QStringList{QStringLiteral("after")});
+        EXPECT_EQ(doc.warnings(),
+                  QStringList{QStringLiteral(
+                      "Band \"MD\" is taller than the room on the page and is cut at the bottom of page 1.")});
+
+        // Of a million lines, only those on the sheet are drawn (and "beside").
+        const int shown = int(2970 / spacing) + 1;
+        EXPECT_LE(paintCounted(doc, 0).texts, shown + 3);
+    }
+}
+
+TEST(ReportDocument, BandOfHundredsOfThousandsOfObjectsStretchesInOnePass)
+{
+    // Each of 32 rows: a memo that may grow, a cell of its row (stretching),
+    // a text below it, and 200,000 lines of a grid further down, below the
+    // bottom of the sheet: laid out (they move with the memo), never shown.
+    // Under a second in all; a layout comparing every object with every
+    // other takes some twenty seconds a row, past the limit of a test.
+    constexpr int GridLines = 200000;
+    ReportTemplate t;
+    t.page = testPage();
+    ReportBand md = makeBand(ReportBand::Type::MasterData, QStringLiteral("MD"), 6000, QStringLiteral("Data"));
+    ReportObject memo = makeText(QStringLiteral("Memo"), 0, 400, QStringLiteral("[Memo]"));
+    memo.wordWrap = memo.autoStretch = true;
+    ReportObject cell = makeText(QStringLiteral("Cell"), 400, 200, QStringLiteral("[Code]"));
+    cell.autoStretch = true;
+    ReportObject below = makeText(QStringLiteral("Below"), 0, 400, QStringLiteral("below"));
+    below.y = 50;
+    md.objects << memo << cell << below;
+    for (int i = 0; i < GridLines; ++i)
+        md.objects << ReportObject::makeLine(QStringLiteral("L%1").arg(i),
+                                             QRect(i % 1900, 3000 + (i / 1900) * 20, i % 2 ? 0 : 100, i % 2 ? 20 : 0));
+    t.bands << md;
+    QStringList memos;
+    for (int row = 0; row < 16; ++row)
+        memos << LongMemo << QStringLiteral("short %1").arg(row);
+    ReportDocument doc(t, dataOf(memoRows(memos)));
+    ASSERT_EQ(doc.pageCount(), memos.size()) << doc.errorText().toStdString();
+    for (int page = 0; page < memos.size(); ++page) {
+        SCOPED_TRACE(page);
+        const QList<QRect> m = rectsOf(doc, QStringLiteral("Memo"), page);
+        ASSERT_EQ(m.size(), 1);
+        EXPECT_EQ(m[0].top(), 100);
+        if (page % 2 == 0)
+            EXPECT_GT(m[0].height(), 120);
+        else
+            EXPECT_EQ(m[0].height(), 50);
+        EXPECT_EQ(rectsOf(doc, QStringLiteral("Cell"), page), QList<QRect>{QRect(500, 100, 200, m[0].height())});
+        EXPECT_EQ(rectsOf(doc, QStringLiteral("Below"), page),
+                  QList<QRect>{QRect(100, 100 + m[0].height(), 400, 50)});
+    }
 }
 
 } // namespace

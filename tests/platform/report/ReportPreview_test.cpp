@@ -3,6 +3,7 @@
 #include "ReportTestUtil.h"
 #include "platform/report/ReportDataSource.h"
 #include "platform/report/ReportDocument.h"
+#include "platform/report/ReportPicture.h"
 #include "platform/report/ReportPreview.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -110,6 +112,30 @@ TEST(ReportPreview, NavigatesAndZooms)
     zoom->setCurrentIndex(zoom->findText(QStringLiteral("Page width")));
     emit zoom->activated(zoom->currentIndex());
     EXPECT_LE(page->width(), child<QScrollArea>(preview, "scrPage")->viewport()->width() + 1);
+}
+
+TEST(ReportPreview, PaintsAndDecodesOnlyWhatShowsInTheWindow)
+{
+    // A roll of 5 m with a logo at its top and a stamp at its bottom.
+    ReportTemplate t;
+    t.page = *ReportPageSetup::paper(QStringLiteral("Roll80"));
+    ReportBand title = makeBand(ReportBand::Type::ReportTitle, QStringLiteral("T"), 50000);
+    title.objects << ReportObject::makePicture(QStringLiteral("Logo"), QRect(0, 0, 200, 200), QString(),
+                                               pictureBytes(QSize(300, 300), Qt::red))
+                  << ReportObject::makePicture(QStringLiteral("Stamp"), QRect(0, 49800, 200, 200), QString(),
+                                               pictureBytes(QSize(300, 300), Qt::blue));
+    t.bands << title;
+    const quint64 before = reportPictureDecodeCount();
+    ReportPreview preview(std::make_shared<ReportDocument>(t));
+    preview.resize(800, 600);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    preview.repaint();
+    EXPECT_EQ(reportPictureDecodeCount() - before, 1u) << "the logo only";
+    QScrollBar *scroll = child<QScrollArea>(preview, "scrPage")->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    preview.repaint();
+    EXPECT_EQ(reportPictureDecodeCount() - before, 2u) << "and the stamp once scrolled to";
 }
 
 TEST(ReportPreview, PrintsAndExportsThroughItsButtons)

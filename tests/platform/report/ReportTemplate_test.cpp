@@ -1,3 +1,5 @@
+#include "ReportTestUtil.h"
+#include "platform/report/ReportPicture.h"
 #include "platform/report/ReportTemplate.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +304,47 @@ TEST(ReportTemplate, ManyVariablesLoad)
                 "<Variables><Variable name=\"SHOP\" type=\"null\"/></Variables>");
     EXPECT_FALSE(ReportTemplate::fromXml(repeated, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("the variable \"SHOP\" is defined twice"))) << error.toStdString();
+}
+
+TEST(ReportTemplate, PicturesTooLargeToDecodeAreRefusedByTheirHeaders)
+{
+    // A few kilobytes each, hundreds of megabytes once decoded.
+    const QByteArray side = pictureBytes(QSize(5000, 5000));
+    const QByteArray tooMany = pictureBytes(QSize(6000, 5000));
+    const QByteArray tooWide = pictureBytes(QSize(10001, 10));
+    ASSERT_LT(side.size(), 100 * 1024);
+    struct Case {
+        const char *label;
+        QList<QByteArray> pictures;
+        const char *refusal; // empty: the template is read
+    };
+    const Case cases[] = {
+        {"pictures within both limits", {side, side, side, side}, ""},
+        {"one picture of too many pixels", {tooMany}, "the picture \"P1\" is 6000 x 5000 pixels, more than 25 million"},
+        {"one picture too wide", {tooWide}, "the picture \"P1\" is 10001 x 10 pixels, wider or taller than 10000"},
+        {"too many pixels together", {side, side, side, side, side}, "its pictures have more than 100 million pixels"},
+        {"not a picture, never decoded", {QByteArray("no picture")}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ReportTemplate t;
+        ReportBand b = makeBand(ReportBand::Type::MasterData, QStringLiteral("MD"), 100);
+        for (int i = 0; i < c.pictures.size(); ++i)
+            b.objects << ReportObject::makePicture(QStringLiteral("P%1").arg(i + 1), QRect(0, 0, 100, 100), QString(),
+                                                   c.pictures[i]);
+        t.bands << b;
+        const quint64 decodes = reportPictureDecodeCount();
+        QString error;
+        const auto read = ReportTemplate::fromXml(t.toXml(), &error);
+        EXPECT_EQ(reportPictureDecodeCount(), decodes); // sizes come from the headers
+        if (*c.refusal) {
+            EXPECT_FALSE(read);
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
+        } else {
+            ASSERT_TRUE(read) << error.toStdString();
+            EXPECT_TRUE(*read == t);
+        }
+    }
 }
 
 TEST(ReportTemplate, FilesSaveAndLoad)

@@ -2,6 +2,8 @@
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportTemplate.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QStringList>
 
 // Small builders for report templates in tests.
@@ -50,4 +52,19 @@ inline QStringList bandTexts(ReportDocument &doc, const QString &bandName, int p
         if (t.bandName == bandName)
             out << t.text;
     return out;
+}
+
+// The bytes of a picture of `size` pixels in one colour, as PNG or JPEG.
+// One bit a pixel, so that even pictures of millions of pixels are made at
+// once and take a few kilobytes.
+inline QByteArray pictureBytes(QSize size, QColor color = QColor(Qt::red), const char *format = "PNG")
+{
+    QImage image(size, QImage::Format_Mono);
+    image.setColorTable({color.rgb(), qRgb(255, 255, 255)});
+    image.fill(0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }
