@@ -1,5 +1,7 @@
 #include "masterdata/MasterData.h"
 
+#include "masterdata/finance/FinanceWindows.h"
+#include "masterdata/goods/GoodsWindows.h"
 #include "masterdata/lookup/LookupWindows.h"
 #include "masterdata/records/RecordWindows.h"
 #include "masterdata/trees/TypeTreeWindows.h"
@@ -10,5 +12,7 @@ QStringList RegisterMasterDataWindows()
     added << RegisterTypeTreeWindows();
     added << RegisterLookupWindows();
     added << RegisterRecordWindows();
+    added << RegisterGoodsWindows();
+    added << RegisterFinanceWindows();
     return added;
 }

@@ -2,7 +2,7 @@
 #include "apps/backoffice/windows/BackOfficeWindows.h"
 #include "core/framework/WindowRegistry.h"
 #include "core/shell/Main.h"
-#include "core/shell/MainMenuTable.h"
+#include "core/framework/MainMenuTable.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "core/framework/RootSet.h"
 #include "core/framework/WindowRegistry.h"
 #include "core/routines/LoginContext.h"
-#include "core/shell/MainMenuTable.h"
+#include "core/framework/MainMenuTable.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAbstractButton>

@@ -9,7 +9,7 @@
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/shell/Main.h"
-#include "core/shell/MainMenuTable.h"
+#include "core/framework/MainMenuTable.h"
 #include "core/shell/Splash.h"
 #include "core/framework/WindowRegistry.h"
 #include "platform/db/Sql.h"

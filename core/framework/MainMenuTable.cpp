@@ -1,4 +1,4 @@
-#include "core/shell/MainMenuTable.h"
+#include "core/framework/MainMenuTable.h"
 
 #include <iterator>
 

@@ -1,0 +1,6 @@
+#include "masterdata/finance/FinanceWindows.h"
+
+QStringList RegisterFinanceWindows()
+{
+    return {};
+}

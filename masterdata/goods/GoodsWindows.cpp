@@ -1,0 +1,6 @@
+#include "masterdata/goods/GoodsWindows.h"
+
+QStringList RegisterGoodsWindows()
+{
+    return {};
+}
