@@ -12,6 +12,9 @@ TfrmRootMDI::TfrmRootMDI(const QString &name, QWidget *parent) : TfrmRoot(name, 
 {
     // Every child window is destroyed when it is closed.
     setAttribute(Qt::WA_DeleteOnClose);
+    // A child window opens large enough for a list with its tree beside it;
+    // tabbed, it fills the main window anyway.
+    resize(900, 560);
 }
 
 void TfrmRootMDI::SetTabbedMdi(bool tabbed)

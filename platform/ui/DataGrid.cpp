@@ -755,8 +755,24 @@ QString DataGrid::footerText(int column) const
 void DataGrid::setRowNumberTitle(const QString &title)
 {
     m_rowNumberTitle = title;
+    fitRowNumberTitle();
     if (auto *corner = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
         corner->update();
+}
+
+void DataGrid::fitRowNumberTitle()
+{
+    // The row numbers' column is at least as wide as its title.
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    verticalHeader()->setMinimumWidth(
+        m_rowNumberTitle.isEmpty() ? 0 : verticalHeader()->fontMetrics().horizontalAdvance(m_rowNumberTitle) + 2 * margin + 4);
+}
+
+void DataGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitRowNumberTitle();
 }
 
 bool DataGrid::eventFilter(QObject *watched, QEvent *event)

@@ -200,8 +200,10 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void fitRowNumberTitle();
     friend class DataGridFooter;
     void syncCurrentFromDataSet();
     void applyColumnGeometry();

@@ -128,6 +128,9 @@ QStringList resultColumns(const QSqlDatabase &db, const TModuleSql &sql, QString
     }
 }
 
+// The condition no row meets.
+const QString NoRow = QStringLiteral("1<>1");
+
 // The faults of every key run with `base` joined to each appended condition.
 QStringList lint(const QSqlDatabase &db, const QString &base)
 {
@@ -153,8 +156,13 @@ QStringList lint(const QSqlDatabase &db, const QString &base)
             SqlCondition where(base);
             if (!appended.isEmpty())
                 where = where.andWith(SqlCondition(appended));
+            // Without an appended condition the text goes through the same
+            // helper the dictionary editor learns columns with.
+            const TModuleSql sql = appended.isEmpty() && base == NoRow
+                                       ? TModuleSql{DictionarySqlWithFalseCondition(k.sql), {}}
+                                       : FormatModuleSql(k.sql, where);
             QString error;
-            const QStringList columns = resultColumns(db, FormatModuleSql(k.sql, where), error);
+            const QStringList columns = resultColumns(db, sql, error);
             if (!error.isEmpty()) {
                 faults << QStringLiteral("%1 with \"%2\": %3").arg(k.dataNo, appended, error);
                 continue;
@@ -181,7 +189,7 @@ protected:
 
 TEST_F(Catalogue, EveryKeyRunsAndReturnsTheColumnsItsWindowsRead)
 {
-    const QStringList faults = lint(db(), QStringLiteral("1<>1"));
+    const QStringList faults = lint(db(), NoRow);
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
@@ -212,7 +220,7 @@ TEST_F(Catalogue, NamesEveryKindOfFault)
     sqlExec(db(), "update XTSqlData set DataSql = 'select AccSubjectNo from JBAccountDetail where %s'"
                   " where DataNo = 'SQLSelectRePay'");
     sqlExec(db(), "update XTSqlData set DataSql = 'select * from NoSuchTable where %s' where DataNo = 'SQLSelectStore'");
-    const QString all = lint(db(), QStringLiteral("1<>1")).join('\n');
+    const QString all = lint(db(), NoRow).join('\n');
     EXPECT_TRUE(all.contains("TstUnknown: not in the catalogue")) << all.toStdString();
     EXPECT_TRUE(all.contains("SQLSelectExpense: the text must hold exactly one %s")) << all.toStdString();
     EXPECT_TRUE(all.contains("SQLSelectRePay with \"\": no column AccSubjectName")) << all.toStdString();

@@ -10,6 +10,7 @@
 #include "core/framework/WindowRegistry.h"
 #include "core/routines/LoginContext.h"
 #include "core/framework/MainMenuTable.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAbstractButton>
@@ -178,6 +179,13 @@ QString textFault(QWidget *w)
         return {};
     }
     if (auto *view = qobject_cast<QTableView *>(w)) {
+        if (auto *grid = qobject_cast<DataGrid *>(view); grid && !grid->rowNumberTitle().isEmpty() &&
+                                                          grid->verticalHeader()->isVisible()) {
+            const int need = grid->verticalHeader()->fontMetrics().horizontalAdvance(grid->rowNumberTitle()) + 4;
+            if (need > grid->verticalHeader()->width())
+                return QStringLiteral("row-number title \"%1\" needs %2 px, has %3")
+                    .arg(grid->rowNumberTitle()).arg(need).arg(grid->verticalHeader()->width());
+        }
         QHeaderView *header = view->horizontalHeader();
         if (!header || header->isHidden())
             return {};
