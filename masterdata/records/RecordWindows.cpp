@@ -1,4 +1,8 @@
 #include "masterdata/records/RecordWindows.h"
+#include "masterdata/records/ClientInfo.h"
+#include "masterdata/records/ClientLevelInfo.h"
+#include "masterdata/records/RecordForm.h"
+#include "masterdata/records/SupplierInfo.h"
 
 #include "common/Messages.h"
 #include "core/framework/DataBinding.h"
@@ -24,6 +28,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using namespace RecordForm;
+
 namespace
 {
 const QString EmployeeCodeEmpty = QStringLiteral("The code of employee can not be empty!");
@@ -40,113 +46,6 @@ QWidget *mainWindow()
         if (w->objectName() == QLatin1String("frmMain"))
             return w;
     return nullptr;
-}
-
-bool editing(const DataSet &ds)
-{
-    return ds.state() == DataSet::State::Edit || ds.state() == DataSet::State::Insert;
-}
-
-// Writes `value` into the current row, putting it into edit state first.
-void put(DataSet &ds, const QString &field, const QVariant &value)
-{
-    if (!editing(ds))
-        ds.edit();
-    ds.setValue(field, value);
-}
-
-// Sets a shown-only column (a name the list's data source joins in) when the
-// dialog's data source has it.
-void showField(DataSet &ds, const QString &field, const QVariant &value)
-{
-    if (ds.hasField(field))
-        ds.setValue(field, value);
-}
-
-bool blank(const DataSet &ds, const QString &field)
-{
-    return ds.recNo() < 0 || ds.text(field).trimmed().isEmpty();
-}
-
-// Fills an empty code with the table's next free numeric code of `width`
-// digits, before the checks run.
-void fillEmptyCode(DataSet &ds, const QString &table, const QString &field, int width)
-{
-    if (ds.recNo() >= 0 && !blank(ds, field))
-        return;
-    const QString code = NextNumericCode(table, field, width, DMFM.PADOConnetion1());
-    if (!code.isEmpty())
-        put(ds, field, code);
-}
-
-// Null where the flag was never set, 0 being "in use".
-void zeroWhenNull(DataSet &ds, const QString &field)
-{
-    if (ds.recNo() >= 0 && ds.value(field).isNull())
-        put(ds, field, 0);
-}
-
-// A row of the form: caption and control.
-void addRow(QGridLayout *grid, int row, int column, const QString &caption, QWidget *control, QLabel **label = nullptr)
-{
-    auto *l = new QLabel(caption, control->parentWidget());
-    l->setBuddy(control);
-    grid->addWidget(l, row, column * 2);
-    grid->addWidget(control, row, column * 2 + 1);
-    if (label)
-        *label = l;
-}
-
-QLineEdit *lineEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QDateEdit *dateEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QDateEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    // The minimum date stands for "none" and shows blank.
-    e->setMinimumDate(QDate(1900, 1, 1));
-    e->setSpecialValueText(QStringLiteral(" "));
-    return e;
-}
-
-// A read-only edit with its "......." button.
-QWidget *pickRow(QWidget *parent, QLineEdit *&edit, QToolButton *&button, const char *editName, const char *buttonName)
-{
-    auto *box = new QWidget(parent);
-    auto *h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    edit = lineEdit(box, editName);
-    edit->setReadOnly(true);
-    button = new QToolButton(box);
-    button->setObjectName(QString::fromLatin1(buttonName));
-    button->setText(QStringLiteral("......."));
-    h->addWidget(edit, 1);
-    h->addWidget(button);
-    return box;
-}
-
-void fillCombo(QComboBox *combo, const QString &sql, const SqlParams &params = {})
-{
-    const QSignalBlocker block(combo);
-    combo->clear();
-    QSqlQuery q = sqlExec(DMFM.PADOConnetion1(), sql, params);
-    while (q.next())
-        combo->addItem(q.value(1).toString(), q.value(0));
-    combo->setCurrentIndex(-1);
-}
-
-// Shows the value of `field` in an item list filled by code (signals kept off).
-void showComboValue(QComboBox *combo, const DataSet &ds, const QString &field)
-{
-    const QSignalBlocker block(combo);
-    combo->setCurrentIndex(ds.recNo() >= 0 && !ds.value(field).isNull() ? combo->findData(ds.value(field)) : -1);
 }
 
 QAction *toolBarActionOf(QToolBar *bar, QWidget *widget)
@@ -645,7 +544,10 @@ QStringList RegisterRecordWindows()
 {
     QStringList added;
     for (WindowClass cls : {TfrmEmployeeInfo::windowClass(), TfrmEmployeeEdit::windowClass(),
-                            TfrmStoreInfo::windowClass(), TfrmStoreEdit::windowClass()}) {
+                            TfrmStoreInfo::windowClass(), TfrmStoreEdit::windowClass(),
+                            TfrmSupplierInfo::windowClass(), TfrmSupplierEdit::windowClass(),
+                            TfrmClientInfo::windowClass(), TfrmClientEdit::windowClass(),
+                            TfrmClientLevelInfo::windowClass(), TfrmClientLevelEdit::windowClass()}) {
         const QString name = cls.className;
         if (WindowRegistry::instance().add(std::move(cls)))
             added << name;

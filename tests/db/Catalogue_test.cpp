@@ -33,6 +33,18 @@ const std::map<QString, CatalogueEntry> &catalogue()
         {"SQLStore",
          {{},
           {"StoreNo", "StoreCode", "StoreName", "EmployeeNo", "EmployeeName", "StopFlag", "MrpFlag", "DownLogNo"}}},
+        {"SQLSupplier",
+         {{},
+          {"SupplierNo", "SupplierCode", "SupplierName", "SupplierTypeNo", "SupplierTypeName", "AutoCode",
+           "EmployeeNo", "EmployeeName", "PriceLevel", "AccounType", "PreAmount", "NeedPay", "AdvanceAmount",
+           "StopFlag", "DownLogNo"}}},
+        {"SQLClient",
+         {{" (OperatorRight is null or strpos(OperatorRight, 'P1P') > 0)"},
+          {"ClientNo", "ClientCode", "ClientName", "TypeNo", "TypeName", "AutoCode", "EmployeeNo", "EmployeeName",
+           "PriceLevel", "AccounType", "PreAmount", "NeedRecive", "AdvanceAmount", "ClientLevelNo", "KHSoureceNo",
+           "KHStatusNo", "CreditNo", "ClientKindNo", "IndustryNo", "Demand", "OperatorRight", "StopFlag",
+           "NewFlag", "DownLogNo"}}},
+        {"SQLClientLevel", {{}, {"ClientLevelNo", "LevelCode", "LevelName"}}},
         {"SQLSelectEmployee",
          {{" StopFlag=0 ", " StopFlag=0 And CountermanFlag=1"}, {"EmployeeNo", "EmployeeCode", "EmployeeName", "AutoCode"}}},
         {"SQLSelectSupplier", {{" a.StopFlag=0 "}, {"SupplierNo", "SupplierCode", "SupplierName", "AutoCode"}}},
@@ -55,6 +67,9 @@ const std::map<QString, QString> &searchWindows()
     static const std::map<QString, QString> windows = {
         {"frmEmployeeInfo", "SQLEmployee"},
         {"frmStoreInfo", "SQLStore"},
+        {"frmSupplierInfo", "SQLSupplier"},
+        {"frmClientInfo", "SQLClient"},
+        {"frmClientLevelInfo", "SQLClientLevel"},
     };
     return windows;
 }

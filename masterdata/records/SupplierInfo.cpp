@@ -1,0 +1,75 @@
+#include "masterdata/records/SupplierInfo.h"
+
+namespace
+{
+const PartnerKind SupplierKind{
+    "frmSupplierEdit",
+    "Supplier Edit",
+    "SupplierCode",
+    "SupplierName",
+    "SupplierTypeNo",
+    "SupplierTypeName",
+    "Supplier Type",
+    "TfrmSupplierType",
+    "NeedPay",
+    "PDayMax",
+    "PAmountMax",
+    "Purchase price ",
+    "  Address 2",
+    "Initial Payable",
+    "BuyCount",
+    "Purchase times",
+    "BuyAmount",
+    "Purchase Amount",
+    "The name of supplier can not be empty",
+    "The code of supplier can not be empty",
+    true,
+};
+} // namespace
+
+TfrmSupplierInfo::TfrmSupplierInfo(QWidget *parent) : TfrmRootBaseInfo(QStringLiteral("frmSupplierInfo"), parent)
+{
+    setWindowTitle(QStringLiteral("Supplier"));
+    strMDataSQL = QStringLiteral("SQLSupplier");
+    strMTableName = QStringLiteral("JBSupplier");
+    BWhere = QStringLiteral("1=1");
+    BTableKey = QStringLiteral("SupplierNo");
+    TypeTableName = QStringLiteral("JBSupplierType");
+    BTypeNo = QStringLiteral("SupplierTypeNo");
+    BTypeCode = QStringLiteral("SupplierTypeCode");
+    BTypeName = QStringLiteral("SupplierTypeName");
+    ParentFieldName = QStringLiteral("ParentNo");
+    TypeAutoCodeField = QStringLiteral("t.AutoCode");
+    pnlQuickSearch = new QuickSearchPanel(this, QStringLiteral("a.SupplierCode"), QStringLiteral("a.SupplierName"));
+}
+
+TfrmRootSet *TfrmSupplierInfo::CreateRootSetForm()
+{
+    return new TfrmSupplierEdit(this);
+}
+
+WindowClass TfrmSupplierInfo::windowClass()
+{
+    WindowClass cls;
+    cls.className = QStringLiteral("TfrmSupplierInfo");
+    cls.caption = QStringLiteral("Supplier");
+    cls.kind = WindowKind::MdiChild;
+    cls.mode = WindowOpenMode::Once;
+    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmSupplierInfo(owner); };
+    return cls;
+}
+
+TfrmSupplierEdit::TfrmSupplierEdit(QWidget *parent) : TfrmPartnerEdit(SupplierKind, parent)
+{
+}
+
+WindowClass TfrmSupplierEdit::windowClass()
+{
+    WindowClass cls;
+    cls.className = QStringLiteral("TfrmSupplierEdit");
+    cls.caption = QStringLiteral("Supplier Edit");
+    cls.kind = WindowKind::Dialog;
+    cls.mode = WindowOpenMode::Dialog;
+    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmSupplierEdit(owner); };
+    return cls;
+}
