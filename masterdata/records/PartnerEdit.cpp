@@ -209,16 +209,7 @@ void TfrmPartnerEdit::EmployeeClick()
 {
     if (EditFlag() == efShow || !dtsBaseInfo->isActive())
         return;
-    MasterDataPickers *pickers = masterDataPickers();
-    if (!pickers)
-        return;
-    DataSet picked;
-    if (!pickers->lookup(LookupKind::Employee, QStringLiteral("EmployeeName"), QString(),
-                         QStringLiteral("CountermanFlag=1"), picked)
-        || picked.isEmpty())
-        return;
-    put(*dtsBaseInfo, QStringLiteral("EmployeeNo"), picked.value(QStringLiteral("EmployeeNo")));
-    showField(*dtsBaseInfo, QStringLiteral("EmployeeName"), picked.value(QStringLiteral("EmployeeName")));
+    pickEmployee(*dtsBaseInfo, QStringLiteral("CountermanFlag=1"));
 }
 
 bool TfrmPartnerEdit::FormKeyDown(QWidget *control, QKeyEvent *event)

@@ -1,5 +1,6 @@
 #include "masterdata/records/RecordForm.h"
 
+#include "core/framework/MasterDataPickers.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/Numbering.h"
 #include "platform/db/DataSet.h"
@@ -120,5 +121,19 @@ void nullWhenBlank(DataSet &ds, const QString &field)
 {
     if (ds.recNo() >= 0 && !ds.value(field).isNull() && ds.text(field).trimmed().isEmpty())
         put(ds, field, QVariant());
+}
+
+bool pickEmployee(DataSet &ds, const QString &where)
+{
+    MasterDataPickers *pickers = masterDataPickers();
+    if (!pickers)
+        return false;
+    DataSet picked;
+    if (!pickers->lookup(LookupKind::Employee, QStringLiteral("EmployeeName"), QString(), where, picked)
+        || picked.isEmpty())
+        return false;
+    put(ds, QStringLiteral("EmployeeNo"), picked.value(QStringLiteral("EmployeeNo")));
+    showField(ds, QStringLiteral("EmployeeName"), picked.value(QStringLiteral("EmployeeName")));
+    return true;
 }
 } // namespace RecordForm

@@ -43,6 +43,9 @@ QWidget *pickRow(QWidget *parent, QLineEdit *&edit, QToolButton *&button, const 
 // Fills an item list with (key, text) rows of `sql` (signals kept off); with
 // `emptyFirst` an empty entry comes first.
 void fillCombo(QComboBox *combo, const QString &sql, const SqlParams &params = {}, bool emptyFirst = false);
+// The employee lookup (under `where`, program text); a pick sets EmployeeNo
+// and the shown EmployeeName of the current row. False when none was picked.
+bool pickEmployee(DataSet &ds, const QString &where);
 // Shows the value of `field` in an item list filled by code (signals kept off).
 void showComboValue(QComboBox *combo, const DataSet &ds, const QString &field);
 } // namespace RecordForm

@@ -6,7 +6,6 @@
 
 #include "common/Messages.h"
 #include "core/framework/DataBinding.h"
-#include "core/framework/MasterDataPickers.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/Numbering.h"
@@ -479,15 +478,7 @@ void TfrmStoreEdit::KeeperClick()
 {
     if (EditFlag() == efShow || !dtsBaseInfo->isActive())
         return;
-    MasterDataPickers *pickers = masterDataPickers();
-    if (!pickers)
-        return;
-    DataSet picked;
-    if (!pickers->lookup(LookupKind::Employee, QStringLiteral("EmployeeName"), QString(), QString(), picked)
-        || picked.isEmpty())
-        return;
-    put(*dtsBaseInfo, QStringLiteral("EmployeeNo"), picked.value(QStringLiteral("EmployeeNo")));
-    showField(*dtsBaseInfo, QStringLiteral("EmployeeName"), picked.value(QStringLiteral("EmployeeName")));
+    pickEmployee(*dtsBaseInfo, QString());
 }
 
 bool TfrmStoreEdit::FormKeyDown(QWidget *control, QKeyEvent *event)

@@ -1,4 +1,5 @@
 #include "../MasterDataFixture.h"
+#include "RecordListTest.h"
 #include "core/routines/Rights.h"
 #include "masterdata/records/ClientInfo.h"
 #include "masterdata/records/ClientLevelInfo.h"
@@ -16,41 +17,35 @@
 
 namespace
 {
-// A list whose edit dialog runs a scripted operator instead of a modal loop.
-template <class List, class Dialog>
-class ScriptedList : public List
-{
-public:
-    std::function<void(Dialog &)> inDialog;
-
-protected:
-    void ExecEditDialog(TfrmRootSet *dialog) override
-    {
-        dialog->show();
-        if (inDialog)
-            inDialog(static_cast<Dialog &>(*dialog));
-        dialog->close();
-    }
-};
 using SupplierList = ScriptedList<TfrmSupplierInfo, TfrmSupplierEdit>;
 using ClientList = ScriptedList<TfrmClientInfo, TfrmClientEdit>;
 using LevelList = ScriptedList<TfrmClientLevelInfo, TfrmClientLevelEdit>;
 
-QStringList items(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts << combo->itemText(i);
-    return texts;
-}
+// A save the dialog refuses: what is typed, the text shown, where the focus goes.
+struct Refusal {
+    const char *what;
+    QString code, name, text;
+    bool codeFocused;
+};
 
-QStringList shown(const DataSet &ds, const QString &field)
+// Adds through `list` once per case, typing code and name; each save is
+// refused with the case's text and focus, and the dialog is left unsaved.
+template <class List, class Dialog>
+void expectRefusals(List &list, MessageRecorder &messages, std::initializer_list<Refusal> cases)
 {
-    QStringList values;
-    for (int r = 0; r < ds.recordCount(); ++r)
-        values << ds.valueAt(r, field).toString();
-    values.sort();
-    return values;
+    for (const Refusal &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        list.inDialog = [&](Dialog &d) {
+            d.suidbCode->setText(c.code);
+            d.suidbName->setText(c.name);
+            EXPECT_FALSE(d.Save());
+            EXPECT_EQ(messages.texts(), QStringList{c.text});
+            EXPECT_EQ(d.focusWidget(), c.codeFocused ? static_cast<QWidget *>(d.suidbCode) : d.suidbName);
+            messages.answer(MsgAnswer::Yes);
+        };
+        list.AddClick();
+    }
 }
 } // namespace
 
@@ -101,70 +96,26 @@ TEST_F(Partners, SaveChecksRefuseWithTheirTextsAndFocus)
     clients.show();
     LevelList levels;
     levels.show();
-    struct Case {
-        const char *what;
-        QString code, name, text;
-        bool codeFocused;
-    };
-    const Case supplierCases[] = {
-        {"no name", "", "", "The name of supplier can not be empty", false},
-        {"taken code", "0001", "Other", "saving data has failed. The same code exists!", true},
-    };
-    for (const Case &c : supplierCases) {
-        SCOPED_TRACE(c.what);
-        messages.clear();
-        suppliers.inDialog = [&](TfrmSupplierEdit &d) {
-            d.suidbCode->setText(c.code);
-            d.suidbName->setText(c.name);
-            EXPECT_FALSE(d.Save());
-            EXPECT_EQ(messages.texts(), QStringList{c.text});
-            EXPECT_EQ(d.focusWidget(), c.codeFocused ? d.suidbCode : d.suidbName);
-            messages.answer(MsgAnswer::Yes);
-        };
-        suppliers.AddClick();
-    }
+    expectRefusals<SupplierList, TfrmSupplierEdit>(
+        suppliers, messages,
+        {{"no name", "", "", "The name of supplier can not be empty", false},
+         {"taken code", "0001", "Other", "saving data has failed. The same code exists!", true}});
     EXPECT_EQ(sqlScalar(db(), "select count(*) from JBSupplier").toInt(), 3);
 
-    const Case clientCases[] = {
-        {"no name", "", "", "The name of client can not be empty", false},
-        {"taken code", "0002", "Other", "saving data has failed. The same code exists!", true},
-    };
     loginAs("002", "demo");
-    for (const Case &c : clientCases) {
-        SCOPED_TRACE(c.what);
-        messages.clear();
-        clients.inDialog = [&](TfrmClientEdit &d) {
-            d.suidbCode->setText(c.code);
-            d.suidbName->setText(c.name);
-            EXPECT_FALSE(d.Save());
-            EXPECT_EQ(messages.texts(), QStringList{c.text});
-            EXPECT_EQ(d.focusWidget(), c.codeFocused ? d.suidbCode : d.suidbName);
-            messages.answer(MsgAnswer::Yes);
-        };
-        clients.AddClick();
-    }
+    expectRefusals<ClientList, TfrmClientEdit>(
+        clients, messages,
+        {{"no name", "", "", "The name of client can not be empty", false},
+         {"taken code", "0002", "Other", "saving data has failed. The same code exists!", true}});
     // Nothing of a refused client save remains, its mark neither.
     EXPECT_EQ(sqlScalar(db(), "select count(*) from JBClient").toInt(), 4);
     EXPECT_EQ(sqlScalar(db(), "select count(*) from JBClient where OperatorRight is not null").toInt(), 0);
 
-    const Case levelCases[] = {
-        {"no code", "", "Gold", "The level code can not be empty!", true},
-        {"no name", "09", "", "The level name can not be empty!", false},
-        {"taken code", "01", "Gold", "saving data has failed. The same code exists!", true},
-    };
-    for (const Case &c : levelCases) {
-        SCOPED_TRACE(c.what);
-        messages.clear();
-        levels.inDialog = [&](TfrmClientLevelEdit &d) {
-            d.suidbCode->setText(c.code);
-            d.suidbName->setText(c.name);
-            EXPECT_FALSE(d.Save());
-            EXPECT_EQ(messages.texts(), QStringList{c.text});
-            EXPECT_EQ(d.focusWidget(), c.codeFocused ? d.suidbCode : d.suidbName);
-            messages.answer(MsgAnswer::Yes);
-        };
-        levels.AddClick();
-    }
+    expectRefusals<LevelList, TfrmClientLevelEdit>(
+        levels, messages,
+        {{"no code", "", "Gold", "The level code can not be empty!", true},
+         {"no name", "09", "", "The level name can not be empty!", false},
+         {"taken code", "01", "Gold", "saving data has failed. The same code exists!", true}});
     EXPECT_EQ(sqlScalar(db(), "select count(*) from JBClientLevel").toInt(), 3);
 }
 

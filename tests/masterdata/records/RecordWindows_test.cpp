@@ -1,4 +1,5 @@
 #include "../MasterDataFixture.h"
+#include "RecordListTest.h"
 #include "core/framework/DataBinding.h"
 #include "core/framework/MasterDataPickers.h"
 #include "core/framework/TypeTree.h"
@@ -19,22 +20,6 @@
 
 namespace
 {
-// A list whose edit dialog runs a scripted operator instead of a modal loop.
-template <class List, class Dialog>
-class ScriptedList : public List
-{
-public:
-    std::function<void(Dialog &)> inDialog;
-
-protected:
-    void ExecEditDialog(TfrmRootSet *dialog) override
-    {
-        dialog->show();
-        if (inDialog)
-            inDialog(static_cast<Dialog &>(*dialog));
-        dialog->close();
-    }
-};
 using EmployeeList = ScriptedList<TfrmEmployeeInfo, TfrmEmployeeEdit>;
 using StoreList = ScriptedList<TfrmStoreInfo, TfrmStoreEdit>;
 
@@ -46,13 +31,6 @@ void choose(QComboBox *combo, const QString &caption)
     combo->setCurrentIndex(i);
 }
 
-QStringList items(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts << combo->itemText(i);
-    return texts;
-}
 
 QTreeWidgetItem *findNode(QTreeWidget *tree, const QString &caption)
 {
@@ -60,14 +38,6 @@ QTreeWidgetItem *findNode(QTreeWidget *tree, const QString &caption)
     return found.isEmpty() ? nullptr : found.first();
 }
 
-QStringList shown(const DataSet &ds, const QString &field)
-{
-    QStringList values;
-    for (int r = 0; r < ds.recordCount(); ++r)
-        values << ds.valueAt(r, field).toString();
-    values.sort();
-    return values;
-}
 
 // The employee lookup: hands back the employee of a code.
 class FakePickers : public MasterDataPickers
