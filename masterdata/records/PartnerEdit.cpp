@@ -240,8 +240,9 @@ bool TfrmPartnerEdit::ValidateData()
     }
     for (const char *key : {m_kind.typeKey, "EmployeeNo"})
         nullWhenBlank(ds, latin(key));
-    // A blank price level or reckoning type is "none" / "Receipt".
-    for (const char *field : {"StopFlag", "PriceLevel", "AccounType"})
+    // A blank price level or reckoning type is "none" / "Receipt"; a blank
+    // opening amount is 0 (the balance moves by it as by any other).
+    for (const char *field : {"StopFlag", "PriceLevel", "AccounType", "PreAmount"})
         zeroWhenNull(ds, latin(field));
     return true;
 }

@@ -3,6 +3,7 @@
 #include "core/routines/Rights.h"
 #include "masterdata/records/ClientInfo.h"
 #include "masterdata/records/ClientLevelInfo.h"
+#include "masterdata/lookup/SelectPickers.h"
 #include "masterdata/records/SupplierInfo.h"
 #include "platform/db/DataSet.h"
 
@@ -169,6 +170,9 @@ TEST_F(Partners, TheOpeningAmountMovesTheBalanceAndKeepsPostingsMadeMeanwhile)
         sqlExec(db(), post);
         run("100", false);
         EXPECT_EQ(sqlScalar(db(), read).toString(), "100|430");
+        // A cleared opening amount is 0 and takes its 100 off the balance.
+        run("", false);
+        EXPECT_EQ(sqlScalar(db(), read).toString(), "0|330");
     }
 }
 
@@ -285,4 +289,17 @@ TEST_F(Partners, GoOnAddingCopiesTermsButNeitherBalancesNorTypeAndSalesman)
                            " coalesce(SupplierTypeNo, '-'), coalesce(EmployeeNo, '-') from JBSupplier"
                            " where SupplierCode = '0009'"),
               QStringList{"45|3500|3500|0|-|-"});
+}
+
+TEST_F(Partners, ThePickersAddAndChangeThroughTheRegisteredEditDialogs)
+{
+    TfrmMasterDataSelect suppliers(*FindPickerSettings("TfrmSelectSupplier"));
+    TfrmMasterDataSelect clients(*FindPickerSettings("TfrmSelectClient"));
+    for (TfrmMasterDataSelect *picker : {&suppliers, &clients}) {
+        picker->show();
+        EXPECT_TRUE(picker->CanEdit());
+        EXPECT_TRUE(picker->btnAdd->isEnabled());
+    }
+    EXPECT_NE(dynamic_cast<TfrmSupplierEdit *>(suppliers.EditDialog()), nullptr);
+    EXPECT_NE(dynamic_cast<TfrmClientEdit *>(clients.EditDialog()), nullptr);
 }
