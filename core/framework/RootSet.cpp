@@ -20,6 +20,8 @@
 namespace
 {
 const QString DownLogField = QStringLiteral("DownLogNo");
+// The message of a refusal already reported to the operator.
+const QString ReportedRefusalText = QStringLiteral("no key");
 
 bool editing(const DataSet &ds)
 {
@@ -104,7 +106,7 @@ bool TfrmRootSet::SaveData()
     if (m_editFlag == efAdd) {
         const QString key = NextTableCode(TableName, TableKey, 6, db);
         if (key.isEmpty())
-            throw DbError(QStringLiteral("no key")); // NextTableCode has said why
+            throw ReportedRefusal(); // NextTableCode has said why
         if (!editing(*dtsBaseInfo))
             dtsBaseInfo->edit();
         dtsBaseInfo->setValue(TableKey, key);
@@ -134,6 +136,11 @@ bool TfrmRootSet::SaveData()
         }
     }
     return written;
+}
+
+DbError TfrmRootSet::ReportedRefusal()
+{
+    return DbError(ReportedRefusalText);
 }
 
 bool TfrmRootSet::Save()
@@ -170,7 +177,7 @@ bool TfrmRootSet::Save()
                 throw;
             if (dbError && dbError->sqlState() == QLatin1String("23505")) {
                 ShowError(SaveFailedText);
-            } else if (!(dbError && dbError->message() == QLatin1String("no key"))) {
+            } else if (!(dbError && dbError->message() == ReportedRefusalText)) {
                 // Not a taken code: the operator gets the plain refusal, the
                 // server's reason goes to the program log.
                 qWarning("Saving a row of %s failed: %s", qPrintable(TableName),

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/framework/RootDialog.h"
+#include "platform/db/DbError.h"
 
 class DataBinding;
 class DataSet;
@@ -82,6 +83,9 @@ public:
     // Stores the row inside the caller's transaction; throws DbError. True
     // when something was written (the owner is then told to refresh).
     virtual bool SaveData();
+    // What SaveData throws after it has shown the refusal itself: the save
+    // is rolled back and no further message is shown.
+    static DbError ReportedRefusal();
 
     bool FormKeyDown(QWidget *control, QKeyEvent *event) override;
 

@@ -1,6 +1,13 @@
 #include "masterdata/goods/GoodsWindows.h"
 
+#include "core/framework/WindowRegistry.h"
+#include "masterdata/goods/GoodsEdit.h"
+
 QStringList RegisterGoodsWindows()
 {
-    return {};
+    QStringList added;
+    for (const WindowClass &cls : {TfrmGoodsEdit::windowClass()})
+        if (WindowRegistry::instance().add(cls))
+            added << cls.className;
+    return added;
 }

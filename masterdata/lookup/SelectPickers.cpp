@@ -68,7 +68,7 @@ QList<PickerSettings> buildSettings()
                                       "JBExpenseType", "TypeNo", "TypeCode", "TypeName", "Type", F::ByParent);
     expense.expenseBranch = true;
     PickerSettings goods = withTree(row("TfrmSelectGoodsOne", "Choose goods", "SQLSelectGoods", "SQLGoods", "",
-                                        "GoodsNo", "GoodsCode", "GoodsName", ""),
+                                        "GoodsNo", "GoodsCode", "GoodsName", "TfrmGoodsEdit"),
                                     "JBGoodsType", "GoodsTypeNo", "GoodsTypeCode", "GoodsTypeName", "Goods type",
                                     F::ByAutoCode);
     return {employee, supplier, client, rePay, store, expense, goods};

@@ -57,6 +57,10 @@ const std::map<QString, CatalogueEntry> &catalogue()
         {"SQLSelectGoods",
          {{" a.StopFlag=0 ", " a.StopFlag=0 And coalesce(a.CombineFlag,0)=1"},
           {"GoodsNo", "GoodsCode", "GoodsName", "AutoCode"}}},
+        {"SQLGoods",
+         {{},
+          {"GoodsNo", "GoodsCode", "GoodsName", "BarCode", "GoodsTypeNo", "GoodsTypeName", "AutoCode", "BrandNo",
+           "CostPrice", "CombineFlag", "SalesType", "SBeginDate", "SEndDate", "StopFlag", "DownLogNo"}}},
     };
     return entries;
 }
@@ -70,6 +74,7 @@ const std::map<QString, QString> &searchWindows()
         {"frmSupplierInfo", "SQLSupplier"},
         {"frmClientInfo", "SQLClient"},
         {"frmClientLevelInfo", "SQLClientLevel"},
+        {"frmGoodsInfo", "SQLGoods"},
     };
     return windows;
 }
