@@ -30,6 +30,9 @@ protected:
                 "create table Goods (GoodsNo citext primary key, GoodsName citext, Price numeric(18,4))");
         sqlExec(db(),
                 "insert into Goods values ('g1', 'Tea', 12.5), ('g2', 'Coffee', 30), ('g3', 'Tea cup', 4)");
+        // The template's own goods text gives way to the fixture's.
+        sqlExec(db(), "delete from XTSqlField where DataNo = 'SQLGoods'");
+        sqlExec(db(), "delete from XTSqlData where DataNo = 'SQLGoods'");
         sqlExec(
             db(),
             "insert into XTSqlData (DataNo, Name, DataType, DataSql) values"
