@@ -37,12 +37,15 @@ GO
 -- tables. Each takes a transaction lock keyed by the code first, so two
 -- transactions writing the same code take turns, and the second one's check
 -- (a fresh statement, read committed) sees the first one's committed row.
+-- The lock is one of 256 slots chosen by the code's hash: a transaction
+-- writing many codes (an import, a data copy) holds at most 256 locks, at
+-- the price of saves of different codes in one slot waiting for each other.
 -- A refusal raises SQLSTATE 'VB001'.
 create function P_BarCodeLock(Code citext)
 returns void
 language sql
 as $$
-    select pg_advisory_xact_lock(21020, hashtext(lower(Code::text)));
+    select pg_advisory_xact_lock(21020, hashtext(lower(Code::text)) & 255);
 $$;
 GO
 

@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -220,6 +221,10 @@ TfrmGoodsEdit::TfrmGoodsEdit(QWidget *parent) : TfrmRootSet(QStringLiteral("frmG
     dtsBarCode->setObjectName(QStringLiteral("dtsBarCode"));
     dtsCombine = new DataSet(this);
     dtsCombine->setObjectName(QStringLiteral("dtsCombine"));
+    dtsCombine->onFieldChange(QStringLiteral("GoodsCode"), [this](DataSet &kit, const DataField &) {
+        if (!m_fillingKit)
+            KitCodeTyped(kit.text(QStringLiteral("GoodsCode")).trimmed());
+    });
 
     pgcGoods = new QTabWidget(pnlBody);
     pgcGoods->setObjectName(QStringLiteral("pgcGoods"));
@@ -589,7 +594,7 @@ void TfrmGoodsEdit::IniForm()
         dtsCombine->setFieldReadOnly(QString::fromLatin1(f), false);
     grdCombine->setDataSet(dtsCombine);
     grdCombine->setColumns({
-        {QStringLiteral("GoodsCode"), QStringLiteral("Code"), 90, true},
+        {QStringLiteral("GoodsCode"), QStringLiteral("Code"), 90},
         {QStringLiteral("GoodsName"), QStringLiteral("Name"), 160, true},
         {QStringLiteral("Model"), QStringLiteral("Model"), 90, true},
         {QStringLiteral("BaseUnit"), QStringLiteral("Basic Unit"), 90, true},
@@ -867,6 +872,7 @@ bool TfrmGoodsEdit::FillCombineLine(const QString &goodsNo)
                           {{QStringLiteral("key"), goodsNo}});
     if (!q.next())
         return false;
+    const QScopedValueRollback<bool> filling(m_fillingKit, true);
     if (kit.recNo() < 0)
         kit.append();
     else if (!editing(kit))
@@ -943,11 +949,36 @@ void TfrmGoodsEdit::CombineGridDoubleClick()
     const QModelIndex index = grdCombine->currentIndex();
     if (index.isValid() && index.column() != grdCombine->columnOfField(QStringLiteral("GoodsCode")))
         return;
-    WindowRegistry::instance().open(QStringLiteral("TfrmSelectGoods"), this, [](QWidget *picker) {
+    openKitPicker(QString());
+}
+
+void TfrmGoodsEdit::openKitPicker(const QString &text)
+{
+    WindowRegistry::instance().open(QStringLiteral("TfrmSelectGoods"), this, [text](QWidget *picker) {
         picker->setProperty("strWhereSelect", QStringLiteral(" CombineFlag=1 "));
-        picker->setProperty("strCodeFieldValue", QString());
-        picker->setProperty("strNameFieldValue", QString());
+        picker->setProperty("strCodeFieldValue", text);
+        picker->setProperty("strNameFieldValue", text);
     });
+}
+
+void TfrmGoodsEdit::KitCodeTyped(const QString &text)
+{
+    if (EditFlag() == efShow || text.isEmpty())
+        return;
+    for (const QString &field : {QStringLiteral("GoodsName"), QStringLiteral("GoodsCode")}) {
+        const QString key = sqlScalar(DMFM.PADOConnetion1(),
+                                      QStringLiteral("select GoodsNo from JBGoods where %1 = :text"
+                                                     " and coalesce(StopFlag, 0) = 0 and CombineFlag = 1"
+                                                     " order by GoodsCode limit 1")
+                                          .arg(field),
+                                      {{QStringLiteral("text"), text}})
+                                .toString();
+        if (!key.isEmpty()) {
+            FillCombineLine(key);
+            return;
+        }
+    }
+    openKitPicker(text);
 }
 
 // ---- Extra bar codes.

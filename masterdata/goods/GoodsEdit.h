@@ -101,6 +101,10 @@ public:
     // Double click in the kit grid: the goods picker over goods that take
     // part in assembly.
     void CombineGridDoubleClick();
+    // A text typed into a kit line's code: the first active assembly goods
+    // of that name, else of that code, fills the line; when none matches the
+    // picker opens filtered by the text.
+    void KitCodeTyped(const QString &text);
     // "Add[F7]" / "Del[F8]" of the extra bar codes; the input dialog is run
     // by RunBarCodeInput, which tests replace.
     void AddBarCode();
@@ -137,4 +141,6 @@ private:
     bool m_photoChanged = false;
     bool m_loading = false;
     int m_lastFilledKitRow = -1;
+    bool m_fillingKit = false;
+    void openKitPicker(const QString &text);
 };

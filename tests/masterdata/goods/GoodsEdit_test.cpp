@@ -507,3 +507,32 @@ TEST_F(GoodsEdit, PickerOfOneGoodsCreatesThisDialog)
     EXPECT_EQ(tabs, (QStringList{"Basic Info", "Other Price", "Sales Promotion", "Other Info", "Stock Info",
                                  "Goods Combine"}));
 }
+
+TEST_F(GoodsEdit, ATypedKitCodeIsFoundByNameThenByCodeElseThePickerOpens)
+{
+    sqlExec(db(), "update JBGoods set CombineFlag = 1 where GoodsNo in ('1111000002', '1111000004')");
+    sqlExec(db(), "update JBGoods set GoodsName = '00004' where GoodsNo = '1111000002'");
+    QStringList pickerFilters;
+    WindowClass picker;
+    picker.className = "TfrmSelectGoods";
+    picker.kind = WindowKind::Dialog;
+    picker.mode = WindowOpenMode::Dialog;
+    picker.factory = [](QWidget *owner) -> QWidget * { return new QWidget(owner); };
+    ASSERT_TRUE(WindowRegistry::instance().add(picker));
+    const auto runner = WindowRegistry::instance().setModalRunner([&pickerFilters](QWidget *w) {
+        pickerFilters << w->property("strCodeFieldValue").toString() + "|" + w->property("strWhereSelect").toString();
+    });
+
+    auto d = open(TfrmRootSet::efChange, "1111000005");
+    DataSet &kit = *d->dtsCombine;
+    kit.append();
+    kit.setValue("GoodsCode", "00004"); // the name of one goods and the code of another: the name wins
+    EXPECT_EQ(kit.text("CGoodsNo"), "1111000002");
+    kit.append();
+    kit.setValue("GoodsCode", "00003"); // code of a goods not used for assembly
+    EXPECT_TRUE(kit.text("CGoodsNo").isEmpty());
+    EXPECT_EQ(pickerFilters, QStringList{"00003| CombineFlag=1 "});
+
+    WindowRegistry::instance().setModalRunner(runner);
+    WindowRegistry::instance().remove("TfrmSelectGoods");
+}
