@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -138,6 +139,8 @@ TEST_F(GoodsEdit, SaveChecksRefuseWithTheirTextsAndStoreNothing)
          [](TfrmGoodsEdit &d) { return d.suidbBarCode; }},
         {"extra code of another goods", [](TfrmGoodsEdit &d) { type(d, "BarCode", "7770001"); }, SameBarCode,
          [](TfrmGoodsEdit &d) { return d.suidbBarCode; }},
+        {"code of another goods", [](TfrmGoodsEdit &d) { type(d, "GoodsCode", "00001"); },
+         "Saving data has failed. The same code exists!", [](TfrmGoodsEdit &d) { return d.suidbCode; }},
         {"units both empty", [](TfrmGoodsEdit &d) { type(d, "BaseUnit", "box"); }, {}, nullptr},
         {"units with their quantities",
          [](TfrmGoodsEdit &d) {
@@ -284,6 +287,36 @@ TEST_F(GoodsEdit, TwoConnectionsSavingOneNewCodeExactlyOneWins)
                         "') + (select count(*) from JBGoodsBarCode where BarCode = '" + code + "')"),
                   1);
     }
+}
+
+TEST_F(GoodsEdit, AMainCodeTakenWhileTheDialogSavesGetsTheSameCodeMessage)
+{
+    // Another workstation stores the code as an extra code and commits while
+    // this save waits for it; the check before the save could not see it.
+    std::atomic<bool> written{false};
+    std::thread other([&] {
+        const QString name = QStringLiteral("other-workstation");
+        {
+            QSqlDatabase conn = server().connect(name, dbName());
+            Transaction tx(conn);
+            sqlExec(conn, "insert into JBGoodsBarCode (GoodsNo, BarCode, UnitType) values ('1111000003', '3330001', 0)");
+            written = true;
+            QThread::msleep(400);
+            tx.commit();
+            conn.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    while (!written)
+        QThread::msleep(10);
+    const int before = goodsCount();
+    auto d = openNew("Raced goods");
+    type(*d, "BarCode", "3330001");
+    EXPECT_FALSE(d->Save());
+    other.join();
+    EXPECT_EQ(messages.texts(), QStringList{SameBarCode});
+    EXPECT_EQ(d->focusWidget(), d->suidbBarCode);
+    EXPECT_EQ(goodsCount(), before);
 }
 
 TEST_F(GoodsEdit, ChosenGoodsFillKitLinesAndDuplicatesAreRefused)
