@@ -321,17 +321,17 @@ TEST_F(GoodsEdit, AMainCodeTakenWhileTheDialogSavesGetsTheSameCodeMessage)
 
 TEST_F(GoodsEdit, ChosenGoodsFillKitLinesAndDuplicatesAreRefused)
 {
-    addGoods("1111000906", "00006");
+    addGoods("3000000906", "00006"); // a key past the 32-bit range (organisation 3000)
     auto d = open(TfrmRootSet::efChange, "1111000005"); // the gift box: green tea and crackers
     DataSet &kit = *d->dtsCombine;
     ASSERT_EQ(column(kit, "CGoodsNo"), (QStringList{"1111000001", "1111000003"}));
     EXPECT_TRUE(d->pgcGoods->isTabVisible(d->pgcGoods->indexOf(d->tabCombine)));
     kit.append(); // the cursor on a new last line
-    for (const auto &[key, flag] : {std::pair{"1111000002", 1}, {"1111000004", 1}, {"1111000906", 2}})
+    for (const auto &[key, flag] : {std::pair{"1111000002", 1}, {"1111000004", 1}, {"3000000906", 2}})
         choose(d.get(), key, flag);
     EXPECT_EQ(column(kit, "CGoodsNo"),
-              (QStringList{"1111000001", "1111000003", "1111000002", "1111000004", "1111000906", ""}));
-    EXPECT_EQ(kit.text("CGoodsNo"), "1111000906");
+              (QStringList{"1111000001", "1111000003", "1111000002", "1111000004", "3000000906", ""}));
+    EXPECT_EQ(kit.text("CGoodsNo"), "3000000906");
     EXPECT_EQ(kit.text("GoodsName"), "Goods 00006");
     EXPECT_TRUE(messages.empty());
 
@@ -340,12 +340,12 @@ TEST_F(GoodsEdit, ChosenGoodsFillKitLinesAndDuplicatesAreRefused)
     choose(d.get(), "1111000001", 2);
     EXPECT_EQ(messages.texts(), QStringList{"Goods : Green tea 500 ml exist!"});
     EXPECT_EQ(column(kit, "CGoodsNo"),
-              (QStringList{"1111000001", "1111000003", "1111000002", "1111000004", "1111000906", ""}));
+              (QStringList{"1111000001", "1111000003", "1111000002", "1111000004", "3000000906", ""}));
 
     messages.clear();
     ASSERT_TRUE(d->Save()) << messages.texts().join('|').toStdString();
     EXPECT_EQ(rowsOf(db(), "select CGoodsNo from JBGoodsCombine where GoodsNo = '1111000005' order by 1"),
-              (QStringList{"1111000001", "1111000002", "1111000003", "1111000004", "1111000906"}));
+              (QStringList{"1111000001", "1111000002", "1111000003", "1111000004", "3000000906"}));
 
     // Clearing the flag deletes the kit rows.
     auto again = open(TfrmRootSet::efChange, "1111000005");
