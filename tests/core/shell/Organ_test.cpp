@@ -11,6 +11,7 @@
 #include "platform/db/SqlScript.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -286,46 +287,81 @@ TEST_F(Organ, F2ShowsTheDeveloperMenuToSystemAdministrators)
     EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
 }
 
-TEST_F(Organ, WorkstationDefaultsAreTheSelectKeys)
+namespace
+{
+QStringList entries(const QComboBox *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->itemText(i) + "=" + list->itemData(i).toString();
+    return out;
+}
+} // namespace
+
+TEST_F(Organ, WorkstationDefaultsOfferTheRowsInUseAndSelectTheStoredKeys)
 {
     MessageRecorder messages;
+    sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName, StopFlag) values"
+                  " ('1111000002', '002', 'Shop Warehouse', 0), ('1111000001', '001', 'Main Warehouse', null),"
+                  " ('1111000003', '003', 'Old Warehouse', 1)");
+    sqlExec(db(), "insert into JBClient (ClientNo, ClientCode, ClientName, StopFlag) values"
+                  " ('1111000007', '0007', 'Harbour Cafe', 0), ('1111000008', '0008', 'Closed Kiosk', 1)");
+    sqlExec(db(), "insert into JBSupplier (SupplierNo, SupplierCode, SupplierName, StopFlag) values"
+                  " ('1111000003', '0003', 'Tea Growers', 0), ('1111000004', '0004', 'Snack Works', 0)");
     const QString ini = m_dir.filePath("ConfigServer.ini");
     {
         IniFile file(ini);
         file.setValue("SysSet", "servername", "dbhost");
-        file.setValue("Select", "StoreNo", "001");
-        file.setValue("Select", "ClientNo", "0007");
+        file.setValue("Select", "StoreNo", "1111000001");
+        file.setValue("Select", "ClientNo", "1111000008"); // stopped meanwhile
         ASSERT_TRUE(file.save());
     }
     TfrmSelectSET dialog;
     dialog.show();
     EXPECT_EQ(dialog.objectName(), "frmSelectSET");
     EXPECT_EQ(dialog.windowTitle(), "Default selection");
-    EXPECT_EQ(dialog.dbcmbStore->text(), "001");
-    EXPECT_EQ(dialog.dbcmbClient->text(), "0007");
-    EXPECT_EQ(dialog.dbcmbSupplier->text(), "");
+    // An empty first entry, then the rows in use in key order.
+    EXPECT_EQ(entries(dialog.dbcmbStore),
+              (QStringList{"=", "Main Warehouse=1111000001", "Shop Warehouse=1111000002"}));
+    EXPECT_EQ(entries(dialog.dbcmbClient), (QStringList{"=", "Harbour Cafe=1111000007"}));
+    EXPECT_EQ(entries(dialog.dbcmbSupplier),
+              (QStringList{"=", "Tea Growers=1111000003", "Snack Works=1111000004"}));
+    // The stored key is selected; a stopped default and no default show the empty entry.
+    EXPECT_EQ(dialog.dbcmbStore->currentText(), "Main Warehouse");
+    EXPECT_EQ(dialog.dbcmbClient->currentIndex(), 0);
+    EXPECT_EQ(dialog.dbcmbSupplier->currentIndex(), 0);
+    EXPECT_FALSE(dialog.dbcmbStore->isEditable());
 
-    dialog.dbcmbStore->setText(" 002 ");
-    dialog.dbcmbClient->clear(); // clears the default
-    dialog.dbcmbSupplier->setText("0003");
+    // "OK": the selected keys; the empty entry clears the stopped default.
+    dialog.dbcmbStore->setCurrentIndex(dialog.dbcmbStore->findText("Shop Warehouse"));
+    dialog.dbcmbSupplier->setCurrentIndex(dialog.dbcmbSupplier->findText("Snack Works"));
     dialog.btnOK->click();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(ReadIniString(ini, "Select", "StoreNo"), "002");
+    EXPECT_EQ(ReadIniString(ini, "Select", "StoreNo"), "1111000002");
     EXPECT_EQ(ReadIniString(ini, "Select", "ClientNo"), "");
-    EXPECT_EQ(ReadIniString(ini, "Select", "SupplierNo"), "0003");
+    EXPECT_EQ(ReadIniString(ini, "Select", "SupplierNo"), "1111000004");
     EXPECT_EQ(ReadIniString(ini, "SysSet", "servername"), "dbhost"); // the rest of the file stays
-    EXPECT_EQ(LoginContext.DefaultStoreNo, "002");
+    EXPECT_EQ(LoginContext.DefaultStoreNo, "1111000002");
     EXPECT_EQ(LoginContext.DefaultClientNo, "");
-    EXPECT_EQ(LoginContext.DefaultSupplierNo, "0003");
+    EXPECT_EQ(LoginContext.DefaultSupplierNo, "1111000004");
     EXPECT_TRUE(messages.empty());
+
+    // "close" changes nothing.
+    TfrmSelectSET closed;
+    closed.show();
+    EXPECT_EQ(closed.dbcmbStore->currentText(), "Shop Warehouse");
+    closed.dbcmbStore->setCurrentIndex(0);
+    closed.btnClose->click();
+    EXPECT_EQ(ReadIniString(ini, "Select", "StoreNo"), "1111000002");
+    EXPECT_EQ(LoginContext.DefaultStoreNo, "1111000002");
 
     // A file that cannot be written changes nothing.
     LoginContext.ConfigFileName = m_dir.filePath("missing-folder/ConfigServer.ini");
     TfrmSelectSET broken;
     broken.show();
-    broken.dbcmbStore->setText("009");
+    broken.dbcmbStore->setCurrentIndex(1);
     EXPECT_FALSE(broken.SaveDefaults());
-    EXPECT_EQ(LoginContext.DefaultStoreNo, "002");
+    EXPECT_EQ(LoginContext.DefaultStoreNo, "1111000002");
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.last().text.startsWith("The settings file")) << messages.last().text.toStdString();
     EXPECT_TRUE(broken.isVisible());
