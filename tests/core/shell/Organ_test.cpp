@@ -1,5 +1,6 @@
 #include "MessageRecorder.h"
 #include "PgTest.h"
+#include "TestUtil.h"
 #include "common/IniFile.h"
 #include "common/ServerConnection.h"
 #include "core/routines/DmQel.h"
@@ -206,6 +207,62 @@ TEST_F(Organ, ACodeInUseCannotBeChangedButTheRestCan)
 
     sqlExec(db(), "create or replace view V_CheckUsedFlag as select 1 as UsedFlag where false");
     EXPECT_FALSE(openDialog()->OrganCodeLocked());
+}
+
+TEST_F(Organ, TheCodeLocksOnceAMasterTableHoldsAKeyMadeUnderIt)
+{
+    sqlExec(db(), "insert into JBOrgan (OrganNO, OrganCode, OrganName) values ('001', '1000', 'Velto Trading')");
+    const auto used = [this] { return sqlExec(db(), "select UsedFlag from V_CheckUsedFlag").next(); };
+
+    // The rows every set starts with, and rows marked as the system's, lock
+    // nothing even where their keys begin with the code.
+    EXPECT_EQ(rowsOf(db(), "select TypeNo from JBExpenseType order by TypeNo"), (QStringList{"10001", "10002"}));
+    sqlExec(db(), "insert into JBAccountDetail (AccSubjectNo, AccSubjectCode, AccSubjectName, SysFlag) values"
+                  " ('001', '001', 'Cash ', 1), ('002', '002', 'Bank Of China ', 1), ('10009', '009', 'Till', 1)");
+    // Keys of another organisation lock nothing either.
+    sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('1001000001', 'S9', 'Elsewhere')");
+    EXPECT_FALSE(used());
+    EXPECT_FALSE(openDialog()->OrganCodeLocked());
+
+    const QList<std::pair<const char *, const char *>> cases{
+        {"goods", "insert into JBGoods (GoodsNo, GoodsCode, GoodsName) values ('1000000001', '00001', 'Tea')"},
+        {"goods type", "insert into JBGoodsType (GoodsTypeNo, GoodsTypeCode, GoodsTypeName) values ('10000001', '1', 'A')"},
+        {"client", "insert into JBClient (ClientNo, ClientCode, ClientName) values ('1000000001', '0001', 'A')"},
+        {"client type", "insert into JBClientType (TypeNo, TypeCode, TypeName) values ('10000001', '1', 'A')"},
+        {"supplier", "insert into JBSupplier (SupplierNo, SupplierCode, SupplierName) values ('1000000001', '1', 'A')"},
+        {"supplier type",
+         "insert into JBSupplierType (SupplierTypeNo, SupplierTypeCode, SupplierTypeName) values ('10000001', '1', 'A')"},
+        {"employee", "insert into JBEmployee (EmployeeNo, EmployeeCode, EmployeeName) values ('1000000001', '1', 'A')"},
+        {"department",
+         "insert into JBDepartMent (DepartmentNo, DepartmentCode, DepartmentName) values ('10000001', '1', 'A')"},
+        {"warehouse", "insert into JBStore (StoreNo, StoreCode, StoreName) values ('1000000001', '1', 'A')"},
+        {"expense item", "insert into JBExpense (ExpenseNo, ExpenseCode, ExpenseName, TypeNo) values"
+                         " ('1000000001', '1', 'A', '10002')"},
+        {"expense type", "insert into JBExpenseType (TypeNo, TypeCode, TypeName, ParentNo) values"
+                         " ('10000001', '9', 'A', '10002')"},
+        {"account", "insert into JBAccountDetail (AccSubjectNo, AccSubjectCode, AccSubjectName, SysFlag) values"
+                    " ('1000000001', '9', 'A', 0)"},
+        {"shop", "insert into QTShop (ShopNo, ShopCode, ShopName, StoreNo) values ('1000000001', 'S1', 'A', '1001000001')"},
+        {"shelf", "insert into QTShopTem (ShopTemNo, ShopTemCode, ShopTemName, ShopNo) values"
+                  " ('1000000001', '1', 'A', '1001000001')"},
+    };
+    // A shop of the other organisation holds the shelf.
+    sqlExec(db(), "insert into QTShop (ShopNo, ShopCode, ShopName, StoreNo) values ('1001000001', 'S2', 'B', '1001000001')");
+    for (const auto &[what, insert] : cases) {
+        SCOPED_TRACE(what);
+        sqlExec(db(), "begin");
+        sqlExec(db(), insert);
+        EXPECT_TRUE(used());
+        sqlExec(db(), "rollback");
+        EXPECT_FALSE(used());
+    }
+
+    // The company window: a key made under the code locks it.
+    sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName) values ('1000000001', '00001', 'Tea')");
+    EXPECT_TRUE(openDialog()->OrganCodeLocked());
+    // Without a code nothing is locked.
+    sqlExec(db(), "update JBOrgan set OrganCode = null");
+    EXPECT_FALSE(used());
 }
 
 TEST_F(Organ, ARefusedSaveLeavesBothDatabasesAsTheyWere)
