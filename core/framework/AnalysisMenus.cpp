@@ -17,7 +17,8 @@ QList<TAnalysisMenu> buildMenus()
     return {
         // Goods: purchases, sales and profit, prices, slow and new goods.
         {QStringLiteral("frmGoodsInfo"),
-         {"N175", "N176", sep, "N187", "N188", "N221", sep, "N255", "N256", sep, "NReportStopXS", "NReportNewSale"}},
+         {"N175", "N176", sep, "N187", "N188", "N221", sep, "N255", "N256", sep, "NReportStopXS",
+          "NReportNewSale"}},
         // Suppliers: the purchase bill reports, purchases by supplier, payables.
         {QStringLiteral("frmSupplierInfo"),
          {"N90", "N91", "N93", "N94", sep, "N116", "N117", sep, "N172", "N173", sep, "N206", "N207", "N253"}},
@@ -88,7 +89,8 @@ bool FillAnalysisMenu(QMenu *menu, const QString &module)
             continue;
         }
         const TMainMenuEntry *entry = MainMenuEntry(name);
-        if (!entry || entry->Kind != TMainMenuKind::Window || !WindowRegistry::instance().contains(entry->WindowClass))
+        if (!entry || entry->Kind != TMainMenuKind::Window ||
+            !WindowRegistry::instance().contains(entry->WindowClass))
             continue;
         if (pendingSeparator)
             menu->addSeparator();

@@ -19,6 +19,7 @@ where coalesce(o.OrganCode, '') <> ''
           union all select GoodsTypeNo::text from JBGoodsType
           union all select ClientNo::text from JBClient
           union all select TypeNo::text from JBClientType
+          union all select ClientLevelNo::text from JBClientLevel
           union all select SupplierNo::text from JBSupplier
           union all select SupplierTypeNo::text from JBSupplierType
           union all select EmployeeNo::text from JBEmployee
