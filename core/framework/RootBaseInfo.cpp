@@ -1,4 +1,5 @@
 #include "core/framework/RootBaseInfo.h"
+#include "core/framework/AnalysisMenus.h"
 #include "core/routines/Rights.h"
 
 #include "common/Messages.h"
@@ -82,7 +83,8 @@ TfrmRootBaseInfo::TfrmRootBaseInfo(const QString &name, QWidget *parent) : TfrmR
     btnAnalysis->setText(QStringLiteral("Analysis"));
     btnAnalysis->setMenu(suipopReport);
     btnAnalysis->setPopupMode(QToolButton::InstantPopup);
-    ToolBar->addWidget(btnAnalysis)->setVisible(false);
+    m_analysisTool = ToolBar->addWidget(btnAnalysis);
+    m_analysisTool->setVisible(false);
 
     bExcel->setText(QStringLiteral("Export"));
     ToolBar->addAction(bExcel);
@@ -163,8 +165,12 @@ TfrmRootSet *TfrmRootBaseInfo::EditDialog()
 void TfrmRootBaseInfo::FormShow()
 {
     TfrmRootMDI::FormShow();
-    // The "Analysis" menu starts empty; concrete windows add their queries.
-    suipopReport->clear();
+    LoadAnalysisMenu();
+}
+
+void TfrmRootBaseInfo::LoadAnalysisMenu()
+{
+    m_analysisTool->setVisible(FillAnalysisMenu(suipopReport, objectName()));
 }
 
 void TfrmRootBaseInfo::IniForm()

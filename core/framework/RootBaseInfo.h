@@ -44,6 +44,10 @@ class TfrmRootSet;
 //
 // The edit dialog sends WM_REFRESHDATA after each save; the list re-queries
 // with the condition it shows and stays on the row it was on.
+//
+// The "Analysis" menu holds the window's report items, copies of main-menu
+// entries listed for the window's Name in AnalysisMenus.h; it is filled on
+// every show, and its button shows only while an item does.
 class TfrmRootBaseInfo : public TfrmRootMDI
 {
     Q_OBJECT
@@ -86,7 +90,7 @@ public:
     QWidget *pnlLeft;           // hidden unless the window has a tree
     QTreeWidget *suiTreeType;   // the category tree in pnlLeft
     QToolBar *ToolBar;
-    QToolButton *btnAnalysis;   // hidden unless a concrete window shows it
+    QToolButton *btnAnalysis;   // shown while the "Analysis" menu holds items
     QToolButton *btnPrint;
     QMenu *suipopReport;        // "Analysis"
     QMenu *pmGrid;              // the grid's pop-up menu
@@ -128,6 +132,10 @@ public:
     bool Requery();
     // Reloads the category tree (nothing without TypeTableName).
     void LoadTypes();
+    // Fills the "Analysis" menu with the window's report items (the table of
+    // AnalysisMenus.h, found by the window's Name) and shows its button only
+    // when an item is shown. Run on every show.
+    void LoadAnalysisMenu();
 
     // Appends to `menu` a new item with the caption, name and click of `item`,
     // so that it opens what the main-menu command opens.
@@ -153,5 +161,6 @@ private:
 
     SqlCondition m_base;
     SqlCondition m_current;
+    QAction *m_analysisTool = nullptr; // the tool bar's place of btnAnalysis
     bool m_ready = false; // IniForm opened the list
 };

@@ -13,6 +13,7 @@
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -34,6 +35,15 @@ QLineEdit *makeEdit(QWidget *parent, QFormLayout *form, const QString &caption, 
     edit->setObjectName(QString::fromLatin1(name));
     form->addRow(caption, edit);
     return edit;
+}
+
+QComboBox *makeList(QWidget *parent, QFormLayout *form, const QString &caption, const char *name)
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setEditable(false);
+    form->addRow(caption, list);
+    return list;
 }
 
 QPushButton *makeButton(QWidget *parent, QHBoxLayout *row, const QString &caption, const char *name)
@@ -274,9 +284,9 @@ TfrmSelectSET::TfrmSelectSET(QWidget *parent) : TfrmRootDialog(QStringLiteral("f
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     layout->addLayout(form);
-    dbcmbStore = makeEdit(this, form, QStringLiteral("Warehouse"), "dbcmbStore");
-    dbcmbClient = makeEdit(this, form, QStringLiteral("Client"), "dbcmbClient");
-    dbcmbSupplier = makeEdit(this, form, QStringLiteral("Supplier"), "dbcmbSupplier");
+    dbcmbStore = makeList(this, form, QStringLiteral("Warehouse"), "dbcmbStore");
+    dbcmbClient = makeList(this, form, QStringLiteral("Client"), "dbcmbClient");
+    dbcmbSupplier = makeList(this, form, QStringLiteral("Supplier"), "dbcmbSupplier");
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     btnOK = makeButton(this, buttons, QStringLiteral("OK"), "btnOK");
@@ -307,16 +317,41 @@ void TfrmSelectSET::IniForm()
 void TfrmSelectSET::ReadDefaults()
 {
     const IniFile ini(ConfigServerFile());
-    dbcmbStore->setText(ini.value(QStringLiteral("Select"), QStringLiteral("StoreNo")));
-    dbcmbClient->setText(ini.value(QStringLiteral("Select"), QStringLiteral("ClientNo")));
-    dbcmbSupplier->setText(ini.value(QStringLiteral("Select"), QStringLiteral("SupplierNo")));
+    const QSqlDatabase db = DMFM.PADOConnetion1();
+    // Program text only: the tables and columns are fixed here.
+    struct List {
+        QComboBox *box;
+        const char *table, *name, *key, *setting;
+    };
+    const List lists[] = {
+        {dbcmbStore, "JBStore", "StoreName", "StoreNo", "StoreNo"},
+        {dbcmbClient, "JBClient", "ClientName", "ClientNo", "ClientNo"},
+        {dbcmbSupplier, "JBSupplier", "SupplierName", "SupplierNo", "SupplierNo"},
+    };
+    for (const List &l : lists) {
+        l.box->clear();
+        l.box->addItem(QString(), QString());
+        QSqlQuery q = sqlExec(db, QStringLiteral("select %1, %2 from %3 where coalesce(StopFlag, 0) = 0 order by %2")
+                                      .arg(QLatin1String(l.name), QLatin1String(l.key), QLatin1String(l.table)));
+        while (q.next())
+            l.box->addItem(q.value(0).toString(), q.value(1).toString());
+        const QString stored = ini.value(QStringLiteral("Select"), QString::fromLatin1(l.setting));
+        // The first entry of the stored key; the empty entry when it is not offered.
+        const int found = stored.isEmpty() ? -1 : l.box->findData(stored);
+        l.box->setCurrentIndex(found > 0 ? found : 0);
+    }
+}
+
+QString TfrmSelectSET::SelectedKey(const QComboBox *list)
+{
+    return list->currentIndex() < 0 ? QString() : list->currentData().toString();
 }
 
 bool TfrmSelectSET::SaveDefaults()
 {
-    const QString store = dbcmbStore->text().trimmed();
-    const QString client = dbcmbClient->text().trimmed();
-    const QString supplier = dbcmbSupplier->text().trimmed();
+    const QString store = SelectedKey(dbcmbStore);
+    const QString client = SelectedKey(dbcmbClient);
+    const QString supplier = SelectedKey(dbcmbSupplier);
     // All three keys are written in one save, so the file never holds a mix.
     IniFile ini(ConfigServerFile());
     ini.setValue(QStringLiteral("Select"), QStringLiteral("StoreNo"), store);

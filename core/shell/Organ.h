@@ -2,6 +2,7 @@
 #include "core/framework/RootDialog.h"
 #include "core/framework/WindowRegistry.h"
 
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -85,10 +86,12 @@ private:
 // settings file (LoginContext.ConfigFileName), section Select, keys StoreNo,
 // ClientNo and SupplierNo. Object name "frmSelectSET"; opened modally.
 //
-// The three boxes are plain edits of the keys for now: the warehouse, client
-// and supplier tables and their pickers are not part of this build. On show
-// they hold the stored keys; "OK" stores the trimmed keys (an empty box
-// clears the default) in the file and in LoginContext.DefaultStoreNo,
+// Each box is a drop-down list showing names with the keys behind them: an
+// empty first entry (no default), then the rows in use (StopFlag 0 or empty)
+// of JBStore, JBClient and JBSupplier in key order. On show the entry of the
+// stored key is selected, or the empty entry when there is none (a stopped
+// or deleted default). "OK" stores the selected keys (the empty entry clears
+// the default) in the file and in LoginContext.DefaultStoreNo,
 // DefaultClientNo and DefaultSupplierNo, then closes; a file that cannot be
 // written is reported and nothing changes. "close" closes without changes.
 class TfrmSelectSET : public TfrmRootDialog
@@ -99,13 +102,16 @@ public:
 
     static WindowClass windowClass();
 
-    QLineEdit *dbcmbStore;    // "Warehouse"
-    QLineEdit *dbcmbClient;   // "Client"
-    QLineEdit *dbcmbSupplier; // "Supplier"
+    QComboBox *dbcmbStore;    // "Warehouse": StoreName, key StoreNo
+    QComboBox *dbcmbClient;   // "Client": ClientName, key ClientNo
+    QComboBox *dbcmbSupplier; // "Supplier": SupplierName, key SupplierNo
     QPushButton *btnOK;
     QPushButton *btnClose;
 
+    // Fills the three lists and selects the stored keys (on show).
     void ReadDefaults();
+    // The key of the entry a list shows; empty for the empty entry.
+    static QString SelectedKey(const QComboBox *list);
     // "OK": true when stored (the dialog then closes).
     bool SaveDefaults();
 

@@ -11,8 +11,6 @@
 #include "core/routines/Numbering.h"
 #include "platform/db/DataSet.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,10 +19,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QToolBar>
 #include <QToolButton>
 
 using namespace RecordForm;
@@ -37,51 +33,7 @@ const QString GuideShopEmpty = QStringLiteral("The shop of Shopping guide can no
 const QString GuideShelfEmpty = QStringLiteral("The shelf  can not be empty");
 const QString StoreCodeEmpty = QStringLiteral("The code can not be  is empty!");
 const QString StoreNameEmpty = QStringLiteral("The name can not be  is empty!");
-
-// The main window, owner of the query windows the report items open.
-QWidget *mainWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmMain"))
-            return w;
-    return nullptr;
-}
-
-QAction *toolBarActionOf(QToolBar *bar, QWidget *widget)
-{
-    for (QAction *a : bar->actions())
-        if (bar->widgetForAction(a) == widget)
-            return a;
-    return nullptr;
-}
 } // namespace
-
-// ---------------------------------------------------------------- report menu
-
-void FillAnalysisMenu(TfrmRootBaseInfo *window, const QList<ReportMenuItem> &items)
-{
-    QMenu *menu = window->suipopReport;
-    menu->clear();
-    bool pendingSeparator = false;
-    for (const ReportMenuItem &item : items) {
-        if (item.className.isEmpty()) {
-            pendingSeparator = !menu->actions().isEmpty();
-            continue;
-        }
-        if (!WindowRegistry::instance().contains(item.className))
-            continue;
-        if (pendingSeparator)
-            menu->addSeparator();
-        pendingSeparator = false;
-        QAction *a = menu->addAction(item.caption);
-        a->setObjectName(item.name);
-        const QString className = item.className;
-        QObject::connect(a, &QAction::triggered, window,
-                         [className] { WindowRegistry::instance().open(className, mainWindow()); });
-    }
-    if (QAction *button = toolBarActionOf(window->ToolBar, window->btnAnalysis))
-        button->setVisible(!menu->actions().isEmpty());
-}
 
 // ---------------------------------------------------------------- employee list
 
@@ -100,26 +52,9 @@ TfrmEmployeeInfo::TfrmEmployeeInfo(QWidget *parent) : TfrmRootBaseInfo(QStringLi
     TypesByParentKey = true;
 }
 
-const QList<ReportMenuItem> &TfrmEmployeeInfo::ReportItems()
-{
-    static const QList<ReportMenuItem> items{
-        {"Seller purchase summary ", "N178", "TfrmQryCKEmployeeTotal"},
-        {"Seller purchase list", "N179", "TfrmQryCKEmployeeDetail"},
-        {"Seller sales summary", "N190", "TfrmQryCKXSEmployeeTotal"},
-        {"Seller sales list", "N191", "TfrmQryCKXSEmployeeDetail"},
-    };
-    return items;
-}
-
 TfrmRootSet *TfrmEmployeeInfo::CreateRootSetForm()
 {
     return new TfrmEmployeeEdit(this);
-}
-
-void TfrmEmployeeInfo::FormShow()
-{
-    TfrmRootBaseInfo::FormShow();
-    FillAnalysisMenu(this, ReportItems());
 }
 
 WindowClass TfrmEmployeeInfo::windowClass()
@@ -144,30 +79,9 @@ TfrmStoreInfo::TfrmStoreInfo(QWidget *parent) : TfrmRootBaseInfo(QStringLiteral(
     BTableKey = QStringLiteral("StoreNo");
 }
 
-const QList<ReportMenuItem> &TfrmStoreInfo::ReportItems()
-{
-    static const QList<ReportMenuItem> items{
-        {"Warehouse purchase summary ", "N183", "TfrmQryCKJHStoreTotal"},
-        {"Warehouse sales summary ", "N195", "TfrmQryCKXSStoreTotal"},
-        {{}, {}, {}},
-        {"Warehouse in-and-out summary", "N199", "TfrmQryCKTotal"},
-        {"Warehouse in-and-out list", "N202", "TfrmQryCKDetail"},
-        {{}, {}, {}},
-        {"Stock lack alarm", "N214", "TfrmQryCKGoodsLack"},
-        {"Over stock alarm", "N215", "TfrmQryCKOverTotal"},
-    };
-    return items;
-}
-
 TfrmRootSet *TfrmStoreInfo::CreateRootSetForm()
 {
     return new TfrmStoreEdit(this);
-}
-
-void TfrmStoreInfo::FormShow()
-{
-    TfrmRootBaseInfo::FormShow();
-    FillAnalysisMenu(this, ReportItems());
 }
 
 WindowClass TfrmStoreInfo::windowClass()

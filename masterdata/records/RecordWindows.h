@@ -14,19 +14,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
 
-// One item of a list window's "Analysis" pop-up: a query window opened by
-// class name, shown only once that class is registered. An empty class name
-// is a separator.
-struct ReportMenuItem {
-    QString caption;
-    QString name;      // object name of the item (as in the main menu)
-    QString className; // the query window
-};
-
-// Fills the window's "Analysis" pop-up with the registered items of `items`
-// (separators only between shown items) and shows its button when any is.
-void FillAnalysisMenu(TfrmRootBaseInfo *window, const QList<ReportMenuItem> &items);
-
 // The employee list: employees beside the department tree (filled by parent
 // key); a department shows its employees and those of its sub-departments.
 class TfrmEmployeeInfo : public TfrmRootBaseInfo
@@ -35,11 +22,9 @@ class TfrmEmployeeInfo : public TfrmRootBaseInfo
 public:
     explicit TfrmEmployeeInfo(QWidget *parent = nullptr);
     static WindowClass windowClass();
-    static const QList<ReportMenuItem> &ReportItems();
 
 protected:
     TfrmRootSet *CreateRootSetForm() override;
-    void FormShow() override;
 };
 
 // The warehouse list.
@@ -49,11 +34,9 @@ class TfrmStoreInfo : public TfrmRootBaseInfo
 public:
     explicit TfrmStoreInfo(QWidget *parent = nullptr);
     static WindowClass windowClass();
-    static const QList<ReportMenuItem> &ReportItems();
 
 protected:
     TfrmRootSet *CreateRootSetForm() override;
-    void FormShow() override;
 };
 
 // The employee edit dialog. A shopping guide needs a shop and a shelf; the

@@ -1,5 +1,6 @@
 #include "MessageRecorder.h"
 #include "PgTest.h"
+#include "TestUtil.h"
 #include "common/IniFile.h"
 #include "common/ServerConnection.h"
 #include "core/routines/DmQel.h"
@@ -11,6 +12,7 @@
 #include "platform/db/SqlScript.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -207,6 +209,63 @@ TEST_F(Organ, ACodeInUseCannotBeChangedButTheRestCan)
     EXPECT_FALSE(openDialog()->OrganCodeLocked());
 }
 
+TEST_F(Organ, TheCodeLocksOnceAMasterTableHoldsAKeyMadeUnderIt)
+{
+    sqlExec(db(), "insert into JBOrgan (OrganNO, OrganCode, OrganName) values ('001', '1000', 'Velto Trading')");
+    const auto used = [this] { return sqlExec(db(), "select UsedFlag from V_CheckUsedFlag").next(); };
+
+    // The rows every set starts with, and rows marked as the system's, lock
+    // nothing even where their keys begin with the code.
+    EXPECT_EQ(rowsOf(db(), "select TypeNo from JBExpenseType order by TypeNo"), (QStringList{"10001", "10002"}));
+    sqlExec(db(), "insert into JBAccountDetail (AccSubjectNo, AccSubjectCode, AccSubjectName, SysFlag) values"
+                  " ('001', '001', 'Cash ', 1), ('002', '002', 'Bank Of China ', 1), ('10009', '009', 'Till', 1)");
+    // Keys of another organisation lock nothing either.
+    sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('1001000001', 'S9', 'Elsewhere')");
+    EXPECT_FALSE(used());
+    EXPECT_FALSE(openDialog()->OrganCodeLocked());
+
+    const QList<std::pair<const char *, const char *>> cases{
+        {"goods", "insert into JBGoods (GoodsNo, GoodsCode, GoodsName) values ('1000000001', '00001', 'Tea')"},
+        {"goods type", "insert into JBGoodsType (GoodsTypeNo, GoodsTypeCode, GoodsTypeName) values ('10000001', '1', 'A')"},
+        {"client", "insert into JBClient (ClientNo, ClientCode, ClientName) values ('1000000001', '0001', 'A')"},
+        {"client type", "insert into JBClientType (TypeNo, TypeCode, TypeName) values ('10000001', '1', 'A')"},
+        {"client level", "insert into JBClientLevel (ClientLevelNo, LevelCode, LevelName) values ('1000000001', '1', 'A')"},
+        {"supplier", "insert into JBSupplier (SupplierNo, SupplierCode, SupplierName) values ('1000000001', '1', 'A')"},
+        {"supplier type",
+         "insert into JBSupplierType (SupplierTypeNo, SupplierTypeCode, SupplierTypeName) values ('10000001', '1', 'A')"},
+        {"employee", "insert into JBEmployee (EmployeeNo, EmployeeCode, EmployeeName) values ('1000000001', '1', 'A')"},
+        {"department",
+         "insert into JBDepartMent (DepartmentNo, DepartmentCode, DepartmentName) values ('10000001', '1', 'A')"},
+        {"warehouse", "insert into JBStore (StoreNo, StoreCode, StoreName) values ('1000000001', '1', 'A')"},
+        {"expense item", "insert into JBExpense (ExpenseNo, ExpenseCode, ExpenseName, TypeNo) values"
+                         " ('1000000001', '1', 'A', '10002')"},
+        {"expense type", "insert into JBExpenseType (TypeNo, TypeCode, TypeName, ParentNo) values"
+                         " ('10000001', '9', 'A', '10002')"},
+        {"account", "insert into JBAccountDetail (AccSubjectNo, AccSubjectCode, AccSubjectName, SysFlag) values"
+                    " ('1000000001', '9', 'A', 0)"},
+        {"shop", "insert into QTShop (ShopNo, ShopCode, ShopName, StoreNo) values ('1000000001', 'S1', 'A', '1001000001')"},
+        {"shelf", "insert into QTShopTem (ShopTemNo, ShopTemCode, ShopTemName, ShopNo) values"
+                  " ('1000000001', '1', 'A', '1001000001')"},
+    };
+    // A shop of the other organisation holds the shelf.
+    sqlExec(db(), "insert into QTShop (ShopNo, ShopCode, ShopName, StoreNo) values ('1001000001', 'S2', 'B', '1001000001')");
+    for (const auto &[what, insert] : cases) {
+        SCOPED_TRACE(what);
+        sqlExec(db(), "begin");
+        sqlExec(db(), insert);
+        EXPECT_TRUE(used());
+        sqlExec(db(), "rollback");
+        EXPECT_FALSE(used());
+    }
+
+    // The company window: a key made under the code locks it.
+    sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName) values ('1000000001', '00001', 'Tea')");
+    EXPECT_TRUE(openDialog()->OrganCodeLocked());
+    // Without a code nothing is locked.
+    sqlExec(db(), "update JBOrgan set OrganCode = null");
+    EXPECT_FALSE(used());
+}
+
 TEST_F(Organ, ARefusedSaveLeavesBothDatabasesAsTheyWere)
 {
     addCompany();
@@ -286,46 +345,81 @@ TEST_F(Organ, F2ShowsTheDeveloperMenuToSystemAdministrators)
     EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
 }
 
-TEST_F(Organ, WorkstationDefaultsAreTheSelectKeys)
+namespace
+{
+QStringList entries(const QComboBox *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->itemText(i) + "=" + list->itemData(i).toString();
+    return out;
+}
+} // namespace
+
+TEST_F(Organ, WorkstationDefaultsOfferTheRowsInUseAndSelectTheStoredKeys)
 {
     MessageRecorder messages;
+    sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName, StopFlag) values"
+                  " ('1111000002', '002', 'Shop Warehouse', 0), ('1111000001', '001', 'Main Warehouse', null),"
+                  " ('1111000003', '003', 'Old Warehouse', 1)");
+    sqlExec(db(), "insert into JBClient (ClientNo, ClientCode, ClientName, StopFlag) values"
+                  " ('1111000007', '0007', 'Harbour Cafe', 0), ('1111000008', '0008', 'Closed Kiosk', 1)");
+    sqlExec(db(), "insert into JBSupplier (SupplierNo, SupplierCode, SupplierName, StopFlag) values"
+                  " ('1111000003', '0003', 'Tea Growers', 0), ('1111000004', '0004', 'Snack Works', 0)");
     const QString ini = m_dir.filePath("ConfigServer.ini");
     {
         IniFile file(ini);
         file.setValue("SysSet", "servername", "dbhost");
-        file.setValue("Select", "StoreNo", "001");
-        file.setValue("Select", "ClientNo", "0007");
+        file.setValue("Select", "StoreNo", "1111000001");
+        file.setValue("Select", "ClientNo", "1111000008"); // stopped meanwhile
         ASSERT_TRUE(file.save());
     }
     TfrmSelectSET dialog;
     dialog.show();
     EXPECT_EQ(dialog.objectName(), "frmSelectSET");
     EXPECT_EQ(dialog.windowTitle(), "Default selection");
-    EXPECT_EQ(dialog.dbcmbStore->text(), "001");
-    EXPECT_EQ(dialog.dbcmbClient->text(), "0007");
-    EXPECT_EQ(dialog.dbcmbSupplier->text(), "");
+    // An empty first entry, then the rows in use in key order.
+    EXPECT_EQ(entries(dialog.dbcmbStore),
+              (QStringList{"=", "Main Warehouse=1111000001", "Shop Warehouse=1111000002"}));
+    EXPECT_EQ(entries(dialog.dbcmbClient), (QStringList{"=", "Harbour Cafe=1111000007"}));
+    EXPECT_EQ(entries(dialog.dbcmbSupplier),
+              (QStringList{"=", "Tea Growers=1111000003", "Snack Works=1111000004"}));
+    // The stored key is selected; a stopped default and no default show the empty entry.
+    EXPECT_EQ(dialog.dbcmbStore->currentText(), "Main Warehouse");
+    EXPECT_EQ(dialog.dbcmbClient->currentIndex(), 0);
+    EXPECT_EQ(dialog.dbcmbSupplier->currentIndex(), 0);
+    EXPECT_FALSE(dialog.dbcmbStore->isEditable());
 
-    dialog.dbcmbStore->setText(" 002 ");
-    dialog.dbcmbClient->clear(); // clears the default
-    dialog.dbcmbSupplier->setText("0003");
+    // "OK": the selected keys; the empty entry clears the stopped default.
+    dialog.dbcmbStore->setCurrentIndex(dialog.dbcmbStore->findText("Shop Warehouse"));
+    dialog.dbcmbSupplier->setCurrentIndex(dialog.dbcmbSupplier->findText("Snack Works"));
     dialog.btnOK->click();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(ReadIniString(ini, "Select", "StoreNo"), "002");
+    EXPECT_EQ(ReadIniString(ini, "Select", "StoreNo"), "1111000002");
     EXPECT_EQ(ReadIniString(ini, "Select", "ClientNo"), "");
-    EXPECT_EQ(ReadIniString(ini, "Select", "SupplierNo"), "0003");
+    EXPECT_EQ(ReadIniString(ini, "Select", "SupplierNo"), "1111000004");
     EXPECT_EQ(ReadIniString(ini, "SysSet", "servername"), "dbhost"); // the rest of the file stays
-    EXPECT_EQ(LoginContext.DefaultStoreNo, "002");
+    EXPECT_EQ(LoginContext.DefaultStoreNo, "1111000002");
     EXPECT_EQ(LoginContext.DefaultClientNo, "");
-    EXPECT_EQ(LoginContext.DefaultSupplierNo, "0003");
+    EXPECT_EQ(LoginContext.DefaultSupplierNo, "1111000004");
     EXPECT_TRUE(messages.empty());
+
+    // "close" changes nothing.
+    TfrmSelectSET closed;
+    closed.show();
+    EXPECT_EQ(closed.dbcmbStore->currentText(), "Shop Warehouse");
+    closed.dbcmbStore->setCurrentIndex(0);
+    closed.btnClose->click();
+    EXPECT_EQ(ReadIniString(ini, "Select", "StoreNo"), "1111000002");
+    EXPECT_EQ(LoginContext.DefaultStoreNo, "1111000002");
 
     // A file that cannot be written changes nothing.
     LoginContext.ConfigFileName = m_dir.filePath("missing-folder/ConfigServer.ini");
     TfrmSelectSET broken;
     broken.show();
-    broken.dbcmbStore->setText("009");
+    broken.dbcmbStore->setCurrentIndex(1);
     EXPECT_FALSE(broken.SaveDefaults());
-    EXPECT_EQ(LoginContext.DefaultStoreNo, "002");
+    EXPECT_EQ(LoginContext.DefaultStoreNo, "1111000002");
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.last().text.startsWith("The settings file")) << messages.last().text.toStdString();
     EXPECT_TRUE(broken.isVisible());
