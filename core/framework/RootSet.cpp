@@ -196,11 +196,16 @@ bool TfrmRootSet::Save()
     WriteUserLog(LoginContext.UserName,
                  (m_editFlag == efAdd ? QStringLiteral("Add ") : QStringLiteral("Modify ")) + strModuleCName);
     ShowHint(QStringLiteral("Saving the data has succeeded!"));
+    SaveSucceeded();
+    return true;
+}
+
+void TfrmRootSet::SaveSucceeded()
+{
     if (suichkContinue->isChecked())
         AddData();
     else
         accept();
-    return true;
 }
 
 void TfrmRootSet::AddData()

@@ -93,6 +93,9 @@ protected:
     // Called after a refused save has been reported (the row is back in edit
     // state); a concrete dialog focuses the control to correct.
     virtual void SaveRefused() {}
+    // Called after a save has been reported: "Go on adding" prepares the
+    // next row (AddData), otherwise the dialog closes.
+    virtual void SaveSucceeded();
     void FormShow() override;
     void closeEvent(QCloseEvent *event) override;
 
