@@ -428,8 +428,8 @@ bool RunSqlScript(const QSqlDatabase &db, const QString &file)
 void CopyAccountData(const QSqlDatabase &source, const QSqlDatabase &target)
 {
     static const char *const emptied[] = {
-        "JBUser",          "JBOrgan",         "JBAccountDetail", "JBSTInOutType",
-        "JBExpenseType",   "JBClientLevel",   "KHBChanceLevel",  "KHBClientKind",
+        "JBUser",          "JBOrgan",         "JBAccountDetail", "JBAccountObj",
+        "JBSTInOutType",   "JBExpenseType",   "JBClientLevel",   "KHBChanceLevel",  "KHBClientKind",
         "KHBCreditLevel",  "KHBIndustry",     "KHBInterviewType", "KHBSourece",
         "KHBStatus",       "KHContactKind",   "KHContactMeans",  "XTUserLog",
     };

@@ -45,6 +45,12 @@ const std::map<QString, CatalogueEntry> &catalogue()
            "KHStatusNo", "CreditNo", "ClientKindNo", "IndustryNo", "Demand", "OperatorRight", "StopFlag",
            "NewFlag", "DownLogNo"}}},
         {"SQLClientLevel", {{}, {"ClientLevelNo", "LevelCode", "LevelName"}}},
+        {"SQLRePayTypeInfo",
+         {{}, {"AccSubjectNo", "AccSubjectCode", "AccSubjectName", "BankNo", "TypeNo", "TypeName", "BeginAmount", "Amount",
+               "SysFlag", "DownLogNo"}}},
+        {"SQLBalanceType", {{}, {"AccSubjectNo", "AccSubjectCode", "AccSubjectName", "TypeName", "SysFlag"}}},
+        {"SQLExpense", {{}, {"ExpenseNo", "ExpenseCode", "ExpenseName", "TypeNo", "TypeName", "AutoCode", "Memo", "DownLogNo"}}},
+        {"SQLSTInOutType", {{}, {"STInOutTypeNo", "Name", "InOutFlag", "InOutName", "SysFlag"}}},
         {"SQLSelectEmployee",
          {{" StopFlag=0 ", " StopFlag=0 And CountermanFlag=1"}, {"EmployeeNo", "EmployeeCode", "EmployeeName", "AutoCode"}}},
         {"SQLSelectSupplier", {{" a.StopFlag=0 "}, {"SupplierNo", "SupplierCode", "SupplierName", "AutoCode"}}},
@@ -75,6 +81,9 @@ const std::map<QString, QString> &searchWindows()
         {"frmClientInfo", "SQLClient"},
         {"frmClientLevelInfo", "SQLClientLevel"},
         {"frmGoodsInfo", "SQLGoods"},
+        {"frmRePayTypeInfo", "SQLRePayTypeInfo"},
+        {"frmExpenseInfo", "SQLExpense"},
+        {"frmInOutTypeInFo", "SQLSTInOutType"},
     };
     return windows;
 }

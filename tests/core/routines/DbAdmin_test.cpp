@@ -394,7 +394,8 @@ TEST_F(DbAdminPg, VersionAndServerClock)
 namespace {
 
 const char *const kEmptiedTables[] = {
-    "JBUser",         "JBOrgan",        "JBAccountDetail",  "JBSTInOutType", "JBExpenseType", "JBClientLevel",
+    "JBUser",         "JBOrgan",        "JBAccountDetail",  "JBAccountObj",  "JBSTInOutType", "JBExpenseType",
+    "JBClientLevel",
     "KHBChanceLevel", "KHBClientKind",  "KHBCreditLevel",   "KHBIndustry",   "KHBInterviewType",
     "KHBSourece",     "KHBStatus",      "KHContactKind",    "KHContactMeans", "XTUserLog",
 };
