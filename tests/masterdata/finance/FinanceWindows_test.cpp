@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <atomic>
@@ -357,6 +358,28 @@ TEST_F(FinanceWindows, ExpenseListFollowsTheTypeTreeAndItsDialogNeedsAType)
     w.AddClick();
     EXPECT_EQ(rowsOf(db(), "select ExpenseCode, ExpenseName, TypeNo from JBExpense where ExpenseCode in ('009', '010')"),
               QStringList{"009|Water|10002"});
+
+    // "......." opens the expense-type tree as a picker; the node picked
+    // becomes the item's type.
+    QString pickerOwner;
+    ScopedModalRunner runner([&](QWidget *window) {
+        auto *tree = qobject_cast<TfrmTypeBase *>(window);
+        ASSERT_NE(tree, nullptr);
+        pickerOwner = tree->parent() ? tree->parent()->objectName() : QString();
+        tree->PickNode(findNode(tree->suitreeBase, "Transport"));
+    });
+    w.TypeNodeClick(root);
+    ASSERT_TRUE(w.dtsBaseData->locate("ExpenseCode", "002"));
+    w.inDialog = [&](TfrmExepenseEdit &d) {
+        EXPECT_EQ(d.edtType->text(), "Office expenses");
+        d.suichkContinue->setChecked(false);
+        d.btnType->click();
+        EXPECT_EQ(d.edtType->text(), "Transport");
+        EXPECT_TRUE(d.Save());
+    };
+    w.ModifyClick();
+    EXPECT_EQ(pickerOwner, "frmExepenseEdit");
+    EXPECT_EQ(sqlScalar(db(), "select TypeNo from JBExpense where ExpenseCode = '002'").toString(), "11110003");
 }
 
 TEST_F(FinanceWindows, InOutKindsTakeKeysOneAndTwoAndTheDialogStaysOpen)
