@@ -58,11 +58,12 @@ QList<PickerSettings> buildSettings()
                                          "frmClientInfo", "ClientNo", "ClientCode", "ClientName", "TfrmClientEdit"),
                                      "JBClientType", "TypeNo", "TypeCode", "TypeName", "Client type", F::ByAutoCode);
     client.clientVisibility = true;
-    PickerSettings rePay = row("TfrmSelectRePay", "Choose payment account", "SQLSelectRePay", "", "frmRePayTypeInfo",
+    PickerSettings rePay = row("TfrmSelectRePay", "Choose payment account", "SQLSelectRePay", "SQLRePayTypeInfo",
+                               "frmRePayTypeInfo",
                                "AccSubjectNo", "AccSubjectCode", "AccSubjectName", "TfrmRePayEdit");
     PickerSettings store = row("TfrmSelectStore", "Choose warehouse", "SQLSelectStore", "", "frmStoreInfo", "StoreNo",
                                "StoreCode", "StoreName", "TfrmStoreEdit");
-    PickerSettings expense = withTree(row("TfrmSelectExpense", "Choose Expense/Income", "SQLSelectExpense", "",
+    PickerSettings expense = withTree(row("TfrmSelectExpense", "Choose Expense/Income", "SQLSelectExpense", "SQLExpense",
                                           "frmExpenseInfo", "ExpenseNo", "ExpenseCode", "ExpenseName",
                                           "TfrmExepenseEdit"),
                                       "JBExpenseType", "TypeNo", "TypeCode", "TypeName", "Type", F::ByParent);

@@ -4,6 +4,7 @@
 #include "core/framework/TypeTree.h"
 #include "core/routines/Numbering.h"
 #include "masterdata/finance/FinanceWindows.h"
+#include "masterdata/lookup/SelectPickers.h"
 #include "platform/db/DataSet.h"
 
 #include <QAction>
@@ -217,6 +218,56 @@ TEST_F(FinanceWindows, PaymentAccountTypesAreTheSubjectsDirectlyBelowMoneyFunds)
     EXPECT_EQ(account("S1"), "Safe|-|21120016|250.00|250.00");
     EXPECT_EQ(sqlScalar(db(), "select AccSubjectNo from JBAccountDetail where AccSubjectCode = 'S1'").toString(),
               "1111000002");
+}
+
+// The pickers' "Add" opens the finance dialogs on the lists' own texts, so
+// everything the dialog shows and checks is there.
+class ScriptedPicker : public TfrmMasterDataSelect
+{
+public:
+    using TfrmMasterDataSelect::TfrmMasterDataSelect;
+    std::function<void(TfrmRootSet &)> inDialog;
+
+protected:
+    void ExecEditDialog(TfrmRootSet *dialog) override
+    {
+        dialog->show();
+        inDialog(*dialog);
+        dialog->close();
+    }
+};
+
+TEST_F(FinanceWindows, PickersAddAccountsAndItemsThroughTheFinanceDialogs)
+{
+    LoginContext.UserNo = "001"; // the administrator: "Add" is a guarded right
+    ScriptedPicker accounts(*FindPickerSettings("TfrmSelectRePay"));
+    accounts.show();
+    ASSERT_TRUE(accounts.CanEdit());
+    accounts.inDialog = [](TfrmRootSet &dialog) {
+        auto &d = dynamic_cast<TfrmRePayEdit &>(dialog);
+        d.suidbCode->setText("P1");
+        d.suidbName->setText("Post office");
+        d.cmbType->setCurrentIndex(1);
+        d.suidbBeginAmount->setText("80");
+        EXPECT_TRUE(d.Save());
+    };
+    accounts.AddClick();
+    EXPECT_EQ(account("P1"), "Post office|-|21120016|80.00|80.00");
+
+    ScriptedPicker expenses(*FindPickerSettings("TfrmSelectExpense"));
+    expenses.show();
+    ASSERT_TRUE(expenses.CanEdit());
+    expenses.inDialog = [](TfrmRootSet &dialog) {
+        auto &d = dynamic_cast<TfrmExepenseEdit &>(dialog);
+        d.suidbCode->setText("011");
+        d.suidbName->setText("Parking");
+        d.dtsBaseInfo->setValue("TypeNo", "11110003");
+        d.dtsBaseInfo->setValue("TypeName", "Transport");
+        EXPECT_TRUE(d.Save());
+    };
+    expenses.AddClick();
+    EXPECT_EQ(rowsOf(db(), "select ExpenseName, TypeNo from JBExpense where ExpenseCode = '011'"),
+              QStringList{"Parking|11110003"});
 }
 
 TEST_F(FinanceWindows, SystemAccountsAreNotDeletedAndPaymentMethodsOfferNoAddOrModify)
