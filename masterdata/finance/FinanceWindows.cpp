@@ -5,6 +5,7 @@
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/Numbering.h"
+#include "masterdata/records/RecordForm.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 
@@ -28,26 +29,13 @@
 
 namespace
 {
+using RecordForm::blank;
+using RecordForm::editing;
+using RecordForm::lineEdit;
+using RecordForm::put;
+
 // The subject whose children payment accounts belong to.
 const QString MoneyFundsSubject = QStringLiteral("货币资金");
-
-bool editing(const DataSet &ds)
-{
-    return ds.state() == DataSet::State::Edit || ds.state() == DataSet::State::Insert;
-}
-
-// Writes `value` into the current row, putting it into edit state first.
-void put(DataSet &ds, const QString &field, const QVariant &value)
-{
-    if (!editing(ds))
-        ds.edit();
-    ds.setValue(field, value);
-}
-
-bool blank(const DataSet &ds, const QString &field)
-{
-    return ds.recNo() < 0 || ds.text(field).trimmed().isEmpty();
-}
 
 // Shows `text` as a hint, focuses `control` and returns false.
 bool refuse(const QString &text, QWidget *control)
@@ -57,21 +45,10 @@ bool refuse(const QString &text, QWidget *control)
     return false;
 }
 
-QLineEdit *lineEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-// A row of the form: caption and control.
+// A row below the last one of a one-column form.
 void addRow(QGridLayout *grid, const QString &caption, QWidget *control)
 {
-    const int row = grid->rowCount();
-    auto *l = new QLabel(caption, control->parentWidget());
-    l->setBuddy(control);
-    grid->addWidget(l, row, 0);
-    grid->addWidget(control, row, 1);
+    RecordForm::addRow(grid, grid->rowCount(), 0, caption, control);
 }
 
 QGridLayout *formGrid(QWidget *body)
@@ -226,16 +203,11 @@ TfrmRePayEdit::TfrmRePayEdit(QWidget *parent) : TfrmRootSet(QStringLiteral("frmR
 
 void TfrmRePayEdit::OpenTypes()
 {
-    const QSignalBlocker block(cmbType);
-    cmbType->clear();
-    QSqlQuery q = sqlExec(DMFM.PADOConnetion1(),
+    RecordForm::fillCombo(cmbType,
                           QStringLiteral("select c.TypeNo, c.TypeName from JBAccountObj c"
                                          " join JBAccountObj p on p.TypeNo = c.ParentNo"
                                          " where p.TypeName = :parent order by c.TypeCode, c.TypeNo"),
                           {{QStringLiteral("parent"), MoneyFundsSubject}});
-    while (q.next())
-        cmbType->addItem(q.value(1).toString(), q.value(0));
-    cmbType->setCurrentIndex(-1);
 }
 
 void TfrmRePayEdit::IniForm()
@@ -399,16 +371,7 @@ TfrmExepenseEdit::TfrmExepenseEdit(QWidget *parent) : TfrmRootSet(QStringLiteral
     QWidget *p = pnlBody;
     suidbCode = lineEdit(p, "suidbCode");
     suidbName = lineEdit(p, "suidbName");
-    auto *typeBox = new QWidget(p);
-    auto *h = new QHBoxLayout(typeBox);
-    h->setContentsMargins(0, 0, 0, 0);
-    edtType = lineEdit(typeBox, "edtType");
-    edtType->setReadOnly(true);
-    btnType = new QToolButton(typeBox);
-    btnType->setObjectName(QStringLiteral("btnType"));
-    btnType->setText(QStringLiteral("......."));
-    h->addWidget(edtType, 1);
-    h->addWidget(btnType);
+    QWidget *typeBox = RecordForm::pickRow(p, edtType, btnType, "edtType", "btnType");
     suidbMemo = new QPlainTextEdit(p);
     suidbMemo->setObjectName(QStringLiteral("suidbMemo"));
     suidbMemo->setTabChangesFocus(true);
