@@ -1,4 +1,5 @@
 #include "../MasterDataFixture.h"
+#include "../records/RecordListTest.h"
 #include "core/framework/DataBinding.h"
 #include "core/framework/MainMenuTable.h"
 #include "core/framework/TypeTree.h"
@@ -26,22 +27,6 @@
 
 namespace
 {
-// A list whose edit dialog runs a scripted operator instead of a modal loop.
-template <class List, class Dialog>
-class ScriptedList : public List
-{
-public:
-    std::function<void(Dialog &)> inDialog;
-
-protected:
-    void ExecEditDialog(TfrmRootSet *dialog) override
-    {
-        dialog->show();
-        if (inDialog)
-            inDialog(static_cast<Dialog &>(*dialog));
-        dialog->close();
-    }
-};
 using AccountList = ScriptedList<TfrmRePayTypeInfo, TfrmRePayEdit>;
 using ExpenseList = ScriptedList<TfrmExpenseInfo, TfrmExepenseEdit>;
 using InOutList = ScriptedList<TfrmInOutTypeInFo, TfrmInOutTypeEdit>;
@@ -57,27 +42,10 @@ protected:
     void ExecTypeEdit() override { ++dialogs; }
 };
 
-QStringList items(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts << combo->itemText(i);
-    return texts;
-}
-
 QTreeWidgetItem *findNode(QTreeWidget *tree, const QString &caption)
 {
     const auto found = tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
-}
-
-QStringList shown(const DataSet &ds, const QString &field)
-{
-    QStringList values;
-    for (int r = 0; r < ds.recordCount(); ++r)
-        values << ds.valueAt(r, field).toString();
-    values.sort();
-    return values;
 }
 
 bool someoneWaitsForALock(const QSqlDatabase &watcher)
