@@ -251,9 +251,14 @@ bool TfrmRePayEdit::SaveData()
         return TfrmRootSet::SaveData();
     }
 
+    // Compared in the column's 4 decimals; the opening balance is never
+    // written without the balance.
     const QVariant original = ds.originalValue(begin);
-    if (!original.isNull() && qFuzzyCompare(1.0 + original.toDouble(), 1.0 + newBegin))
+    if (!original.isNull() && qRound64(original.toDouble() * 10000) == qRound64(newBegin * 10000)) {
+        if (editing(ds))
+            ds.setValue(begin, original);
         return TfrmRootSet::SaveData();
+    }
 
     // The other columns are written as they changed; the opening balance and
     // the balance move together in one statement on the row as it is now.

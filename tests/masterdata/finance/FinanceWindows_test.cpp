@@ -140,6 +140,18 @@ TEST_F(FinanceWindows, OpeningBalanceMovesTheBalanceByItsChangeAndKeepsOtherPost
     };
     w.ModifyClick();
     EXPECT_EQ(account("T1"), "Till drawer|6222|21120015|1200.00|7100.00");
+
+    // The smallest step of a large balance moves it too.
+    sqlExec(db(), "update JBAccountDetail set BeginAmount = 1000000000, Amount = 2000000000 where AccSubjectCode = 'T1'");
+    w.Requery();
+    ASSERT_TRUE(w.dtsBaseData->locate("AccSubjectCode", "T1"));
+    w.inDialog = [](TfrmRePayEdit &d) {
+        d.suidbBeginAmount->setText("1000000000.0001");
+        EXPECT_TRUE(d.Save());
+    };
+    w.ModifyClick();
+    EXPECT_EQ(rowsOf(db(), "select BeginAmount::text, Amount::text from JBAccountDetail where AccSubjectCode = 'T1'"),
+              QStringList{"1000000000.0001|2000000000.0001"});
 }
 
 TEST_F(FinanceWindows, PaymentAccountTypesAreTheSubjectsDirectlyBelowMoneyFunds)
