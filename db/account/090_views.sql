@@ -28,6 +28,7 @@ where coalesce(o.OrganCode, '') <> ''
           union all select ExpenseNo::text from JBExpense
           union all select TypeNo::text from JBExpenseType where TypeNo not in ('10001', '10002')
           union all select AccSubjectNo::text from JBAccountDetail where coalesce(SysFlag, 0) = 0
+          union all select TypeNo::text from JBAccountObj where coalesce(SysFlag, 0) = 0
           union all select ShopNo::text from QTShop
           union all select ShopTemNo::text from QTShopTem
       ) k

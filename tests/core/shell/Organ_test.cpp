@@ -217,8 +217,12 @@ TEST_F(Organ, TheCodeLocksOnceAMasterTableHoldsAKeyMadeUnderIt)
     // The rows every set starts with, and rows marked as the system's, lock
     // nothing even where their keys begin with the code.
     EXPECT_EQ(rowsOf(db(), "select TypeNo from JBExpenseType order by TypeNo"), (QStringList{"10001", "10002"}));
+    EXPECT_EQ(rowsOf(db(), "select AccSubjectNo from JBAccountDetail order by AccSubjectNo"),
+              (QStringList{"001", "002", "003"}));
     sqlExec(db(), "insert into JBAccountDetail (AccSubjectNo, AccSubjectCode, AccSubjectName, SysFlag) values"
-                  " ('001', '001', 'Cash ', 1), ('002', '002', 'Bank Of China ', 1), ('10009', '009', 'Till', 1)");
+                  " ('10009', '009', 'Till', 1)");
+    sqlExec(db(), "insert into JBAccountObj (TypeNo, TypeCode, TypeName, ParentNo, AutoCode, SysFlag) values"
+                  " ('10000009', '109', 'System', '0', '10000009', 1)");
     // Keys of another organisation lock nothing either.
     sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('1001000001', 'S9', 'Elsewhere')");
     EXPECT_FALSE(used());
@@ -243,6 +247,8 @@ TEST_F(Organ, TheCodeLocksOnceAMasterTableHoldsAKeyMadeUnderIt)
                          " ('10000001', '9', 'A', '10002')"},
         {"account", "insert into JBAccountDetail (AccSubjectNo, AccSubjectCode, AccSubjectName, SysFlag) values"
                     " ('1000000001', '9', 'A', 0)"},
+        {"accounting subject", "insert into JBAccountObj (TypeNo, TypeCode, TypeName, ParentNo, AutoCode) values"
+                               " ('10000001', '9', 'A', '0', '10000001')"},
         {"shop", "insert into QTShop (ShopNo, ShopCode, ShopName, StoreNo) values ('1000000001', 'S1', 'A', '1001000001')"},
         {"shelf", "insert into QTShopTem (ShopTemNo, ShopTemCode, ShopTemName, ShopNo) values"
                   " ('1000000001', '1', 'A', '1001000001')"},
