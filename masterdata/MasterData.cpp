@@ -1,6 +1,7 @@
 #include "masterdata/MasterData.h"
 
 #include "masterdata/finance/FinanceWindows.h"
+#include "masterdata/goods/GoodsListWindows.h"
 #include "masterdata/goods/GoodsWindows.h"
 #include "masterdata/lookup/LookupWindows.h"
 #include "masterdata/records/RecordWindows.h"
@@ -13,6 +14,7 @@ QStringList RegisterMasterDataWindows()
     added << RegisterLookupWindows();
     added << RegisterRecordWindows();
     added << RegisterGoodsWindows();
+    added << RegisterGoodsListWindows();
     added << RegisterFinanceWindows();
     return added;
 }

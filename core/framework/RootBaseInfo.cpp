@@ -244,7 +244,13 @@ bool TfrmRootBaseInfo::openList(const SqlCondition &condition, bool keepPosition
     if (keepPosition && dtsBaseData->isActive() && dtsBaseData->recNo() >= 0 && dtsBaseData->hasField(BTableKey))
         key = dtsBaseData->value(BTableKey);
     try {
-        dtsBaseData->open(DMFM.PADOConnetion1(), sql.Sql, sql.Params);
+        // The first screen comes from a bounded query, the rest page by page
+        // as the grid scrolls; the text's own order, then the key, keeps
+        // pages apart.
+        QString text = sql.Sql;
+        QString order = DataSet::takeOrderBy(text);
+        order = order.isEmpty() ? sqlName(BTableKey) : order + QStringLiteral(", ") + sqlName(BTableKey);
+        dtsBaseData->openPaged(DMFM.PADOConnetion1(), text, sql.Params, order, PageRows);
     } catch (const DbError &e) {
         if (e.connectionLost())
             throw;
@@ -254,12 +260,23 @@ bool TfrmRootBaseInfo::openList(const SqlCondition &condition, bool keepPosition
     }
     m_current = condition;
     if (keepPosition && !dtsBaseData->isEmpty()) {
-        if (key.isNull() || !dtsBaseData->locate(BTableKey, key))
+        if (key.isNull() || !locateRow(key))
             dtsBaseData->last();
     } else {
         dtsBaseData->first();
     }
     return true;
+}
+
+bool TfrmRootBaseInfo::locateRow(const QVariant &key)
+{
+    if (dtsBaseData->locate(BTableKey, key))
+        return true;
+    if (!dtsBaseData->canFetchMore())
+        return false;
+    // Not among the rows loaded: load the rest (one statement) and look again.
+    dtsBaseData->fetchAll();
+    return dtsBaseData->locate(BTableKey, key);
 }
 
 bool TfrmRootBaseInfo::Requery()
@@ -321,7 +338,7 @@ void TfrmRootBaseInfo::openEditDialog(int editFlag)
     ExecEditDialog(dialog);
     // A save has re-queried the list (WM_REFRESHDATA); go back to the row.
     if (dtsBaseData->isActive() && !dtsBaseData->isEmpty())
-        dtsBaseData->locate(BTableKey, key);
+        locateRow(key);
 }
 
 void TfrmRootBaseInfo::ModifyClick()
@@ -410,6 +427,8 @@ void TfrmRootBaseInfo::ExportClick()
 
 bool TfrmRootBaseInfo::ExportTo(const QString &fileName)
 {
+    // Export writes every row of the query, not only those loaded so far.
+    dtsBaseData->fetchAll();
     QList<GridExportColumn> columns;
     for (const GridColumn &c : dbgBaseInfo->currentColumns()) {
         if (c.visible)
@@ -430,6 +449,9 @@ bool TfrmRootBaseInfo::ExportTo(const QString &fileName)
 
 bool TfrmRootBaseInfo::CanPrint()
 {
+    // Printing reports every row of the query, not only those loaded so far.
+    if (dtsBaseData->isActive())
+        dtsBaseData->fetchAll();
     if (dtsBaseData->isActive() && !dtsBaseData->isEmpty())
         return true;
     ShowHint(QString::fromUtf8(NoDataToPrint));

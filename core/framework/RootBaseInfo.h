@@ -63,6 +63,10 @@ class TfrmRootBaseInfo : public TfrmRootMDI
     Q_PROPERTY(QString BTypeNameValue MEMBER BTypeNameValue)
 
 public:
+    // Rows of the first screen; the rest comes a page of this size at a time
+    // as the operator scrolls (see DataSet::openPaged).
+    static constexpr int PageRows = 200;
+
     explicit TfrmRootBaseInfo(const QString &name, QWidget *parent = nullptr);
     ~TfrmRootBaseInfo() override;
 
@@ -114,7 +118,7 @@ public:
     void AddClick();
     void ModifyClick();
     void ViewClick(); // double-click on the grid
-    void DeleteClick();
+    virtual void DeleteClick();
     void QueryClick();
     // Shows the rows of BaseCondition() and `condition`; an empty condition
     // leaves the list as it is. BaseCondition() itself never changes.
@@ -157,6 +161,8 @@ protected:
 
 private:
     bool openList(const SqlCondition &condition, bool keepPosition);
+    // Goes to the row of `key`, loading the rows still missing when needed.
+    bool locateRow(const QVariant &key);
     void openEditDialog(int editFlag);
 
     SqlCondition m_base;

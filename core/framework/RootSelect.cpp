@@ -227,12 +227,16 @@ void TfrmSelect::LoadTypes()
 bool TfrmSelect::openSelect(const SqlCondition &condition)
 {
     QString sql = SelectSQl;
+    QString order = DataSet::takeOrderBy(sql);
     SqlParams params = WhereSelectParams;
     if (!condition.isEmpty()) {
         sql += QStringLiteral(" and (") + condition.text() + QLatin1Char(')');
         params += condition.params();
     }
-    dtsSelect->open(DMFM.PADOConnetion1(), sql, params); // errors reach the program's error handler
+    // The first screen from a bounded query, the rest as the grid scrolls;
+    // errors reach the program's error handler.
+    order = order.isEmpty() ? sqlName(TableKey) : order + QStringLiteral(", ") + sqlName(TableKey);
+    dtsSelect->openPaged(DMFM.PADOConnetion1(), sql, params, order, PageRows);
     m_current = condition;
     dtsSelect->first();
     return true;
@@ -243,6 +247,16 @@ bool TfrmSelect::Requery()
     if (!m_ready)
         return false;
     return openSelect(m_current);
+}
+
+bool TfrmSelect::locateRow(const QVariant &key)
+{
+    if (dtsSelect->locate(TableKey, key))
+        return true;
+    if (!dtsSelect->canFetchMore())
+        return false;
+    dtsSelect->fetchAll();
+    return dtsSelect->locate(TableKey, key);
 }
 
 void TfrmSelect::SearchClick()
@@ -341,7 +355,7 @@ void TfrmSelect::AddClick()
                              : QVariant();
     Requery();
     if (!key.isNull())
-        dtsSelect->locate(TableKey, key);
+        locateRow(key);
 }
 
 void TfrmSelect::ModifyClick()
@@ -365,7 +379,7 @@ void TfrmSelect::ModifyClick()
     dialog->KeyValue = DataSet::valueText(key);
     ExecEditDialog(dialog);
     Requery();
-    dtsSelect->locate(TableKey, key);
+    locateRow(key);
 }
 
 void TfrmSelect::SaveInterfaceClick()

@@ -53,6 +53,10 @@ class TfrmSelect : public TfrmRootDialog
     Q_PROPERTY(QString NameValue MEMBER NameValue)
 
 public:
+    // Rows of the first screen; the rest comes page by page as the operator
+    // scrolls (see DataSet::openPaged).
+    static constexpr int PageRows = 200;
+
     explicit TfrmSelect(const QString &name, QWidget *parent = nullptr);
     ~TfrmSelect() override;
 
@@ -105,7 +109,7 @@ public:
     void SearchClick();
     void TypeNodeClick(QTreeWidgetItem *item);
     // Picks the current row and closes; nothing without rows.
-    void SelectClick();
+    virtual void SelectClick();
     void AddClick();
     void ModifyClick();
     void SaveInterfaceClick();
@@ -129,6 +133,7 @@ protected:
 
 private:
     bool openSelect(const SqlCondition &condition);
+    bool locateRow(const QVariant &key);
     bool prepareEditDialog(TfrmRootSet *dialog, int editFlag);
 
     SqlCondition m_current;

@@ -346,6 +346,7 @@ DataSet::Row *DataSet::currentRow() const
 void DataSet::open(const QSqlDatabase &db, const QString &sql, const SqlParams &params)
 {
     QSqlQuery q = sqlExec(db, sql, params, true);
+    m_paged = {};
     loadRows(q, db);
 }
 
@@ -353,7 +354,188 @@ void DataSet::loadFrom(QSqlQuery &query)
 {
     if (!query.isActive())
         throw DataSetError(prefix() + QStringLiteral("The query to load from has not been run."));
+    m_paged = {};
     loadRows(query, QSqlDatabase());
+}
+
+// ---------------------------------------------------------------- pages
+
+QString DataSet::pagedOrder() const
+{
+    if (!m_paged.serverOrder || m_sort.isEmpty())
+        return m_paged.order;
+    QStringList terms;
+    for (const SortKey &k : m_sort)
+        terms << sqlName(k.field) + (k.descending ? QStringLiteral(" desc nulls last") : QStringLiteral(" nulls first"));
+    if (!m_paged.order.isEmpty())
+        terms << m_paged.order;
+    return terms.join(QStringLiteral(", "));
+}
+
+QSqlQuery DataSet::runPage(int offset, int limit) const
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_paged.connection, false);
+    QString sql = m_paged.sql;
+    const QString order = pagedOrder();
+    if (!order.isEmpty())
+        sql += QStringLiteral(" order by ") + order;
+    // Numbers of the program, not values typed by anyone.
+    if (limit > 0)
+        sql += QStringLiteral(" limit ") + QString::number(limit);
+    if (offset > 0)
+        sql += QStringLiteral(" offset ") + QString::number(offset);
+    return sqlExec(db, sql, m_paged.params, true);
+}
+
+void DataSet::openPaged(const QSqlDatabase &db, const QString &sql, const SqlParams &params, const QString &order,
+                        int pageSize)
+{
+    PagedSource source;
+    source.connection = db.connectionName();
+    source.sql = sql;
+    source.params = params;
+    source.order = order;
+    source.pageSize = qMax(1, pageSize);
+    // A sort kept from before is asked of the server (its fields are those of
+    // the same data source; unknown ones are left out).
+    QList<SortKey> kept;
+    for (const SortKey &k : std::as_const(m_sort))
+        if (hasField(k.field) && isSqlName(k.field))
+            kept.append(k);
+    source.serverOrder = !kept.isEmpty();
+    const PagedSource old = m_paged;
+    const QList<SortKey> oldSort = m_sort;
+    m_paged = source;
+    m_sort = kept;
+    try {
+        // One row more than the page tells whether rows are missing.
+        QSqlQuery q = runPage(0, source.pageSize + 1);
+        std::vector<DataField> fields = fieldsOf(q.record());
+        const int n = int(fields.size());
+        std::vector<std::unique_ptr<Row>> rows;
+        int read = 0;
+        while (q.next()) {
+            if (++read > source.pageSize)
+                break;
+            auto row = std::make_unique<Row>();
+            row->values.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row->values.push_back(q.value(i));
+            row->id = ++m_nextId;
+            rows.push_back(std::move(row));
+        }
+        if (q.lastError().isValid())
+            throw DbError::from(q.lastError(), db);
+        m_paged.more = read > source.pageSize;
+        q.finish();
+        replaceRows(std::move(rows), std::move(fields));
+    } catch (...) {
+        m_paged = old;
+        m_sort = oldSort;
+        throw;
+    }
+}
+
+void DataSet::appendPage(QSqlQuery &query, int limit)
+{
+    const int n = int(m_fields.size());
+    std::vector<std::unique_ptr<Row>> rows;
+    int read = 0;
+    bool more = false;
+    while (query.next()) {
+        if (limit > 0 && ++read > limit) {
+            more = true;
+            break;
+        }
+        auto row = std::make_unique<Row>();
+        row->values.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row->values.push_back(i < query.record().count() ? query.value(i) : QVariant());
+        row->id = ++m_nextId;
+        rows.push_back(std::move(row));
+    }
+    if (query.lastError().isValid())
+        throw DbError::from(query.lastError(), QSqlDatabase::database(m_paged.connection, false));
+    query.finish();
+    m_paged.more = more;
+
+    std::vector<Row *> shown;
+    for (const auto &r : rows)
+        if (passesFilter(*r))
+            shown.push_back(r.get());
+    for (auto &r : rows)
+        m_rows.push_back(std::move(r));
+    if (shown.empty())
+        return;
+    const int first = int(m_view.size());
+    const int last = first + int(shown.size()) - 1;
+    if (notifying())
+        emit rowsAboutToBeAppended(first, last);
+    m_view.insert(m_view.end(), shown.begin(), shown.end());
+    if (m_recNo < 0) {
+        m_recNo = 0;
+        m_bof = true;
+    }
+    m_eof = false;
+    if (notifying())
+        emit rowsAppended(first, last);
+}
+
+QString DataSet::takeOrderBy(QString &sql)
+{
+    // The last "order by" outside quotes and parentheses.
+    int depth = 0;
+    int found = -1;
+    QChar quote;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+            quote = c;
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && (i == 0 || !sql.at(i - 1).isLetterOrNumber())
+                 && sql.mid(i, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0) {
+            int j = i + 5;
+            while (j < sql.size() && sql.at(j).isSpace())
+                ++j;
+            if (j > i + 5 && sql.mid(j, 2).compare(QLatin1String("by"), Qt::CaseInsensitive) == 0
+                && (j + 2 == sql.size() || sql.at(j + 2).isSpace()))
+                found = i;
+        }
+    }
+    if (found < 0)
+        return {};
+    QString order = sql.mid(found + 5).trimmed();
+    order = order.mid(2).trimmed();
+    if (order.endsWith(QLatin1Char(';')))
+        order.chop(1);
+    sql.truncate(found);
+    return order.trimmed();
+}
+
+int DataSet::fetchMore()
+{
+    if (!m_paged.more || !isActive())
+        return 0;
+    const int before = int(m_rows.size());
+    QSqlQuery q = runPage(before, m_paged.pageSize + 1);
+    appendPage(q, m_paged.pageSize);
+    return int(m_rows.size()) - before;
+}
+
+void DataSet::fetchAll()
+{
+    if (!m_paged.more || !isActive())
+        return;
+    QSqlQuery q = runPage(int(m_rows.size()), 0);
+    appendPage(q, 0);
 }
 
 void DataSet::loadRows(QSqlQuery &query, const QSqlDatabase &db)
@@ -381,6 +563,7 @@ void DataSet::loadRows(QSqlQuery &query, const QSqlDatabase &db)
 
 void DataSet::createDataSet()
 {
+    m_paged = {};
     replaceRows({}, m_fields);
 }
 
@@ -432,6 +615,7 @@ void DataSet::replaceRows(std::vector<std::unique_ptr<Row>> rows, std::vector<Da
 
 void DataSet::close()
 {
+    m_paged = {};
     if (!isActive())
         return;
     beginReset();
@@ -468,7 +652,8 @@ void DataSet::rebuildView()
 
 void DataSet::sortView()
 {
-    if (m_sort.isEmpty())
+    // Rows a paged query brought in the sort's order stay as they came.
+    if (m_sort.isEmpty() || m_paged.serverOrder)
         return;
     struct Key {
         int field;
@@ -534,6 +719,21 @@ void DataSet::sortBy(const QList<SortKey> &keys)
         checkedField(k.field);
     if (isActive())
         checkBrowseMode();
+    if (isActive() && m_paged.more) {
+        // Rows are missing: the server sorts them all and sends the first page.
+        PagedSource source = m_paged;
+        const QList<SortKey> old = m_sort;
+        m_sort = keys;
+        try {
+            openPaged(QSqlDatabase::database(source.connection, false), source.sql, source.params, source.order,
+                      source.pageSize);
+        } catch (...) {
+            m_sort = old;
+            throw;
+        }
+        return;
+    }
+    m_paged.serverOrder = false;
     m_sort = keys;
     if (isActive())
         refresh();

@@ -194,6 +194,30 @@ public:
     void loadFrom(QSqlQuery &query);
     // Opens an empty data set on the fields defined by hand.
     void createDataSet();
+
+    // ---- Loading in pages (tables too big to load at once).
+    // Opens the first `pageSize` rows of `sql` in the order `order` (an
+    // ORDER BY list written by the program, ending in a unique column so that
+    // pages never overlap or skip rows). Each further page is one statement
+    // (LIMIT/OFFSET) on the connection named like `db`: no cursor and no
+    // transaction stays open between pages. While rows are missing a sort
+    // (sortBy) runs the query again in that order on the server (ascending
+    // NULLs first, descending last, as the local sort) and shows its first
+    // page; once every row is loaded the data set sorts in memory as always.
+    // open(), loadFrom(), createDataSet() and close() end the paged mode.
+    void openPaged(const QSqlDatabase &db, const QString &sql, const SqlParams &params, const QString &order,
+                   int pageSize);
+    // True while rows of a paged query are still missing.
+    bool canFetchMore() const { return m_paged.more; }
+    // Appends the next page; returns the number of rows it added.
+    int fetchMore();
+    // Appends every row still missing, in one statement.
+    void fetchAll();
+    // Takes a trailing top-level "order by …" off `sql` and returns its list
+    // (empty when the text has none).
+    static QString takeOrderBy(QString &sql);
+    // Rows loaded so far (all rows, whatever the filter shows).
+    int loadedCount() const { return int(m_rows.size()); }
     // Cancels a pending edit and drops every row (fields, handlers, hooks stay).
     void close();
     bool isActive() const { return m_state != State::Inactive; }
@@ -317,6 +341,9 @@ signals:
     void currentChanged(int row);
     void stateChanged(DataSet::State state);
     void fieldChanged(int field);
+    // Rows first..last (view positions) were appended at the end by a page.
+    void rowsAboutToBeAppended(int first, int last);
+    void rowsAppended(int first, int last);
 
 private:
     struct Row;
@@ -337,6 +364,9 @@ private:
     // Reads every row of an active query (from its current row when it is on
     // one) as the new contents; a fetch error throws DbError (judged on `db`).
     void loadRows(QSqlQuery &query, const QSqlDatabase &db);
+    QSqlQuery runPage(int offset, int limit) const;
+    void appendPage(QSqlQuery &query, int limit);
+    QString pagedOrder() const;
     void replaceRows(std::vector<std::unique_ptr<Row>> rows, std::vector<DataField> fields);
     void rebuildView();
     bool passesFilter(const Row &row) const;
@@ -369,6 +399,17 @@ private:
     std::vector<QVariant> m_editBackup;
     bool m_modified = false;
     int m_frozen = 0;
+
+    struct PagedSource {
+        QString connection;
+        QString sql;
+        SqlParams params;
+        QString order;     // the program's order, ending in a unique column
+        int pageSize = 0;
+        bool more = false; // rows are missing
+        bool serverOrder = false; // rows stand in the server's order of m_sort
+    };
+    PagedSource m_paged;
 
     RowPredicate m_filter;
     QString m_filterText;

@@ -13,6 +13,9 @@ DataSetModel::DataSetModel(DataSet *dataSet, QObject *parent) : QAbstractTableMo
     connect(m_ds, &DataSet::reset, this, &DataSetModel::onReset);
     connect(m_ds, &DataSet::rowAboutToBeInserted, this, [this](int row) { beginInsertRows({}, row, row); });
     connect(m_ds, &DataSet::rowInserted, this, [this](int) { endInsertRows(); });
+    connect(m_ds, &DataSet::rowsAboutToBeAppended, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(m_ds, &DataSet::rowsAppended, this, [this](int, int) { endInsertRows(); });
     connect(m_ds, &DataSet::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
     connect(m_ds, &DataSet::rowRemoved, this, [this](int) { endRemoveRows(); });
     connect(m_ds, &DataSet::valueChanged, this, [this](int row, int field) {
@@ -181,4 +184,22 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
         emit editRefused(QString::fromUtf8(e.what()));
     }
     return true;
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_ds && m_ds->canFetchMore();
+}
+
+void DataSetModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || !m_ds || !m_ds->canFetchMore())
+        return;
+    // Called from the view's scrolling: an error must not leave the event
+    // loop; the rows stay as they are and the next scroll tries again.
+    try {
+        m_ds->fetchMore();
+    } catch (const std::exception &e) {
+        qWarning("Fetching more rows failed: %s", e.what());
+    }
 }

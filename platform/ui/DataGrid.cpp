@@ -127,6 +127,17 @@ void DataGridModel::mapFields()
         m_fieldOf[c] = ds->fieldIndex(m_columns[c].fieldName);
 }
 
+bool DataGridModel::canFetchMore(const QModelIndex &parent) const
+{
+    return m_source && m_source->canFetchMore(parent);
+}
+
+void DataGridModel::fetchMore(const QModelIndex &parent)
+{
+    if (m_source)
+        m_source->fetchMore(parent);
+}
+
 void DataGridModel::onSourceReset()
 {
     const int rows = m_source ? m_source->rowCount() : 0;

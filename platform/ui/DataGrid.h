@@ -64,6 +64,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
     // Sorts the data set by the column's field alone (column < 0: nothing).
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     // A click on the column's title: without `add` the rows are sorted by

@@ -51,6 +51,9 @@ const std::map<QString, CatalogueEntry> &catalogue()
         {"SQLBalanceType", {{}, {"AccSubjectNo", "AccSubjectCode", "AccSubjectName", "TypeName", "SysFlag"}}},
         {"SQLExpense", {{}, {"ExpenseNo", "ExpenseCode", "ExpenseName", "TypeNo", "TypeName", "AutoCode", "Memo", "DownLogNo"}}},
         {"SQLSTInOutType", {{}, {"STInOutTypeNo", "Name", "InOutFlag", "InOutName", "SysFlag"}}},
+        {"SQLBrand",
+         {{" a.StopFlag=0 "},
+          {"BrandNo", "BrandCode", "BrandName", "ProduceArea", "ProducerName", "StopFlag", "DownLogNo"}}},
         {"SQLSelectEmployee",
          {{" StopFlag=0 ", " StopFlag=0 And CountermanFlag=1"}, {"EmployeeNo", "EmployeeCode", "EmployeeName", "AutoCode"}}},
         {"SQLSelectSupplier", {{" a.StopFlag=0 "}, {"SupplierNo", "SupplierCode", "SupplierName", "AutoCode"}}},
@@ -84,6 +87,7 @@ const std::map<QString, QString> &searchWindows()
         {"frmRePayTypeInfo", "SQLRePayTypeInfo"},
         {"frmExpenseInfo", "SQLExpense"},
         {"frmInOutTypeInFo", "SQLSTInOutType"},
+        {"frmBrandInfo", "SQLBrand"},
     };
     return windows;
 }
