@@ -17,6 +17,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
+#include "platform/ui/MessageService.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,15 +44,6 @@ QSqlDatabase conn()
 
 void prepare(const QSqlDatabase &db)
 {
-    // The list's dictionary text comes with the goods record; a template
-    // without it gets the columns the list shows.
-    if (sqlScalar(db, QStringLiteral("select count(*) from XTSqlData where DataNo = 'SQLGoods'")).toInt() == 0)
-        sqlExec(db, QStringLiteral(
-                        "insert into XTSqlData (DataNo, Name, DataType, DataSql, ClientUseFlag) values ('SQLGoods',"
-                        " 'Goods', 'Basic Data', 'select a.GoodsNo, a.GoodsCode, a.GoodsName, a.BarCode,"
-                        " t.GoodsTypeName, a.Model, a.BaseUnit, a.SRefPrice, a.CostPrice, a.StopFlag, a.GoodsTypeNo,"
-                        " t.AutoCode, a.BrandNo from JBGoods a left join JBGoodsType t"
-                        " on t.GoodsTypeNo = a.GoodsTypeNo where %s', true)"));
     sqlExec(db, QStringLiteral("insert into JBGoods (GoodsNo, GoodsCode, GoodsName, BarCode, GoodsTypeNo, Model,"
                                " BaseUnit, SRefPrice, CostPrice)"
                                " select (1111100000 + i)::text, 'G' || lpad(i::text, 6, '0'),"
@@ -59,7 +51,7 @@ void prepare(const QSqlDatabase &db)
                                " (array['11110001', '11110002', '11110003'])[1 + i % 3], 'M' || (i % 50), 'pcs',"
                                " (i % 1000) / 10.0, (i % 700) / 10.0 from generate_series(1, %1) i")
                     .arg(Goods));
-    sqlExec(db, QStringLiteral("analyze"));
+    sqlExec(db, QStringLiteral("analyze JBGoods"));
 }
 
 // The bare query of the first screen: the window's own text, condition and
@@ -79,6 +71,17 @@ qint64 bareScreen(const QString &sql, const SqlParams &params, const QString &or
         }
     return cells;
 }
+
+// Messages go to stderr instead of waiting for a click.
+class PrintedMessages : public MessageService
+{
+public:
+    MsgAnswer show(const QString &caption, const QString &text, MsgIcon, MsgButtons) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+        return MsgAnswer::Ok;
+    }
+};
 
 struct Ratio {
     double window = 0, bare = 0;
@@ -177,6 +180,8 @@ int main(int argc, char **argv)
             server.dropDatabase(dbName);
         return 1;
     }
+    PrintedMessages printed;
+    ScopedMessageService messages(&printed);
     LoginContext.OrgDptNo = QStringLiteral("1111");
     RegisterMasterDataWindows();
 

@@ -28,12 +28,6 @@ bool blank(const DataSet &ds, const QString &field)
 }
 } // namespace
 
-QString ActiveBrandsSql()
-{
-    return QStringLiteral("select BrandNo, BrandName from JBBrand where coalesce(StopFlag, 0) <> 1"
-                          " order by BrandCode, BrandNo");
-}
-
 // ---------------------------------------------------------------- list
 
 TfrmBrandInfo::TfrmBrandInfo(QWidget *parent) : TfrmRootBaseInfo(QStringLiteral("frmBrandInfo"), parent)

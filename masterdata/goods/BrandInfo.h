@@ -7,10 +7,6 @@ class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 
-// The brands a goods may be given: key and name of every brand in use
-// (StopFlag not 1), in code order. Columns: BrandNo, BrandName.
-QString ActiveBrandsSql();
-
 // The brand list.
 class TfrmBrandInfo : public TfrmRootBaseInfo
 {

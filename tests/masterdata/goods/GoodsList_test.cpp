@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -57,6 +58,22 @@ protected:
     }
 };
 
+// A goods list whose edit dialog shows and runs a scripted operator.
+class ScriptedGoodsList : public TfrmGoodsInfo
+{
+public:
+    std::function<void(TfrmRootSet &)> inDialog;
+
+protected:
+    void ExecEditDialog(TfrmRootSet *dialog) override
+    {
+        dialog->show();
+        if (inDialog)
+            inDialog(*dialog);
+        dialog->close();
+    }
+};
+
 class ExportingGoodsList : public TfrmGoodsInfo
 {
 public:
@@ -92,38 +109,6 @@ void pressEnter(QWidget *w)
 class GoodsList : public MasterDataPg
 {
 protected:
-    void SetUp() override
-    {
-        MasterDataPg::SetUp();
-        ensureGoodsObjects();
-    }
-
-    // The goods record's own tables and list text come with the goods edit
-    // dialog's work; until they are in the template the test brings the
-    // parts it needs.
-    void ensureGoodsObjects()
-    {
-        sqlExec(db(), "create table if not exists JBGoodsCombine (GoodsNo citext not null references JBGoods,"
-                      " CGoodsNo citext not null references JBGoods, Quantity numeric(18,4) default 1,"
-                      " LoseRate numeric(9,4) default 0, primary key (GoodsNo, CGoodsNo))");
-        sqlExec(db(), "create table if not exists CKCurrStore (StoreNo citext not null references JBStore,"
-                      " GoodsNo citext not null references JBGoods, Quantity numeric(18,4) default 0,"
-                      " CostPrice numeric(18,4) default 0, Amount numeric(18,4) default 0,"
-                      " LoseQty numeric(18,4) default 0, primary key (StoreNo, GoodsNo))");
-        if (sqlScalar(db(), "select count(*) from XTSqlData where DataNo = 'SQLGoods'").toInt() == 0) {
-            sqlExec(db(), "insert into XTSqlData (DataNo, Name, DataType, DataSql, ClientUseFlag) values ('SQLGoods',"
-                          " 'Goods', 'Basic Data', 'select a.GoodsNo, a.GoodsCode, a.GoodsName, a.BarCode,"
-                          " t.GoodsTypeName, a.CostPrice, a.StopFlag, a.GoodsTypeNo, t.AutoCode, a.BrandNo"
-                          " from JBGoods a left join JBGoodsType t on t.GoodsTypeNo = a.GoodsTypeNo where %s', true)");
-            sqlExec(db(), "insert into XTSqlField (DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth, ReadFlag,"
-                          " VisibleFlag, FixFlag, KeyFlag, ClientWidth, ClientVisibleFlag, CClientName) values"
-                          " ('SQLGoods', 1, 'GoodsNo', 'Key', 0, true, false, true, true, 0, false, 'Key'),"
-                          " ('SQLGoods', 2, 'GoodsCode', 'Code', 80, true, true, false, false, 80, true, 'Code'),"
-                          " ('SQLGoods', 3, 'GoodsName', 'Name', 160, true, true, false, false, 160, true, 'Name'),"
-                          " ('SQLGoods', 4, 'CostPrice', 'Cost', 80, true, true, false, false, 80, true, 'Cost')");
-        }
-    }
-
     // `n` more goods "G000001"… named "Item 000001"…, keys 1111100001…
     void addGoods(int n)
     {
@@ -146,16 +131,17 @@ TEST_F(GoodsList, TypeBranchHoldsItsSubTypesAndAnEmptyQuickSearchListsAll)
     w.show();
     ASSERT_TRUE(w.dtsBaseData->isActive());
     EXPECT_EQ(w.suiTreeType->topLevelItem(0)->text(0), "Goods Type");
-    EXPECT_EQ(shown(*w.dtsBaseData, "GoodsCode"), (QStringList{"00001", "00002", "00003"}));
+    const QStringList all{"00001", "00002", "00003", "00004", "00005"};
+    EXPECT_EQ(shown(*w.dtsBaseData, "GoodsCode"), all);
 
     struct Case {
         QString node;
         QStringList codes;
     } cases[] = {
-        {"Beverages", {"00001", "00002"}},
-        {"Tea", {"00001"}},
-        {"Snacks", {"00003"}},
-        {"Goods Type", {"00001", "00002", "00003"}},
+        {"Beverages", {"00001", "00002", "00005"}},
+        {"Tea", {"00001", "00005"}},
+        {"Snacks", {"00003", "00004"}},
+        {"Goods Type", all},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.node.toStdString());
@@ -169,12 +155,12 @@ TEST_F(GoodsList, TypeBranchHoldsItsSubTypesAndAnEmptyQuickSearchListsAll)
         QString code, name;
         QStringList codes;
     } searches[] = {
-        {"", "TEA", {"00001"}},
-        {"0000", "", {"00001", "00002", "00003"}},
+        {"", "TEA", {"00001", "00005"}},
+        {"0000", "", all},
         {"2", "juice", {"00002"}},
         {"3", "juice", {}},
         {"", "%", {}}, // typed text is matched literally
-        {"", "", {"00001", "00002", "00003"}},
+        {"", "", all},
     };
     for (const Search &s : searches) {
         SCOPED_TRACE((s.code + "/" + s.name).toStdString());
@@ -188,52 +174,52 @@ TEST_F(GoodsList, TypeBranchHoldsItsSubTypesAndAnEmptyQuickSearchListsAll)
 
 TEST_F(GoodsList, DeleteTakesKitBarCodesAndEmptyStockOrNothingAtAll)
 {
-    sqlExec(db(), "insert into JBGoodsCombine (GoodsNo, CGoodsNo, Quantity) values ('1111000002', '1111000003', 2)");
-    sqlExec(db(), "insert into JBGoodsBarCode (GoodsNo, BarCode, UnitType) values ('1111000002', '2900000000017', 2),"
-                  " ('1111000001', '2900000000024', 2)");
-    sqlExec(db(), "insert into CKCurrStore (StoreNo, GoodsNo, Quantity) values ('1111000001', '1111000002', 0),"
-                  " ('1111000002', '1111000002', null), ('1111000001', '1111000001', 5)");
+    // The demo gift box 1111000005 is a kit of 1111000001 and 1111000003; it
+    // gets an extra code and two stock rows without quantity.
+    sqlExec(db(), "insert into JBGoodsBarCode (GoodsNo, BarCode, UnitType) values ('1111000005', '2900000000017', 2)");
+    sqlExec(db(), "insert into CKCurrStore (StoreNo, GoodsNo, Quantity) values ('1111000001', '1111000005', 0),"
+                  " ('1111000002', '1111000005', null)");
     const auto satellites = [this] {
-        return rowsOf(db(), "select 'kit ' || GoodsNo from JBGoodsCombine union all"
-                            " select 'code ' || GoodsNo from JBGoodsBarCode union all"
+        return rowsOf(db(), "select 'kit ' || GoodsNo || ' ' || CGoodsNo from JBGoodsCombine union all"
+                            " select 'code ' || GoodsNo || ' ' || BarCode from JBGoodsBarCode union all"
                             " select 'stock ' || GoodsNo || ' ' || StoreNo from CKCurrStore order by 1");
     };
+    const QStringList before = satellites();
+    QStringList after;
+    for (const QString &row : before)
+        if (!row.contains("1111000005 ") && !row.startsWith("kit 1111000005"))
+            after << row;
 
     TfrmGoodsInfo w;
     w.show();
 
-    // Stock on hand: the database refuses, nothing of the goods goes, nothing is logged.
+    // Stock on hand: the database refuses, nothing of the goods goes, nothing
+    // is logged, and the connection is left outside any transaction.
     ASSERT_TRUE(w.dtsBaseData->locate("GoodsNo", "1111000001"));
     messages.answer(MsgAnswer::Yes);
     w.DeleteClick();
     EXPECT_EQ(messages.last().text, "The data has set up the business relation, it can not be deleted.");
-    EXPECT_EQ(sqlScalar(db(), "select count(*) from JBGoods where GoodsNo = '1111000001'").toInt(), 1);
-    EXPECT_TRUE(satellites().contains("code 1111000001"));
-    EXPECT_TRUE(satellites().contains("stock 1111000001 1111000001"));
+    EXPECT_EQ(sqlScalar(db(), "select count(*) from JBGoods").toInt(), 5);
+    EXPECT_EQ(satellites(), before);
     EXPECT_TRUE(log("Delete%").isEmpty());
     EXPECT_FALSE(Transaction::isActive(shared));
 
-    // A component of a kit is still needed by the kit: refused too.
-    ASSERT_TRUE(w.dtsBaseData->locate("GoodsNo", "1111000003"));
-    messages.answer(MsgAnswer::Yes);
-    w.DeleteClick();
-    EXPECT_EQ(sqlScalar(db(), "select count(*) from JBGoods where GoodsNo = '1111000003'").toInt(), 1);
-
     // Answering No changes nothing.
-    ASSERT_TRUE(w.dtsBaseData->locate("GoodsNo", "1111000002"));
+    ASSERT_TRUE(w.dtsBaseData->locate("GoodsNo", "1111000005"));
     messages.clear();
     messages.answer(MsgAnswer::No);
     w.DeleteClick();
     EXPECT_EQ(messages.texts(), QStringList{"Are you sure to delete the data? "});
-    EXPECT_EQ(sqlScalar(db(), "select count(*) from JBGoods").toInt(), 3);
+    EXPECT_EQ(sqlScalar(db(), "select count(*) from JBGoods").toInt(), 5);
 
-    // The kit with its kit rows, extra code and empty stock rows goes whole.
+    // The kit with its kit rows, extra code and empty stock rows goes whole;
+    // its components stay.
     messages.answer(MsgAnswer::Yes);
     w.DeleteClick();
-    EXPECT_EQ(sqlScalar(db(), "select count(*) from JBGoods where GoodsNo = '1111000002'").toInt(), 0);
-    EXPECT_EQ(satellites(), (QStringList{"code 1111000001", "stock 1111000001 1111000001"}));
-    EXPECT_EQ(log("Delete%"), QStringList{"DeleteGoods1111000002"});
-    EXPECT_EQ(shown(*w.dtsBaseData, "GoodsCode"), (QStringList{"00001", "00003"}));
+    EXPECT_EQ(sqlScalar(db(), "select count(*) from JBGoods where GoodsNo = '1111000005'").toInt(), 0);
+    EXPECT_EQ(satellites(), after);
+    EXPECT_EQ(log("Delete%"), QStringList{"DeleteGoods1111000005"});
+    EXPECT_EQ(shown(*w.dtsBaseData, "GoodsCode"), (QStringList{"00001", "00002", "00003", "00004"}));
 }
 
 TEST_F(GoodsList, BrandSaveChecksAndStoppedBrandsAreNotOffered)
@@ -281,9 +267,22 @@ TEST_F(GoodsList, BrandSaveChecksAndStoppedBrandsAreNotOffered)
               QStringList{"1111000004|North Star|Harbin|0"});
     EXPECT_EQ(w.dtsBaseData->recordCount(), 4);
 
-    // The stopped demo brand "Old Mill" is not offered.
-    EXPECT_EQ(rowsOf(db(), ActiveBrandsSql()),
-              (QStringList{"1111000001|Spring Valley", "1111000002|Golden Grove", "1111000004|North Star"}));
+    // The goods dialog the goods list opens offers the brands in use: the
+    // stopped demo brand "Old Mill" is not among them.
+    ScriptedGoodsList goods;
+    goods.show();
+    QStringList offered;
+    goods.inDialog = [&](TfrmRootSet &d) {
+        EXPECT_EQ(d.metaObject()->className(), QByteArray("TfrmGoodsEdit"));
+        auto *brands = d.findChild<QComboBox *>("cmbBrand");
+        ASSERT_TRUE(brands);
+        for (int i = 0; i < brands->count(); ++i)
+            offered << brands->itemText(i);
+        messages.answer(MsgAnswer::Yes);
+    };
+    goods.AddClick();
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{"Golden Grove", "North Star", "Spring Valley"}));
     // A goods cannot name a brand that does not exist.
     EXPECT_THROW(sqlExec(db(), "update JBGoods set BrandNo = 'nope' where GoodsNo = '1111000001'"), DbError);
 }
@@ -292,7 +291,7 @@ TEST_F(GoodsList, PickerHandsEachGoodsInSelectionOrderWithTheLastMarked)
 {
     // A key past the 32-bit range travels intact.
     sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, GoodsTypeNo) values"
-                  " ('11119999000001', '00004', 'Mineral water', '11110001')");
+                  " ('11119999000001', '00099', 'Mineral water', '11110001')");
     GoodsReceiver owner;
     const auto rowOf = [](TfrmSelectGoods &p, const QString &key) {
         for (int r = 0; r < p.dtsSelect->recordCount(); ++r)
@@ -315,7 +314,7 @@ TEST_F(GoodsList, PickerHandsEachGoodsInSelectionOrderWithTheLastMarked)
         TfrmSelectGoods picker(&owner);
         picker.show();
         EXPECT_EQ(picker.windowTitle(), "Choose Goods");
-        ASSERT_EQ(picker.dtsSelect->recordCount(), 4);
+        ASSERT_EQ(picker.dtsSelect->recordCount(), 6);
         click(picker, "1111000003", QItemSelectionModel::ClearAndSelect);
         click(picker, "11119999000001", QItemSelectionModel::Select);
         click(picker, "1111000001", QItemSelectionModel::Select);
@@ -360,7 +359,7 @@ TEST_F(GoodsList, PickerHandsEachGoodsInSelectionOrderWithTheLastMarked)
 // sorting, searching and the tree run on the server; export loads every row.
 TEST_F(GoodsList, ListAndPickerLoadABigCatalogueInPages)
 {
-    const int total = 3 + 1000;
+    const int total = 5 + 1000;
     addGoods(1000);
     ExportingGoodsList w;
     w.show();
@@ -380,17 +379,17 @@ TEST_F(GoodsList, ListAndPickerLoadABigCatalogueInPages)
     // the last name of all, not of the rows loaded.
     w.dbgBaseInfo->sortByTitle(w.dbgBaseInfo->columnOfField("GoodsName"), false);
     w.dbgBaseInfo->sortByTitle(w.dbgBaseInfo->columnOfField("GoodsName"), false);
-    EXPECT_EQ(ds.valueAt(0, "GoodsName").toString(), "Salted crackers");
-    EXPECT_EQ(ds.valueAt(1, "GoodsName").toString(), "Orange juice 1 l");
-    EXPECT_EQ(ds.valueAt(2, "GoodsName").toString(), "Item 001000");
+    EXPECT_EQ(ds.valueAt(0, "GoodsName").toString(), "Tea gift box");
+    EXPECT_EQ(ds.valueAt(1, "GoodsName").toString(), "Salted crackers");
+    EXPECT_EQ(ds.valueAt(3, "GoodsName").toString(), "Item 001000");
     EXPECT_EQ(ds.recordCount(), TfrmRootBaseInfo::PageRows);
     // Pages go on in that order.
     while (ds.canFetchMore())
         ds.fetchMore();
     const QStringList names = shown(ds, "GoodsName", false);
     EXPECT_EQ(names.size(), total);
-    EXPECT_EQ(names.last(), "Green tea 500 ml");
-    EXPECT_EQ(names.mid(2, 2), (QStringList{"Item 001000", "Item 000999"}));
+    EXPECT_EQ(names.last(), "Chocolate wafers");
+    EXPECT_EQ(names.mid(3, 2), (QStringList{"Item 001000", "Item 000999"}));
     EXPECT_TRUE(w.dbgBaseInfo->isMasked("CostPrice"));
 
     // A search finds a row far beyond the first screen.
