@@ -17,6 +17,12 @@ class TfrmSelectGoods : public TfrmMasterDataSelect
 {
     Q_OBJECT
     Q_PROPERTY(int intChangeTap MEMBER intChangeTap)
+    // The names callers of the goods picker set its filter by (the goods
+    // dialog's kit lines): the same values as WhereSelect, CodeFieldValue and
+    // NameFieldValue.
+    Q_PROPERTY(QString strWhereSelect MEMBER WhereSelect)
+    Q_PROPERTY(QString strCodeFieldValue MEMBER CodeFieldValue)
+    Q_PROPERTY(QString strNameFieldValue MEMBER NameFieldValue)
 public:
     explicit TfrmSelectGoods(QWidget *parent = nullptr);
     ~TfrmSelectGoods() override;

@@ -546,12 +546,7 @@ TEST_F(GoodsEdit, ATypedKitCodeIsFoundByNameThenByCodeElseThePickerOpens)
     sqlExec(db(), "update JBGoods set CombineFlag = 1 where GoodsNo in ('1111000002', '1111000004')");
     sqlExec(db(), "update JBGoods set GoodsName = '00004' where GoodsNo = '1111000002'");
     QStringList pickerFilters;
-    WindowClass picker;
-    picker.className = "TfrmSelectGoods";
-    picker.kind = WindowKind::Dialog;
-    picker.mode = WindowOpenMode::Dialog;
-    picker.factory = [](QWidget *owner) -> QWidget * { return new QWidget(owner); };
-    ASSERT_TRUE(WindowRegistry::instance().add(picker));
+    ASSERT_TRUE(WindowRegistry::instance().contains("TfrmSelectGoods"));
     const auto runner = WindowRegistry::instance().setModalRunner([&pickerFilters](QWidget *w) {
         pickerFilters << w->property("strCodeFieldValue").toString() + "|" + w->property("strWhereSelect").toString();
     });
@@ -567,5 +562,4 @@ TEST_F(GoodsEdit, ATypedKitCodeIsFoundByNameThenByCodeElseThePickerOpens)
     EXPECT_EQ(pickerFilters, QStringList{"00003| CombineFlag=1 "});
 
     WindowRegistry::instance().setModalRunner(runner);
-    WindowRegistry::instance().remove("TfrmSelectGoods");
 }
