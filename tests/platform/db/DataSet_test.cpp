@@ -983,3 +983,60 @@ TEST_F(DataSetPg, RefusesKeysTheTableLacksAndTablesThatDoNotExist)
     EXPECT_EQ(table(db()).size(), 3);
     EXPECT_TRUE(ds.hasUpdates());
 }
+
+TEST(DataSetPages, TakeOrderByFindsOnlyATrailingTopLevelOrder)
+{
+    struct Case {
+        QString sql, rest, order;
+    } cases[] = {
+        {"select a from t where x", "select a from t where x", ""},
+        {"select a from t where x order by a, b desc", "select a from t where x ", "a, b desc"},
+        {"select a from t ORDER  BY a;", "select a from t ", "a"},
+        {"select a from (select b from u order by b) t where 1=1", "select a from (select b from u order by b) t where 1=1", ""},
+        {"select 'order by x' from t", "select 'order by x' from t", ""},
+        {"select reorder by from t", "select reorder by from t", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        QString sql = c.sql;
+        EXPECT_EQ(DataSet::takeOrderBy(sql), c.order);
+        EXPECT_EQ(sql, c.rest);
+    }
+}
+
+TEST_F(DataSetPg, PagesComeInOrderAndASortWhileRowsAreMissingIsTheServers)
+{
+    sqlExec(db(), "insert into TstGoods(GoodsNo, GoodsName, Price) select g, 'Item ' || lpad(g::text, 3, '0'),"
+                  " case when g % 4 = 0 then null else g end from generate_series(4, 25) g");
+    DataSet ds;
+    QList<int> appended;
+    QObject::connect(&ds, &DataSet::rowsAppended, [&](int first, int last) { appended << first << last; });
+    ds.openPaged(db(), "select GoodsNo, GoodsName, Price from TstGoods", {}, "goodsno", 10);
+    EXPECT_EQ(ds.recordCount(), 10);
+    EXPECT_TRUE(ds.canFetchMore());
+    EXPECT_EQ(ds.fetchMore(), 10);
+    EXPECT_EQ(appended, (QList<int>{10, 19}));
+    EXPECT_EQ(ds.valueAt(19, "GoodsNo").toInt(), 20);
+    EXPECT_EQ(sqlScalar(db(), "select count(*) from pg_cursors").toInt(), 0);
+    EXPECT_FALSE(Transaction::isActive(db()));
+
+    // Price descending over all 25 rows: NULLs last, as the local sort puts them.
+    ds.sortBy("Price desc");
+    EXPECT_EQ(ds.recordCount(), 10);
+    EXPECT_EQ(ds.valueAt(0, "GoodsNo").toInt(), 25);
+    ds.fetchAll();
+    EXPECT_FALSE(ds.canFetchMore());
+    ASSERT_EQ(ds.recordCount(), 25);
+    EXPECT_TRUE(ds.valueAt(24, "Price").isNull());
+    const QList<int> nullKeys{ds.valueAt(19, "GoodsNo").toInt(), ds.valueAt(24, "GoodsNo").toInt()};
+    EXPECT_EQ(nullKeys, (QList<int>{4, 24})); // ties broken by the key
+    // Every row loaded: the next sort is the data set's own, ascending with NULLs first.
+    ds.sortBy("Price");
+    EXPECT_TRUE(ds.valueAt(0, "Price").isNull());
+    EXPECT_EQ(ds.valueAt(24, "GoodsNo").toInt(), 25);
+
+    // A plain open ends the paged mode.
+    ds.open(db(), "select GoodsNo from TstGoods where GoodsNo < 3");
+    EXPECT_FALSE(ds.canFetchMore());
+    EXPECT_EQ(ds.fetchMore(), 0);
+}
