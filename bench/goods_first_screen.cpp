@@ -51,7 +51,7 @@ void prepare(const QSqlDatabase &db)
                                " (array['11110001', '11110002', '11110003'])[1 + i % 3], 'M' || (i % 50), 'pcs',"
                                " (i % 1000) / 10.0, (i % 700) / 10.0 from generate_series(1, %1) i")
                     .arg(Goods));
-    sqlExec(db, QStringLiteral("analyze JBGoods"));
+    sqlExec(db, QStringLiteral("analyze JBGoods, JBGoodsType"));
 }
 
 // The bare query of the first screen: the window's own text, condition and
