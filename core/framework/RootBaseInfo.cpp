@@ -486,17 +486,3 @@ void TfrmRootBaseInfo::TypeNodeClick(QTreeWidgetItem *item)
     openList(m_base.andWith(AutoCodeBranchCondition(TypeAutoCodeField, node.AutoValue)), false);
 }
 
-QAction *TfrmRootBaseInfo::CopyMenuItem(QMenu *menu, QAction *item)
-{
-    if (!menu || !item)
-        return nullptr;
-    auto *copy = new QAction(item->text(), menu);
-    copy->setObjectName(item->objectName());
-    QPointer<QAction> source(item);
-    QObject::connect(copy, &QAction::triggered, menu, [source] {
-        if (source)
-            source->trigger();
-    });
-    menu->addAction(copy);
-    return copy;
-}

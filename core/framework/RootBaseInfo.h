@@ -141,9 +141,6 @@ public:
     // when an item is shown. Run on every show.
     void LoadAnalysisMenu();
 
-    // Appends to `menu` a new item with the caption, name and click of `item`,
-    // so that it opens what the main-menu command opens.
-    static QAction *CopyMenuItem(QMenu *menu, QAction *item);
 
 protected:
     // Makes the window's edit dialog (owned by this window); none here.

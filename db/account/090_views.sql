@@ -17,6 +17,7 @@ where coalesce(o.OrganCode, '') <> ''
       from (
           select GoodsNo::text as KeyNo from JBGoods
           union all select GoodsTypeNo::text from JBGoodsType
+          union all select BrandNo::text from JBBrand
           union all select ClientNo::text from JBClient
           union all select TypeNo::text from JBClientType
           union all select ClientLevelNo::text from JBClientLevel

@@ -234,6 +234,7 @@ TEST_F(Organ, TheCodeLocksOnceAMasterTableHoldsAKeyMadeUnderIt)
         {"client", "insert into JBClient (ClientNo, ClientCode, ClientName) values ('1000000001', '0001', 'A')"},
         {"client type", "insert into JBClientType (TypeNo, TypeCode, TypeName) values ('10000001', '1', 'A')"},
         {"client level", "insert into JBClientLevel (ClientLevelNo, LevelCode, LevelName) values ('1000000001', '1', 'A')"},
+        {"brand", "insert into JBBrand (BrandNo, BrandCode, BrandName) values ('1000000001', '1', 'A')"},
         {"supplier", "insert into JBSupplier (SupplierNo, SupplierCode, SupplierName) values ('1000000001', '1', 'A')"},
         {"supplier type",
          "insert into JBSupplierType (SupplierTypeNo, SupplierTypeCode, SupplierTypeName) values ('10000001', '1', 'A')"},
