@@ -1,7 +1,10 @@
 #include "FuzzSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +38,19 @@ void startQt(AppKind kind)
         new QGuiApplication(argc, argv);
     else
         new QCoreApplication(argc, argv);
+}
+
+QString scratchPath(const QString &name)
+{
+    // Removed at a normal exit; scripts/fuzz.sh points TMPDIR at a folder of
+    // its own (on tmpfs) and removes what crashed runs leave.
+    static const QTemporaryDir dir;
+    if (!dir.isValid())
+        fail("no temporary folder", dir.errorString());
+    const QString path = dir.filePath(name);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        fail("cannot create a temporary folder", path);
+    return path;
 }
 
 void fail(const char *what, const QString &details)

@@ -18,6 +18,10 @@ enum class AppKind { Core, Gui };
 // thousand. Call from LLVMFuzzerInitialize.
 void startQt(AppKind kind);
 
+// A path in a temporary folder of this process; `name` may hold subfolders,
+// which are created.
+QString scratchPath(const QString &name);
+
 // A broken property: prints what and the details, then aborts, so libFuzzer
 // keeps the input as a crash.
 [[noreturn]] void fail(const char *what, const QString &details = {});
@@ -49,6 +53,15 @@ private:
 };
 
 } // namespace fuzz
+
+// Defines LLVMFuzzerInitialize for a harness that needs only the application
+// object: FUZZ_QT_INIT(Core) or FUZZ_QT_INIT(Gui).
+#define FUZZ_QT_INIT(kind)                                                                                         \
+    extern "C" int LLVMFuzzerInitialize(int *, char ***)                                                           \
+    {                                                                                                              \
+        ::fuzz::startQt(::fuzz::AppKind::kind);                                                                    \
+        return 0;                                                                                                  \
+    }
 
 #define FUZZ_CHECK(condition, details)                                                                             \
     do {                                                                                                           \

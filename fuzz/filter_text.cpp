@@ -68,11 +68,7 @@ int shownRows(const QString &filter, QString *error = nullptr)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::startQt(fuzz::AppKind::Core);
-    return 0;
-}
+FUZZ_QT_INIT(Core)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

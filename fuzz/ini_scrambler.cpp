@@ -13,10 +13,8 @@
 #include "common/IniFile.h"
 #include "common/Scrambler.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include <QHash>
 
 #include <sys/stat.h>
 
@@ -32,20 +30,6 @@ const Setting settings[] = {
     {"SysSet", "servername"}, {"SysSet", "DBName"},         {"Select", "StoreNo"},
     {"AutoSet", "AutoTime"},  {"HostedServer", "ServerListAddress1"}, {"SysSet", "adm"},
 };
-
-QString settingsPath()
-{
-    // On tmpfs when there is one: every save is flushed to disk.
-    static QTemporaryDir *dir = [] {
-        const QString shm = QStringLiteral("/dev/shm");
-        auto *d = QFileInfo(shm).isWritable() ? new QTemporaryDir(shm + QStringLiteral("/velto-fuzz-XXXXXX"))
-                                              : new QTemporaryDir();
-        if (!d->isValid())
-            fuzz::fail("no temporary folder");
-        return d;
-    }();
-    return dir->filePath(QStringLiteral("ConfigServer.ini"));
-}
 
 QString oneLine(QString v)
 {
@@ -67,11 +51,7 @@ QHash<QString, QString> allSettings(const IniFile &ini)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::startQt(fuzz::AppKind::Core);
-    return 0;
-}
+FUZZ_QT_INIT(Core)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -90,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(EncodeText(DecodeText(value)) == value, QStringLiteral("scramble(unscramble(x)) != x"));
 
     // A file from outside, a value and a password written into it.
-    const QString path = settingsPath();
+    const QString path = fuzz::scratchPath(QStringLiteral("ConfigServer.ini"));
     QFile::remove(path);
     {
         QFile f(path);

@@ -8,7 +8,7 @@
 // D date-time) and the format pattern.
 #include "FuzzSupport.h"
 
-#include "core/routines/Prices.h"
+#include "ReportFunctionsSupport.h"
 #include "platform/report/ReportExpression.h"
 
 #include <limits>
@@ -48,15 +48,7 @@ ReportMapContext sampleContext()
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fuzz::startQt(fuzz::AppKind::Core);
-    ReportFunctions::registerFunction(
-        QStringLiteral("ChangeToCh"),
-        [](const QVariantList &args) {
-            const QVariant amount = args.value(0);
-            if (amount.typeId() == QMetaType::QString)
-                return QVariant(AmountInChinese(amount.toString().trimmed()));
-            return QVariant(AmountInChinese(amount.toDouble()));
-        },
-        1, 1);
+    fuzz::registerChangeToCh();
     return 0;
 }
 

@@ -10,28 +10,11 @@
 #include "common/HostedServer.h"
 #include "platform/db/DbError.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 namespace
 {
-
-// A folder holding UploadFile/db.xml, on tmpfs when there is one.
-const QTemporaryDir &listFolder()
-{
-    static QTemporaryDir *dir = [] {
-        const QString shm = QStringLiteral("/dev/shm");
-        auto *d = QFileInfo(shm).isWritable() ? new QTemporaryDir(shm + QStringLiteral("/velto-fuzz-XXXXXX"))
-                                              : new QTemporaryDir();
-        if (!d->isValid() || !QDir(d->path()).mkpath(QStringLiteral("UploadFile")))
-            fuzz::fail("no temporary folder");
-        return d;
-    }();
-    return *dir;
-}
 
 // True when the document declares a document type before its root element.
 bool hasDocumentType(const QByteArray &document)
@@ -53,11 +36,7 @@ bool hasDocumentType(const QByteArray &document)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::startQt(fuzz::AppKind::Core);
-    return 0;
-}
+FUZZ_QT_INIT(Core)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -65,14 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool second = in.byte() & 1;
     const QByteArray document = in.rest();
 
-    const QTemporaryDir &dir = listFolder();
+    const QString path = fuzz::scratchPath(QStringLiteral("list/UploadFile/db.xml"));
     {
-        QFile f(dir.filePath(QStringLiteral("UploadFile/db.xml")));
+        QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(document) != document.size())
             fuzz::fail("cannot write the server list");
     }
     HostedServerSettings settings;
-    settings.ServerListAddress1 = dir.path();
+    settings.ServerListAddress1 = fuzz::scratchPath(QStringLiteral("list"));
     settings.ServerListTimeout = 5;
     try {
         const ServerListEntry e = ReadServerList(1, second, settings);

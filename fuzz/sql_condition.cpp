@@ -43,11 +43,7 @@ QString lower(const QString &s)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::startQt(fuzz::AppKind::Core);
-    return 0;
-}
+FUZZ_QT_INIT(Core)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -64,11 +64,7 @@ QString firstDifference(const ReportTemplate &a, const ReportTemplate &b)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::startQt(fuzz::AppKind::Gui);
-    return 0;
-}
+FUZZ_QT_INIT(Gui)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -4,7 +4,7 @@
 // crash; a template that cannot print reports why.
 #include "FuzzSupport.h"
 
-#include "core/routines/Prices.h"
+#include "ReportFunctionsSupport.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportExpression.h"
 #include "platform/report/ReportTemplate.h"
@@ -64,16 +64,7 @@ ReportData sampleData()
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fuzz::startQt(fuzz::AppKind::Gui);
-    // As the programs register it at start-up.
-    ReportFunctions::registerFunction(
-        QStringLiteral("ChangeToCh"),
-        [](const QVariantList &args) {
-            const QVariant amount = args.value(0);
-            if (amount.typeId() == QMetaType::QString)
-                return QVariant(AmountInChinese(amount.toString().trimmed()));
-            return QVariant(AmountInChinese(amount.toDouble()));
-        },
-        1, 1);
+    fuzz::registerChangeToCh();
     return 0;
 }
 
