@@ -1,7 +1,8 @@
 // Amounts in Chinese capital numerals (AmountInChinese), from decimal text as
 // numeric columns deliver it and from doubles. Text that is no decimal number
-// gives an empty text; anything else is written only with the numerals and
-// units of the system, ends with 整, 角 or 分, and the double form equals the
+// (ASCII digits) gives an empty text, and so does an amount of more than 40
+// integer digits; anything else is written only with the numerals and units
+// of the system and ends with 整, 角 or 分, and the double form equals the
 // text form of its shortest decimal text.
 //
 // Input: a first byte choosing the form (even: the rest is decimal text; odd:
@@ -18,8 +19,29 @@
 namespace
 {
 
+// Integer digits of a decimal text, leading zeros aside.
+qsizetype integerDigits(const QString &decimal)
+{
+    QString whole = decimal.trimmed();
+    if (whole.startsWith(QLatin1Char('+')) || whole.startsWith(QLatin1Char('-')))
+        whole.remove(0, 1);
+    whole = whole.left(whole.indexOf(QLatin1Char('.')) < 0 ? whole.size() : whole.indexOf(QLatin1Char('.')));
+    qsizetype i = 0;
+    while (i < whole.size() && whole.at(i) == QLatin1Char('0'))
+        ++i;
+    return whole.size() - i;
+}
+
+// The words of a decimal amount: none only when it is too long (rounding may
+// carry into a 41st digit).
 void checkWords(const QString &words, const QString &input)
 {
+    if (integerDigits(input) > 40)
+        FUZZ_CHECK(words.isEmpty(), QStringLiteral("\"%1\" has more than 40 integer digits").arg(input));
+    if (words.isEmpty()) {
+        FUZZ_CHECK(integerDigits(input) >= 40, QStringLiteral("\"%1\" gives no words").arg(input));
+        return;
+    }
     static const QString allowed = QStringLiteral("零壹贰叁肆伍陆柒捌玖拾佰仟万亿元角分整负");
     for (QChar c : words)
         FUZZ_CHECK(allowed.contains(c), QStringLiteral("\"%1\" gives \"%2\"").arg(input, words));
@@ -51,7 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString text = QString::fromUtf8(in.rest());
     const QString words = AmountInChinese(text);
-    // ASCII digits only: other scripts' digits are no amount the program writes.
     static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
     if (decimal.match(text.trimmed()).hasMatch())
         checkWords(words, text);
