@@ -1,5 +1,7 @@
 #include "common/IniFile.h"
 
+#include <QStringDecoder>
+
 // Only the narrow-character store is used; values are kept as UTF-8 bytes, so
 // no wide-character converter is needed. Debian's header keeps the template
 // bodies behind SI_IMPLEMENTATION; this file instantiates what it uses, so no
@@ -69,11 +71,47 @@ QByteArray storedForm(const QString &value)
     return (quote ? QLatin1Char('"') + v + QLatin1Char('"') : v).toUtf8();
 }
 
-// The value of a line as the file holds it.
+// The value of a line as the file holds it. A byte-order mark at its start
+// is part of the value (QString::fromUtf8 would drop it).
 QString valueOf(const char *stored)
 {
-    const QString text = QString::fromUtf8(stored);
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decode(QByteArrayView(stored));
     return quotesDropped(text) ? text.mid(1, text.size() - 2) : text;
+}
+
+// The file's text as the INI reader should see it: lines end in "\n" (a
+// lone "\r" ends a line too), a byte-order mark at the start of a line is
+// dropped (only one at the file's start means anything), and a section
+// header that lacks its "]" ends at its line, so the settings below it stay
+// in that section and the file reads the same after every save.
+QByteArray normalisedText(const QByteArray &bytes)
+{
+    static const QByteArray bom("\xEF\xBB\xBF");
+    QByteArray text = bytes;
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        const bool last = end < 0;
+        if (last)
+            end = text.size();
+        QByteArray line = text.mid(start, end - start);
+        while (line.startsWith(bom))
+            line.remove(0, bom.size());
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith('[') && !trimmed.contains(']'))
+            line = trimmed + ']';
+        out += line;
+        if (last)
+            break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
 }
 
 QString sysError(int err)
@@ -162,8 +200,8 @@ void IniFile::reload()
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return;
-    // LoadData drops a UTF-8 byte-order mark itself.
-    m_loaded = d->ini.LoadData(bytes.constData(), size_t(bytes.size())) >= 0;
+    const QByteArray text = normalisedText(bytes);
+    m_loaded = d->ini.LoadData(text.constData(), size_t(text.size())) >= 0;
     if (!m_loaded)
         d->ini.Reset();
 }

@@ -404,6 +404,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
 TfrmMain::~TfrmMain()
 {
+    // The MDI area outlives this body: sub-windows it activates while Qt
+    // destroys them must not reach this window's handlers.
+    if (m_mdi)
+        m_mdi->disconnect(this);
     ClearDesignMenuToggle(this);
     if (WindowRegistry::instance().mdiArea() == m_mdi)
         WindowRegistry::instance().setMdiArea(nullptr);

@@ -123,7 +123,13 @@ ReportDesigner::ReportDesigner(QWidget *parent)
     updateActions();
 }
 
-ReportDesigner::~ReportDesigner() = default;
+ReportDesigner::~ReportDesigner()
+{
+    // The model and the child widgets outlive this body: what they signal while
+    // Qt destroys them must not reach this window's handlers.
+    if (m_model)
+        m_model->undoStack()->disconnect(this);
+}
 
 QString ReportDesigner::fileFilter()
 {

@@ -27,8 +27,10 @@ namespace
 
 // A pull generator: the band sequence of a report is written as nested loops
 // and suspended after every band, so that layout can stop after any page.
-template <typename T>
-class Generator
+// Every value is yielded from a named local (co_yield std::move(step)):
+// g++ 12 destroys the temporary of "co_yield Step{...}" twice, which freed the
+// linked detail rows a step shares while they were still in use.
+template <typename T> class Generator
 {
 public:
     struct promise_type {
@@ -154,13 +156,13 @@ struct CompiledObject {
 
 // The designed geometry of a band's objects, for stretching (see stretchBand).
 struct StretchPlan {
-    std::vector<int> top, bottom;       // per object, relative to the band
-    std::vector<char> stretching;       // a text with autoStretch
-    std::vector<char> follows;          // may take another height than designed
-    std::vector<int> byTop, byBottom;   // objects sorted by top, by bottom
-    std::vector<int> bottoms;           // distinct bottoms of the stretching texts, ascending
-    std::vector<int> slot;              // stretching texts: their bottom's index in `bottoms`
-    std::vector<int> mateFrom;          // following objects: first index in `bottoms` below their top
+    std::vector<int> top, bottom;     // per object, relative to the band
+    std::vector<char> stretching;     // a text with autoStretch
+    std::vector<char> follows;        // may take another height than designed
+    std::vector<int> byTop, byBottom; // objects sorted by top, by bottom
+    std::vector<int> bottoms;         // distinct bottoms of the stretching texts, ascending
+    std::vector<int> slot;            // stretching texts: their bottom's index in `bottoms`
+    std::vector<int> mateFrom;        // following objects: first index in `bottoms` below their top
 };
 
 struct CompiledBand {
@@ -277,12 +279,13 @@ bool stretchBand(const CompiledBand &cb, BandInstance &inst, const std::vector<q
         for (int k = slotCount - slot; k <= slotCount; k += k & -k)
             tree[size_t(k)] = qMax(tree[size_t(k)], v);
     };
-    auto mates = [&](int fromSlot) { // stretching texts placed so far whose bottom is in slot fromSlot or later
-        qint64 v = 0;
-        for (int k = slotCount - fromSlot; k > 0; k -= k & -k)
-            v = qMax(v, tree[size_t(k)]);
-        return v;
-    };
+    auto mates =
+        [&](int fromSlot) { // stretching texts placed so far whose bottom is in slot fromSlot or later
+            qint64 v = 0;
+            for (int k = slotCount - fromSlot; k > 0; k -= k & -k)
+                v = qMax(v, tree[size_t(k)]);
+            return v;
+        };
 
     qint64 above = 0; // the largest bottom move of the objects that ended so far
     auto finish = [&](int q) {
@@ -380,14 +383,16 @@ void planStretch(CompiledBand &cb)
     std::iota(p.byTop.begin(), p.byTop.end(), 0);
     p.byBottom = p.byTop;
     std::stable_sort(p.byTop.begin(), p.byTop.end(), [&](int a, int b) { return p.top[a] < p.top[b]; });
-    std::stable_sort(p.byBottom.begin(), p.byBottom.end(), [&](int a, int b) { return p.bottom[a] < p.bottom[b]; });
+    std::stable_sort(p.byBottom.begin(), p.byBottom.end(),
+                     [&](int a, int b) { return p.bottom[a] < p.bottom[b]; });
     std::sort(p.bottoms.begin(), p.bottoms.end());
     p.bottoms.erase(std::unique(p.bottoms.begin(), p.bottoms.end()), p.bottoms.end());
     p.slot.assign(n, -1);
     p.mateFrom.assign(n, int(p.bottoms.size()));
     for (int i = 0; i < n; ++i) {
         if (p.stretching[i])
-            p.slot[i] = int(std::lower_bound(p.bottoms.begin(), p.bottoms.end(), p.bottom[i]) - p.bottoms.begin());
+            p.slot[i] =
+                int(std::lower_bound(p.bottoms.begin(), p.bottoms.end(), p.bottom[i]) - p.bottoms.begin());
         if (p.follows[i]) // row mates: stretching texts that end below this object's top
             p.mateFrom[i] =
                 int(std::upper_bound(p.bottoms.begin(), p.bottoms.end(), p.top[i]) - p.bottoms.begin());
@@ -479,7 +484,7 @@ struct ReportDocument::Impl : public ReportEvalContext {
     std::vector<CompiledBand *> titles, pageHeaders, columnHeaders, pageFooters, summaries;
     int defaultSource = -1;
     QHash<QString, QVariant> vars; // case-folded
-    QDateTime printTime; // DATE, TIME and NOW: the same on every page
+    QDateTime printTime;           // DATE, TIME and NOW: the same on every page
     QHash<ResolveKey, Resolved> resolveCache;
     mutable ReportPictureCache pictures; // decoded when painted, at the size painted
 
@@ -497,7 +502,7 @@ struct ReportDocument::Impl : public ReportEvalContext {
     std::optional<Generator<Step>> gen;
     Page cur;
     bool pageOpen = false;
-    qint64 y = 0; // where the next band goes on the open page
+    qint64 y = 0;                      // where the next band goes on the open page
     QSet<const ReportBand *> cutBands; // warned of: cut at the bottom of a page
     int bodyCount = 0;
     std::vector<std::vector<int>> pageRows; // per source: rows printed on the open page
@@ -647,7 +652,8 @@ struct ReportDocument::Impl : public ReportEvalContext {
 
     static QString where(const CompiledObject &co)
     {
-        return QStringLiteral("%1 \"%2\" in band \"%3\"").arg(objectKindWord(co.obj->kind), co.obj->name, co.bandName);
+        return QStringLiteral("%1 \"%2\" in band \"%3\"")
+            .arg(objectKindWord(co.obj->kind), co.obj->name, co.bandName);
     }
 
     void prepareOrThrow()
@@ -677,7 +683,8 @@ struct ReportDocument::Impl : public ReportEvalContext {
             if (!b.dataSource.trimmed().isEmpty()) {
                 cb->source = sourceIndex.value(b.dataSource.trimmed().toCaseFolded(), -1);
                 if (cb->source < 0)
-                    refuse(QStringLiteral("Band \"%1\" prints the data source \"%2\", which this print does not have.")
+                    refuse(QStringLiteral(
+                               "Band \"%1\" prints the data source \"%2\", which this print does not have.")
                                .arg(b.name, b.dataSource));
             } else if (b.type == ReportBand::Type::MasterData && sources.size() == 1) {
                 cb->source = 0;
@@ -694,7 +701,8 @@ struct ReportDocument::Impl : public ReportEvalContext {
                     co.lineSpacing = fm.lineSpacing();
                     co.maxCharWidth = fm.maxWidth();
                 }
-                const bool hasText = o.kind == ReportObject::Kind::Text || o.kind == ReportObject::Kind::Barcode ||
+                const bool hasText = o.kind == ReportObject::Kind::Text ||
+                                     o.kind == ReportObject::Kind::Barcode ||
                                      (o.kind == ReportObject::Kind::Picture && !o.text.trimmed().isEmpty());
                 if (hasText) {
                     QString err;
@@ -764,7 +772,8 @@ struct ReportDocument::Impl : public ReportEvalContext {
                 if (current)
                     current->details.push_back(cb);
                 else
-                    warnings << QStringLiteral("Detail band \"%1\" has no master band above it and does not print.")
+                    warnings << QStringLiteral(
+                                    "Detail band \"%1\" has no master band above it and does not print.")
                                     .arg(cb->band->name);
                 break;
             case ReportBand::Type::GroupFooter:
@@ -891,11 +900,15 @@ struct ReportDocument::Impl : public ReportEvalContext {
     {
         for (Section &s : sections) {
             auto g = sectionSteps(s);
-            while (g.next())
-                co_yield g.value();
+            while (g.next()) {
+                Step step = g.value();
+                co_yield std::move(step);
+            }
         }
-        for (CompiledBand *b : summaries)
-            co_yield Step{b, wholeSource(b->own), 1, -1};
+        for (CompiledBand *b : summaries) {
+            Step step{b, wholeSource(b->own), 1, -1};
+            co_yield std::move(step);
+        }
     }
 
     Generator<Step> detailSteps(Section &s)
@@ -924,7 +937,10 @@ struct ReportDocument::Impl : public ReportEvalContext {
             const int n = sc.size();
             for (int i = 0; i < n; ++i) {
                 rows[ds] = sc.row(i);
-                co_yield Step{det, sc, i + 1, sc.row(i)};
+                {
+                    Step step{det, sc, i + 1, sc.row(i)};
+                    co_yield std::move(step);
+                }
             }
         }
     }
@@ -934,12 +950,19 @@ struct ReportDocument::Impl : public ReportEvalContext {
         const int src = s.master->source;
         if (src < 0) {
             // No data source: the master band prints once.
-            co_yield Step{s.master, Scope(), 1, -1};
+            {
+                Step step{s.master, Scope(), 1, -1};
+                co_yield std::move(step);
+            }
             auto g = detailSteps(s);
-            while (g.next())
-                co_yield g.value();
-            if (s.masterFooter)
-                co_yield Step{s.masterFooter, Scope(), 1, -1};
+            while (g.next()) {
+                Step step = g.value();
+                co_yield std::move(step);
+            }
+            if (s.masterFooter) {
+                Step step{s.masterFooter, Scope(), 1, -1};
+                co_yield std::move(step);
+            }
             co_return;
         }
         const int n = sources[src]->rowCount();
@@ -993,7 +1016,10 @@ struct ReportDocument::Impl : public ReportEvalContext {
                     sc.source = src;
                     sc.begin = groupStart[g];
                     sc.end = r;
-                    co_yield Step{s.footers[g], sc, sc.size(), -1};
+                    {
+                        Step step{s.footers[g], sc, sc.size(), -1};
+                        co_yield std::move(step);
+                    }
                 }
             }
             rows[src] = r;
@@ -1003,13 +1029,21 @@ struct ReportDocument::Impl : public ReportEvalContext {
                 sc.source = src;
                 sc.begin = r;
                 sc.end = groupEnd(g, r);
-                co_yield Step{s.headers[g], sc, 1, -1};
+                {
+                    Step step{s.headers[g], sc, 1, -1};
+                    co_yield std::move(step);
+                }
             }
             rows[src] = r;
-            co_yield Step{s.master, wholeSource(src), r + 1, r};
+            {
+                Step step{s.master, wholeSource(src), r + 1, r};
+                co_yield std::move(step);
+            }
             auto g = detailSteps(s);
-            while (g.next())
-                co_yield g.value();
+            while (g.next()) {
+                Step step = g.value();
+                co_yield std::move(step);
+            }
         }
         rows[src] = n - 1;
         for (int g = G - 1; g >= 0; --g) {
@@ -1019,10 +1053,15 @@ struct ReportDocument::Impl : public ReportEvalContext {
             sc.source = src;
             sc.begin = groupStart[g];
             sc.end = n;
-            co_yield Step{s.footers[g], sc, sc.size(), -1};
+            {
+                Step step{s.footers[g], sc, sc.size(), -1};
+                co_yield std::move(step);
+            }
         }
-        if (s.masterFooter)
-            co_yield Step{s.masterFooter, wholeSource(src), n, -1};
+        if (s.masterFooter) {
+            Step step{s.masterFooter, wholeSource(src), n, -1};
+            co_yield std::move(step);
+        }
     }
 
     // ---- evaluating a band
@@ -1092,7 +1131,8 @@ struct ReportDocument::Impl : public ReportEvalContext {
                 case ReportObject::Kind::Barcode: {
                     const QString data = co.text->evaluate(*this).trimmed();
                     QString err;
-                    auto sym = data.isEmpty() ? std::nullopt : ReportBarcodeSymbol::encode(o.barcodeType, data, &err);
+                    auto sym = data.isEmpty() ? std::nullopt
+                                              : ReportBarcodeSymbol::encode(o.barcodeType, data, &err);
                     if (sym) {
                         it.kind = Item::Kind::Barcode;
                         it.barcode = std::make_shared<const ReportBarcodeSymbol>(std::move(*sym));
@@ -1154,9 +1194,11 @@ struct ReportDocument::Impl : public ReportEvalContext {
         if (cutBands.contains(b.band))
             return;
         cutBands.insert(b.band);
-        warnings << QStringLiteral("Band \"%1\" is taller than the room on the page and is cut at the bottom of page %2.")
-                        .arg(b.band->name)
-                        .arg(pageNo);
+        warnings
+            << QStringLiteral(
+                   "Band \"%1\" is taller than the room on the page and is cut at the bottom of page %2.")
+                   .arg(b.band->name)
+                   .arg(pageNo);
     }
 
     qint64 pageHeightLimit() const
@@ -1294,8 +1336,8 @@ struct ReportDocument::Impl : public ReportEvalContext {
                 pageNo = s.page;
                 const CompiledObject &co = *it.co;
                 try {
-                    it.lines = wrapText(co.text->evaluate(*this, co.obj->format), co, co.obj->width - 2 * TextInsetX,
-                                        co.obj->wordWrap);
+                    it.lines = wrapText(co.text->evaluate(*this, co.obj->format), co,
+                                        co.obj->width - 2 * TextInsetX, co.obj->wordWrap);
                 } catch (const ReportError &e) {
                     rows = savedRows;
                     throw ReportError(QStringLiteral("The %1: %2.").arg(where(co), e.message()));
@@ -1347,7 +1389,8 @@ struct ReportDocument::Impl : public ReportEvalContext {
 
     // ---- painting
 
-    static QPen pen(int width, const QColor &color, ReportObject::LineStyle style = ReportObject::LineStyle::Solid)
+    static QPen pen(int width, const QColor &color,
+                    ReportObject::LineStyle style = ReportObject::LineStyle::Solid)
     {
         QPen p(color);
         p.setWidthF(width); // 0: cosmetic, the device's thinnest line
@@ -1385,7 +1428,8 @@ struct ReportDocument::Impl : public ReportEvalContext {
 
     // Draws the lines of a text that fall inside `visible` (page units): a
     // text of a million lines costs no more to paint than the lines shown.
-    static void paintLines(QPainter &painter, const Item &it, const QColor &color, int alignment, QRectF visible)
+    static void paintLines(QPainter &painter, const Item &it, const QColor &color, int alignment,
+                           QRectF visible)
     {
         const CompiledObject &co = *it.co;
         const QRectF inner = QRectF(it.rect).adjusted(TextInsetX, TextInsetY, -TextInsetX, -TextInsetY);
@@ -1433,16 +1477,16 @@ struct ReportDocument::Impl : public ReportEvalContext {
         QRectF target(it.rect);
         if (it.co->obj->keepAspectRatio) {
             const QSizeF s = QSizeF(size).scaled(target.size(), Qt::KeepAspectRatio);
-            target = QRectF(target.center().x() - s.width() / 2, target.center().y() - s.height() / 2, s.width(),
-                            s.height());
+            target = QRectF(target.center().x() - s.width() / 2, target.center().y() - s.height() / 2,
+                            s.width(), s.height());
         }
         if (!target.intersects(visible))
             return;
         QImage image = it.image;
         if (image.isNull()) {
             const QRectF onDevice = painter.transform().mapRect(target);
-            image = pictures.picture(it.picture,
-                                     QSize(int(std::ceil(onDevice.width())), int(std::ceil(onDevice.height()))));
+            image = pictures.picture(
+                it.picture, QSize(int(std::ceil(onDevice.width())), int(std::ceil(onDevice.height()))));
         }
         if (!image.isNull())
             painter.drawImage(target, image);
@@ -1483,7 +1527,8 @@ struct ReportDocument::Impl : public ReportEvalContext {
                 paintFrame(painter, it.rect, o.frame);
                 break;
             case Item::Kind::Barcode:
-                it.barcode->paint(painter, QRectF(it.rect), o.showBarcodeText, it.co->fontFor(painter.device()));
+                it.barcode->paint(painter, QRectF(it.rect), o.showBarcodeText,
+                                  it.co->fontFor(painter.device()));
                 break;
             case Item::Kind::Error:
                 paintLines(painter, it, QColor(Qt::red), int(Qt::AlignLeft | Qt::AlignTop), visible);
@@ -1497,7 +1542,8 @@ struct ReportDocument::Impl : public ReportEvalContext {
 
 // ================================================================ ReportDocument
 
-ReportDocument::ReportDocument(const ReportTemplate &reportTemplate, const ReportData &data) : d(std::make_unique<Impl>())
+ReportDocument::ReportDocument(const ReportTemplate &reportTemplate, const ReportData &data)
+    : d(std::make_unique<Impl>())
 {
     d->tmpl = reportTemplate;
     d->data = data;
@@ -1621,7 +1667,8 @@ QList<ReportDocument::PlacedText> ReportDocument::pageTexts(int index) const
         return out;
     for (const Item &it : d->pages[index].items) {
         if (it.kind == Item::Kind::Text || it.kind == Item::Kind::Error)
-            out.append(PlacedText{it.co->obj->name, it.co->bandName, it.lines.join(QLatin1Char('\n')), it.rect});
+            out.append(
+                PlacedText{it.co->obj->name, it.co->bandName, it.lines.join(QLatin1Char('\n')), it.rect});
         else if (it.kind == Item::Kind::Barcode)
             out.append(PlacedText{it.co->obj->name, it.co->bandName, it.barcode->readable, it.rect});
     }

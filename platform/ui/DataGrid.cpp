@@ -570,7 +570,21 @@ DataGrid::DataGrid(QWidget *parent, const QString &name) : QTableView(parent)
         corner->installEventFilter(this);
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    // The headers, the footer and the frozen view outlive this body: sections
+    // they resize while Qt destroys them must not reach this grid's handlers.
+    horizontalHeader()->disconnect(this);
+    verticalHeader()->disconnect(this);
+    if (m_footer)
+        horizontalHeader()->disconnect(m_footer);
+    if (m_frozen) {
+        m_frozen->horizontalHeader()->disconnect(this);
+        if (m_footer)
+            m_frozen->horizontalHeader()->disconnect(m_footer);
+        m_frozen->disconnect(this);
+    }
+}
 
 void DataGrid::setDataSet(DataSet *dataSet)
 {

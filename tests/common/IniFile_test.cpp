@@ -163,6 +163,7 @@ TEST_F(IniFileTest, ValuesRoundTripExactly)
         "\"pw\"", "\"\"", "\"", "\"a", "a\"", "\"\"\"", "\"a\" \"b\"", " \"pw\" ", "\t\"q\"\t",
         " lead", "trail ", "  ", "\t", "\"  \"", "a=b;c#d", ";semicolon", "#hash", "C:\\path\\",
         "x\\\"y", "<<<END", "[Other]", "'single'", "密码\"", EncodeText("\"secret\""),
+        QString(QChar(0xFEFF)) + "bom", QStringLiteral("a") + QChar(0xFEFF),
     };
     for (const QString &v : values) {
         const QString file = path(QStringLiteral("RoundTrip.ini"));
@@ -201,4 +202,39 @@ TEST_F(IniFileTest, FilesWrittenBeforeReadTheSame)
     ASSERT_TRUE(WriteIniString(path(), "SysSet", "added", "1"));
     for (const auto &c : cases)
         EXPECT_EQ(ReadIniString(path(), "SysSet", c.key), QString::fromUtf8(c.value)) << c.key;
+}
+
+// Damaged files read the same before and after any save: a section header
+// without its "]" ends at its line (whatever ends the line), and a stray
+// byte-order mark at the start of a line is no part of a key.
+TEST_F(IniFileTest, DamagedFilesReadTheSameAfterEverySave)
+{
+    struct Case {
+        const char *name;
+        QByteArray text;
+        const char *section, *key, *value;
+    } cases[] = {
+        {"header without ] before LF", "[Broken\nadm=1\n[Select]\nStoreNo=7\n", "Broken", "adm", "1"},
+        {"header without ] before CR", "[Broken\radm=1\r[Select]\rStoreNo=7\r", "Broken", "adm", "1"},
+        {"header without ], the section after", "[Broken\nadm=1\n[Select]\nStoreNo=7\n", "Select", "StoreNo", "7"},
+        {"stray mark before a key", "x\n\xEF\xBB\xBF" "a=[1]\nb=2\n", "", "a", "[1]"},
+        {"mark at the file's start", "\xEF\xBB\xBF[SysSet]\nadm=sa\n", "SysSet", "adm", "sa"},
+    };
+    for (const auto &c : cases) {
+        const QString file = path(QStringLiteral("Damaged.ini"));
+        writeFile(file, c.text);
+        const QString first = IniFile(file).value(c.section, c.key);
+        EXPECT_EQ(first, QString::fromUtf8(c.value)) << c.name;
+        for (int save = 0; save < 3; ++save) {
+            IniFile ini(file);
+            ini.setValue("Other", "n", QString::number(save));
+            ASSERT_TRUE(ini.save()) << c.name;
+            EXPECT_EQ(IniFile(file).value(c.section, c.key), first) << c.name << " after save " << save;
+        }
+        const QByteArray once = readFile(file);
+        IniFile again(file);
+        again.setValue("Other", "n", "2");
+        ASSERT_TRUE(again.save());
+        EXPECT_EQ(readFile(file), once) << c.name << ": the file changes with every save";
+    }
 }
