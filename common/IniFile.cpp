@@ -100,8 +100,16 @@ QByteArray normalisedText(const QByteArray &bytes)
         if (last)
             end = text.size();
         QByteArray line = text.mid(start, end - start);
-        while (line.startsWith(bom))
-            line.remove(0, bom.size());
+        // Marks may stand between the blanks a line begins with.
+        qsizetype lead = 0;
+        for (;;) {
+            if (line.mid(lead).startsWith(bom))
+                line.remove(lead, bom.size());
+            else if (lead < line.size() && (line[lead] == ' ' || line[lead] == '\t'))
+                ++lead;
+            else
+                break;
+        }
         const QByteArray trimmed = line.trimmed();
         if (trimmed.startsWith('[') && !trimmed.contains(']'))
             line = trimmed + ']';

@@ -219,6 +219,7 @@ TEST_F(IniFileTest, DamagedFilesReadTheSameAfterEverySave)
         {"header without ], the section after", "[Broken\nadm=1\n[Select]\nStoreNo=7\n", "Select", "StoreNo", "7"},
         {"stray mark before a key", "x\n\xEF\xBB\xBF" "a=[1]\nb=2\n", "", "a", "[1]"},
         {"mark at the file's start", "\xEF\xBB\xBF[SysSet]\nadm=sa\n", "SysSet", "adm", "sa"},
+        {"marks between leading blanks", "\xEF\xBB\xBF \xEF\xBB\xBF[SysSet\radm=sa\r\n", "SysSet", "adm", "sa"},
     };
     for (const auto &c : cases) {
         const QString file = path(QStringLiteral("Damaged.ini"));
