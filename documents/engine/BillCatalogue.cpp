@@ -20,6 +20,8 @@ struct Row {
     QStringList TypeNames;
     const char *HeaderTable;
     const char *LinesTable;
+    const char *HeaderKey;
+    const char *LinesKey;
     const char *BillType;
     TBillPriceRule PriceRule;
     unsigned Traits;
@@ -31,67 +33,107 @@ constexpr TBillPriceRule Sale = TBillPriceRule::Sales;
 
 QList<TBillCatalogueRow> build()
 {
+    // clang-format off
+    // class, caption, bill-type names,
+    //     header / lines table, header / lines key,
+    //     numbering type, price rule, traits
     const Row rows[] = {
         // Purchase
-        {"TfrmBuyOrder", "Purchase Order", {"Purchase Order"}, "JHOrder", "JHOrderDetail", "JHOrder", Buy, HighestPrice},
-        {"TfrmBuyReturnOrder", "Purchase Return Order", {"Purchase Return Order"}, "JHReOrder", "JHReOrderDetail",
+        {"TfrmBuyOrder", "Purchase Order", {"Purchase Order"},
+         "JHOrder", "JHOrderDetail", "SQLJHOrder", "SQLJHOrderDetail",
+         "JHOrder", Buy, HighestPrice},
+        {"TfrmBuyReturnOrder", "Purchase Return Order", {"Purchase Return Order"},
+         "JHReOrder", "JHReOrderDetail", "SQLJHReOrder", "SQLJHReORderDetail",
          "JHReOrder", Buy, NoTrait},
         {"TfrmCKJHOrder", "Purchase Bill", {"Purchase receiving in-warehouse", "Purchase return out-warehouse"},
-         "CKJHCheck", "CKJHCheckDetail", "CKJHCheck", Buy, NoTrait},
-        {"TfrmJHExpense", "Purchase Expense Bill", {"Purchase Expense Bill"}, "JHExpense", "JHExpenseDetail",
+         "CKJHCheck", "CKJHCheckDetail", "SQLCKJHCheck", "SQLCKJHCheckeDetail",
+         "CKJHCheck", Buy, NoTrait},
+        {"TfrmJHExpense", "Purchase Expense Bill", {"Purchase Expense Bill"},
+         "JHExpense", "JHExpenseDetail", "SQLJHExpense", "SQLJHExpenseDetail",
          "JHExpense", NoPrice, NoTrait},
-        {"TfrmJHPay", "Payment Bill", {"Payment Bill"}, "JHPay", "JHPayDetail", "JHPay", NoPrice, NoTrait},
-        // Sales
-        {"TfrmSaleOrder", "Sales Order", {"Sales Order"}, "XSOrder", "XSOrderDetail", "XSOrder", Sale, NoTrait},
-        {"TfrmSaleReturnOrder", "Sales Return Order", {"Sales Return Order"}, "XSReOrder", "XSReOrderDetail",
+        {"TfrmJHPay", "Payment Bill", {"Payment Bill"},
+         "JHPay", "JHPayDetail", "SQLJHPay", "SQLJHPayDetail",
+         "JHPay", NoPrice, NoTrait},
+        // Sales; the expense bill numbers with a type spelt differently from its table.
+        {"TfrmSaleOrder", "Sales Order", {"Sales Order"},
+         "XSOrder", "XSOrderDetail", "SQLXSOrder", "SQLXSOderDetail",
+         "XSOrder", Sale, NoTrait},
+        {"TfrmSaleReturnOrder", "Sales Return Order", {"Sales Return Order"},
+         "XSReOrder", "XSReOrderDetail", "SQLXSReOrder", "SQLXSReOrderDetail",
          "XSReOrder", Sale, NoTrait},
-        {"TfrmCKXSOrder", "Sales Bill", {"Sales deliver out-warehouse", "Sales return in-warehouse"}, "CKXSCheck",
-         "CKXSCheckDetail", "CKXSCheck", Sale, NoTrait},
-        // The sales expense bill numbers with a type spelt differently from its table.
-        {"TfrmXSExpense", "Sales Expense Bill", {"Sales Expense Bill"}, "XSExpense", "XSExpenseDetail", "XSExpens",
-         NoPrice, NoTrait},
-        {"TfrmXSPay", "Gathering Bill", {"Gathering Bill"}, "XSReceive", "XSReceiveDetail", "XSReceive", NoPrice,
-         NoTrait},
-        // Point of sale: the viewer of the front-desk bills (their tables come
-        // with the point-of-sale tables).
-        {"TfrmQTSaleOrder", "POS Bill query", {}, "QTSaleOrder", "QTSaleOrderDetail", "XSOrder", NoPrice, NoTrait},
+        {"TfrmCKXSOrder", "Sales Bill", {"Sales deliver out-warehouse", "Sales return in-warehouse"},
+         "CKXSCheck", "CKXSCheckDetail", "SQLCKXSCheck", "SQLCKXSCheckeDetail",
+         "CKXSCheck", Sale, NoTrait},
+        {"TfrmXSExpense", "Sales Expense Bill", {"Sales Expense Bill"},
+         "XSExpense", "XSExpenseDetail", "SQLXSExpense", "SQLXSExpenseDetail",
+         "XSExpens", NoPrice, NoTrait},
+        {"TfrmXSPay", "Gathering Bill", {"Gathering Bill"},
+         "XSReceive", "XSReceiveDetail", "SQLXSPay", "SQLXSPayDetail",
+         "XSReceive", NoPrice, NoTrait},
+        // Point of sale: the viewer of the front-desk bills (their tables come with
+        // the point-of-sale tables).
+        {"TfrmQTSaleOrder", "POS Bill query", {},
+         "QTSaleOrder", "QTSaleOrderDetail", "SQLQTSaleOrder", "SQLQTSaleOrderDetail",
+         "XSOrder", NoPrice, NoTrait},
         // Stock
-        {"TfrmInitStoreGoods", "Input Beginning Stock", {"Input Beginning Stock"}, "CKInitStore", "CKInitStoreDetail",
+        {"TfrmInitStoreGoods", "Input Beginning Stock", {"Input Beginning Stock"},
+         "CKInitStore", "CKInitStoreDetail", "SQLCKInitStore", "SQLCKInitStoreDetail",
          "CKInitStore", NoPrice, CostFromCK},
-        {"TfrmCKMove", "Warehouse Allocation Bill", {"Warehouse Allocation Bill"}, "CKMove", "CKMoveDetail", "CKMove",
-         NoPrice, StandardSale},
-        {"TfrmCKOtherInOut", "Other In-and-Out Bill", {"Other In-and-Out Bill"}, "CKOtherInOut",
-         "CKOtherInOutDetail", "CKOtherInOut", NoPrice, NoTrait},
-        {"TfrmCKCombine", "Assembling   Bill", {"Assembling Bill"}, "CKCombine", "CKCombineDetail", "CKCombine",
-         NoPrice, NoTrait},
-        {"TfrmCKDepart", "Teardown Bill", {"Teardown Bill"}, "CKDepart", "CKDepartDetail", "CKDepart", NoPrice,
-         NoTrait},
-        {"TfrmSCTakeMaterial", "Taken-material Bill", {"Taken-material Bill"}, "SCTakeMaterial",
-         "SCTakeMaterialDetail", "SCTakeMaterial", NoPrice, NoTrait},
-        {"TfrmReturnMaterial", "Returned-material  Bill", {"Returned-material  Bill"}, "SCReturnMaterial",
-         "SCReturnMaterialDetail", "SCReturnMaterial", NoPrice, NoTrait},
-        {"TfrmCKLose", "Abandon Bill", {"Abandon Bill"}, "CKLose", "CKLoseDetail", "CKLose", NoPrice, NoTrait},
-        {"TfrmCKCheck", "Cehck Bill(first method)", {"Cehck Bill(first method)"}, "CKCheck", "CKCheckDetail",
+        {"TfrmCKMove", "Warehouse Allocation Bill", {"Warehouse Allocation Bill"},
+         "CKMove", "CKMoveDetail", "SQLCKMove", "SQLCKMoveDetail",
+         "CKMove", NoPrice, StandardSale},
+        {"TfrmCKOtherInOut", "Other In-and-Out Bill", {"Other In-and-Out Bill"},
+         "CKOtherInOut", "CKOtherInOutDetail", "SQLCKOtherInOut", "SQLCKOtherInOutDetail",
+         "CKOtherInOut", NoPrice, NoTrait},
+        {"TfrmCKCombine", "Assembling   Bill", {"Assembling Bill"},
+         "CKCombine", "CKCombineDetail", "SQLCKCombine", "SQLCKCombineDetail",
+         "CKCombine", NoPrice, NoTrait},
+        {"TfrmCKDepart", "Teardown Bill", {"Teardown Bill"},
+         "CKDepart", "CKDepartDetail", "SQLCKDepart", "SQLCKDepartDetail",
+         "CKDepart", NoPrice, NoTrait},
+        {"TfrmSCTakeMaterial", "Taken-material Bill", {"Taken-material Bill"},
+         "SCTakeMaterial", "SCTakeMaterialDetail", "SQLSCTakeMaterial", "SQLSCTakeMaterialDetail",
+         "SCTakeMaterial", NoPrice, NoTrait},
+        {"TfrmReturnMaterial", "Returned-material  Bill", {"Returned-material  Bill"},
+         "SCReturnMaterial", "SCReturnMaterialDetail", "SQLSCReturnMaterial", "SQLSCReturnMaterialDetail",
+         "SCReturnMaterial", NoPrice, NoTrait},
+        {"TfrmCKLose", "Abandon Bill", {"Abandon Bill"},
+         "CKLose", "CKLoseDetail", "SQLCKLose", "SQLCKLoseDetail",
+         "CKLose", NoPrice, NoTrait},
+        {"TfrmCKCheck", "Cehck Bill(first method)", {"Cehck Bill(first method)"},
+         "CKCheck", "CKCheckDetail", "SQLCKCheck", "SQLCKCheckeDetail",
          "CKCheck", NoPrice, CountStock},
-        {"TfrmCKAllCheck", "Check Bill(second method)", {"Check Bill(second method)"}, "CKWholeCheck",
-         "CKWholeCheckDetail", "CKWholeCheck", NoPrice, NoTrait},
+        {"TfrmCKAllCheck", "Check Bill(second method)", {"Check Bill(second method)"},
+         "CKWholeCheck", "CKWholeCheckDetail", "SQLCKWholeCheck", "SQLCKWholeCheckDetail",
+         "CKWholeCheck", NoPrice, NoTrait},
         {"TfrmCKInputCheck", "Input Quantity Bill( sencond method)", {"Input Quantity Bill( sencond method)"},
-         "CKSaveCheck", "CKSaveCheckDetail", "CKSaveCheck", NoPrice, NoTrait},
-        {"TfrmCKAdjPrice", "Cost-adjusting Bill", {}, "CKAdjustPc", "CKAdjustPcDetail", "CKAdjustPc", NoPrice,
-         NoTrait},
+         "CKSaveCheck", "CKSaveCheckDetail", "SQLCKSaveCheck", "SQLCKSaveCheckDetail",
+         "CKSaveCheck", NoPrice, NoTrait},
+        {"TfrmCKAdjPrice", "Cost-adjusting Bill", {},
+         "CKAdjustPc", "CKAdjustPcDetail", "SQLCKAdjPrice", "SQLCKAdjPriceDetail",
+         "CKAdjustPc", NoPrice, NoTrait},
         // Finance
-        {"TfrmCWExpense", "Other-Expense Bill", {"Other-Expense Bill"}, "CWExpense", "CWExpenseDetail", "CWExpense",
-         NoPrice, NoTrait},
-        {"TfrmCWIncome", "Other-Income Bill", {"Other-Income Bill"}, "CWInCome", "CWInComeDetail", "CWInCome",
-         NoPrice, Income},
-        {"TfrmCWBank", "Saving && Drawing", {"Saving && Drawing"}, "CWBank", "CWBankDetail", "CWBank", NoPrice,
-         NoTrait},
+        {"TfrmCWExpense", "Other-Expense Bill", {"Other-Expense Bill"},
+         "CWExpense", "CWExpenseDetail", "SQLCWExpense", "SQLCWExpenseDetail",
+         "CWExpense", NoPrice, NoTrait},
+        {"TfrmCWIncome", "Other-Income Bill", {"Other-Income Bill"},
+         "CWInCome", "CWInComeDetail", "SQLCWIncome", "SQLCWIncomeDetail",
+         "CWInCome", NoPrice, Income},
+        {"TfrmCWBank", "Saving && Drawing", {"Saving && Drawing"},
+         "CWBank", "CWBankDetail", "SQLCWBank", "SQLCWBankDetail",
+         "CWBank", NoPrice, NoTrait},
         // Production
-        {"TfrmSCMPlan", "主生产计划", {"主生产计划单"}, "SCMPlan", "", "SCMPlan", NoPrice, NoTrait},
-        {"TfrmSCManuOrder", "加工单", {"生产单"}, "SCManuOrder", "SCManuOrderDetail", "SCManuOrder", NoPrice, NoTrait},
-        {"TfrmSCInStoreOrder", "生产验收入库单", {"生产验收入库单"}, "SCInStoreOrder", "SCInStoreOrderDetail",
+        {"TfrmSCMPlan", "主生产计划", {"主生产计划单"},
+         "SCMPlan", "", "SQLSCMPlan", "",
+         "SCMPlan", NoPrice, NoTrait},
+        {"TfrmSCManuOrder", "加工单", {"生产单"},
+         "SCManuOrder", "SCManuOrderDetail", "SQLSCManuOrder", "SQLSCManuOrderDetail",
+         "SCManuOrder", NoPrice, NoTrait},
+        {"TfrmSCInStoreOrder", "生产验收入库单", {"生产验收入库单"},
+         "SCInStoreOrder", "SCInStoreOrderDetail", "SQLSCInStoreOrder", "SQLSCInStoreOrderDetail",
          "SCInStoreOrder", NoPrice, NoTrait},
     };
+    // clang-format on
     QList<TBillCatalogueRow> list;
     for (const Row &r : rows) {
         TBillCatalogueRow row;
@@ -101,6 +143,8 @@ QList<TBillCatalogueRow> build()
         row.BillTypeNames = r.TypeNames;
         row.HeaderTable = QString::fromUtf8(r.HeaderTable);
         row.LinesTable = QString::fromUtf8(r.LinesTable);
+        row.HeaderKey = QString::fromUtf8(r.HeaderKey);
+        row.LinesKey = QString::fromUtf8(r.LinesKey);
         row.BillType = QString::fromUtf8(r.BillType);
         row.PriceRule = r.PriceRule;
         row.HighestPriceHint = r.Traits & HighestPrice;

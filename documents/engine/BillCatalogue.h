@@ -25,6 +25,8 @@ struct TBillCatalogueRow {
     QStringList BillTypeNames; // names by which a query window opens a bill of this window
     QString HeaderTable;       // strMTableName
     QString LinesTable;        // strDTableName; empty for a bill without lines
+    QString HeaderKey;         // strMDataSQL, the dictionary key of the header query
+    QString LinesKey;          // strDDataSQL; empty for a bill without lines
     QString BillType;          // JBBill.BillName used for numbering (strJBBillName)
     TBillPriceRule PriceRule = TBillPriceRule::None;
     bool HighestPriceHint = false;  // a price above the goods' highest purchase price is pointed out

@@ -11,16 +11,17 @@ namespace
 // and the reports of the bills ("TfrmQry…").
 bool isBillWindow(const QString &WindowClass)
 {
-    static const QSet<QString> notBills{"TfrmSCBom", "TfrmSCCBOM", "TfrmQryMaterialAny", "TfrmAutoCreatePlan",
-                                        "TfrmSCSOmrpBala", "TfrmMRPCalculate", "TfrmQTDaySale_Total"};
+    static const QSet<QString> notBills{"TfrmSCBom",          "TfrmSCCBOM",      "TfrmQryMaterialAny",
+                                        "TfrmAutoCreatePlan", "TfrmSCSOmrpBala", "TfrmMRPCalculate",
+                                        "TfrmQTDaySale_Total"};
     return !WindowClass.startsWith(QLatin1String("TfrmQry")) && !notBills.contains(WindowClass);
 }
 
 // The menus holding the bill windows and their reports.
 bool inDocumentMenu(const TMainMenuEntry &e)
 {
-    static const QSet<QString> menus{"NJH", "NXS", "NCK", "NCKTakeMaterial", "N72", "NCW", "NSC", "NSCMain",
-                                     "NJBInitStore"};
+    static const QSet<QString> menus{"NJH", "NXS", "NCK",     "NCKTakeMaterial", "N72",
+                                     "NCW", "NSC", "NSCMain", "NJBInitStore"};
     return menus.contains(e.Parent) || e.WindowClass == QLatin1String("TfrmQTSaleOrder");
 }
 } // namespace
@@ -59,6 +60,8 @@ TEST(BillCatalogue, RowsAreUniqueAndComplete)
         classes.insert(row.WindowClass.toLower());
         EXPECT_FALSE(row.HeaderTable.isEmpty()) << what;
         EXPECT_FALSE(row.BillType.isEmpty()) << what;
+        EXPECT_TRUE(row.HeaderKey.startsWith(QLatin1String("SQL"))) << what;
+        EXPECT_EQ(row.LinesKey.isEmpty(), row.LinesTable.isEmpty()) << what;
         for (const QString &t : {row.HeaderTable, row.LinesTable}) {
             if (t.isEmpty())
                 continue;

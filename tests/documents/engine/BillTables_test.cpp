@@ -14,66 +14,114 @@
 
 namespace
 {
+// A header: the number, date, operator, department, employee and memo, its
+// own columns, then the audit stamp and the reversal marks.
+QStringList header(const QStringList &own)
+{
+    return QStringList{"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo"} + own +
+           QStringList{"CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"};
+}
+
+// Lines: the number of the bill and of the line, then their own columns.
+QStringList lines(const QStringList &own)
+{
+    return QStringList{"OrderNo", "SerialNo"} + own;
+}
+
+// Goods lines: the goods, quantities, units, prices and amounts the line
+// calculator keeps, then their own columns.
+QStringList goodsLines(const QStringList &own)
+{
+    return lines(QStringList{"GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate",
+                             "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount",
+                             "CKPrice", "CKAmount", "Memo"} +
+                 own);
+}
+
 // Bill table -> its columns (the display names of master data and goods are
 // joined by the windows' dictionary texts, not stored).
 const std::map<QString, QStringList> &billTables()
 {
     static const std::map<QString, QStringList> tables = {
-        {"JHOrder", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "SupplierNo", "StoreNo", "DeliveryDate", "SettleTypeFlag", "PreAmount", "RePayType", "Amount", "TaxAmount", "FinishFlag", "StopFlag", "RecordCount", "BuyAmount", "CKJHCheckOrderNo", "JHPayOrderNo", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"JHOrderDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo", "BuyAmount", "InStoreQty", "ReturnQty"}},
-        {"XSOrder", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "ClientNo", "StoreNo", "DeliveryDate", "SettleTypeFlag", "PreAmount", "RePayType", "Amount", "TaxAmount", "FinishFlag", "StopFlag", "RecordCount", "SaleAmount", "CKAmount", "CKXSCheckOrderNo", "XSReceiveOrderNo", "tmpAdjAmount", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"XSOrderDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo", "SaleAmount", "OutStoreQty", "ReturnQty", "PlanFlag"}},
-        {"JHReOrder", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "SupplierNo", "StoreNo", "Discount", "TaxRate", "ReturnOrderNo", "SettleTypeFlag", "PreAmount", "RePayType", "Amount", "TaxAmount", "FinishFlag", "StopFlag", "RecordCount", "BuyAmount", "CKJHCheckOrderNo", "JHPayOrderNo", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"JHReOrderDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo", "BuyAmount", "RelateOrderNo", "OrderSerialNo", "InStoreQty"}},
-        {"XSReOrder", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "ClientNo", "StoreNo", "Discount", "TaxRate", "ReturnOrderNo", "SettleTypeFlag", "PreAmount", "RePayType", "Amount", "TaxAmount", "FinishFlag", "StopFlag", "RecordCount", "SaleAmount", "CKAmount", "CKXSCheckOrderNo", "XSReceiveOrderNo", "tmpAdjAmount", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"XSReOrderDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo", "SaleAmount", "RelateOrderNo", "OrderSerialNo", "OutStoreQty"}},
-        {"CKJHCheck", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "SupplierNo", "StoreNo", "InOutTypeNo", "BillOrderNo", "CollateType", "PatchAmount", "RePayType", "PayAmount", "AdjustAmount", "Amount", "CKAmount", "RecordCount", "JHPayOrderNo", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"CKJHCheckDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo", "BuyAmount", "PatchPrice", "PatchAmount", "RelatedOrderNo", "OrderSerialNo"}},
-        {"CKXSCheck", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "ClientNo", "StoreNo", "InOutTypeNo", "BillOrderNo", "CollateType", "PatchAmount", "RePayType", "PayAmount", "AdjustAmount", "Amount", "CKAmount", "RecordCount", "XSReceiveOrderNo", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"CKXSCheckDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo", "SaleAmount", "PatchPrice", "PatchAmount", "RelatedOrderNo", "OrderSerialNo"}},
-        {"JHExpense", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "SupplierNo", "ExpenseType", "CollateType", "RePayType", "Amount", "PayAmount", "AdjustAmount", "JHPayOrderNo", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"JHExpenseDetail", {"OrderNo", "SerialNo", "ExpenseNo", "Amount", "Memo"}},
-        {"XSExpense", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "ClientNo", "ExpenseType", "CollateType", "RePayType", "Amount", "PayAmount", "AdjustAmount", "XSReceiveOrderNo", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"XSExpenseDetail", {"OrderNo", "SerialNo", "ExpenseNo", "Amount", "Memo"}},
-        {"JHPay", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "SupplierNo", "PayType", "RePayType", "BankNo", "Amount", "TAdjustAmount", "LastAmount", "RecordCount", "BillOrderNo", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"JHPayDetail", {"OrderNo", "SerialNo", "PayOrderNo", "TableType", "CollateType", "NowCollated", "Adjust", "Amount", "Memo"}},
-        {"XSReceive", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "ClientNo", "PayType", "RePayType", "BankNo", "Amount", "TAdjustAmount", "LastAmount", "RecordCount", "BillOrderNo", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"XSReceiveDetail", {"OrderNo", "SerialNo", "PayOrderNo", "TableType", "CollateType", "NowCollated", "Adjust", "Amount", "Memo"}},
-        {"CKInitStore", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "StoreNo", "CKAmount", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"CKInitStoreDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo"}},
-        {"CKMove", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "OutStoreNo", "InStoreNo", "Amount", "CKAmount", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"CKMoveDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo"}},
-        {"CKOtherInOut", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "StoreNo", "InOutFlag", "InOutTypeNo", "CKAmount", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"CKOtherInOutDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo"}},
-        {"CKCombine", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "StoreNo", "GoodsNo", "Quantity", "CKPrice", "CKAmount", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"CKCombineDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo"}},
-        {"CKDepart", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "StoreNo", "GoodsNo", "Quantity", "CKPrice", "CKAmount", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"CKDepartDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo"}},
-        {"CKLose", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "StoreNo", "CKAmount", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"CKLoseDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo"}},
-        {"CKCheck", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "StoreNo", "BeginTime", "EndTime", "Amount", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"CKCheckDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo", "AccountQuantity", "RealQuantity"}},
-        {"CKWholeCheck", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "StoreNo", "BeginTime", "EndTime", "Amount", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"CKWholeCheckDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo", "AccountQuantity", "RealQuantity"}},
-        {"CKSaveCheck", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "WholeOrderNo", "StoreNo", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"CKSaveCheckDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo"}},
-        {"CKAdjustPc", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "Amount", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"CKAdjustPcDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo", "CKOPrice", "CkNPrice"}},
-        {"CWExpense", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "RePayType", "Amount", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"CWExpenseDetail", {"OrderNo", "SerialNo", "ExpenseNo", "Amount", "Memo"}},
-        {"CWInCome", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "RePayType", "Amount", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"CWInComeDetail", {"OrderNo", "SerialNo", "ExpenseNo", "Amount", "Memo"}},
-        {"CWBank", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "Amount", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"CWBankDetail", {"OrderNo", "SerialNo", "OutRePayType", "InRePayType", "Amount", "Memo"}},
-        {"SCMPlan", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "GoodsNo", "CKPrice", "Quantity", "FinishDate", "ManuQuantity", "SaleORder", "SOQuantity", "StopFlag", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"SCManuOrder", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "GoodsNo", "CKPrice", "Quantity", "BeginDate", "EndDate", "MPlanOrderNo", "InStoreQty", "InAllFlag", "CKAmount", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"SCManuOrderDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo", "TakeQuantity", "UsedQty"}},
-        {"SCTakeMaterial", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "StoreNo", "CKAmount", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"SCTakeMaterialDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo", "RelatedOrderNo", "OrderSerialNo"}},
-        {"SCReturnMaterial", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "StoreNo", "CKAmount", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"SCReturnMaterialDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo", "RelatedOrderNo", "OrderSerialNo"}},
-        {"SCInStoreOrder", {"OrderNo", "OrderDate", "Operator", "DepartmentNo", "EmployeeNo", "Memo", "StoreNo", "ManuOrderNo", "GoodsNo", "Quantity", "ManuQuantity", "CKAmount", "CKPrice", "CheckFlag", "CheckMan", "CheckDate", "RedFlag", "RedMan", "RedDate", "HasRed"}},
-        {"SCInStoreOrderDetail", {"OrderNo", "SerialNo", "GoodsNo", "Quantity", "UnitQuantity", "Unit", "MixUnit", "UnitRate", "UnitPrice", "OrigPrice", "Price", "DisCount", "TaxRate", "TaxAmount", "Amount", "CKPrice", "CKAmount", "Memo", "TakeQuantity", "UsedQty", "RelateOrderNo", "OrderSerialNo"}},
+        {"JHOrder", header({"SupplierNo", "StoreNo", "DeliveryDate", "SettleTypeFlag", "PreAmount",
+                            "RePayType", "Amount", "TaxAmount", "FinishFlag", "StopFlag", "RecordCount",
+                            "BuyAmount", "CKJHCheckOrderNo", "JHPayOrderNo"})},
+        {"JHOrderDetail", goodsLines({"BuyAmount", "InStoreQty", "ReturnQty"})},
+        {"XSOrder", header({"ClientNo", "StoreNo", "DeliveryDate", "SettleTypeFlag", "PreAmount", "RePayType",
+                            "Amount", "TaxAmount", "FinishFlag", "StopFlag", "RecordCount", "SaleAmount",
+                            "CKAmount", "CKXSCheckOrderNo", "XSReceiveOrderNo", "tmpAdjAmount"})},
+        {"XSOrderDetail", goodsLines({"SaleAmount", "OutStoreQty", "ReturnQty", "PlanFlag"})},
+        {"JHReOrder", header({"SupplierNo", "StoreNo", "Discount", "TaxRate", "ReturnOrderNo",
+                              "SettleTypeFlag", "PreAmount", "RePayType", "Amount", "TaxAmount", "FinishFlag",
+                              "StopFlag", "RecordCount", "BuyAmount", "CKJHCheckOrderNo", "JHPayOrderNo"})},
+        {"JHReOrderDetail", goodsLines({"BuyAmount", "RelateOrderNo", "OrderSerialNo", "InStoreQty"})},
+        {"XSReOrder",
+         header({"ClientNo", "StoreNo", "Discount", "TaxRate", "ReturnOrderNo", "SettleTypeFlag", "PreAmount",
+                 "RePayType", "Amount", "TaxAmount", "FinishFlag", "StopFlag", "RecordCount", "SaleAmount",
+                 "CKAmount", "CKXSCheckOrderNo", "XSReceiveOrderNo", "tmpAdjAmount"})},
+        {"XSReOrderDetail", goodsLines({"SaleAmount", "RelateOrderNo", "OrderSerialNo", "OutStoreQty"})},
+        {"CKJHCheck", header({"SupplierNo", "StoreNo", "InOutTypeNo", "BillOrderNo", "CollateType",
+                              "PatchAmount", "RePayType", "PayAmount", "AdjustAmount", "Amount", "CKAmount",
+                              "RecordCount", "JHPayOrderNo"})},
+        {"CKJHCheckDetail",
+         goodsLines({"BuyAmount", "PatchPrice", "PatchAmount", "RelatedOrderNo", "OrderSerialNo"})},
+        {"CKXSCheck", header({"ClientNo", "StoreNo", "InOutTypeNo", "BillOrderNo", "CollateType",
+                              "PatchAmount", "RePayType", "PayAmount", "AdjustAmount", "Amount", "CKAmount",
+                              "RecordCount", "XSReceiveOrderNo"})},
+        {"CKXSCheckDetail",
+         goodsLines({"SaleAmount", "PatchPrice", "PatchAmount", "RelatedOrderNo", "OrderSerialNo"})},
+        {"JHExpense", header({"SupplierNo", "ExpenseType", "CollateType", "RePayType", "Amount", "PayAmount",
+                              "AdjustAmount", "JHPayOrderNo"})},
+        {"JHExpenseDetail", lines({"ExpenseNo", "Amount", "Memo"})},
+        {"XSExpense", header({"ClientNo", "ExpenseType", "CollateType", "RePayType", "Amount", "PayAmount",
+                              "AdjustAmount", "XSReceiveOrderNo"})},
+        {"XSExpenseDetail", lines({"ExpenseNo", "Amount", "Memo"})},
+        {"JHPay", header({"SupplierNo", "PayType", "RePayType", "BankNo", "Amount", "TAdjustAmount",
+                          "LastAmount", "RecordCount", "BillOrderNo"})},
+        {"JHPayDetail",
+         lines({"PayOrderNo", "TableType", "CollateType", "NowCollated", "Adjust", "Amount", "Memo"})},
+        {"XSReceive", header({"ClientNo", "PayType", "RePayType", "BankNo", "Amount", "TAdjustAmount",
+                              "LastAmount", "RecordCount", "BillOrderNo"})},
+        {"XSReceiveDetail",
+         lines({"PayOrderNo", "TableType", "CollateType", "NowCollated", "Adjust", "Amount", "Memo"})},
+        {"CKInitStore", header({"StoreNo", "CKAmount"})},
+        {"CKInitStoreDetail", goodsLines({})},
+        {"CKMove", header({"OutStoreNo", "InStoreNo", "Amount", "CKAmount"})},
+        {"CKMoveDetail", goodsLines({})},
+        {"CKOtherInOut", header({"StoreNo", "InOutFlag", "InOutTypeNo", "CKAmount"})},
+        {"CKOtherInOutDetail", goodsLines({})},
+        {"CKCombine", header({"StoreNo", "GoodsNo", "Quantity", "CKPrice", "CKAmount"})},
+        {"CKCombineDetail", goodsLines({})},
+        {"CKDepart", header({"StoreNo", "GoodsNo", "Quantity", "CKPrice", "CKAmount"})},
+        {"CKDepartDetail", goodsLines({})},
+        {"CKLose", header({"StoreNo", "CKAmount"})},
+        {"CKLoseDetail", goodsLines({})},
+        {"CKCheck", header({"StoreNo", "BeginTime", "EndTime", "Amount"})},
+        {"CKCheckDetail", goodsLines({"AccountQuantity", "RealQuantity"})},
+        {"CKWholeCheck", header({"StoreNo", "BeginTime", "EndTime", "Amount"})},
+        {"CKWholeCheckDetail", goodsLines({"AccountQuantity", "RealQuantity"})},
+        {"CKSaveCheck", header({"WholeOrderNo", "StoreNo"})},
+        {"CKSaveCheckDetail", goodsLines({})},
+        {"CKAdjustPc", header({"Amount"})},
+        {"CKAdjustPcDetail", goodsLines({"CKOPrice", "CkNPrice"})},
+        {"CWExpense", header({"RePayType", "Amount"})},
+        {"CWExpenseDetail", lines({"ExpenseNo", "Amount", "Memo"})},
+        {"CWInCome", header({"RePayType", "Amount"})},
+        {"CWInComeDetail", lines({"ExpenseNo", "Amount", "Memo"})},
+        {"CWBank", header({"Amount"})},
+        {"CWBankDetail", lines({"OutRePayType", "InRePayType", "Amount", "Memo"})},
+        {"SCMPlan", header({"GoodsNo", "CKPrice", "Quantity", "FinishDate", "ManuQuantity", "SaleORder",
+                            "SOQuantity", "StopFlag"})},
+        {"SCManuOrder", header({"GoodsNo", "CKPrice", "Quantity", "BeginDate", "EndDate", "MPlanOrderNo",
+                                "InStoreQty", "InAllFlag", "CKAmount"})},
+        {"SCManuOrderDetail", goodsLines({"TakeQuantity", "UsedQty"})},
+        {"SCTakeMaterial", header({"StoreNo", "CKAmount"})},
+        {"SCTakeMaterialDetail", goodsLines({"RelatedOrderNo", "OrderSerialNo"})},
+        {"SCReturnMaterial", header({"StoreNo", "CKAmount"})},
+        {"SCReturnMaterialDetail", goodsLines({"RelatedOrderNo", "OrderSerialNo"})},
+        {"SCInStoreOrder",
+         header({"StoreNo", "ManuOrderNo", "GoodsNo", "Quantity", "ManuQuantity", "CKAmount", "CKPrice"})},
+        {"SCInStoreOrderDetail", goodsLines({"TakeQuantity", "UsedQty", "RelateOrderNo", "OrderSerialNo"})},
     };
     return tables;
 }
@@ -89,14 +137,17 @@ std::string failureState(const QSqlDatabase &db, const QString &sql)
 }
 } // namespace
 
-class BillTables : public PgTest {};
+class BillTables : public PgTest
+{
+};
 
 TEST_F(BillTables, EveryBillTableHasItsColumnsAndItsTableListRow)
 {
     for (const auto &[table, columns] : billTables()) {
         QSet<QString> have;
-        QSqlQuery q = sqlExec(db(), "select column_name from information_schema.columns"
-                                    " where table_schema = 'public' and table_name = lower(:t)",
+        QSqlQuery q = sqlExec(db(),
+                              "select column_name from information_schema.columns"
+                              " where table_schema = 'public' and table_name = lower(:t)",
                               {{"t", table}});
         while (q.next())
             have.insert(q.value(0).toString().toLower());
@@ -114,7 +165,9 @@ TEST_F(BillTables, EveryDocumentHasItsTablesAndANumberingType)
 {
     for (const TBillCatalogueRow &row : BillCatalogue()) {
         const std::string what = row.WindowClass.toStdString();
-        EXPECT_EQ(sqlScalar(db(), "select count(*) from JBBill where BillName = :b", {{"b", row.BillType}}).toInt(), 1)
+        EXPECT_EQ(
+            sqlScalar(db(), "select count(*) from JBBill where BillName = :b", {{"b", row.BillType}}).toInt(),
+            1)
             << what << " " << row.BillType.toStdString();
         // The front-desk bills come with the point-of-sale tables.
         if (row.HeaderTable.startsWith(QLatin1String("QT")))
@@ -127,7 +180,8 @@ TEST_F(BillTables, EveryDocumentHasItsTablesAndANumberingType)
 
 TEST_F(BillTables, KeysAndReferencesKeepABillWhole)
 {
-    sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('S1', 'S1', 'One'), ('S2', 'S2', 'Two')");
+    sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('S1', 'S1', 'One'), ('S2', "
+                  "'S2', 'Two')");
     sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName) values ('G1', 'G1', 'Goods')");
     sqlExec(db(), "insert into CKMove (OrderNo, OutStoreNo, InStoreNo) values ('M1', 'S1', 'S2')");
     sqlExec(db(), "insert into CWBank (OrderNo) values ('B1')");
@@ -138,21 +192,31 @@ TEST_F(BillTables, KeysAndReferencesKeepABillWhole)
         const char *sql;
         const char *state;
     } cases[] = {
-        {"line of a bill that does not exist", "insert into CKMoveDetail (OrderNo, SerialNo) values ('M9', 1)", "23503"},
-        {"second line with the same number", "insert into CKMoveDetail (OrderNo, SerialNo) values ('m1', 1)", "23505"},
-        {"bill number differing in case", "insert into CKMove (OrderNo, OutStoreNo, InStoreNo) values ('m1', 'S1', 'S2')", "23505"},
-        {"transfer into the sending warehouse", "insert into CKMove (OrderNo, OutStoreNo, InStoreNo) values ('M2', 'S1', 's1')", "23514"},
-        {"warehouse that does not exist", "insert into CKLose (OrderNo, StoreNo) values ('L1', 'S9')", "23503"},
+        {"line of a bill that does not exist",
+         "insert into CKMoveDetail (OrderNo, SerialNo) values ('M9', 1)", "23503"},
+        {"second line with the same number", "insert into CKMoveDetail (OrderNo, SerialNo) values ('m1', 1)",
+         "23505"},
+        {"bill number differing in case",
+         "insert into CKMove (OrderNo, OutStoreNo, InStoreNo) values ('m1', 'S1', 'S2')", "23505"},
+        {"transfer into the sending warehouse",
+         "insert into CKMove (OrderNo, OutStoreNo, InStoreNo) values ('M2', 'S1', 's1')", "23514"},
+        {"warehouse that does not exist", "insert into CKLose (OrderNo, StoreNo) values ('L1', 'S9')",
+         "23503"},
         {"goods still on a line", "delete from JBGoods where GoodsNo = 'G1'", "23503"},
         {"warehouse still on a bill", "delete from JBStore where StoreNo = 'S2'", "23503"},
         {"header with its lines", "delete from CKMove where OrderNo = 'M1'", "23503"},
         {"audit flag other than 0/1", "update CKMove set CheckFlag = 2", "23514"},
-        {"settlement kind out of range", "insert into JHOrder (OrderNo, SettleTypeFlag) values ('J1', 4)", "23514"},
+        {"settlement kind out of range", "insert into JHOrder (OrderNo, SettleTypeFlag) values ('J1', 4)",
+         "23514"},
         {"pay type out of range", "insert into JHPay (OrderNo, PayType) values ('P1', 6)", "23514"},
-        {"stock bill kind out of range", "insert into CKJHCheck (OrderNo, InOutTypeNo) values ('C1', 3)", "23514"},
-        {"in/out kind that does not exist", "insert into CKOtherInOut (OrderNo, InOutTypeNo) values ('O1', -7)", "23503"},
-        {"bank move within one account", "insert into CWBankDetail (OrderNo, SerialNo, OutRePayType, InRePayType)"
-                                         " values ('B1', 1, '001', '001')", "23514"},
+        {"stock bill kind out of range", "insert into CKJHCheck (OrderNo, InOutTypeNo) values ('C1', 3)",
+         "23514"},
+        {"in/out kind that does not exist",
+         "insert into CKOtherInOut (OrderNo, InOutTypeNo) values ('O1', -7)", "23503"},
+        {"bank move within one account",
+         "insert into CWBankDetail (OrderNo, SerialNo, OutRePayType, InRePayType)"
+         " values ('B1', 1, '001', '001')",
+         "23514"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(failureState(db(), c.sql), c.state) << c.what;
