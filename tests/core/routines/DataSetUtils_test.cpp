@@ -123,13 +123,14 @@ protected:
         if (HasFatalFailure())
             return;
         sqlExec(db(),
-                "create table CKMoveDetail(OrderNo citext, SerialNo int, GoodsNo int, GoodsCode citext, "
+                "create table TstMoveDetail(OrderNo citext, SerialNo int, GoodsNo int, GoodsCode citext, "
                 "Quantity numeric(18,4), Memo text, OrderDate timestamp, "
                 "Doubled numeric(18,4) generated always as (Quantity * 2) stored, "
                 "primary key (OrderNo, SerialNo))");
     }
 
-    // Lines with the columns of CKMoveDetail plus one the table lacks.
+    // Lines with the columns of TstMoveDetail plus one the table lacks (the
+    // table is the test's own, not the transfer lines of the account set).
     std::unique_ptr<DataSet> detail(const QList<QVariantList> &rows)
     {
         auto ds = std::make_unique<DataSet>();
@@ -158,7 +159,7 @@ protected:
         QSqlQuery q =
             sqlExec(db(), "select OrderNo, SerialNo, coalesce(GoodsCode, '-'), coalesce(Memo, '-'), "
                           "coalesce(to_char(OrderDate, 'YYYY-MM-DD HH24:MI'), '-') "
-                          "from CKMoveDetail order by OrderNo, SerialNo");
+                          "from TstMoveDetail order by OrderNo, SerialNo");
         while (q.next())
             out << QStringLiteral("%1/%2 %3 %4 %5")
                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
@@ -170,17 +171,17 @@ protected:
 TEST_F(DataSetUtilsPg, BuildInsertTemplateTakesTheSharedColumnsInTableOrder)
 {
     auto ds = detail({});
-    EXPECT_EQ(BuildInsertTemplate("ckmovedetail", *ds, db()),
-              "insert into \"public\".\"ckmovedetail\"(\"orderno\",\"serialno\",\"goodscode\",\"quantity\","
+    EXPECT_EQ(BuildInsertTemplate("tstmovedetail", *ds, db()),
+              "insert into \"public\".\"tstmovedetail\"(\"orderno\",\"serialno\",\"goodscode\",\"quantity\","
               "\"memo\",\"orderdate\") values(:OrderNo,:serialno,:GoodsCode,:Quantity,:Memo,:OrderDate)");
 
     DataSet unrelated;
     unrelated.addField("Whatever", QMetaType::fromType<int>());
     unrelated.createDataSet();
-    EXPECT_EQ(BuildInsertTemplate("CKMoveDetail", unrelated, db()), "");
+    EXPECT_EQ(BuildInsertTemplate("TstMoveDetail", unrelated, db()), "");
 
     try {
-        BuildInsertTemplate("CKMoveDetail where 1=1", *ds, db());
+        BuildInsertTemplate("TstMoveDetail where 1=1", *ds, db());
         FAIL();
     } catch (const DbError &e) {
         EXPECT_EQ(e.sqlState(), "42P01");
@@ -189,30 +190,30 @@ TEST_F(DataSetUtilsPg, BuildInsertTemplateTakesTheSharedColumnsInTableOrder)
 
 TEST_F(DataSetUtilsPg, ExecRowsAsInsertsInsertsTheRowsShownUnchanged)
 {
-    const QString memo = "It's 5'' long; drop table CKMoveDetail; --";
+    const QString memo = "It's 5'' long; drop table TstMoveDetail; --";
     auto ds = detail({{"Bolt", 1, "M1", "G1", 2.0, memo, QDateTime(QDate(2024, 1, 2), QTime(8, 30))},
                       {"Nut", 2, "M1", "G2", 3.0},
                       {"Spare", 3, "M1", QVariant(), 0.0}});
     SetDataSetFilter(*ds, "GoodsCode<>Null");
-    const QString templ = BuildInsertTemplate("CKMoveDetail", *ds, db());
+    const QString templ = BuildInsertTemplate("TstMoveDetail", *ds, db());
     ExecRowsAsInserts(templ, *ds, db());
     EXPECT_EQ(stored(), QStringList({"M1/1 G1 " + memo + " 2024-01-02 08:30", "M1/2 G2 - -"}));
-    EXPECT_EQ(sqlScalar(db(), "select Doubled from CKMoveDetail where SerialNo = 2").toDouble(), 6.0);
+    EXPECT_EQ(sqlScalar(db(), "select Doubled from TstMoveDetail where SerialNo = 2").toDouble(), 6.0);
 
     // Nothing happens for an empty data set or an empty template.
     DataSet empty;
     empty.addField("OrderNo", QMetaType::fromType<QString>());
     empty.createDataSet();
-    ExecRowsAsInserts(BuildInsertTemplate("CKMoveDetail", empty, db()), empty, db());
+    ExecRowsAsInserts(BuildInsertTemplate("TstMoveDetail", empty, db()), empty, db());
     ExecRowsAsInserts("", *ds, db());
     EXPECT_EQ(stored().size(), 2);
 }
 
 TEST_F(DataSetUtilsPg, ExecRowsAsInsertsIsAllOrNothing)
 {
-    sqlExec(db(), "insert into CKMoveDetail(OrderNo, SerialNo) values ('M2', 2)");
+    sqlExec(db(), "insert into TstMoveDetail(OrderNo, SerialNo) values ('M2', 2)");
     auto ds = detail({{"a", 1, "M2", "G1", 1.0}, {"b", 2, "M2", "G2", 1.0}, {"c", 3, "M2", "G3", 1.0}});
-    const QString templ = BuildInsertTemplate("CKMoveDetail", *ds, db());
+    const QString templ = BuildInsertTemplate("TstMoveDetail", *ds, db());
 
     // Without a transaction of the caller: its own, rolled back on the duplicate second row.
     try {
@@ -225,22 +226,22 @@ TEST_F(DataSetUtilsPg, ExecRowsAsInsertsIsAllOrNothing)
     EXPECT_EQ(stored(), QStringList({"M2/2 - - -"}));
 
     // Inside the caller's transaction: written when the caller commits.
-    sqlExec(db(), "delete from CKMoveDetail");
+    sqlExec(db(), "delete from TstMoveDetail");
     QSqlDatabase other = openSecond("other");
     {
         Transaction tr(db());
         ExecRowsAsInserts(templ, *ds, db());
-        EXPECT_EQ(sqlScalar(other, "select count(*) from CKMoveDetail").toInt(), 0);
+        EXPECT_EQ(sqlScalar(other, "select count(*) from TstMoveDetail").toInt(), 0);
         tr.commit();
     }
-    EXPECT_EQ(sqlScalar(other, "select count(*) from CKMoveDetail").toInt(), 3);
+    EXPECT_EQ(sqlScalar(other, "select count(*) from TstMoveDetail").toInt(), 3);
 }
 
 TEST_F(DataSetUtilsPg, StatementsUseTheSharedConnectionByDefault)
 {
     server().connect(TDMFM::ConnectionName, dbName());
     auto ds = detail({{"a", 1, "M3", "G1", 1.0}});
-    ExecRowsAsInserts(BuildInsertTemplate("CKMoveDetail", *ds), *ds);
+    ExecRowsAsInserts(BuildInsertTemplate("TstMoveDetail", *ds), *ds);
     pgClose(TDMFM::ConnectionName);
     EXPECT_EQ(stored(), QStringList({"M3/1 G1 - -"}));
 }
