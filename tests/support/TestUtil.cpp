@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 QStringList rowsOf(const QSqlDatabase &db, const QString &sql)
 {
     QStringList out;
@@ -35,4 +38,17 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool someoneWaitsForALock(const QSqlDatabase &watcher)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (sqlScalar(watcher, "select count(*) from pg_stat_activity"
+                               " where datname = current_database() and wait_event_type = 'Lock'")
+                .toInt()
+            > 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }

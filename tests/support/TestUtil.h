@@ -12,3 +12,7 @@ QStringList rowsOf(const QSqlDatabase &db, const QString &sql);
 void writeFile(const QString &path, const QByteArray &bytes);
 // The file's bytes; empty when it cannot be read.
 QByteArray readFile(const QString &path);
+
+// Waits (at most ten seconds) until a session of the database of `watcher`
+// waits for a lock; false when none does.
+bool someoneWaitsForALock(const QSqlDatabase &watcher);

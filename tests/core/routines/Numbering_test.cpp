@@ -1,5 +1,6 @@
 #include "MessageRecorder.h"
 #include "PgTest.h"
+#include "TestUtil.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/Numbering.h"
 #include "platform/db/DbError.h"
@@ -33,19 +34,6 @@ std::thread secondWorkstation(PgTestServer &server, const QString &database,
         }
         pgClose(name);
     });
-}
-
-// Waits (at most ten seconds) until a session of the test database waits for
-// a lock; false when none does.
-bool someoneWaitsForALock(const QSqlDatabase &watcher)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (sqlScalar(watcher, "select count(*) from pg_stat_activity"
-                               " where datname = current_database() and wait_event_type = 'Lock'").toInt() > 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "../MasterDataFixture.h"
 #include "../records/RecordListTest.h"
+#include "TestUtil.h"
 #include "core/framework/DataBinding.h"
 #include "core/framework/MainMenuTable.h"
 #include "core/framework/TypeTree.h"
@@ -46,19 +47,6 @@ QTreeWidgetItem *findNode(QTreeWidget *tree, const QString &caption)
 {
     const auto found = tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
-}
-
-bool someoneWaitsForALock(const QSqlDatabase &watcher)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (sqlScalar(watcher, "select count(*) from pg_stat_activity"
-                               " where datname = current_database() and wait_event_type = 'Lock'")
-                .toInt()
-            > 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
 }
 } // namespace
 
