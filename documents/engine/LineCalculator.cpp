@@ -1,5 +1,7 @@
 #include "documents/engine/LineCalculator.h"
 
+#include "documents/engine/BillCatalogue.h"
+
 #include <cmath>
 
 // ---------------------------------------------------------------------------
@@ -58,17 +60,22 @@ bool LineValues::set(const QString &column, const QVariant &value)
 
 LineTraits LineTraits::forWindow(const QString &formName)
 {
-    static const QStringList purchase{QStringLiteral("frmBuyOrder"), QStringLiteral("frmBuyReturnOrder"),
-                                      QStringLiteral("frmCKJHOrder")};
-    static const QStringList sale{QStringLiteral("frmSaleOrder"), QStringLiteral("frmSaleReturnOrder"),
-                                  QStringLiteral("frmCKXSOrder")};
     LineTraits traits;
-    if (purchase.contains(formName))
+    const TBillCatalogueRow *row = BillCatalogueRow(formName);
+    if (!row)
+        return traits;
+    switch (row->PriceRule) {
+    case TBillPriceRule::Purchase:
         traits.unitPrice = UnitPriceSource::Purchase;
-    else if (sale.contains(formName))
+        break;
+    case TBillPriceRule::Sales:
         traits.unitPrice = UnitPriceSource::Sale;
-    traits.countedQuantity = formName == QLatin1String("frmCKCheck");
-    traits.highestPriceHint = formName == QLatin1String("frmBuyOrder");
+        break;
+    case TBillPriceRule::None:
+        break;
+    }
+    traits.countedQuantity = row->Stocktaking;
+    traits.highestPriceHint = row->HighestPriceHint;
     return traits;
 }
 

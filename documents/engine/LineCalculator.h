@@ -74,7 +74,8 @@ struct LineTraits {
     bool countedQuantity = false;  // stocktaking: a typed working quantity is the counted RealQuantity
     bool highestPriceHint = false; // purchase order: warns when Price exceeds the highest purchase price
 
-    // The traits of the window whose form name is `formName` ("frmBuyOrder").
+    // The traits of the window whose form name or class is `formName`
+    // ("frmBuyOrder"), from its bill catalogue row; none for other windows.
     static LineTraits forWindow(const QString &formName);
 };
 
