@@ -88,11 +88,5 @@ void TfrmChangePasswoed::suibtSAveClick()
 
 WindowClass TfrmChangePasswoed::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmChangePasswoed");
-    cls.caption = QStringLiteral("Change Password");
-    cls.kind = WindowKind::Dialog;
-    cls.mode = WindowOpenMode::Dialog;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmChangePasswoed(owner); };
-    return cls;
+    return MakeWindowClass<TfrmChangePasswoed>(QStringLiteral("TfrmChangePasswoed"), QStringLiteral("Change Password"), WindowKind::Dialog, WindowOpenMode::Dialog);
 }

@@ -169,13 +169,7 @@ TfrmSQLMade::~TfrmSQLMade() = default;
 
 WindowClass TfrmSQLMade::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmSQLMade");
-    cls.caption = QStringLiteral("SQL语句编辑器");
-    cls.kind = WindowKind::Dialog;
-    cls.mode = WindowOpenMode::Dialog;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmSQLMade(owner); };
-    return cls;
+    return MakeWindowClass<TfrmSQLMade>(QStringLiteral("TfrmSQLMade"), QStringLiteral("SQL语句编辑器"), WindowKind::Dialog, WindowOpenMode::Dialog);
 }
 
 // The editor's own show handler: no module rights, no log line; the gate.

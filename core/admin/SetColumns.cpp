@@ -143,13 +143,7 @@ TfrmSetColumns::~TfrmSetColumns() = default;
 
 WindowClass TfrmSetColumns::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmSetColumns");
-    cls.caption = QStringLiteral("Set Columns");
-    cls.kind = WindowKind::Dialog;
-    cls.mode = WindowOpenMode::Dialog;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmSetColumns(owner); };
-    return cls;
+    return MakeWindowClass<TfrmSetColumns>(QStringLiteral("TfrmSetColumns"), QStringLiteral("Set Columns"), WindowKind::Dialog, WindowOpenMode::Dialog);
 }
 
 TfrmSetColumns::TNodeData TfrmSetColumns::NodeData(const QTreeWidgetItem *item)

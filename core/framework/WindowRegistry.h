@@ -33,6 +33,19 @@ struct WindowClass {
     std::function<QWidget *(QWidget *owner)> factory;
 };
 
+// The class of window type W, made by `new W(owner)`.
+template <typename W>
+WindowClass MakeWindowClass(const QString &className, const QString &caption, WindowKind kind, WindowOpenMode mode)
+{
+    WindowClass cls;
+    cls.className = className;
+    cls.caption = caption;
+    cls.kind = kind;
+    cls.mode = mode;
+    cls.factory = [](QWidget *owner) -> QWidget * { return new W(owner); };
+    return cls;
+}
+
 // The one registry of window classes. Windows are opened by name, the class
 // name or the form name, letter case counting as in FormExists:
 //   * Once: when a window bearing the form name is open (FormExists), that

@@ -53,13 +53,7 @@ TfrmAbout::TfrmAbout(QWidget *parent) : TfrmRootDialog(QStringLiteral("frmAbout"
 
 WindowClass TfrmAbout::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmAbout");
-    cls.caption = QStringLiteral("About");
-    cls.kind = WindowKind::Dialog;
-    cls.mode = WindowOpenMode::Dialog;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmAbout(owner); };
-    return cls;
+    return MakeWindowClass<TfrmAbout>(QStringLiteral("TfrmAbout"), QStringLiteral("About"), WindowKind::Dialog, WindowOpenMode::Dialog);
 }
 
 void TfrmAbout::FormShow()

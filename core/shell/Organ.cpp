@@ -106,13 +106,7 @@ TfrmOrgan::TfrmOrgan(QWidget *parent) : TfrmRootDialog(QStringLiteral("frmOrgan"
 
 WindowClass TfrmOrgan::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmOrgan");
-    cls.caption = QStringLiteral("Company Info");
-    cls.kind = WindowKind::Dialog;
-    cls.mode = WindowOpenMode::Dialog;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmOrgan(owner); };
-    return cls;
+    return MakeWindowClass<TfrmOrgan>(QStringLiteral("TfrmOrgan"), QStringLiteral("Company Info"), WindowKind::Dialog, WindowOpenMode::Dialog);
 }
 
 QList<QLineEdit *> TfrmOrgan::edits() const
@@ -299,13 +293,7 @@ TfrmSelectSET::TfrmSelectSET(QWidget *parent) : TfrmRootDialog(QStringLiteral("f
 
 WindowClass TfrmSelectSET::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmSelectSET");
-    cls.caption = QStringLiteral("Default selection");
-    cls.kind = WindowKind::Dialog;
-    cls.mode = WindowOpenMode::Dialog;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmSelectSET(owner); };
-    return cls;
+    return MakeWindowClass<TfrmSelectSET>(QStringLiteral("TfrmSelectSET"), QStringLiteral("Default selection"), WindowKind::Dialog, WindowOpenMode::Dialog);
 }
 
 void TfrmSelectSET::IniForm()

@@ -45,13 +45,7 @@ TfrmSelectUnit::~TfrmSelectUnit() = default;
 
 WindowClass TfrmSelectUnit::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmSelectUnit");
-    cls.caption = QStringLiteral("Choose unit");
-    cls.kind = WindowKind::Dialog;
-    cls.mode = WindowOpenMode::Dialog;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmSelectUnit(owner); };
-    return cls;
+    return MakeWindowClass<TfrmSelectUnit>(QStringLiteral("TfrmSelectUnit"), QStringLiteral("Choose unit"), WindowKind::Dialog, WindowOpenMode::Dialog);
 }
 
 void TfrmSelectUnit::LoadUserRights() {}

@@ -46,13 +46,7 @@ TfrmRootSet *TfrmBrandInfo::CreateRootSetForm()
 
 WindowClass TfrmBrandInfo::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmBrandInfo");
-    cls.caption = QStringLiteral("Brand");
-    cls.kind = WindowKind::MdiChild;
-    cls.mode = WindowOpenMode::Once;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmBrandInfo(owner); };
-    return cls;
+    return MakeWindowClass<TfrmBrandInfo>(QStringLiteral("TfrmBrandInfo"), QStringLiteral("Brand"), WindowKind::MdiChild, WindowOpenMode::Once);
 }
 
 // ---------------------------------------------------------------- dialog
@@ -161,11 +155,5 @@ void TfrmBrandEdit::SaveRefused()
 
 WindowClass TfrmBrandEdit::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmBrandEdit");
-    cls.caption = QStringLiteral("品牌资料编辑");
-    cls.kind = WindowKind::Dialog;
-    cls.mode = WindowOpenMode::Dialog;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmBrandEdit(owner); };
-    return cls;
+    return MakeWindowClass<TfrmBrandEdit>(QStringLiteral("TfrmBrandEdit"), QStringLiteral("品牌资料编辑"), WindowKind::Dialog, WindowOpenMode::Dialog);
 }

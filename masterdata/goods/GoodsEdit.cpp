@@ -510,13 +510,7 @@ TfrmGoodsEdit::~TfrmGoodsEdit() = default;
 
 WindowClass TfrmGoodsEdit::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmGoodsEdit");
-    cls.caption = QStringLiteral("Goods Info edit");
-    cls.kind = WindowKind::Dialog;
-    cls.mode = WindowOpenMode::Dialog;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmGoodsEdit(owner); };
-    return cls;
+    return MakeWindowClass<TfrmGoodsEdit>(QStringLiteral("TfrmGoodsEdit"), QStringLiteral("Goods Info edit"), WindowKind::Dialog, WindowOpenMode::Dialog);
 }
 
 void TfrmGoodsEdit::OpenBrands()

@@ -159,11 +159,5 @@ void TfrmGoodsInfo::DeleteClick()
 
 WindowClass TfrmGoodsInfo::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmGoodsInfo");
-    cls.caption = QStringLiteral("Goods");
-    cls.kind = WindowKind::MdiChild;
-    cls.mode = WindowOpenMode::Once;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmGoodsInfo(owner); };
-    return cls;
+    return MakeWindowClass<TfrmGoodsInfo>(QStringLiteral("TfrmGoodsInfo"), QStringLiteral("Goods"), WindowKind::MdiChild, WindowOpenMode::Once);
 }

@@ -130,11 +130,5 @@ bool TfrmSelectGoods::eventFilter(QObject *watched, QEvent *event)
 
 WindowClass TfrmSelectGoods::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmSelectGoods");
-    cls.caption = QStringLiteral("Choose Goods");
-    cls.kind = WindowKind::Dialog;
-    cls.mode = WindowOpenMode::Dialog;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmSelectGoods(owner); };
-    return cls;
+    return MakeWindowClass<TfrmSelectGoods>(QStringLiteral("TfrmSelectGoods"), QStringLiteral("Choose Goods"), WindowKind::Dialog, WindowOpenMode::Dialog);
 }

@@ -87,13 +87,7 @@ TfrmRootSet *TfrmClientInfo::CreateRootSetForm()
 
 WindowClass TfrmClientInfo::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmClientInfo");
-    cls.caption = QStringLiteral("Client");
-    cls.kind = WindowKind::MdiChild;
-    cls.mode = WindowOpenMode::Once;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmClientInfo(owner); };
-    return cls;
+    return MakeWindowClass<TfrmClientInfo>(QStringLiteral("TfrmClientInfo"), QStringLiteral("Client"), WindowKind::MdiChild, WindowOpenMode::Once);
 }
 
 // ---------------------------------------------------------------- dialog
@@ -189,11 +183,5 @@ void TfrmClientEdit::AddData()
 
 WindowClass TfrmClientEdit::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmClientEdit");
-    cls.caption = QStringLiteral("Client Edit");
-    cls.kind = WindowKind::Dialog;
-    cls.mode = WindowOpenMode::Dialog;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmClientEdit(owner); };
-    return cls;
+    return MakeWindowClass<TfrmClientEdit>(QStringLiteral("TfrmClientEdit"), QStringLiteral("Client Edit"), WindowKind::Dialog, WindowOpenMode::Dialog);
 }

@@ -27,13 +27,7 @@ TfrmRootSet *TfrmClientLevelInfo::CreateRootSetForm()
 
 WindowClass TfrmClientLevelInfo::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmClientLevelInfo");
-    cls.caption = QStringLiteral("Client Level");
-    cls.kind = WindowKind::MdiChild;
-    cls.mode = WindowOpenMode::Once;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmClientLevelInfo(owner); };
-    return cls;
+    return MakeWindowClass<TfrmClientLevelInfo>(QStringLiteral("TfrmClientLevelInfo"), QStringLiteral("Client Level"), WindowKind::MdiChild, WindowOpenMode::Once);
 }
 
 TfrmClientLevelEdit::TfrmClientLevelEdit(QWidget *parent) : TfrmRootSet(QStringLiteral("frmClientLevelEdit"), parent)
@@ -88,11 +82,5 @@ void TfrmClientLevelEdit::SaveRefused()
 
 WindowClass TfrmClientLevelEdit::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmClientLevelEdit");
-    cls.caption = QStringLiteral("Client Level edit");
-    cls.kind = WindowKind::Dialog;
-    cls.mode = WindowOpenMode::Dialog;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmClientLevelEdit(owner); };
-    return cls;
+    return MakeWindowClass<TfrmClientLevelEdit>(QStringLiteral("TfrmClientLevelEdit"), QStringLiteral("Client Level edit"), WindowKind::Dialog, WindowOpenMode::Dialog);
 }

@@ -59,13 +59,7 @@ TfrmRootSet *TfrmEmployeeInfo::CreateRootSetForm()
 
 WindowClass TfrmEmployeeInfo::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmEmployeeInfo");
-    cls.caption = QStringLiteral("Employee");
-    cls.kind = WindowKind::MdiChild;
-    cls.mode = WindowOpenMode::Once;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmEmployeeInfo(owner); };
-    return cls;
+    return MakeWindowClass<TfrmEmployeeInfo>(QStringLiteral("TfrmEmployeeInfo"), QStringLiteral("Employee"), WindowKind::MdiChild, WindowOpenMode::Once);
 }
 
 // ---------------------------------------------------------------- warehouse list
@@ -86,13 +80,7 @@ TfrmRootSet *TfrmStoreInfo::CreateRootSetForm()
 
 WindowClass TfrmStoreInfo::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmStoreInfo");
-    cls.caption = QStringLiteral("Warehouse");
-    cls.kind = WindowKind::MdiChild;
-    cls.mode = WindowOpenMode::Once;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmStoreInfo(owner); };
-    return cls;
+    return MakeWindowClass<TfrmStoreInfo>(QStringLiteral("TfrmStoreInfo"), QStringLiteral("Warehouse"), WindowKind::MdiChild, WindowOpenMode::Once);
 }
 
 // ---------------------------------------------------------------- employee dialog
@@ -319,13 +307,7 @@ void TfrmEmployeeEdit::SaveRefused()
 
 WindowClass TfrmEmployeeEdit::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmEmployeeEdit");
-    cls.caption = QStringLiteral("Employee Edit");
-    cls.kind = WindowKind::Dialog;
-    cls.mode = WindowOpenMode::Dialog;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmEmployeeEdit(owner); };
-    return cls;
+    return MakeWindowClass<TfrmEmployeeEdit>(QStringLiteral("TfrmEmployeeEdit"), QStringLiteral("Employee Edit"), WindowKind::Dialog, WindowOpenMode::Dialog);
 }
 
 // ---------------------------------------------------------------- warehouse dialog
@@ -436,13 +418,7 @@ void TfrmStoreEdit::SaveRefused()
 
 WindowClass TfrmStoreEdit::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmStoreEdit");
-    cls.caption = QStringLiteral("Warehouse Edit");
-    cls.kind = WindowKind::Dialog;
-    cls.mode = WindowOpenMode::Dialog;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmStoreEdit(owner); };
-    return cls;
+    return MakeWindowClass<TfrmStoreEdit>(QStringLiteral("TfrmStoreEdit"), QStringLiteral("Warehouse Edit"), WindowKind::Dialog, WindowOpenMode::Dialog);
 }
 
 QStringList RegisterRecordWindows()

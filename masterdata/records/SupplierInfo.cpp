@@ -50,13 +50,7 @@ TfrmRootSet *TfrmSupplierInfo::CreateRootSetForm()
 
 WindowClass TfrmSupplierInfo::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmSupplierInfo");
-    cls.caption = QStringLiteral("Supplier");
-    cls.kind = WindowKind::MdiChild;
-    cls.mode = WindowOpenMode::Once;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmSupplierInfo(owner); };
-    return cls;
+    return MakeWindowClass<TfrmSupplierInfo>(QStringLiteral("TfrmSupplierInfo"), QStringLiteral("Supplier"), WindowKind::MdiChild, WindowOpenMode::Once);
 }
 
 TfrmSupplierEdit::TfrmSupplierEdit(QWidget *parent) : TfrmPartnerEdit(SupplierKind, parent)
@@ -65,11 +59,5 @@ TfrmSupplierEdit::TfrmSupplierEdit(QWidget *parent) : TfrmPartnerEdit(SupplierKi
 
 WindowClass TfrmSupplierEdit::windowClass()
 {
-    WindowClass cls;
-    cls.className = QStringLiteral("TfrmSupplierEdit");
-    cls.caption = QStringLiteral("Supplier Edit");
-    cls.kind = WindowKind::Dialog;
-    cls.mode = WindowOpenMode::Dialog;
-    cls.factory = [](QWidget *owner) -> QWidget * { return new TfrmSupplierEdit(owner); };
-    return cls;
+    return MakeWindowClass<TfrmSupplierEdit>(QStringLiteral("TfrmSupplierEdit"), QStringLiteral("Supplier Edit"), WindowKind::Dialog, WindowOpenMode::Dialog);
 }

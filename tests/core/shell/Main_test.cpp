@@ -250,7 +250,9 @@ TEST(MainWindowMenu, EntriesOpenTheirWindowTheWayTheEntrySays)
     }
 }
 
-TEST(MainWindowMenu, PrintsHowManyEntriesOpenAWindow)
+// The coverage line itself is checked with every window of the program
+// registered (tests/apps/backoffice); here the core's own entries show.
+TEST(MainWindowMenu, RegisteredCoreWindowsShowTheirEntries)
 {
     const QStringList added = RegisterCoreWindows();
     struct Unregister {
@@ -261,23 +263,6 @@ TEST(MainWindowMenu, PrintsHowManyEntriesOpenAWindow)
                 WindowRegistry::instance().remove(n);
         }
     } unregister{added};
-
-    const QString line = MenuCoverageLine();
-    const QRegularExpressionMatch m =
-        QRegularExpression("^menu entries: (\\d+) of (\\d+) open a window$").match(line);
-    ASSERT_TRUE(m.hasMatch()) << line.toStdString();
-
-    int windowEntries = 0, registered = 0;
-    for (const TMainMenuEntry &e : MainMenuEntries()) {
-        if (e.Kind != TMainMenuKind::Window)
-            continue;
-        ++windowEntries;
-        registered += WindowRegistry::instance().contains(e.WindowClass) ? 1 : 0;
-    }
-    EXPECT_EQ(m.captured(2).toInt(), windowEntries);
-    EXPECT_EQ(m.captured(1).toInt(), registered);
-    // The company record, the workstation defaults and the about box.
-    EXPECT_GE(registered, 3);
 
     ProgramFolderGuard folder;
     MainWindow main;
