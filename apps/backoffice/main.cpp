@@ -6,10 +6,8 @@
 // login. When it says the program must end, the program ends before its
 // message loop; otherwise the main window opens maximized.
 //
-// The login wizard is not part of this build yet. Until it is, nobody can log
-// in at start-up, so after connecting the program ends with a line on
-// standard error saying so (exit code 0); a server it cannot reach ends it
-// with exit code 1.
+// A cancelled login ends the program with exit code 0; a server it cannot
+// reach ends it with exit code 1.
 //
 // Without a screen to show message boxes on (the "offscreen" and "minimal"
 // platforms), messages are written to standard error and questions are
