@@ -4,7 +4,7 @@
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/Password.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 

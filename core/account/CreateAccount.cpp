@@ -5,7 +5,7 @@
 #include "core/routines/LoginContext.h"
 #include "core/framework/ProgressForm.h"
 #include "core/account/StartupFlow.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 #include "platform/ui/MessageService.h"

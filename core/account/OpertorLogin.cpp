@@ -2,7 +2,7 @@
 
 #include "common/Messages.h"
 #include "core/routines/LoginContext.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "platform/db/DbError.h"
 
 #include <QComboBox>

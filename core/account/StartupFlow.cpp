@@ -7,7 +7,7 @@
 #include "core/account/OpertorLogin.h"
 #include "core/routines/ShowMessage.h"
 #include "core/account/UseAccount.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "platform/db/DbError.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "core/routines/LoginContext.h"
 #include "core/account/OpertorLogin.h"
 #include "core/account/StartupFlow.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"

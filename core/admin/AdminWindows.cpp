@@ -3,7 +3,7 @@
 #include "common/Messages.h"
 #include "core/admin/SQLMade.h"
 #include "core/admin/SetColumns.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/Rights.h"
 #include "platform/db/DbError.h"

@@ -4,7 +4,7 @@
 #include "core/admin/AdminWindows.h"
 #include "core/framework/DataBinding.h"
 #include "core/framework/RootSelect.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/SqlDictionary.h"

@@ -2,7 +2,7 @@
 
 #include "common/Messages.h"
 #include "core/admin/AdminWindows.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "platform/db/DataSet.h"

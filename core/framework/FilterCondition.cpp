@@ -2,7 +2,7 @@
 
 #include "common/Messages.h"
 #include "core/framework/FilterWhere.h"
-#include "core/framework/MasterDataPickers.h"
+#include "core/windows/MasterDataPickers.h"
 #include "core/routines/DataSetUtils.h"
 #include "core/routines/DmQel.h"
 #include "platform/db/DataSet.h"

@@ -9,7 +9,7 @@
 #include "core/routines/Prices.h"
 #include "core/routines/Rights.h"
 #include "core/routines/SqlDictionary.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"

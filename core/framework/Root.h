@@ -1,5 +1,5 @@
 #pragma once
-#include "core/framework/ReportPrintService.h"
+#include "core/windows/ReportPrintService.h"
 #include "platform/ui/GridColumn.h"
 
 #include <QList>

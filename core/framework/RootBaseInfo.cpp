@@ -1,5 +1,5 @@
 #include "core/framework/RootBaseInfo.h"
-#include "core/framework/AnalysisMenus.h"
+#include "core/windows/AnalysisMenus.h"
 #include "core/routines/Rights.h"
 
 #include "common/Messages.h"
@@ -9,8 +9,8 @@
 #include "core/framework/RootSet.h"
 #include "core/routines/SqlDictionary.h"
 #include "core/framework/TypeTree.h"
-#include "core/framework/WindowMessages.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowMessages.h"
+#include "core/windows/WindowRegistry.h"
 #include "core/framework/WorksheetExport.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"

@@ -8,7 +8,7 @@
 #include "core/framework/RootSet.h"
 #include "core/routines/SqlDictionary.h"
 #include "core/framework/TypeTree.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataGrid.h"

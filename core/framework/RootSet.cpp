@@ -5,7 +5,7 @@
 #include "core/routines/DownLog.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/Numbering.h"
-#include "core/framework/WindowMessages.h"
+#include "core/windows/WindowMessages.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageService.h"

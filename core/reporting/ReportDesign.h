@@ -1,7 +1,7 @@
 #pragma once
-#include "core/framework/ReportPrintService.h"
+#include "core/windows/ReportPrintService.h"
 #include "core/framework/RootDialog.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 
 #include <QByteArray>
 #include <QList>

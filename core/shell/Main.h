@@ -1,6 +1,6 @@
 #pragma once
 #include "core/account/StartupFlow.h"
-#include "core/framework/MainMenuTable.h"
+#include "core/windows/MainMenuTable.h"
 
 #include <QHash>
 #include <QMainWindow>

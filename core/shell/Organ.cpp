@@ -5,7 +5,7 @@
 #include "core/routines/DbAdmin.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
-#include "core/framework/DesignMenu.h"
+#include "core/windows/DesignMenu.h"
 #include "core/shell/Main.h"
 #include "core/routines/Rights.h"
 #include "platform/db/DbError.h"

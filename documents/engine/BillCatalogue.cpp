@@ -1,6 +1,6 @@
 #include "documents/engine/BillCatalogue.h"
 
-#include "core/framework/MainMenuTable.h"
+#include "core/windows/MainMenuTable.h"
 
 namespace
 {

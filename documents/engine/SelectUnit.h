@@ -1,6 +1,6 @@
 #pragma once
 #include "core/framework/RootDialog.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "documents/engine/LineCalculator.h"
 
 #include <optional>

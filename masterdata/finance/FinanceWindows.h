@@ -3,7 +3,7 @@
 #include "core/framework/RootSet.h"
 #include "core/framework/RootTypeBase.h"
 #include "core/framework/RootTypeEdit.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 
 #include <QStringList>
 #include <QVariant>

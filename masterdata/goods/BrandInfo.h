@@ -1,7 +1,7 @@
 #pragma once
 #include "core/framework/RootBaseInfo.h"
 #include "core/framework/RootSet.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 
 class QCheckBox;
 class QLineEdit;

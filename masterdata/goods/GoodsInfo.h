@@ -1,6 +1,6 @@
 #pragma once
 #include "core/framework/RootBaseInfo.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 
 class QLineEdit;
 class QPushButton;

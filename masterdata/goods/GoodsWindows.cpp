@@ -1,6 +1,6 @@
 #include "masterdata/goods/GoodsWindows.h"
 
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "masterdata/goods/GoodsEdit.h"
 
 QStringList RegisterGoodsWindows()

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "masterdata/lookup/SelectPickers.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "masterdata/lookup/Lookup.h"
 
 #include "core/framework/RootSelect.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/Rights.h"

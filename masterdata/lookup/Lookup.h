@@ -17,7 +17,7 @@
 // picking. Stopped rows never match and are never listed; the client lookup
 // and picker hold only the clients the operator may see. Database errors
 // reach the caller; the pick dialog is released in every case.
-#include "core/framework/MasterDataPickers.h"
+#include "core/windows/MasterDataPickers.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "masterdata/lookup/LookupWindows.h"
 
-#include "core/framework/MasterDataPickers.h"
+#include "core/windows/MasterDataPickers.h"
 #include "masterdata/lookup/Lookup.h"
 #include "masterdata/lookup/SelectPickers.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/framework/RootSet.h"
 #include "core/framework/TypeTree.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/Rights.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "masterdata/records/PartnerEdit.h"
 
 // The client list: the clients the operator may see (the base adds the

@@ -2,7 +2,7 @@
 
 #include "common/Messages.h"
 #include "core/framework/DataBinding.h"
-#include "core/framework/MasterDataPickers.h"
+#include "core/windows/MasterDataPickers.h"
 #include "core/routines/DmQel.h"
 #include "masterdata/records/RecordForm.h"
 #include "platform/db/DataSet.h"

@@ -1,6 +1,6 @@
 #include "masterdata/records/RecordForm.h"
 
-#include "core/framework/MasterDataPickers.h"
+#include "core/windows/MasterDataPickers.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/Numbering.h"
 #include "platform/db/DataSet.h"

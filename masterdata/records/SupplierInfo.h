@@ -1,5 +1,5 @@
 #pragma once
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "masterdata/records/PartnerEdit.h"
 
 // The supplier list: suppliers beside the supplier-type tree (AutoCode

@@ -1,7 +1,7 @@
 #include "masterdata/trees/TypeTreeWindows.h"
 
-#include "core/framework/DesignMenu.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/DesignMenu.h"
+#include "core/windows/WindowRegistry.h"
 
 #include <QKeyEvent>
 #include <QTreeWidgetItem>

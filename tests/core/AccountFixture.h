@@ -8,7 +8,7 @@
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/account/StartupFlow.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "platform/db/Sql.h"
 #include "platform/db/SqlCondition.h"
 

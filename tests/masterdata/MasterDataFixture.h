@@ -5,7 +5,7 @@
 #include "MessageRecorder.h"
 #include "PgTest.h"
 #include "TestUtil.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "masterdata/MasterData.h"

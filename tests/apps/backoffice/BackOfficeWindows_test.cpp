@@ -1,8 +1,8 @@
 // The back office's window registry as the program fills it.
 #include "apps/backoffice/windows/BackOfficeWindows.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "core/shell/Main.h"
-#include "core/framework/MainMenuTable.h"
+#include "core/windows/MainMenuTable.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "apps/backoffice/windows/BackOfficeWindows.h"
 #include "core/framework/Root.h"
 #include "core/framework/RootSet.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "core/routines/LoginContext.h"
-#include "core/framework/MainMenuTable.h"
+#include "core/windows/MainMenuTable.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageService.h"
 

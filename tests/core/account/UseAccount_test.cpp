@@ -13,7 +13,7 @@
 #include "core/routines/ShowMessage.h"
 #include "core/account/StartupFlow.h"
 #include "core/account/UseAccount.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"

@@ -7,7 +7,7 @@
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/admin/AdminWindows.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "platform/db/Sql.h"

@@ -2,7 +2,7 @@
 #include "core/admin/SQLMade.h"
 #include "core/admin/SetColumns.h"
 #include "core/framework/Root.h"
-#include "core/framework/MainMenuTable.h"
+#include "core/windows/MainMenuTable.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataGrid.h"
 

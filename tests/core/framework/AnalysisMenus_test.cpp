@@ -1,7 +1,7 @@
-#include "core/framework/AnalysisMenus.h"
-#include "core/framework/MainMenuTable.h"
+#include "core/windows/AnalysisMenus.h"
+#include "core/windows/MainMenuTable.h"
 #include "core/framework/RootBaseInfo.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 
 #include <gtest/gtest.h>
 

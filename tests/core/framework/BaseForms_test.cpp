@@ -10,7 +10,7 @@
 #include "core/framework/RootMDI.h"
 #include "core/framework/RootSui.h"
 #include "core/routines/ShowMessage.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "platform/db/Sql.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "TestUtil.h"
 #include "core/framework/FilterCondition.h"
 #include "core/framework/FilterWhere.h"
-#include "core/framework/MasterDataPickers.h"
+#include "core/windows/MasterDataPickers.h"
 #include "core/framework/RootBaseInfo.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"

@@ -5,7 +5,7 @@
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/framework/RootSet.h"
-#include "core/framework/WindowMessages.h"
+#include "core/windows/WindowMessages.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Sql.h"
 

@@ -9,7 +9,7 @@
 #include "core/reporting/ReptModel.h"
 #include "core/framework/Root.h"
 #include "core/reporting/UpdateRptName.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Sql.h"
 #include "platform/report/DesignerModel.h"

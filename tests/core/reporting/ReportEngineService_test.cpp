@@ -7,7 +7,7 @@
 #include "core/reporting/ReportDesign.h"
 #include "core/reporting/ReportEngineService.h"
 #include "core/framework/Root.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Sql.h"
 #include "platform/report/ReportDocument.h"

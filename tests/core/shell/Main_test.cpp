@@ -9,9 +9,9 @@
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/shell/Main.h"
-#include "core/framework/MainMenuTable.h"
+#include "core/windows/MainMenuTable.h"
 #include "core/shell/Splash.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "platform/db/Sql.h"
 #include "platform/db/SqlScript.h"
 

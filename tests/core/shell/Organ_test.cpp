@@ -7,7 +7,7 @@
 #include "core/routines/LoginContext.h"
 #include "core/shell/Main.h"
 #include "core/shell/Organ.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 #include "platform/db/Sql.h"
 #include "platform/db/SqlScript.h"
 

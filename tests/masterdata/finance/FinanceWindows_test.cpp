@@ -2,7 +2,7 @@
 #include "../records/RecordListTest.h"
 #include "TestUtil.h"
 #include "core/framework/DataBinding.h"
-#include "core/framework/MainMenuTable.h"
+#include "core/windows/MainMenuTable.h"
 #include "core/framework/TypeTree.h"
 #include "core/routines/Numbering.h"
 #include "masterdata/finance/FinanceWindows.h"

@@ -1,7 +1,7 @@
 #include "../MasterDataFixture.h"
 #include "RecordListTest.h"
 #include "core/framework/DataBinding.h"
-#include "core/framework/MasterDataPickers.h"
+#include "core/windows/MasterDataPickers.h"
 #include "core/framework/TypeTree.h"
 #include "masterdata/records/RecordWindows.h"
 #include "masterdata/trees/TypeTreeWindows.h"

@@ -1,5 +1,5 @@
 #include "../MasterDataFixture.h"
-#include "core/framework/DesignMenu.h"
+#include "core/windows/DesignMenu.h"
 #include "core/framework/TypeTree.h"
 #include "masterdata/trees/TypeTreeWindows.h"
 

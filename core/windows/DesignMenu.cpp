@@ -1,4 +1,4 @@
-#include "core/framework/DesignMenu.h"
+#include "core/windows/DesignMenu.h"
 
 #include "core/routines/LoginContext.h"
 #include "core/routines/Rights.h"

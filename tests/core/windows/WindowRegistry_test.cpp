@@ -1,5 +1,5 @@
 #include "common/Messages.h"
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 
 #include <QApplication>
 #include <QMainWindow>

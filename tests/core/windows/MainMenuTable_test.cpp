@@ -1,4 +1,4 @@
-#include "core/framework/MainMenuTable.h"
+#include "core/windows/MainMenuTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/framework/MasterDataPickers.h"
+#include "core/windows/MasterDataPickers.h"
 
 namespace {
 MasterDataPickers *g_pickers = nullptr;

@@ -1,4 +1,4 @@
-#include "core/framework/WindowRegistry.h"
+#include "core/windows/WindowRegistry.h"
 
 #include "common/Messages.h"
 

@@ -1,4 +1,4 @@
-#include "core/framework/ReportPrintService.h"
+#include "core/windows/ReportPrintService.h"
 
 #include "platform/db/DataSet.h"
 
