@@ -1,6 +1,7 @@
 #include "core/routines/Prices.h"
 
 #include "core/routines/Rights.h"
+#include "platform/db/Sql.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -220,4 +221,44 @@ QString CostPriceDisplayFormat()
 {
     return HasModuleRight(QString::fromLatin1(CostPriceViewModule)) ? QStringLiteral("0.###")
                                                                     : QStringLiteral("******");
+}
+
+double GetGoodsPrice(const QString &partnerNo, const QString &goodsNo, int kind, const QSqlDatabase &db)
+{
+    Q_UNUSED(partnerNo);
+    QString column;
+    switch (kind) {
+    case 1:
+        column = QStringLiteral("CostPrice");
+        break;
+    case 8:
+        column = QStringLiteral("MaxBPrice");
+        break;
+    default:
+        return 0;
+    }
+    return sqlScalar(db, QStringLiteral("select %1 from JBGoods where GoodsNo = :goods").arg(sqlName(column)),
+                     {{QStringLiteral("goods"), goodsNo}})
+        .toDouble();
+}
+
+double GetStockQty(const QString &storeNo, const QString &goodsNo, const QSqlDatabase &db)
+{
+    // An empty key leaves its column out of the condition.
+    return sqlScalar(db,
+                     QStringLiteral("select coalesce(sum(Quantity), 0) from CKCurrStore"
+                                    " where (coalesce(:store, '') = '' or StoreNo = :store)"
+                                    " and (coalesce(:goods, '') = '' or GoodsNo = :goods)"),
+                     {{QStringLiteral("store"), storeNo}, {QStringLiteral("goods"), goodsNo}})
+        .toDouble();
+}
+
+bool GetGoodsFlag(const QString &goodsNo, int kind, const QSqlDatabase &db)
+{
+    if (kind != 2)
+        return false;
+    return sqlScalar(db, QStringLiteral("select DiscountFlag from JBGoods where GoodsNo = :goods"),
+                     {{QStringLiteral("goods"), goodsNo}})
+               .toInt()
+           == 1;
 }

@@ -1,9 +1,12 @@
 #pragma once
+#include "core/routines/DmQel.h"
+
 #include <QDate>
+#include <QSqlDatabase>
 #include <QString>
 
-// Money amounts in words, periods relative to a date, and the display format
-// of cost columns.
+// Goods prices, current stock and goods flags; money amounts in words,
+// periods relative to a date, and the display format of cost columns.
 
 // The amount in Chinese capital numerals as printed documents write it, for
 // example 拾贰元零伍分, 壹万零伍元整, 负叁元整. The amount is rounded half up
@@ -39,3 +42,18 @@ QDate YearEnd(int years, const QDate &date);
 // the operator holds the pseudo-module CostPriceView (system administrators
 // always), otherwise "******", which shows every value as six asterisks.
 QString CostPriceDisplayFormat();
+
+// A price of a goods item by kind: 1 its CostPrice, 8 its MaxBPrice (the
+// highest purchase price allowed). 0 for an unknown goods item, a NULL value
+// or any other kind. The partner does not matter for these kinds.
+double GetGoodsPrice(const QString &partnerNo, const QString &goodsNo, int kind,
+                     const QSqlDatabase &db = DMFM.PADOConnetion1());
+// The current stock (sum of CKCurrStore.Quantity) of one warehouse and goods
+// item; an empty warehouse or goods key sums over all of them, so both empty
+// give the whole current stock. 0 when there are no rows.
+double GetStockQty(const QString &storeNo, const QString &goodsNo,
+                   const QSqlDatabase &db = DMFM.PADOConnetion1());
+// A flag of a goods item by kind: 2 is true when its DiscountFlag is 1 (the
+// item may not be discounted). False for an unknown goods item or any other
+// kind.
+bool GetGoodsFlag(const QString &goodsNo, int kind, const QSqlDatabase &db = DMFM.PADOConnetion1());

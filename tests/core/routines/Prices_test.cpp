@@ -159,3 +159,68 @@ TEST_F(CostPriceFormat, MasksCostsForOperatorsWithoutTheRight)
         EXPECT_EQ(CostPriceDisplayFormat(), QString::fromLatin1(c.format)) << c.userNo;
     }
 }
+
+// Goods G1 (cost 10, highest purchase price 12.5, not discountable) and G2
+// (cost NULL, no highest price); stock S1 / G1 5, S2 / G1 2.5, S1 / G2 -1.
+class GoodsRoutines : public PgTest
+{
+protected:
+    void SetUp() override
+    {
+        PgTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        openSecond(QString::fromLatin1(TDMFM::ConnectionName));
+        sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values"
+                      " ('S1', 'S1', 'Main store'), ('S2', 'S2', 'Shop store'), ('S3', 'S3', 'Empty store')");
+        sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice, MaxBPrice, DiscountFlag) values"
+                      " ('G1', 'G1', 'Green tea', 10, 12.5, 1), ('G2', 'G2', 'Black tea', null, null, 0)");
+        sqlExec(db(), "insert into CKCurrStore (StoreNo, GoodsNo, Quantity) values"
+                      " ('S1', 'G1', 5), ('S2', 'G1', 2.5), ('S1', 'G2', -1)");
+    }
+};
+
+TEST_F(GoodsRoutines, GoodsPriceByKind)
+{
+    struct Case {
+        const char *goods;
+        int kind;
+        double price;
+    } cases[] = {
+        {"G1", 1, 10}, {"G1", 8, 12.5}, {"G2", 1, 0}, {"G2", 8, 0}, {"missing", 1, 0}, {"G1", 3, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(GetGoodsPrice("P1", c.goods, c.kind), c.price) << c.goods << " kind " << c.kind;
+    // The partner does not matter.
+    EXPECT_DOUBLE_EQ(GetGoodsPrice(QString(), "G1", 1), 10);
+}
+
+TEST_F(GoodsRoutines, StockQuantityOverWarehousesAndGoods)
+{
+    struct Case {
+        QString store, goods;
+        double qty;
+    } cases[] = {
+        {"", "", 6.5},          // the whole current stock
+        {QString(), QString(), 6.5},
+        {"S1", "", 4},          // one warehouse
+        {"", "G1", 7.5},        // one goods item
+        {"S1", "G1", 5},        // the pair
+        {"S3", "", 0},          // no rows
+        {"S2", "G2", 0},
+        {"", "missing", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(GetStockQty(c.store, c.goods), c.qty) << c.store.toStdString() << "/" << c.goods.toStdString();
+}
+
+TEST_F(GoodsRoutines, DiscountFlag)
+{
+    struct Case {
+        const char *goods;
+        int kind;
+        bool flag;
+    } cases[] = {{"G1", 2, true}, {"G2", 2, false}, {"missing", 2, false}, {"G1", 1, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(GetGoodsFlag(c.goods, c.kind), c.flag) << c.goods << " kind " << c.kind;
+}
