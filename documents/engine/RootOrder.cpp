@@ -817,6 +817,12 @@ void TfrmRootOrder::SetHasRed(const QString &Table, const QString &OrderNo)
                {{QStringLiteral("no"), OrderNo}});
 }
 
+QString TfrmRootOrder::BuildRedCopy(const TRedCopyColumns &Columns)
+{
+    m_redCopyNo = ::BuildRedCopy(db(), strMTableName, ShownOrderNo(), LoginContext.UserName, Columns);
+    return m_redCopyNo;
+}
+
 QString TfrmRootOrder::CheckBill(DataSet &, DataSet &)
 {
     return {};
@@ -842,6 +848,7 @@ bool TfrmRootOrder::runStatusOperation(StatusOp op)
     const QString number = ShownOrderNo();
     QString error;
     bool shown = false;
+    m_redCopyNo.clear();
     try {
         Transaction transaction(db());
         QSqlQuery row = sqlExec(db(),
@@ -923,8 +930,10 @@ bool TfrmRootOrder::runStatusOperation(StatusOp op)
         }
     }
     WriteUserLog(LoginContext.UserName, line);
+    // After a reversal that stored a copy, the copy is shown.
     if (error.isEmpty())
-        strMTableIDValue = number;
+        strMTableIDValue = m_redCopyNo.isEmpty() ? number : m_redCopyNo;
+    m_redCopyNo.clear();
     ReloadBill(); // the actions and stamps follow the stored state
     return error.isEmpty();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/framework/RootMDI.h"
+#include "documents/engine/RedCopy.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -133,6 +134,11 @@ public:
                               const QDateTime &CheckDate);
     static void ClearCheckStamp(const QString &Table, const QString &OrderNo);
     static void SetHasRed(const QString &Table, const QString &OrderNo);
+    // For RedBill overrides: stores the reversal copy of the bill shown
+    // (::BuildRedCopy on strMTableName, by the logged-in operator) and
+    // returns its number. When the reversal then succeeds, the window shows
+    // the copy. Throws like ::BuildRedCopy.
+    QString BuildRedCopy(const TRedCopyColumns &Columns = {});
     // Empty hook of the lines' after-post event.
     virtual void dtsDetailAfterPost();
 
@@ -159,6 +165,7 @@ protected:
 
 private:
     enum class StatusOp { Check, UnCheck, Red };
+    QString m_redCopyNo; // the copy the running reversal stored
     bool runStatusOperation(StatusOp op);
     void openHeader();
     void applyStatusActions();
