@@ -4,9 +4,14 @@
 // know fails, so a new dictionary text arrives together with its entry here.
 #include "PgTest.h"
 #include "core/routines/SqlDictionary.h"
+#include "documents/engine/BillCatalogue.h"
 #include "platform/db/Sql.h"
+#include "platform/db/SqlCatalog.h"
 #include "platform/db/SqlCondition.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -208,6 +213,66 @@ QStringList lint(const QSqlDatabase &db, const QString &base)
     return faults;
 }
 
+// Every (relation, alias) pair of a plan node and of the nodes below it.
+void planRelations(const QJsonObject &node, QList<QPair<QString, QString>> &out)
+{
+    if (node.contains(QLatin1String("Relation Name")))
+        out.append({node.value(QLatin1String("Relation Name")).toString().toLower(),
+                    node.value(QLatin1String("Alias")).toString()});
+    for (const QJsonValue &child : node.value(QLatin1String("Plans")).toArray())
+        planRelations(child.toObject(), out);
+}
+
+// The document keys: the header and line keys of the bill catalogue that the
+// dictionary holds. Saving a bill re-inserts only the columns its keys
+// deliver, so each key selects every stored column of its table; the header
+// table is aliased a, the name the conditions of the bill lists use.
+QStringList lintDocumentKeys(const QSqlDatabase &db)
+{
+    QStringList faults;
+    for (const TBillCatalogueRow &row : BillCatalogue()) {
+        const struct {
+            const QString &key;
+            const QString &table;
+            bool header;
+        } keys[] = {{row.HeaderKey, row.HeaderTable, true}, {row.LinesKey, row.LinesTable, false}};
+        for (const auto &k : keys) {
+            if (k.key.isEmpty())
+                continue;
+            const QVariant text = sqlScalar(db, "select DataSql from XTSqlData where DataNo = :no", {{"no", k.key}});
+            if (!text.isValid())
+                continue; // not in the dictionary yet
+            try {
+                const SqlTableInfo table = sqlTableInfo(db, k.table);
+                QString error;
+                const QStringList columns =
+                    resultColumns(db, FormatModuleSql(text.toString(), SqlCondition(NoRow)), error);
+                if (!error.isEmpty()) {
+                    faults << QStringLiteral("%1: %2").arg(k.key, error);
+                    continue;
+                }
+                for (const SqlTableInfo::Column &c : table.columns)
+                    if (c.writable && !columns.contains(c.name.toLower()))
+                        faults << QStringLiteral("%1: no column %2 of %3").arg(k.key, c.name, table.name);
+                if (!k.header)
+                    continue;
+                // The plan names every table the text reads with its alias.
+                QSqlQuery plan = sqlExec(db, QStringLiteral("explain (format json) ") +
+                                                 FormatModuleSql(text.toString(), SqlCondition("1=1")).Sql);
+                QList<QPair<QString, QString>> relations;
+                if (plan.next())
+                    for (const QJsonValue &v : QJsonDocument::fromJson(plan.value(0).toString().toUtf8()).array())
+                        planRelations(v.toObject().value(QLatin1String("Plan")).toObject(), relations);
+                if (!relations.contains({table.name.toLower(), QStringLiteral("a")}))
+                    faults << QStringLiteral("%1: the header table %2 is not aliased a").arg(k.key, table.name);
+            } catch (const std::exception &e) {
+                faults << QStringLiteral("%1: %2").arg(k.key, QString::fromUtf8(e.what()));
+            }
+        }
+    }
+    return faults;
+}
+
 class Catalogue : public PgTest
 {
 };
@@ -258,4 +323,56 @@ TEST_F(Catalogue, NamesEveryKindOfFault)
     EXPECT_TRUE(all.contains("SQLSelectExpense: the text must hold exactly one %s")) << all.toStdString();
     EXPECT_TRUE(all.contains("SQLSelectRePay with \"\": no column AccSubjectName")) << all.toStdString();
     EXPECT_TRUE(all.contains("SQLSelectStore with \"\":")) << all.toStdString();
+}
+
+TEST_F(Catalogue, DocumentKeysSelectEveryStoredColumnAndAliasTheHeaderA)
+{
+    const QStringList faults = lintDocumentKeys(db());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+// The document lint itself, on keys of the beginning stock bill.
+TEST_F(Catalogue, DocumentKeyLintNamesMissingColumnsAndAWrongAlias)
+{
+    struct Case {
+        const char *what;
+        const char *header;
+        const char *lines;
+        QStringList faults;
+    } cases[] = {
+        {"complete, with a joined name",
+         "select a.*, s.StoreName from CKInitStore a left join JBStore s on s.StoreNo = a.StoreNo where %s",
+         "select d.*, g.GoodsCode from CKInitStoreDetail d join JBGoods g on g.GoodsNo = d.GoodsNo where %s", {}},
+        {"columns missing",
+         "select a.OrderNo, a.OrderDate, a.Operator, a.DepartmentNo, a.EmployeeNo, a.Memo, a.StoreNo, a.CKAmount,"
+         " a.CheckFlag, a.CheckMan, a.CheckDate, a.RedFlag, a.RedMan, a.RedDate from CKInitStore a where %s",
+         "select OrderNo, SerialNo, GoodsNo from CKInitStoreDetail where %s",
+         {"SQLCKInitStore: no column hasred of ckinitstore", "SQLCKInitStoreDetail: no column quantity of"}},
+        {"header aliased otherwise", "select b.* from CKInitStore b where %s",
+         "select * from CKInitStoreDetail where %s",
+         {"SQLCKInitStore: the header table ckinitstore is not aliased a"}},
+        {"a names another table",
+         "select b.*, a.StoreName from CKInitStore b join JBStore a on a.StoreNo = b.StoreNo where %s",
+         "select * from CKInitStoreDetail where %s",
+         {"SQLCKInitStore: the header table ckinitstore is not aliased a"}},
+        {"a text that fails", "select a.* from CKInitStore a where NoSuchColumn = 1 and %s",
+         "select * from CKInitStoreDetail where %s", {"SQLCKInitStore: "}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sqlExec(db(), "delete from XTSqlField where DataNo in ('SQLCKInitStore', 'SQLCKInitStoreDetail')");
+        sqlExec(db(), "delete from XTSqlData where DataNo in ('SQLCKInitStore', 'SQLCKInitStoreDetail')");
+        sqlExec(db(), "insert into XTSqlData (DataNo, Name, DataType, DataSql) values"
+                      " ('SQLCKInitStore', 'x', 'Bill', :h), ('SQLCKInitStoreDetail', 'x', 'Bill', :d)",
+                {{"h", QString::fromLatin1(c.header)}, {"d", QString::fromLatin1(c.lines)}});
+        const QStringList faults = lintDocumentKeys(db());
+        const QString all = faults.join('\n');
+        if (c.faults.isEmpty())
+            EXPECT_TRUE(faults.isEmpty()) << all.toStdString();
+        for (const QString &f : c.faults)
+            EXPECT_TRUE(all.contains(f)) << all.toStdString();
+        // Only the faults expected: one line per missing column or alias.
+        if (c.faults.size() == 1)
+            EXPECT_EQ(faults.size(), 1) << all.toStdString();
+    }
 }
