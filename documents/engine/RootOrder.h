@@ -143,8 +143,9 @@ public:
     virtual void dtsDetailAfterPost();
 
     // ---- Action handlers (the actions run them; tests call them directly).
-    void bAddExecute();
-    void bEditExecute();
+    // Adding and editing are extended by the goods-line documents.
+    virtual void bAddExecute();
+    virtual void bEditExecute();
     void bDeleteLineExecute();
     void bCancelExecute();
     void bSaveExecute();

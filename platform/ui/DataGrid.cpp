@@ -11,7 +11,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <algorithm>
@@ -514,6 +516,59 @@ public:
 };
 
 // ---------------------------------------------------------------------------
+// Ellipsis buttons: drawn over the right edge of the current cell of a column
+// that has one; a click released on the button signals the grid. Serves the
+// grid and its frozen view alike.
+
+class DataGridEllipsisDelegate : public QStyledItemDelegate
+{
+public:
+    explicit DataGridEllipsisDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    static QRect buttonRect(const QRect &cell)
+    {
+        const int width = qMin(cell.height(), 20);
+        return QRect(cell.right() - width + 1, cell.top(), width, cell.height());
+    }
+
+    bool showsButton(const QStyleOptionViewItem &option, const QModelIndex &index) const
+    {
+        const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+        return m_grid->showsEllipsisButton(index.column()) && view && view->currentIndex() == index;
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!showsButton(option, index))
+            return;
+        QStyleOptionButton button;
+        button.rect = buttonRect(option.rect);
+        button.text = QStringLiteral("\u2026");
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : m_grid->style();
+        style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && showsButton(option, index)) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton && buttonRect(option.rect).contains(mouse->position().toPoint())) {
+                emit m_grid->editButtonClicked(index.column());
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+private:
+    DataGrid *m_grid;
+};
+
+// ---------------------------------------------------------------------------
 // DataGrid
 
 DataGrid::DataGrid(QWidget *parent, const QString &name) : QTableView(parent)
@@ -535,6 +590,8 @@ DataGrid::DataGrid(QWidget *parent, const QString &name) : QTableView(parent)
     watchTitleClicks(this);
 
     m_footer = new DataGridFooter(this);
+    m_ellipsis = new DataGridEllipsisDelegate(this);
+    setItemDelegate(m_ellipsis);
     connect(m_model, &DataGridModel::contentChanged, this, &DataGrid::footerChanged);
     // While the columns are replaced the header's sections are laid out
     // afresh; their sizes then belong to the old columns.
@@ -689,6 +746,38 @@ void DataGrid::setGridReadOnly(bool readOnly)
 bool DataGrid::isGridReadOnly() const
 {
     return m_model->isReadOnly();
+}
+
+void DataGrid::setEllipsisButton(const QString &fieldName, bool on)
+{
+    if (on)
+        m_ellipsisFields.insert(folded(fieldName));
+    else
+        m_ellipsisFields.remove(folded(fieldName));
+    viewport()->update();
+}
+
+bool DataGrid::hasEllipsisButton(const QString &fieldName) const
+{
+    return m_ellipsisFields.contains(folded(fieldName));
+}
+
+bool DataGrid::showsEllipsisButton(int column) const
+{
+    if (column < 0 || column >= m_model->columnCount() || m_model->isReadOnly())
+        return false;
+    const GridColumn &c = m_model->columns().at(column);
+    return !c.readOnly && hasEllipsisButton(c.fieldName);
+}
+
+QRect DataGrid::ellipsisButtonRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || !showsEllipsisButton(index.column()) || currentIndex() != index)
+        return {};
+    const QTableView *view = isFrozenColumn(index.column()) && m_frozen && m_frozen->isVisible()
+                                 ? static_cast<const QTableView *>(m_frozen)
+                                 : this;
+    return DataGridEllipsisDelegate::buttonRect(view->visualRect(index));
 }
 
 void DataGrid::setDisplayFormat(const QString &fieldName, const QString &format)
@@ -1022,6 +1111,7 @@ void DataGrid::createFrozenView()
 {
     m_frozen = new DataGridFrozenView(this);
     m_frozen->setModel(m_model);
+    m_frozen->setItemDelegate(m_ellipsis);
     m_frozen->setSelectionModel(selectionModel());
     m_frozen->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class DataGridEllipsisDelegate;
 class DataGridFooter;
 class DataGridFrozenView;
 class QHeaderView;
@@ -113,6 +114,11 @@ private:
 // the grid; clicks, double-clicks, edits, the pop-up menu and title clicks
 // there act as on the grid itself.
 //
+// Ellipsis buttons: a column whose field is given one shows a small "…"
+// button at the right edge of its current cell while the grid is editable;
+// clicking it signals editButtonClicked with the column (the window decides
+// what the button does, typically opening a picker for that cell).
+//
 // The grid follows the data set's current row and moves it when the user
 // selects another row. An edit the data set refuses is reported in the
 // "Error!" box and signalled by editRefused.
@@ -185,6 +191,17 @@ public:
     // The width in pixels the frozen columns take at the grid's left edge.
     int frozenWidth() const;
 
+    // ---- Ellipsis buttons, by field name (letter case ignored), so they
+    // survive replacing the columns.
+    void setEllipsisButton(const QString &fieldName, bool on);
+    bool hasEllipsisButton(const QString &fieldName) const;
+    // True when column `column` shows the button now: its field has one and
+    // neither the grid nor the column is read-only.
+    bool showsEllipsisButton(int column) const;
+    // Where the button of a cell is drawn, in viewport coordinates of the
+    // view showing the cell; empty when the cell shows none.
+    QRect ellipsisButtonRect(const QModelIndex &index) const;
+
     // Brings a cell into view; a column that would rest under the frozen
     // ones is scrolled out from under them.
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
@@ -196,6 +213,8 @@ public:
 
 signals:
     void editRefused(const QString &message);
+    // The ellipsis button of a cell of `column` (model index) was clicked.
+    void editButtonClicked(int column);
 
 protected:
     void updateGeometries() override;
@@ -207,6 +226,7 @@ protected:
 private:
     void fitRowNumberTitle();
     friend class DataGridFooter;
+    friend class DataGridEllipsisDelegate;
     void syncCurrentFromDataSet();
     void applyColumnGeometry();
     void footerChanged();
@@ -232,4 +252,6 @@ private:
     int m_frozenCount = 0;
     QList<int> m_frozenColumns; // model columns shown frozen now
     bool m_syncingFrozen = false;
+    DataGridEllipsisDelegate *m_ellipsis = nullptr;
+    QSet<QString> m_ellipsisFields; // case-folded field names
 };

@@ -465,3 +465,48 @@ TEST(DataGridFormat, NumbersInDisplayFormats)
         EXPECT_EQ(DataGrid::formatNumber(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.text))
             << c.value << " " << c.format;
 }
+
+TEST_F(DataGridTest, EllipsisButtonsSignalTheirColumnWhileTheGridIsEditable)
+{
+    QList<int> clicked;
+    QObject::connect(grid.get(), &DataGrid::editButtonClicked, [&clicked](int column) { clicked << column; });
+    grid->setEllipsisButton("goodsname", true); // letter case ignored
+    grid->setEllipsisButton("Amount", true);
+    grid->setColumns({col("GoodsName", "Goods", 120, 1), col("Qty", "Quantity", 80, 2),
+                      col("Amount", "Amount", 80, 3)}); // kept across new columns
+    grid->setFrozenColumns(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(grid->hasEllipsisButton("GoodsName"));
+    EXPECT_FALSE(grid->showsEllipsisButton(grid->columnOfField("Qty")));
+
+    struct Case {
+        const char *label;
+        const char *field;
+        bool readOnly;
+        bool onButton; // the click lands on the button (else in the cell's middle)
+        QList<int> signalled;
+    } cases[] = {
+        {"frozen column", "GoodsName", false, true, {0}},
+        {"scrolling column", "Amount", false, true, {2}},
+        {"middle of the cell", "Amount", false, false, {}},
+        {"column without one", "Qty", false, true, {}},
+        {"read-only grid", "Amount", true, true, {}},
+    };
+    auto *frozen = grid->findChild<QTableView *>("frozenColumns");
+    ASSERT_NE(frozen, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        clicked.clear();
+        grid->setGridReadOnly(c.readOnly);
+        const QModelIndex index = cell(1, c.field);
+        grid->setCurrentIndex(index);
+        const bool inFrozen = grid->isFrozenColumn(index.column());
+        QTableView *view = inFrozen ? frozen : static_cast<QTableView *>(grid.get());
+        const QRect rect = view->visualRect(index);
+        const QRect button = grid->ellipsisButtonRect(index);
+        EXPECT_EQ(button.isEmpty(), c.signalled.isEmpty() && c.onButton);
+        const QPoint at = c.onButton ? QPoint(rect.right() - 3, rect.center().y()) : rect.center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(clicked, c.signalled);
+    }
+}

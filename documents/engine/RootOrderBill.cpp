@@ -1,0 +1,858 @@
+#include "documents/engine/RootOrderBill.h"
+
+#include "common/Messages.h"
+#include "core/framework/DataBinding.h"
+#include "core/routines/DataSetUtils.h"
+#include "core/routines/DmQel.h"
+#include "core/routines/LoginContext.h"
+#include "core/windows/MasterDataPickers.h"
+#include "core/windows/WindowRegistry.h"
+#include "documents/engine/BillCatalogue.h"
+#include "documents/engine/LineBinding.h"
+#include "documents/engine/PriceMemory.h"
+#include "masterdata/goods/GoodsChosen.h"
+#include "masterdata/lookup/Lookup.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Sql.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QTimer>
+
+namespace
+{
+const char *const TagProperty = "Tag";
+const char *const TagBoundProperty = "velto_tag_bound";
+
+const QString GoodsCode = QStringLiteral("GoodsCode");
+const QString GoodsName = QStringLiteral("GoodsName");
+const QString StoreName = QStringLiteral("StoreName");
+const QString ExpenseName = QStringLiteral("ExpenseName");
+const QString OutRePayName = QStringLiteral("OutRePayName");
+const QString InRePayName = QStringLiteral("InRePayName");
+const QString SerialNo = QStringLiteral("SerialNo");
+
+int tagOf(const QObject *o)
+{
+    const QVariant v = o->property(TagProperty);
+    return v.isValid() ? v.toInt() : 0;
+}
+
+MasterDataPickers &pickers()
+{
+    MasterDataPickers *installed = masterDataPickers();
+    return installed ? *installed : LookupEngine();
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+// One Tag: the lookup behind it, the columns it compares and fills.
+struct TfrmRootOrderBill::TagDef {
+    int tag;
+    LookupKind kind;
+    bool tree;           // the department tree: opens whatever was typed
+    QString compared;    // the lookup's column for a typed value
+    QString keyColumn;   // header key column
+    QString nameColumn;  // header name column (its change runs the picker)
+    QString codeColumn;  // header code column (warehouses); empty for none
+    QString defaultKey;  // the lookup's key column for a default value
+    bool nullWhenNone;   // nothing picked: the name becomes NULL (else empty text)
+    // Header column <- lookup column; each written when the header has it.
+    QList<QPair<QString, QString>> columns;
+};
+
+namespace
+{
+QList<QPair<QString, QString>> same(const QStringList &names)
+{
+    QList<QPair<QString, QString>> out;
+    for (const QString &n : names)
+        out << qMakePair(n, n);
+    return out;
+}
+} // namespace
+
+const TfrmRootOrderBill::TagDef *TfrmRootOrderBill::tagDef(int tag)
+{
+    using K = LookupKind;
+    const QStringList partner{QStringLiteral("Address"), QStringLiteral("SendAddress"), QStringLiteral("TelePhone"),
+                              QStringLiteral("LinkMan"), QStringLiteral("NeedRecive")};
+    auto store = [](const char *prefix) {
+        const QString p = QString::fromLatin1(prefix);
+        return QList<QPair<QString, QString>>{{p + QStringLiteral("StoreNo"), QStringLiteral("StoreNo")},
+                                              {p + QStringLiteral("StoreCode"), QStringLiteral("StoreCode")},
+                                              {p + QStringLiteral("StoreName"), QStringLiteral("StoreName")}};
+    };
+    static const QList<TagDef> defs = {
+        {1, K::Supplier, false, "SupplierCode", "SupplierNo", "SupplierName", "", "SupplierNo", true,
+         same(QStringList{"SupplierNo", "SupplierName"} + partner)},
+        {2, K::Client, false, "ClientCode", "ClientNo", "ClientName", "", "ClientNo", true,
+         same(QStringList{"ClientNo", "ClientName"} + partner)},
+        {3, K::Store, false, "StoreCode", "StoreNo", "StoreName", "StoreCode", "StoreNo", false, store("")},
+        {4, K::Account, false, "AccSubjectCode", "RePayType", "RePayName", "", "AccSubjectNo", false,
+         {{"RePayType", "AccSubjectNo"}, {"RePayName", "AccSubjectName"}}},
+        {5, K::Employee, true, "", "DepartmentNo", "DepartmentName", "", "DepartmentNo", false,
+         same({"DepartmentNo", "DepartmentName"})},
+        {6, K::Counterman, false, "EmployeeCode", "EmployeeNo", "EmployeeName", "", "EmployeeNo", true,
+         same({"EmployeeNo", "EmployeeName"})},
+        {7, K::Store, false, "StoreCode", "OutStoreNo", "OutStoreName", "OutStoreCode", "StoreNo", false, store("Out")},
+        {8, K::Store, false, "StoreCode", "InStoreNo", "InStoreName", "InStoreCode", "StoreNo", false, store("In")},
+        {60, K::Employee, false, "EmployeeCode", "EmployeeNo", "EmployeeName", "", "EmployeeNo", true,
+         same({"EmployeeNo", "EmployeeName"})},
+    };
+    for (const TagDef &d : defs)
+        if (d.tag == tag)
+            return &d;
+    return nullptr;
+}
+
+const QList<int> &TfrmRootOrderBill::PickerTags()
+{
+    static const QList<int> tags{1, 2, 3, 4, 5, 6, 7, 8, 60};
+    return tags;
+}
+
+TfrmRootOrderBill::TfrmRootOrderBill(const QString &name, QWidget *parent) : TfrmRootOrder(name, parent)
+{
+    inputBox = [this](const QString &title, const QString &prompt) -> std::optional<QString> {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, QString(), &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    };
+
+    // Ctrl+D stays with "Del row": Qt fires neither of two actions sharing a
+    // shortcut, so the whole-bill discount has none.
+    NAllDiscount = new QAction(QStringLiteral("Discount"), this);
+    NAllDiscount->setObjectName(QStringLiteral("NAllDiscount"));
+    NAllDiscount->setVisible(false);
+    NQGoods = new QAction(QStringLiteral("Search Goods"), this);
+    NQGoods->setObjectName(QStringLiteral("NQGoods"));
+    NQGoods->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    NQGoods->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    NQGoods->setVisible(false);
+    addAction(NQGoods);
+    suiDetailMenu->addAction(NAllDiscount);
+    suiDetailMenu->addAction(NQGoods);
+    connect(NAllDiscount, &QAction::triggered, this, [this] { NAllDiscountClick(); });
+    connect(NQGoods, &QAction::triggered, this, [this] { NQGoodsClick(); });
+
+    dtsDetail->addHook(DataSet::Event::AfterOpen, [this](DataSet &) { dtsDetailAfterOpen(); });
+    dtsDetail->addHook(DataSet::Event::AfterInsert, [this](DataSet &lines) {
+        if (!lines.hasField(SerialNo))
+            return;
+        ++intSeria;
+        lines.setValue(SerialNo, intSeria);
+    });
+    dtsMain->addHook(DataSet::Event::AfterInsert, [](DataSet &header) {
+        if (header.hasField(QStringLiteral("SettleTypeFlag")))
+            header.setValue(QStringLiteral("SettleTypeFlag"), 0);
+    });
+
+    connect(dbgDetail, &QAbstractItemView::doubleClicked, this, [this] { dbgDetailDblClick(); });
+    connect(dbgDetail, &DataGrid::editButtonClicked, this, [this](int column) { dbgDetailEditButtonClick(column); });
+    dbgDetail->installEventFilter(this);
+}
+
+TfrmRootOrderBill::~TfrmRootOrderBill()
+{
+    // The binding removes its handlers from the lines while they still exist.
+    m_binding.reset();
+}
+
+QSqlDatabase TfrmRootOrderBill::connection() const
+{
+    return DMFM.PADOConnetion1();
+}
+
+double TfrmRootOrderBill::fltNAllDiscount() const
+{
+    return m_binding ? m_binding->fltNAllDiscount : 0;
+}
+
+// ---------------------------------------------------------------- Tag controls
+
+void TfrmRootOrderBill::ConnectTagControls()
+{
+    for (QWidget *w : findChildren<QWidget *>()) {
+        const int tag = tagOf(w);
+        if (!PickerTags().contains(tag) || w->property(TagBoundProperty).toBool())
+            continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            connect(button, &QAbstractButton::clicked, this, [this, tag] { RunTagPicker(tag); });
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            edit->installEventFilter(this);
+            // A name typed into the edit is resolved when the operator leaves it.
+            connect(edit, &QLineEdit::editingFinished, this, [this, tag] {
+                if (!m_pendingTags.removeAll(tag))
+                    return;
+                nameChanged(tag);
+            });
+        } else {
+            continue;
+        }
+        w->setProperty(TagBoundProperty, true);
+    }
+}
+
+QList<QLineEdit *> TfrmRootOrderBill::tagEdits(int tag) const
+{
+    QList<QLineEdit *> edits;
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        if (tagOf(e) == tag)
+            edits << e;
+    return edits;
+}
+
+int TfrmRootOrderBill::employeeTag() const
+{
+    return tagEdits(60).isEmpty() ? 6 : 60;
+}
+
+bool TfrmRootOrderBill::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QLineEdit *>(watched)) {
+            const int tag = tagOf(watched);
+            if (PickerTags().contains(tag))
+                TagEditEnter(tag);
+        }
+    } else if (event->type() == QEvent::FocusOut && watched == dbgDetail) {
+        dbgDetailExit();
+    }
+    return TfrmRootOrder::eventFilter(watched, event);
+}
+
+void TfrmRootOrderBill::TagEditEnter(int tag)
+{
+    const TagDef *def = tagDef(tag);
+    if (!def || !dtsMain->isActive() || !dtsMain->hasField(def->keyColumn) || !dtsMain->hasField(def->nameColumn))
+        return;
+    if (dtsMain->isNull(def->keyColumn) && dtsMain->text(def->nameColumn).isEmpty())
+        RunTagPicker(tag);
+}
+
+void TfrmRootOrderBill::attachNameHandlers()
+{
+    const int employee = employeeTag();
+    for (int tag : PickerTags()) {
+        if (tag == 6 || tag == 60)
+            continue;
+        const TagDef *def = tagDef(tag);
+        if (dtsMain->hasField(def->nameColumn))
+            dtsMain->onFieldChange(def->nameColumn, [this, tag](DataSet &, const DataField &) { nameChanged(tag); });
+    }
+    if (dtsMain->hasField(QStringLiteral("EmployeeName")))
+        dtsMain->onFieldChange(QStringLiteral("EmployeeName"),
+                               [this, employee](DataSet &, const DataField &) { nameChanged(employee); });
+}
+
+void TfrmRootOrderBill::nameChanged(int tag)
+{
+    const TagDef *def = tagDef(tag);
+    if (!def || !dtsMain->hasField(def->keyColumn))
+        return;
+    // Typing writes every keystroke into the column; the picker waits until
+    // the operator leaves the edit.
+    for (QLineEdit *e : tagEdits(tag))
+        if (e->hasFocus()) {
+            if (!m_pendingTags.contains(tag))
+                m_pendingTags << tag;
+            return;
+        }
+    if (dtsMain->isNull(def->keyColumn) && dtsMain->text(def->nameColumn).isEmpty())
+        return;
+    RunTagPicker(tag);
+}
+
+void TfrmRootOrderBill::RunTagPicker(int tag)
+{
+    if (tag == 2) {
+        SelectClient();
+        return;
+    }
+    const TagDef *def = tagDef(tag);
+    if (!def)
+        return;
+    QString value;
+    const QList<QLineEdit *> edits = tagEdits(tag);
+    if (edits.isEmpty()) {
+        // No edit of the Tag: the name column is what was typed, and only an
+        // added or edited bill is changed.
+        if (!bSave->isEnabled())
+            return;
+        if (dtsMain->isActive() && dtsMain->hasField(def->nameColumn))
+            value = dtsMain->text(def->nameColumn);
+    }
+    for (QLineEdit *e : edits) {
+        if (e->isReadOnly())
+            return; // browsing
+        value = e->text();
+    }
+    runPicker(*def, def->compared, value, false);
+}
+
+void TfrmRootOrderBill::PickSupplier() { RunTagPicker(1); }
+void TfrmRootOrderBill::PickStore() { RunTagPicker(3); }
+void TfrmRootOrderBill::PickRePay() { RunTagPicker(4); }
+void TfrmRootOrderBill::PickBillDepartment() { RunTagPicker(5); }
+void TfrmRootOrderBill::PickEmployee() { RunTagPicker(6); }
+void TfrmRootOrderBill::PickOutStore() { RunTagPicker(7); }
+void TfrmRootOrderBill::PickInStore() { RunTagPicker(8); }
+void TfrmRootOrderBill::PickEmployee2() { RunTagPicker(60); }
+
+void TfrmRootOrderBill::SelectClient()
+{
+    const TagDef *def = tagDef(2);
+    QString value;
+    const QList<QLineEdit *> edits = tagEdits(2);
+    if (edits.isEmpty()) {
+        if (!bSave->isEnabled())
+            return;
+        if (dtsMain->isActive() && dtsMain->hasField(def->nameColumn))
+            value = dtsMain->text(def->nameColumn);
+    }
+    for (QLineEdit *e : edits) {
+        if (e->isReadOnly())
+            return;
+        value = e->text();
+    }
+    runPicker(*def, def->compared, value, false);
+}
+
+void TfrmRootOrderBill::runPicker(const TagDef &def, const QString &comparedField, const QString &value, bool)
+{
+    if (!dtsMain->isActive() || !dtsMain->hasField(def.keyColumn))
+        return;
+    // Writing the result must not start the picker again; the handler comes
+    // back also when the lookup fails.
+    const DetachedHandlers detached(*dtsMain, {def.nameColumn});
+    DataSet found;
+    bool picked = false;
+    if (def.tree) {
+        if (const std::optional<PickedTypeNode> node = pickers().pickTypeNode(QStringLiteral("TfrmDepartMent"), this)) {
+            found.open(connection(), QStringLiteral("select * from JBDepartMent where DepartmentNo = :key"),
+                       {{QStringLiteral("key"), node->key}});
+            picked = !found.isEmpty();
+        }
+    } else {
+        pickers().lookup(def.kind, comparedField, value, QString(), found);
+        picked = found.isActive() && !found.isEmpty();
+    }
+    if (picked)
+        found.first();
+    fillHeader(def, picked ? &found : nullptr);
+    // An edit whose typing started the picker shows the result once its
+    // own write is over.
+    QTimer::singleShot(0, dsMain, [binding = QPointer<DataBinding>(dsMain)] {
+        if (binding)
+            binding->load();
+    });
+}
+
+void TfrmRootOrderBill::fillHeader(const TagDef &def, const DataSet *row)
+{
+    if (dtsMain->state() == DataSet::State::Browse)
+        dtsMain->edit();
+    if (row) {
+        for (const auto &[header, source] : def.columns)
+            if (dtsMain->hasField(header) && row->hasField(source))
+                dtsMain->setValue(header, row->value(source));
+        return;
+    }
+    dtsMain->setValue(def.keyColumn, QVariant());
+    if (dtsMain->hasField(def.nameColumn))
+        dtsMain->setValue(def.nameColumn, def.nullWhenNone ? QVariant() : QVariant(QString()));
+    if (!def.codeColumn.isEmpty() && dtsMain->hasField(def.codeColumn))
+        dtsMain->setValue(def.codeColumn, QString());
+}
+
+void TfrmRootOrderBill::SetDefaultStore(const QString &storeNo)
+{
+    runPicker(*tagDef(3), tagDef(3)->defaultKey, storeNo, false);
+}
+
+void TfrmRootOrderBill::SetDefaultOutStore(const QString &storeNo)
+{
+    runPicker(*tagDef(7), tagDef(7)->defaultKey, storeNo, false);
+}
+
+void TfrmRootOrderBill::SetDefaultClient(const QString &clientNo)
+{
+    runPicker(*tagDef(2), tagDef(2)->defaultKey, clientNo, false);
+}
+
+void TfrmRootOrderBill::SetDefaultSupplier(const QString &supplierNo)
+{
+    runPicker(*tagDef(1), tagDef(1)->defaultKey, supplierNo, false);
+}
+
+// ---------------------------------------------------------------- opening
+
+void TfrmRootOrderBill::dtsMainAfterOpen()
+{
+    TfrmRootOrder::dtsMainAfterOpen();
+    m_pendingTags.clear();
+    attachNameHandlers();
+}
+
+void TfrmRootOrderBill::lineHandler(const QString &field)
+{
+    if (sameName(field, GoodsCode) || sameName(field, GoodsName))
+        FindGoodsByText(field);
+    else if (sameName(field, StoreName))
+        LineStoreChange(field);
+    else if (sameName(field, ExpenseName))
+        LineExpenseChange(field);
+    else if (sameName(field, OutRePayName) || sameName(field, InRePayName))
+        LineAccountChange(field);
+    else if (sameName(field, LineCalculator::Unit))
+        UnitChanged(field);
+}
+
+void TfrmRootOrderBill::dtsDetailAfterOpen()
+{
+    if (!m_binding)
+        m_binding = std::make_unique<LineBinding>(*dtsDetail, LineTraits::forWindow(objectName()), this);
+    DataSet &lines = *dtsDetail;
+    auto handle = [this](DataSet &, const DataField &f) { lineHandler(f.name); };
+    for (const QString &field : {GoodsName, GoodsCode, StoreName, ExpenseName, OutRePayName, InRePayName})
+        if (lines.hasField(field))
+            lines.onFieldChange(field, handle);
+    for (const QString &field : LineCalculator::CollateColumns())
+        if (lines.hasField(field))
+            lines.onFieldChange(field, [this](DataSet &, const DataField &f) { CollateFieldChanged(f.name); });
+    NQGoods->setVisible(lines.hasField(GoodsCode));
+
+    intSeria = lines.hasField(SerialNo) ? MaxFieldInDataSet(lines, SerialNo) : 0;
+    PadDataSetRows(lines, PadLineCount);
+
+    if (lines.hasField(LineCalculator::Unit))
+        lines.onFieldChange(LineCalculator::Unit, handle);
+    m_binding->fltNAllDiscount = 0;
+    NAllDiscount->setVisible(lines.hasField(LineCalculator::Discount));
+    HookDetailFields();
+}
+
+void TfrmRootOrderBill::HookDetailFields()
+{
+    DataSet &lines = *dtsDetail;
+    for (const QString &field : LineCalculator::DetailColumns())
+        if (lines.hasField(field))
+            lines.onFieldChange(field, [this](DataSet &, const DataField &f) { DetailFieldChanged(f.name); });
+    for (const QString &field : LineCalculator::TaxColumns())
+        if (lines.hasField(field))
+            lines.onFieldChange(field, [this](DataSet &, const DataField &f) { TaxFieldChanged(f.name); });
+}
+
+void TfrmRootOrderBill::UnitChanged(const QString &field)
+{
+    if (m_binding)
+        m_binding->UnitChanged(field);
+}
+
+void TfrmRootOrderBill::DetailFieldChanged(const QString &field)
+{
+    if (m_binding)
+        m_binding->DetailFieldChanged(field);
+}
+
+void TfrmRootOrderBill::TaxFieldChanged(const QString &field)
+{
+    if (m_binding)
+        m_binding->TaxFieldChanged(field);
+}
+
+void TfrmRootOrderBill::CollateFieldChanged(const QString &field)
+{
+    if (m_binding)
+        m_binding->CollateFieldChanged(field);
+}
+
+void TfrmRootOrderBill::AfterGoodsChosen() {}
+
+void TfrmRootOrderBill::MapImportColumns(const QVariantMap &, DataSet &) {}
+
+bool TfrmRootOrderBill::CreateImportGoods(const QVariantMap &, QString &)
+{
+    return false;
+}
+
+// ---------------------------------------------------------------- grid
+
+void TfrmRootOrderBill::initDbGrid(DataGrid *grid, const QString &DataNo)
+{
+    grid->setFrozenColumns(0);
+    TfrmRootOrder::initDbGrid(grid, DataNo);
+    if (grid != dbgDetail)
+        return;
+    for (const QString &field : {GoodsCode, LineCalculator::Unit, StoreName, ExpenseName}) {
+        bool on = lineColumnEditable(field);
+        if (sameName(field, StoreName))
+            on = on && lineColumnEditable(GoodsCode);
+        grid->setEllipsisButton(field, on);
+    }
+    int visible = 0;
+    for (const GridColumn &c : grid->columns())
+        visible += c.visible ? 1 : 0;
+    if (visible > 2)
+        grid->setFrozenColumns(2);
+}
+
+// A line column the grid shows and lets the operator change (whatever the
+// state: the grid itself is read-only while the bill is browsed).
+bool TfrmRootOrderBill::lineColumnEditable(const QString &field) const
+{
+    const int column = dbgDetail->columnOfField(field);
+    return column >= 0 && !dbgDetail->columns().at(column).readOnly && dtsDetail->hasField(field);
+}
+
+void TfrmRootOrderBill::StartLinePicker(const QString &field)
+{
+    if (!dtsDetail->isActive() || !dtsDetail->hasField(field))
+        return;
+    dtsDetail->edit();
+    if (dtsDetail->isNull(field))
+        lineHandler(field); // clearing an empty cell changes nothing: start it here
+    else
+        dtsDetail->setValue(field, QVariant());
+}
+
+void TfrmRootOrderBill::dbgDetailEditButtonClick(int column)
+{
+    if (dbgDetail->isGridReadOnly() || column < 0 || column >= dbgDetail->gridColumnCount())
+        return;
+    const QString field = dbgDetail->columns().at(column).fieldName;
+    if (dbgDetail->showsEllipsisButton(column))
+        StartLinePicker(field);
+}
+
+void TfrmRootOrderBill::dbgDetailDblClick()
+{
+    if (dbgDetail->isGridReadOnly())
+        return;
+    const QModelIndex index = dbgDetail->currentIndex();
+    if (!index.isValid())
+        return;
+    const QString field = dbgDetail->columns().at(index.column()).fieldName;
+    static const QStringList pickerFields{GoodsCode,   LineCalculator::Unit, StoreName,
+                                          ExpenseName, OutRePayName,         InRePayName};
+    bool known = false;
+    for (const QString &f : pickerFields)
+        known = known || sameName(f, field);
+    if (!known || !lineColumnEditable(field))
+        return;
+    if (sameName(field, StoreName) && !lineColumnEditable(GoodsCode))
+        return;
+    StartLinePicker(field);
+}
+
+void TfrmRootOrderBill::dbgDetailExit()
+{
+    if (!dtsDetail->isActive() || dtsDetail->state() == DataSet::State::Browse)
+        return;
+    try {
+        dtsDetail->post();
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+// ---------------------------------------------------------------- add / edit / show
+
+void TfrmRootOrderBill::setSelectTypeEnabled(bool enabled)
+{
+    for (const char *name : {"grbSelectType", "chkCollateMoney"})
+        if (auto *w = findChild<QWidget *>(QLatin1String(name)))
+            w->setEnabled(enabled);
+}
+
+void TfrmRootOrderBill::bAddExecute()
+{
+    ConnectTagControls();
+    intSeria = 0;
+    TfrmRootOrder::bAddExecute();
+    if (intEdit != 1 || !dtsMain->isActive() || dtsMain->state() == DataSet::State::Browse)
+        return;
+    setSelectTypeEnabled(true);
+    try {
+        const struct {
+            const QString &key;
+            const char *column;
+            void (TfrmRootOrderBill::*set)(const QString &);
+        } defaults[] = {
+            {LoginContext.DefaultStoreNo, "StoreNo", &TfrmRootOrderBill::SetDefaultStore},
+            {LoginContext.DefaultStoreNo, "OutStoreNo", &TfrmRootOrderBill::SetDefaultOutStore},
+            {LoginContext.DefaultClientNo, "ClientNo", &TfrmRootOrderBill::SetDefaultClient},
+            {LoginContext.DefaultSupplierNo, "SupplierNo", &TfrmRootOrderBill::SetDefaultSupplier},
+        };
+        for (const auto &d : defaults)
+            if (!d.key.isEmpty() && dtsMain->hasField(QLatin1String(d.column)))
+                (this->*d.set)(d.key);
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmRootOrderBill::bEditExecute()
+{
+    ConnectTagControls();
+    TfrmRootOrder::bEditExecute();
+    if (intEdit == 2 && bSave->isEnabled())
+        setSelectTypeEnabled(true);
+}
+
+void TfrmRootOrderBill::IniForm()
+{
+    ConnectTagControls();
+    TfrmRootOrder::IniForm();
+    if (OpNoViewRight == 1)
+        return;
+    setSelectTypeEnabled(false);
+}
+
+// ---------------------------------------------------------------- goods entry
+
+void TfrmRootOrderBill::FindGoodsByText(const QString &field)
+{
+    const QString text = dtsDetail->text(field);
+    if (!text.isEmpty()) {
+        if (const std::optional<GoodsMatch> match = ::FindGoodsByText(connection(), text)) {
+            FillGoodsLine(match->goods, match->barCode);
+            return;
+        }
+    }
+    QPointer<QWidget> picker;
+    WindowRegistry::instance().open(QStringLiteral("TfrmSelectGoods"), this, [&picker, text](QWidget *w) {
+        picker = w;
+        w->setProperty("strCodeFieldValue", text);
+        w->setProperty("strNameFieldValue", text);
+        w->setProperty("strWhereSelect", QStringLiteral(" a.StopFlag=0"));
+    });
+    if (picker && picker->property("intChangeTap").toInt() == 2) {
+        // On to the next cell, as a Tab press would.
+        QCoreApplication::postEvent(dbgDetail, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+        QCoreApplication::postEvent(dbgDetail, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier));
+    }
+}
+
+bool TfrmRootOrderBill::event(QEvent *event)
+{
+    if (event->type() == GoodsChosenEvent::EventType) {
+        const auto *chosen = static_cast<GoodsChosenEvent *>(event);
+        GoodsChosenMessage(chosen->goodsKey(), chosen->flag());
+        return true;
+    }
+    return TfrmRootOrder::event(event);
+}
+
+void TfrmRootOrderBill::GoodsChosenMessage(const QString &goodsNo, int flag)
+{
+    if (!dtsDetail->isActive())
+        return;
+    try {
+        if (const std::optional<QSqlRecord> goods = ReadGoodsRow(connection(), goodsNo))
+            FillGoodsLine(*goods, QString());
+        // More goods follow: the next line, a new one after the last.
+        // (The last goods leaves the cursor on its own line.)
+        if (flag == 1) {
+            if (dtsDetail->recNo() >= dtsDetail->recordCount() - 1)
+                dtsDetail->append();
+            else
+                dtsDetail->next();
+        }
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmRootOrderBill::FillGoodsLine(const QSqlRecord &goods, const QString &barCode)
+{
+    DataSet &lines = *dtsDetail;
+    const DetachedHandlers detached(lines, {GoodsCode, GoodsName, LineCalculator::Unit});
+    auto set = [&lines](const QString &field, const QVariant &value) {
+        if (lines.hasField(field))
+            lines.setValue(field, value);
+    };
+    lines.edit();
+    if (goods.isEmpty()) {
+        set(LineCalculator::GoodsNo, QVariant());
+        set(GoodsCode, QVariant());
+        for (const char *f : {"GoodsName", "Model", "BaseUnit"})
+            set(QLatin1String(f), QString());
+        return;
+    }
+    auto goodsValue = [&goods](const char *field) { return goods.value(QLatin1String(field)); };
+    for (const char *f : {"GoodsNo", "GoodsCode", "GoodsName"})
+        set(QLatin1String(f), goodsValue(f));
+    set(QStringLiteral("BarCode"), barCode.isEmpty() ? goodsValue("BarCode") : QVariant(barCode));
+    for (const char *f : {"Model", "BaseUnit", "SmallUnit", "SmallUnitQty", "BigUnit", "BigUnitQty", "ProduceArea",
+                          "ProduceName"})
+        set(QLatin1String(f), goodsValue(f));
+    set(LineCalculator::CKPrice, goodsValue("CostPrice"));
+    if (lines.hasField(LineCalculator::Unit)) {
+        const QString base = goods.value(QStringLiteral("BaseUnit")).toString();
+        set(LineCalculator::Unit, base);
+        set(LineCalculator::UnitRate, 1);
+        set(LineCalculator::MixUnit, QStringLiteral("1") + base);
+    }
+    set(LineCalculator::UnitQuantity, 1);
+    set(LineCalculator::Quantity, 1);
+    set(LineCalculator::Discount, 100);
+    SetLinePrice(lines, goods);
+    LineStoreFromHeader(lines);
+    AfterGoodsChosen();
+}
+
+void TfrmRootOrderBill::SetLinePrice(DataSet &lines, const QSqlRecord &goods)
+{
+    const TBillCatalogueRow *row = BillCatalogueRow(objectName());
+    auto set = [&lines](const QString &field, const QVariant &value) {
+        if (lines.hasField(field))
+            lines.setValue(field, value);
+    };
+    const QString goodsNo = goods.value(QStringLiteral("GoodsNo")).toString();
+    auto header = [this](const char *column) {
+        return dtsMain->isActive() && dtsMain->hasField(QLatin1String(column)) ? dtsMain->text(QLatin1String(column))
+                                                                               : QString();
+    };
+    if (row && row->PriceRule != TBillPriceRule::None) {
+        const PriceMemory memory = PriceMemory::forLogin();
+        const double price = row->PriceRule == TBillPriceRule::Purchase
+                                 ? memory.GetBuyPrice(goods, header("SupplierNo"), goodsNo)
+                                 : memory.GetSalePrice(goods, header("ClientNo"), goodsNo);
+        set(LineCalculator::OrigPrice, price);
+        set(LineCalculator::Price, price);
+        set(QStringLiteral("LastPrice"), 0);
+    } else if (row && row->StandardSalePrice) {
+        set(LineCalculator::Price, goods.value(QStringLiteral("SRefPrice")).toDouble());
+    }
+    if (lines.hasField(LineCalculator::Price))
+        set(LineCalculator::UnitPrice, lines.value(LineCalculator::Price));
+}
+
+void TfrmRootOrderBill::LineStoreFromHeader(DataSet &lines)
+{
+    if (!lines.hasField(QStringLiteral("StoreNo")) || !lines.hasField(StoreName) || !dtsMain->isActive())
+        return;
+    const DetachedHandlers detached(lines, {StoreName});
+    lines.edit();
+    for (const char *f : {"StoreNo", "StoreCode", "StoreName"})
+        if (dtsMain->hasField(QLatin1String(f)) && lines.hasField(QLatin1String(f)))
+            lines.setValue(QLatin1String(f), dtsMain->value(QLatin1String(f)));
+}
+
+void TfrmRootOrderBill::LineStoreChange(const QString &)
+{
+    const DetachedHandlers detached(*dtsDetail, {StoreName});
+    DataSet found;
+    pickers().lookup(LookupKind::Store, StoreName, QString(), QString(), found);
+    if (!found.isActive() || found.isEmpty())
+        return;
+    found.first();
+    dtsDetail->edit();
+    for (const char *f : {"StoreNo", "StoreCode", "StoreName"})
+        if (dtsDetail->hasField(QLatin1String(f)))
+            dtsDetail->setValue(QLatin1String(f), found.text(QLatin1String(f)));
+}
+
+void TfrmRootOrderBill::LineExpenseChange(const QString &)
+{
+    const DetachedHandlers detached(*dtsDetail, {ExpenseName});
+    const TBillCatalogueRow *row = BillCatalogueRow(objectName());
+    LoginContext.ExpenseSelectMode = row && row->IncomeExpenses;
+    DataSet found;
+    pickers().lookup(LookupKind::Expense, ExpenseName, dtsDetail->text(ExpenseName), QString(), found);
+    if (!found.isActive() || found.isEmpty())
+        return;
+    found.first();
+    dtsDetail->edit();
+    for (const char *f : {"ExpenseNo", "ExpenseCode", "ExpenseName"})
+        if (dtsDetail->hasField(QLatin1String(f)))
+            dtsDetail->setValue(QLatin1String(f), found.value(QLatin1String(f)));
+}
+
+void TfrmRootOrderBill::LineAccountChange(const QString &field)
+{
+    QString name = QStringLiteral("RePayName"), key = QStringLiteral("RePayType");
+    if (sameName(field, OutRePayName)) {
+        name = OutRePayName;
+        key = QStringLiteral("OutRePayType");
+    } else if (sameName(field, InRePayName)) {
+        name = InRePayName;
+        key = QStringLiteral("InRePayType");
+    }
+    if (!dtsDetail->hasField(name) || !dtsDetail->hasField(key))
+        return;
+    const DetachedHandlers detached(*dtsDetail, {name});
+    DataSet found;
+    pickers().lookup(LookupKind::Account, QStringLiteral("AccSubjectName"), QString(), QString(), found);
+    dtsDetail->edit();
+    auto clear = [&] {
+        dtsDetail->setValue(key, QVariant());
+        dtsDetail->setValue(name, QString());
+    };
+    if (!found.isActive() || found.isEmpty()) {
+        clear();
+        return;
+    }
+    found.first();
+    const QString picked = found.text(QStringLiteral("AccSubjectName"));
+    const QString other = name == InRePayName ? OutRePayName : name == OutRePayName ? InRePayName : QString();
+    if (!other.isEmpty() && dtsDetail->hasField(other) && dtsDetail->text(other) == picked) {
+        clear();
+        ShowHint(QStringLiteral("The sending account cannot be the same with receiving account!"));
+        return;
+    }
+    dtsDetail->setValue(key, found.value(QStringLiteral("AccSubjectNo")));
+    dtsDetail->setValue(name, picked);
+}
+
+// ---------------------------------------------------------------- menu commands
+
+void TfrmRootOrderBill::NQGoodsClick()
+{
+    if (!dtsDetail->isActive() || !dtsDetail->hasField(GoodsCode) || !dtsDetail->hasField(GoodsName))
+        return;
+    const std::optional<QString> answer =
+        inputBox(QStringLiteral("Search Goods"), QStringLiteral("Please input goods code or name"));
+    if (answer && !answer->isEmpty())
+        NQGoodsSearch(*answer);
+}
+
+bool TfrmRootOrderBill::NQGoodsSearch(const QString &answer)
+{
+    for (const QString &field : {GoodsCode, GoodsName}) {
+        const int f = dtsDetail->fieldIndex(field);
+        for (int row = 0; row < dtsDetail->recordCount(); ++row)
+            if (DataSet::valueText(dtsDetail->valueAt(row, f)) == answer) {
+                dtsDetail->moveTo(row);
+                return true;
+            }
+    }
+    return false;
+}
+
+void TfrmRootOrderBill::NAllDiscountClick()
+{
+    if (!m_binding || !bSave->isEnabled() || !dtsDetail->hasField(LineCalculator::Discount))
+        return;
+    std::optional<QString> answer = QString();
+    if (dtsDetail->hasField(GoodsCode) && dtsDetail->hasField(GoodsName))
+        answer = inputBox(QStringLiteral("整单打折"), QStringLiteral("请输入折扣(%)"));
+    m_binding->NAllDiscount(answer);
+}

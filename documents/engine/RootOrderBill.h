@@ -1,0 +1,154 @@
+#pragma once
+#include "documents/engine/RootOrder.h"
+
+#include <QSqlRecord>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class LineBinding;
+class QAction;
+class QLineEdit;
+
+// The base window of every document whose lines name goods, expense items or
+// accounts. On top of the bill model of TfrmRootOrder it adds:
+//
+// Header pickers by Tag. A concrete document places QLineEdits (bound with
+// dsMain to the name column) and buttons in pnlMain carrying the dynamic
+// property "Tag": 1 supplier, 2 client, 3 warehouse, 4 settlement account,
+// 5 department, 6 salesman, 7 sending warehouse, 8 receiving warehouse,
+// 60 employee of any kind. A button runs the picker of its Tag; Enter in an
+// edit runs it when the field holds nothing yet; a change of the header name
+// column runs it when the operator leaves the edit (or at once when code
+// writes it). A picker does nothing while the bill is browsed, resolves the
+// typed text through the master-data lookups (the pick dialog opens filtered
+// by it when nothing matches) and fills the header columns of its Tag.
+//
+// Goods entry. Typing a code, name or bar code into GoodsCode or GoodsName
+// fills the line from the goods (FillGoodsLine: goods columns, unit, quantity
+// 1, starting price by the window's bill-catalogue price rule, the header
+// warehouse); anything else opens the goods pick dialog, whose chosen goods
+// fill consecutive lines. Line pickers resolve StoreName, ExpenseName and the
+// two account names; the ellipsis buttons of the grid and a double-click
+// start them. The line calculator (LineBinding) keeps every line consistent.
+//
+// Lines are numbered by intSeria: a bill's lines open padded to 30 rows, the
+// empty ones and every line added later numbered after the largest stored
+// SerialNo.
+class TfrmRootOrderBill : public TfrmRootOrder
+{
+    Q_OBJECT
+public:
+    explicit TfrmRootOrderBill(const QString &name = QString(), QWidget *parent = nullptr);
+    ~TfrmRootOrderBill() override;
+
+    // The Tags header controls carry.
+    static const QList<int> &PickerTags();
+
+    int intSeria = 0; // the last line number handed out
+    double fltNAllDiscount() const;
+
+    QAction *NAllDiscount; // "Discount" (no shortcut: Ctrl+D is "Del row")
+    QAction *NQGoods;      // "Search Goods", Ctrl+F
+
+    // Asks for a text (title, prompt); none when cancelled. A QInputDialog
+    // unless replaced (tests answer here).
+    std::function<std::optional<QString>(const QString &title, const QString &prompt)> inputBox;
+
+    // ---- The ten operations documents override.
+    virtual void HookDetailFields();
+    virtual void UnitChanged(const QString &field);
+    virtual void DetailFieldChanged(const QString &field);
+    virtual void TaxFieldChanged(const QString &field);
+    virtual void CollateFieldChanged(const QString &field);
+    virtual void SelectClient();
+    // Fills the current line from a JBGoods row (an empty record clears the
+    // goods of the line); `barCode` empty: the goods' own bar code.
+    virtual void FillGoodsLine(const QSqlRecord &goods, const QString &barCode);
+    virtual void AfterGoodsChosen();
+    // Worksheet import of lines: copy a worksheet row's columns into the
+    // current line; create a goods the account set lacks (false: not made).
+    // Nothing here; the import builds on them.
+    virtual void MapImportColumns(const QVariantMap &row, DataSet &lines);
+    virtual bool CreateImportGoods(const QVariantMap &row, QString &goodsNo);
+
+    // ---- Header pickers, one per Tag.
+    void PickSupplier();
+    void PickStore();
+    void PickRePay();
+    void PickBillDepartment();
+    void PickEmployee();
+    void PickOutStore();
+    void PickInStore();
+    void PickEmployee2();
+    // The picker of `tag` (SelectClient for 2).
+    void RunTagPicker(int tag);
+    // Enter in the header edit of `tag`: the picker when the key column is
+    // NULL and the name column empty.
+    void TagEditEnter(int tag);
+    // Default header values of a new bill from a master-data key.
+    void SetDefaultStore(const QString &storeNo);
+    void SetDefaultOutStore(const QString &storeNo);
+    void SetDefaultClient(const QString &clientNo);
+    void SetDefaultSupplier(const QString &supplierNo);
+    // Binds the Tag controls of the window (buttons' clicks, edits' Enter
+    // and leaving); done when the window is shown, again for controls added
+    // later.
+    void ConnectTagControls();
+
+    // ---- Line entry.
+    void FindGoodsByText(const QString &field);
+    // One goods chosen in the goods pick dialog (flag 1: more follow, 2: last).
+    void GoodsChosenMessage(const QString &goodsNo, int flag);
+    void SetLinePrice(DataSet &lines, const QSqlRecord &goods);
+    void LineStoreFromHeader(DataSet &lines);
+    void LineStoreChange(const QString &field);
+    void LineExpenseChange(const QString &field);
+    void LineAccountChange(const QString &field);
+    // Starts the line picker of `field` on the current line: the field is
+    // cleared, its change handler opens the picker.
+    void StartLinePicker(const QString &field);
+    void NQGoodsClick();
+    // The search of "Search Goods" for an answer: the first line whose
+    // GoodsCode, else GoodsName, equals it becomes current. False: none.
+    bool NQGoodsSearch(const QString &answer);
+    void NAllDiscountClick();
+
+    // ---- Grid.
+    void dbgDetailDblClick();
+    void dbgDetailEditButtonClick(int column);
+    void dbgDetailExit();
+
+    void bAddExecute() override;
+    void bEditExecute() override;
+    void initDbGrid(DataGrid *grid, const QString &DataNo) override;
+    void IniForm() override;
+
+    // The calculator of the lines; null before the lines first open.
+    LineBinding *lineBinding() const { return m_binding.get(); }
+
+protected:
+    void dtsMainAfterOpen() override;
+    virtual void dtsDetailAfterOpen();
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct TagDef;
+    static const TagDef *tagDef(int tag);
+    void runPicker(const TagDef &def, const QString &comparedField, const QString &value, bool checkReadOnly);
+    void fillHeader(const TagDef &def, const DataSet *row);
+    void attachNameHandlers();
+    void nameChanged(int tag);
+    QList<QLineEdit *> tagEdits(int tag) const;
+    int employeeTag() const;
+    void setSelectTypeEnabled(bool enabled);
+    bool lineColumnEditable(const QString &field) const;
+    void lineHandler(const QString &field);
+    QSqlDatabase connection() const;
+
+    std::unique_ptr<LineBinding> m_binding;
+    QList<int> m_pendingTags; // name columns typed into an edit still being edited
+};
