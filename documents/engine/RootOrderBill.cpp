@@ -631,8 +631,13 @@ void TfrmRootOrderBill::FindGoodsByText(const QString &field)
 {
     const QString text = dtsDetail->text(field);
     if (!text.isEmpty()) {
-        if (const std::optional<GoodsMatch> match = ::FindGoodsByText(connection(), text)) {
-            FillGoodsLine(match->goods, match->barCode);
+        try {
+            if (const std::optional<GoodsMatch> match = ::FindGoodsByText(connection(), text)) {
+                FillGoodsLine(match->goods, match->barCode);
+                return;
+            }
+        } catch (const std::exception &e) {
+            ShowError(QString::fromUtf8(e.what()));
             return;
         }
     }

@@ -233,7 +233,7 @@ protected:
     }
     std::unique_ptr<TestBill> stockIn()
     {
-        auto w = std::make_unique<TestBill>(QStringLiteral("frmCKJHCheck"), QStringLiteral("CKJHCheck"),
+        auto w = std::make_unique<TestBill>(QStringLiteral("frmCKJHOrder"), QStringLiteral("CKJHCheck"),
                                             QList<QPair<int, QString>>{{1, QStringLiteral("SupplierName")},
                                                                        {3, QStringLiteral("StoreName")},
                                                                        {4, QStringLiteral("RePayName")},
@@ -534,4 +534,37 @@ TEST_F(GoodsLineDocument, GridFreezesTwoColumnsAndOffersEllipsisButtons)
     auto s = stockIn();
     EXPECT_EQ(s->dbgDetail->gridColumnCount(), 3); // the bill number is hidden
     EXPECT_EQ(s->dbgDetail->frozenColumns(), 0);
+}
+
+// A purchase document starts its lines at the price the account's purchase
+// rule gives (the catalogue's price rule, not the window's name).
+TEST_F(GoodsLineDocument, AStockInLineStartsAtThePurchasePrice)
+{
+    const QSqlDatabase reg = openSecond(QString::fromLatin1(TDMFM::RegisterConnectionName));
+    sqlExec(reg, "create table AccountInfo (AccountNo integer primary key, CPriceX numeric(9,4),"
+                 " CPriceY numeric(9,4))");
+    sqlExec(reg, "insert into AccountInfo values (7, 2, null)");
+    LoginContext.AccountNo = 7;
+    struct Case {
+        int rule;
+        double price; // Bread: BRefPrice 3, CostPrice 2.5
+    } cases[] = {{0, 3}, {3, 5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        LoginContext.BuyPriceType = c.rule;
+        auto w = stockIn();
+        w->bAddExecute();
+        w->controls[1].edit->setText("S01");
+        DataSet &lines = *w->dtsDetail;
+        lines.edit();
+        lines.setValue("GoodsCode", "G01");
+        EXPECT_EQ(lines.text("GoodsNo"), "1111000001");
+        EXPECT_DOUBLE_EQ(lines.value("OrigPrice").toDouble(), c.price);
+        EXPECT_DOUBLE_EQ(lines.value("Price").toDouble(), c.price);
+        EXPECT_DOUBLE_EQ(lines.value("UnitPrice").toDouble(), c.price);
+        EXPECT_DOUBLE_EQ(lines.value("BuyAmount").toDouble(), c.price); // quantity 1
+        EXPECT_DOUBLE_EQ(lines.value("DisCount").toDouble(), 100);
+        EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+        w->bCancelExecute();
+    }
 }
