@@ -279,6 +279,26 @@ void TfrmRootOrderBill::nameChanged(int tag)
     RunTagPicker(tag);
 }
 
+// The text typed for `tag`: the last header edit's text (the name column
+// when the window has no edit of the Tag). False while the bill is browsed.
+bool TfrmRootOrderBill::typedValue(int tag, QString &value) const
+{
+    const TagDef *def = tagDef(tag);
+    const QList<QLineEdit *> edits = tagEdits(tag);
+    if (edits.isEmpty()) {
+        if (!bSave->isEnabled())
+            return false;
+        if (dtsMain->isActive() && dtsMain->hasField(def->nameColumn))
+            value = dtsMain->text(def->nameColumn);
+    }
+    for (QLineEdit *e : edits) {
+        if (e->isReadOnly())
+            return false;
+        value = e->text();
+    }
+    return true;
+}
+
 void TfrmRootOrderBill::RunTagPicker(int tag)
 {
     if (tag == 2) {
@@ -286,24 +306,9 @@ void TfrmRootOrderBill::RunTagPicker(int tag)
         return;
     }
     const TagDef *def = tagDef(tag);
-    if (!def)
-        return;
     QString value;
-    const QList<QLineEdit *> edits = tagEdits(tag);
-    if (edits.isEmpty()) {
-        // No edit of the Tag: the name column is what was typed, and only an
-        // added or edited bill is changed.
-        if (!bSave->isEnabled())
-            return;
-        if (dtsMain->isActive() && dtsMain->hasField(def->nameColumn))
-            value = dtsMain->text(def->nameColumn);
-    }
-    for (QLineEdit *e : edits) {
-        if (e->isReadOnly())
-            return; // browsing
-        value = e->text();
-    }
-    runPicker(*def, def->compared, value, false);
+    if (def && typedValue(tag, value))
+        runPicker(*def, def->compared, value);
 }
 
 void TfrmRootOrderBill::PickSupplier() { RunTagPicker(1); }
@@ -317,24 +322,12 @@ void TfrmRootOrderBill::PickEmployee2() { RunTagPicker(60); }
 
 void TfrmRootOrderBill::SelectClient()
 {
-    const TagDef *def = tagDef(2);
     QString value;
-    const QList<QLineEdit *> edits = tagEdits(2);
-    if (edits.isEmpty()) {
-        if (!bSave->isEnabled())
-            return;
-        if (dtsMain->isActive() && dtsMain->hasField(def->nameColumn))
-            value = dtsMain->text(def->nameColumn);
-    }
-    for (QLineEdit *e : edits) {
-        if (e->isReadOnly())
-            return;
-        value = e->text();
-    }
-    runPicker(*def, def->compared, value, false);
+    if (typedValue(2, value))
+        runPicker(*tagDef(2), tagDef(2)->compared, value);
 }
 
-void TfrmRootOrderBill::runPicker(const TagDef &def, const QString &comparedField, const QString &value, bool)
+void TfrmRootOrderBill::runPicker(const TagDef &def, const QString &comparedField, const QString &value)
 {
     if (!dtsMain->isActive() || !dtsMain->hasField(def.keyColumn))
         return;
@@ -383,22 +376,22 @@ void TfrmRootOrderBill::fillHeader(const TagDef &def, const DataSet *row)
 
 void TfrmRootOrderBill::SetDefaultStore(const QString &storeNo)
 {
-    runPicker(*tagDef(3), tagDef(3)->defaultKey, storeNo, false);
+    runPicker(*tagDef(3), tagDef(3)->defaultKey, storeNo);
 }
 
 void TfrmRootOrderBill::SetDefaultOutStore(const QString &storeNo)
 {
-    runPicker(*tagDef(7), tagDef(7)->defaultKey, storeNo, false);
+    runPicker(*tagDef(7), tagDef(7)->defaultKey, storeNo);
 }
 
 void TfrmRootOrderBill::SetDefaultClient(const QString &clientNo)
 {
-    runPicker(*tagDef(2), tagDef(2)->defaultKey, clientNo, false);
+    runPicker(*tagDef(2), tagDef(2)->defaultKey, clientNo);
 }
 
 void TfrmRootOrderBill::SetDefaultSupplier(const QString &supplierNo)
 {
-    runPicker(*tagDef(1), tagDef(1)->defaultKey, supplierNo, false);
+    runPicker(*tagDef(1), tagDef(1)->defaultKey, supplierNo);
 }
 
 // ---------------------------------------------------------------- opening

@@ -138,7 +138,10 @@ protected:
 private:
     struct TagDef;
     static const TagDef *tagDef(int tag);
-    void runPicker(const TagDef &def, const QString &comparedField, const QString &value, bool checkReadOnly);
+    bool typedValue(int tag, QString &value) const;
+    // Looks `value` up in `comparedField` (the department: the tree) and
+    // fills the Tag's header columns, or clears them when nothing came.
+    void runPicker(const TagDef &def, const QString &comparedField, const QString &value);
     void fillHeader(const TagDef &def, const DataSet *row);
     void attachNameHandlers();
     void nameChanged(int tag);

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +49,8 @@ public:
         strDDataSQL = QStringLiteral("SQLTst") + table + QStringLiteral("Detail");
         strMTableName = table;
         strDTableName = table + QStringLiteral("Detail");
+        auto *layout = qobject_cast<QGridLayout *>(pnlMain->layout());
+        int place = 0;
         for (const auto &[tag, column] : tags) {
             auto *edit = new QLineEdit(pnlMain);
             edit->setObjectName(QStringLiteral("edt%1").arg(tag));
@@ -57,6 +60,11 @@ public:
             button->setObjectName(QStringLiteral("btn%1").arg(tag));
             button->setProperty("Tag", tag);
             controls.insert(tag, {edit, button});
+            if (layout) {
+                layout->addWidget(edit, 2 + place / 3, (place % 3) * 2);
+                layout->addWidget(button, 2 + place / 3, (place % 3) * 2 + 1);
+            }
+            ++place;
         }
     }
     QHash<int, TagControls> controls;
