@@ -149,8 +149,14 @@ PriceMemory PriceMemory::forLogin()
 {
     // The coefficients are options of the account set, kept in its register
     // row; a NULL coefficient, like a missing row, counts as 1.
+    // Only the cost rule (any value but 0, 1 and 2) needs them, so the
+    // register is read only then.
     double cPriceX = 1;
     double cPriceY = 1;
+    const auto costRule = [](int rule) { return rule < 0 || rule > 2; };
+    if (!costRule(LoginContext.BuyPriceType) && !costRule(LoginContext.SGetPriceType))
+        return PriceMemory(DMFM.PADOConnetion1(), LoginContext.BuyPriceType, LoginContext.SGetPriceType, cPriceX,
+                           cPriceY);
     QSqlQuery q = sqlExec(DMFM.Register(),
                           QStringLiteral("select coalesce(CPriceX, 1), coalesce(CPriceY, 1)"
                                          " from AccountInfo where AccountNo = :account"),

@@ -479,6 +479,9 @@ void TfrmRootOrder::bAddExecute()
     // number is taken when the bill is first saved.
     try {
         const QString number = NextBillNumber(billTypeName(), 0, db());
+        if (number.isEmpty())
+            ShowError(QStringLiteral("Fetch bill number failed! Please make sure whether the network connection is"
+                                     " normal."));
         if (dtsMain->hasField(QStringLiteral("OrderNo")))
             dtsMain->setValue(QStringLiteral("OrderNo"), number);
         if (dtsMain->hasField(QStringLiteral("OrderDate")))

@@ -180,6 +180,20 @@ TEST_F(DocumentWindow, AddShowsAProvisionalNumberAndSavingTakesTheDefinitiveOne)
               QStringList{"Add [Test bill],the bill number (1111TB0001)"});
 }
 
+TEST_F(DocumentWindow, AddWithoutABillTypeSaysTheNumberCouldNotBeFetched)
+{
+    sqlExec(db(), "delete from JBBill where BillName = 'TstBill'");
+    TestBill w;
+    w.show();
+    pump();
+    w.bAddExecute();
+    EXPECT_EQ(messages.texts(),
+              (QStringList{"Can not find the bill type!",
+                           "Fetch bill number failed! Please make sure whether the network connection is normal."}));
+    EXPECT_EQ(w.ShownOrderNo(), ""); // the bill stays open without a number
+    EXPECT_EQ(w.intEdit, 1);
+}
+
 TEST_F(DocumentWindow, SavingAgainReplacesTheStoredLines)
 {
     TestBill w;
