@@ -1,6 +1,6 @@
 #include "PgTest.h"
 #include "TestUtil.h"
-#include "documents/engine/StockPosting.h"
+#include "documents/engine/BillPosting.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 
@@ -11,7 +11,7 @@
 
 // Warehouses S1, S2; goods G1 (cost price 2.5) and G2, a non-stock goods
 // (cost price 1).
-class StockPostingTest : public PgTest
+class BillPostingStockTest : public PgTest
 {
 protected:
     void SetUp() override
@@ -46,13 +46,13 @@ protected:
     StockMove post(const QString &goods, double qty, int neg, int dir)
     {
         Transaction t(db());
-        const StockMove m = StockPosting(db(), neg == 0).inOutCurrStock(goods, "S1", qty, neg, dir);
+        const StockMove m = BillPosting(db(), "tester", neg == 0).InOutCurrStock(goods, "S1", qty, neg, dir);
         t.commit();
         return m;
     }
 };
 
-TEST_F(StockPostingTest, MovementsCreateRowsAndRefuseOnlyWhatLowersStockBelowZero)
+TEST_F(BillPostingStockTest, MovementsCreateRowsAndRefuseOnlyWhatLowersStockBelowZero)
 {
     struct Case {
         const char *what;
@@ -92,42 +92,42 @@ TEST_F(StockPostingTest, MovementsCreateRowsAndRefuseOnlyWhatLowersStockBelowZer
     }
 }
 
-TEST_F(StockPostingTest, RefusalTextsAreRaisedOnlyWhenNegativeStockIsForbidden)
+TEST_F(BillPostingStockTest, RefusalTextsAreRaisedOnlyWhenNegativeStockIsForbidden)
 {
     setStock("G1", {{"S1", 2.5}});
     Transaction t(db());
-    const StockPosting forbidden(db(), false), allowed(db(), true);
+    const BillPosting forbidden(db(), "tester", false), allowed(db(), "tester", true);
     EXPECT_EQ(forbidden.negInFlag(), 1);
     EXPECT_EQ(allowed.negInFlag(), 0);
 
-    const StockMove refused = forbidden.inOutCurrStock("G1", "S1", 4, forbidden.negInFlag(), 1);
+    const StockMove refused = forbidden.InOutCurrStock("G1", "S1", 4, forbidden.negInFlag(), 1);
     EXPECT_EQ(forbidden.refusal(refused),
               QString::fromUtf8("Goods:\"Green tea\" out-warehouse quantity may make the quantity of stock minus! "
                                 "the goods of the quantity of stock is:2.5\n\n If minus stock is allowed, please set "
                                 "up in the account book parameter.。"));
     // A report of a negative result is ignored where negative stock is allowed.
     EXPECT_EQ(allowed.refusal(refused), QString());
-    const StockMove stands = allowed.inOutCurrStock("G1", "S1", 4, allowed.negInFlag(), 1);
+    const StockMove stands = allowed.InOutCurrStock("G1", "S1", 4, allowed.negInFlag(), 1);
     EXPECT_EQ(stands.returnMsg, 0);
     EXPECT_EQ(forbidden.refusal(stands), QString());
     t.commit();
     EXPECT_EQ(stock("G1"), QStringList{"S1|-1.5000|2.5000|-3.7500"});
 
-    EXPECT_EQ(StockPosting::billRefusalText("Green tea"),
+    EXPECT_EQ(BillPosting::billRefusalText("Green tea"),
               QString::fromUtf8("商品\"Green tea\" 的出库数量可能使库存变为负数！\n\n如果允许负库存，请在帐套参数中设置。"));
 }
 
-TEST_F(StockPostingTest, PostingsRunOnlyInsideTheCallersTransactionAndNeverCommit)
+TEST_F(BillPostingStockTest, PostingsRunOnlyInsideTheCallersTransactionAndNeverCommit)
 {
     setStock("G1", {{"S1", 10}});
-    const StockPosting p(db(), false);
-    EXPECT_THROW(p.inOutCurrStock("G1", "S1", 1, 1, 0), DbError);
-    EXPECT_THROW(p.updateCostPrice("G1", 0, 1, 9), DbError);
+    const BillPosting p(db(), "tester", false);
+    EXPECT_THROW(p.InOutCurrStock("G1", "S1", 1, 1, 0), DbError);
+    EXPECT_THROW(p.UpdateCostPrice("G1", 0, 1, 9), DbError);
     EXPECT_EQ(stock("G1"), QStringList{"S1|10.0000|2.5000|25.0000"});
     {
         Transaction t(db());
-        EXPECT_DOUBLE_EQ(p.updateCostPrice("G1", 0, 10, 4.5), 3.5);
-        EXPECT_EQ(p.inOutCurrStock("G1", "S2", 10, 1, 0).returnMsg, 0);
+        EXPECT_DOUBLE_EQ(p.UpdateCostPrice("G1", 0, 10, 4.5), 3.5);
+        EXPECT_EQ(p.InOutCurrStock("G1", "S2", 10, 1, 0).returnMsg, 0);
         // rolled back when the document's operation fails
     }
     EXPECT_EQ(stock("G1"), QStringList{"S1|10.0000|2.5000|25.0000"});
@@ -135,18 +135,18 @@ TEST_F(StockPostingTest, PostingsRunOnlyInsideTheCallersTransactionAndNeverCommi
     EXPECT_THROW(
         {
             Transaction t(db());
-            p.inOutCurrStock("G9", "S1", 1, 1, 0);
+            p.InOutCurrStock("G9", "S1", 1, 1, 0);
         },
         DbError);
     EXPECT_THROW(
         {
             Transaction t(db());
-            p.inOutCurrStock("G1", "S1", 1, 1, 2);
+            p.InOutCurrStock("G1", "S1", 1, 1, 2);
         },
         DbError);
 }
 
-TEST_F(StockPostingTest, MovingAverageFollowsTheStockOfAllWarehouses)
+TEST_F(BillPostingStockTest, MovingAverageFollowsTheStockOfAllWarehouses)
 {
     struct Case {
         const char *what;
@@ -173,7 +173,7 @@ TEST_F(StockPostingTest, MovingAverageFollowsTheStockOfAllWarehouses)
         sqlExec(db(), "update JBGoods set CostPrice = :c where GoodsNo = 'G1'", {{"c", c.cost}});
         setStock("G1", {{"S1", c.s1}, {"S2", c.s2}});
         Transaction t(db());
-        const double got = StockPosting(db(), false).updateCostPrice("G1", c.dir, c.qty, c.price);
+        const double got = BillPosting(db(), "tester", false).UpdateCostPrice("G1", c.dir, c.qty, c.price);
         t.commit();
         EXPECT_EQ(QString::number(got, 'f', 4), c.expected);
         EXPECT_EQ(goodsCost("G1"), c.expected);
@@ -188,25 +188,25 @@ TEST_F(StockPostingTest, MovingAverageFollowsTheStockOfAllWarehouses)
     }
 }
 
-TEST_F(StockPostingTest, ReceiptWithoutStockRowsSetsOnlyTheGoodsCost)
+TEST_F(BillPostingStockTest, ReceiptWithoutStockRowsSetsOnlyTheGoodsCost)
 {
     setStock("G1", {});
     Transaction t(db());
-    EXPECT_DOUBLE_EQ(StockPosting(db(), false).updateCostPrice("G1", 0, 3, 7.25), 7.25);
+    EXPECT_DOUBLE_EQ(BillPosting(db(), "tester", false).UpdateCostPrice("G1", 0, 3, 7.25), 7.25);
     t.commit();
     EXPECT_EQ(goodsCost("G1"), "7.2500");
     EXPECT_EQ(stock("G1"), QStringList());
 }
 
-TEST_F(StockPostingTest, ReceiptThenItsReversalRestoresStockAndCost)
+TEST_F(BillPostingStockTest, ReceiptThenItsReversalRestoresStockAndCost)
 {
     sqlExec(db(), "update JBGoods set CostPrice = 2.11 where GoodsNo = 'G1'");
     setStock("G1", {{"S1", 7}});
-    const StockPosting p(db(), false);
+    const BillPosting p(db(), "tester", false);
     for (const double qty : {3.0, -3.0}) { // the receipt, then its negated copy
         Transaction t(db());
-        p.updateCostPrice("G1", 0, qty, 1.37);
-        EXPECT_EQ(p.refusal(p.inOutCurrStock("G1", "S1", qty, p.negInFlag(), 0)), QString());
+        p.UpdateCostPrice("G1", 0, qty, 1.37);
+        EXPECT_EQ(p.refusal(p.InOutCurrStock("G1", "S1", qty, p.negInFlag(), 0)), QString());
         t.commit();
     }
     EXPECT_NEAR(sqlScalar(db(), "select CostPrice from JBGoods where GoodsNo = 'G1'").toDouble(), 2.11, 0.0001);
@@ -215,7 +215,7 @@ TEST_F(StockPostingTest, ReceiptThenItsReversalRestoresStockAndCost)
 
 // Two workstations receive the same goods at once: the second waits for the
 // first one's goods lock and then computes from its committed stock and cost.
-TEST_F(StockPostingTest, ConcurrentReceiptsOfOneGoodsPostInSequence)
+TEST_F(BillPostingStockTest, ConcurrentReceiptsOfOneGoodsPostInSequence)
 {
     sqlExec(db(), "update JBGoods set CostPrice = 2 where GoodsNo = 'G1'");
     setStock("G1", {{"S1", 10}});
@@ -226,9 +226,9 @@ TEST_F(StockPostingTest, ConcurrentReceiptsOfOneGoodsPostInSequence)
             const QSqlDatabase conn = server().connect("other_workstation", dbName());
             const QSqlDatabase watcher = server().connect("other_watcher", dbName());
             Transaction t(conn);
-            const StockPosting p(conn, false);
-            p.updateCostPrice("G1", 0, 10, 5);        // 10 at 2 and 10 at 5: 3.5
-            p.inOutCurrStock("G1", "S2", 10, 1, 0);
+            const BillPosting p(conn, "tester", false);
+            p.UpdateCostPrice("G1", 0, 10, 5);        // 10 at 2 and 10 at 5: 3.5
+            p.InOutCurrStock("G1", "S2", 10, 1, 0);
             posted = true;
             waited = someoneWaitsForALock(watcher);
             t.commit();
@@ -240,9 +240,9 @@ TEST_F(StockPostingTest, ConcurrentReceiptsOfOneGoodsPostInSequence)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     {
         Transaction t(db());
-        const StockPosting p(db(), false);
-        p.updateCostPrice("G1", 0, 20, 1); // 20 at 3.5 and 20 at 1: 2.25
-        EXPECT_EQ(p.inOutCurrStock("G1", "S1", 20, 1, 0).returnQty, 30);
+        const BillPosting p(db(), "tester", false);
+        p.UpdateCostPrice("G1", 0, 20, 1); // 20 at 3.5 and 20 at 1: 2.25
+        EXPECT_EQ(p.InOutCurrStock("G1", "S1", 20, 1, 0).returnQty, 30);
         t.commit();
     }
     other.join();
