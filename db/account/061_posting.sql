@@ -99,6 +99,23 @@ end;
 $$;
 GO
 
+-- The moving cost price after a signed quantity pDelta at pPrice meets the
+-- stock pStock (all warehouses) at cost pCost; the rule p_updatecostprice
+-- describes.
+create function p_movingcost(pStock numeric, pCost numeric, pDelta numeric, pPrice numeric)
+returns numeric
+language sql
+immutable
+as $$
+    select case
+               when pStock > 0 and pStock + pDelta > 0
+                   then round((pStock * pCost + pDelta * coalesce(pPrice, 0)) / (pStock + pDelta), 4)
+               when pDelta > 0 then round(coalesce(pPrice, 0), 4)
+               else pCost
+           end
+$$;
+GO
+
 -- Recomputes the moving cost price of a goods for BuyQty entering
 -- (InOutFlag 0) or leaving (1) stock at BuyPrice; runs before the same
 -- quantity is posted by p_inoutcurrstock. With Q the goods' stock over all
@@ -130,13 +147,7 @@ begin
       from CKCurrStore c
      where c.GoodsNo = pGoodsNo;
 
-    if vStock > 0 and vStock + vDelta > 0 then
-        vNew := round((vStock * vCost + vDelta * vPrice) / (vStock + vDelta), 4);
-    elsif vDelta > 0 then
-        vNew := round(vPrice, 4);
-    else
-        vNew := vCost;
-    end if;
+    vNew := p_movingcost(vStock, vCost, vDelta, vPrice);
 
     update JBGoods g set CostPrice = vNew where g.GoodsNo = pGoodsNo;
     update CKCurrStore c
@@ -186,9 +197,11 @@ returns table (ReturnMsg smallint, ReturnQty numeric, GoodsName citext)
 language plpgsql
 as $$
 declare
-    r     record;
-    m     record;
-    vRows integer;
+    r      record;
+    m      record;
+    vRows  integer;
+    vLines bigint;
+    vGoods bigint;
 begin
     perform p_signedqty(0, pInOutFlag);
     execute format('select g.GoodsNo from JBGoods g'
@@ -216,6 +229,49 @@ begin
             return query select 1::smallint, m.Before::numeric, m.GoodsName::citext;
             return;
         end if;
+    end if;
+
+    execute format('select count(*), count(distinct l.GoodsNo) from %I l'
+                   ' where l.OrderNo = $1 and l.GoodsNo is not null', pLinesTable)
+        into vLines, vGoods using pOrderNo;
+    if vLines = 0 then
+        return query select 0::smallint, null::numeric, null::citext;
+        return;
+    end if;
+    if pStoreNo is null then
+        raise exception 'stock posting needs a warehouse' using errcode = '22023';
+    end if;
+
+    if vLines = vGoods then
+        -- Every goods on one line only: no line changes what another one
+        -- computes, so three statements give the results of posting them
+        -- one by one.
+        if pWithCost then
+            execute format('update JBGoods g set CostPrice = p_movingcost(coalesce(s.Stock, 0),'
+                           '       coalesce(g.CostPrice, 0), p_signedqty(l.Quantity, $2), l.%I)'
+                           '  from %I l'
+                           '  cross join lateral (select sum(c.Quantity) as Stock from CKCurrStore c'
+                           '                       where c.GoodsNo = l.GoodsNo) s'
+                           ' where l.OrderNo = $1 and g.GoodsNo = l.GoodsNo', pPriceColumn, pLinesTable)
+                using pOrderNo, pInOutFlag;
+            execute format('update CKCurrStore c set CostPrice = g.CostPrice,'
+                           '       Amount = round(coalesce(c.Quantity, 0) * g.CostPrice, 4)'
+                           '  from %I l join JBGoods g on g.GoodsNo = l.GoodsNo'
+                           ' where l.OrderNo = $1 and c.GoodsNo = l.GoodsNo', pLinesTable)
+                using pOrderNo;
+        end if;
+        execute format('insert into CKCurrStore as c (StoreNo, GoodsNo, Quantity, CostPrice, Amount, LoseQty)'
+                       ' select $3, l.GoodsNo, p_signedqty(l.Quantity, $2), coalesce(g.CostPrice, 0),'
+                       '        round(p_signedqty(l.Quantity, $2) * coalesce(g.CostPrice, 0), 4), 0'
+                       '   from %I l join JBGoods g on g.GoodsNo = l.GoodsNo'
+                       '  where l.OrderNo = $1'
+                       ' on conflict on constraint CKCurrStore_pkey do update'
+                       '    set Quantity = coalesce(c.Quantity, 0) + excluded.Quantity,'
+                       '        Amount = round((coalesce(c.Quantity, 0) + excluded.Quantity)'
+                       '                       * coalesce(c.CostPrice, excluded.CostPrice), 4)', pLinesTable)
+            using pOrderNo, pInOutFlag, pStoreNo;
+        return query select 0::smallint, null::numeric, null::citext;
+        return;
     end if;
 
     for r in execute format('select l.GoodsNo, l.Quantity, l.%I as Price from %I l'
