@@ -7,25 +7,26 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 
-namespace {
+namespace
+{
 
 // The tables of one side: purchase (payments to suppliers) or sales
 // (receipts from clients). Names written here only, never taken from input.
 struct PaySide {
-    const char *side;          // the balance functions' side
-    const char *payFunction;   // p_updatejhpay / p_updatexspay
-    const char *payBillType;   // JBBill type of the settling bill
-    const char *stockBills;    // stock bills, TableType 1
-    const char *expenseBills;  // expense bills, TableType 2
-    const char *payLines;      // lines of the payment (receipt) bills
-    const char *orderLines;    // order lines that keep ReturnQty
-    const char *returnLines;   // return-order lines pointing at them
+    const char *side;         // the balance functions' side
+    const char *payFunction;  // p_updatejhpay / p_updatexspay
+    const char *payBillType;  // JBBill type of the settling bill
+    const char *stockBills;   // stock bills, TableType 1
+    const char *expenseBills; // expense bills, TableType 2
+    const char *payLines;     // lines of the payment (receipt) bills
+    const char *orderLines;   // order lines that keep ReturnQty
+    const char *returnLines;  // return-order lines pointing at them
 };
 
-constexpr PaySide Purchase{"JH", "p_updatejhpay", "JHPay", "CKJHCheck", "JHExpense", "JHPayDetail",
-                           "JHOrderDetail", "JHReOrderDetail"};
-constexpr PaySide Sales{"XS", "p_updatexspay", "XSReceive", "CKXSCheck", "XSExpense", "XSReceiveDetail",
-                        "XSOrderDetail", "XSReOrderDetail"};
+constexpr PaySide Purchase{"JH",        "p_updatejhpay", "JHPay",         "CKJHCheck",
+                           "JHExpense", "JHPayDetail",   "JHOrderDetail", "JHReOrderDetail"};
+constexpr PaySide Sales{"XS",        "p_updatexspay",   "XSReceive",     "CKXSCheck",
+                        "XSExpense", "XSReceiveDetail", "XSOrderDetail", "XSReOrderDetail"};
 
 // kind 1 purchase, 2 sales; none for any other kind.
 const PaySide *sideOfKind(int kind)
@@ -33,9 +34,15 @@ const PaySide *sideOfKind(int kind)
     return kind == 1 ? &Purchase : kind == 2 ? &Sales : nullptr;
 }
 
-double signedAmount(double amount, bool add) { return add ? amount : -amount; }
+double signedAmount(double amount, bool add)
+{
+    return add ? amount : -amount;
+}
 
-QString name(const char *table) { return sqlName(QLatin1String(table)); }
+QString name(const char *table)
+{
+    return sqlName(QLatin1String(table));
+}
 
 void payPosting(const QSqlDatabase &db, const PaySide &s, const QString &orderNo, int intType, int isQingKuan,
                 int isUnCheck, int blnAddFlag, int blnGetJHPay, const QString &checkMan)
@@ -64,8 +71,8 @@ void payPosting(const QSqlDatabase &db, const PaySide &s, const QString &orderNo
              {QStringLiteral("pay"), payNo}});
 }
 
-void partnerBalance(const QSqlDatabase &db, const PaySide &s, const QString &partnerNo, int field, double amount,
-                    bool add)
+void partnerBalance(const QSqlDatabase &db, const PaySide &s, const QString &partnerNo, int field,
+                    double amount, bool add)
 {
     sqlExec(db, QStringLiteral("select p_addpartnerbalance(:side, :no, cast(:field as smallint), :amount)"),
             {{QStringLiteral("side"), QLatin1String(s.side)},
@@ -81,7 +88,8 @@ void addPaid(const QSqlDatabase &db, const PaySide &s, const QString &orderNo, d
                QStringLiteral("update %1 set PayAmount = coalesce(PayAmount, 0) + :pay,"
                               " AdjustAmount = coalesce(AdjustAmount, 0) + :adjust where OrderNo = :no")
                    .arg(name(s.stockBills)),
-               {{QStringLiteral("pay"), payAmount}, {QStringLiteral("adjust"), adjustAmount},
+               {{QStringLiteral("pay"), payAmount},
+                {QStringLiteral("adjust"), adjustAmount},
                 {QStringLiteral("no"), orderNo}});
 }
 
@@ -91,15 +99,16 @@ void addPaid(const QSqlDatabase &db, const PaySide &s, const QString &orderNo, d
 void collateLines(const QSqlDatabase &db, const PaySide &s, const QString &orderNo, bool add)
 {
     sqlExec(db,
-            QStringLiteral("with l as (select PayOrderNo, TableType, sum(coalesce(NowCollated, 0)) * :sign as Now,"
-                           "   sum(coalesce(Adjust, 0)) * :sign as Adj from %1 where OrderNo = :no"
-                           "   group by PayOrderNo, TableType),"
-                           " stock as (update %2 b set PayAmount = coalesce(b.PayAmount, 0) + l.Now,"
-                           "   AdjustAmount = coalesce(b.AdjustAmount, 0) + l.Adj"
-                           "   from l where l.TableType = 1 and b.OrderNo = l.PayOrderNo returning 1)"
-                           " update %3 b set PayAmount = coalesce(b.PayAmount, 0) + l.Now,"
-                           "   AdjustAmount = coalesce(b.AdjustAmount, 0) + l.Adj"
-                           " from l where l.TableType = 2 and b.OrderNo = l.PayOrderNo")
+            QStringLiteral(
+                "with l as (select PayOrderNo, TableType, sum(coalesce(NowCollated, 0)) * :sign as Now,"
+                "   sum(coalesce(Adjust, 0)) * :sign as Adj from %1 where OrderNo = :no"
+                "   group by PayOrderNo, TableType),"
+                " stock as (update %2 b set PayAmount = coalesce(b.PayAmount, 0) + l.Now,"
+                "   AdjustAmount = coalesce(b.AdjustAmount, 0) + l.Adj"
+                "   from l where l.TableType = 1 and b.OrderNo = l.PayOrderNo returning 1)"
+                " update %3 b set PayAmount = coalesce(b.PayAmount, 0) + l.Now,"
+                "   AdjustAmount = coalesce(b.AdjustAmount, 0) + l.Adj"
+                " from l where l.TableType = 2 and b.OrderNo = l.PayOrderNo")
                 .arg(name(s.payLines), name(s.stockBills), name(s.expenseBills)),
             {{QStringLiteral("sign"), add ? 1 : -1}, {QStringLiteral("no"), orderNo}});
 }
@@ -109,26 +118,27 @@ void collateLines(const QSqlDatabase &db, const PaySide &s, const QString &order
 void addReturnQty(const QSqlDatabase &db, const PaySide &s, const QString &source, const QString &orderNo,
                   bool add)
 {
-    sqlCommand(db,
-               QStringLiteral("update %1 d set ReturnQty = coalesce(d.ReturnQty, 0) + l.Qty"
-                              " from (select RelateOrderNo, OrderSerialNo, sum(coalesce(Quantity, 0)) * :sign as Qty"
-                              "   from (%2) q group by RelateOrderNo, OrderSerialNo) l"
-                              " where d.OrderNo = l.RelateOrderNo and d.SerialNo = l.OrderSerialNo")
-                   .arg(name(s.orderLines), source),
-               {{QStringLiteral("sign"), add ? 1 : -1}, {QStringLiteral("no"), orderNo}});
+    sqlCommand(
+        db,
+        QStringLiteral("update %1 d set ReturnQty = coalesce(d.ReturnQty, 0) + l.Qty"
+                       " from (select RelateOrderNo, OrderSerialNo, sum(coalesce(Quantity, 0)) * :sign as Qty"
+                       "   from (%2) q group by RelateOrderNo, OrderSerialNo) l"
+                       " where d.OrderNo = l.RelateOrderNo and d.SerialNo = l.OrderSerialNo")
+            .arg(name(s.orderLines), source),
+        {{QStringLiteral("sign"), add ? 1 : -1}, {QStringLiteral("no"), orderNo}});
 }
 
 } // namespace
 
-void BillPosting::UpdateJHPay(const QString &orderNo, int intType, int isQingKuan, int isUnCheck, int blnAddFlag,
-                              int blnGetJHPay, const QString &checkMan) const
+void BillPosting::UpdateJHPay(const QString &orderNo, int intType, int isQingKuan, int isUnCheck,
+                              int blnAddFlag, int blnGetJHPay, const QString &checkMan) const
 {
     requireTransaction();
     payPosting(m_db, Purchase, orderNo, intType, isQingKuan, isUnCheck, blnAddFlag, blnGetJHPay, checkMan);
 }
 
-void BillPosting::UpdateXSPay(const QString &orderNo, int intType, int isQingKuan, int isUnCheck, int blnAddFlag,
-                              int blnGetJHPay, const QString &checkMan) const
+void BillPosting::UpdateXSPay(const QString &orderNo, int intType, int isQingKuan, int isUnCheck,
+                              int blnAddFlag, int blnGetJHPay, const QString &checkMan) const
 {
     requireTransaction();
     payPosting(m_db, Sales, orderNo, intType, isQingKuan, isUnCheck, blnAddFlag, blnGetJHPay, checkMan);
@@ -168,7 +178,9 @@ void BillPosting::UpdateCKXSCheckPaid(const QString &orderNo, double payAmount, 
 void BillPosting::SetPayAmount(const QString &table, const QString &orderNo, double amount, bool add) const
 {
     requireTransaction();
-    sqlCommand(m_db, QStringLiteral("update %1 set PayAmount = :amount, AdjustAmount = 0 where OrderNo = :no").arg(sqlName(table)),
+    sqlCommand(m_db,
+               QStringLiteral("update %1 set PayAmount = :amount, AdjustAmount = 0 where OrderNo = :no")
+                   .arg(sqlName(table)),
                {{QStringLiteral("amount"), signedAmount(amount, add)}, {QStringLiteral("no"), orderNo}});
 }
 
