@@ -427,24 +427,7 @@ void TfrmRootBaseInfo::ExportClick()
 
 bool TfrmRootBaseInfo::ExportTo(const QString &fileName)
 {
-    // Export writes every row of the query, not only those loaded so far.
-    dtsBaseData->fetchAll();
-    QList<GridExportColumn> columns;
-    for (const GridColumn &c : dbgBaseInfo->currentColumns()) {
-        if (c.visible)
-            columns.append({c.fieldName, c.caption, c.effectiveWidth()});
-    }
-    QStringList masked;
-    for (const QString &f : dbgBaseInfo->maskedFields())
-        masked << f;
-    QString error;
-    // The file is named as the operator chose it, with ".xls" appended.
-    const QString file = fileName + QStringLiteral(".xls");
-    if (ExportGridToExcel(columns, *dtsBaseData, file, masked, QString::fromLatin1(NoDataToExportText), &error))
-        return true;
-    if (!error.isEmpty())
-        ShowError(error);
-    return false;
+    return ExportGridToXlsFile(*dbgBaseInfo, *dtsBaseData, fileName);
 }
 
 bool TfrmRootBaseInfo::CanPrint()

@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/sheet/BiffWriter.h"
 #include "platform/sheet/ReplacingFile.h"
 #include "platform/sheet/SheetError.h"
@@ -279,4 +280,25 @@ bool ExportGridToExcel(const QList<GridExportColumn> &columns, DataSet &dataSet,
     } catch (const SheetError &e) {
         return fail(e.message());
     }
+}
+
+bool ExportGridToXlsFile(DataGrid &grid, DataSet &dataSet, const QString &fileName)
+{
+    if (dataSet.isActive())
+        dataSet.fetchAll();
+    QList<GridExportColumn> columns;
+    for (const GridColumn &c : grid.currentColumns()) {
+        if (c.visible)
+            columns.append({c.fieldName, c.caption, c.effectiveWidth()});
+    }
+    QStringList masked;
+    for (const QString &f : grid.maskedFields())
+        masked << f;
+    QString error;
+    if (ExportGridToExcel(columns, dataSet, fileName + QStringLiteral(".xls"), masked,
+                          QString::fromLatin1(NoDataToExportText), &error))
+        return true;
+    if (!error.isEmpty())
+        ShowError(error);
+    return false;
 }

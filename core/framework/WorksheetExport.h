@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class DataGrid;
 class DataSet;
 
 // Worksheet export of data sets and grids.
@@ -87,3 +88,10 @@ bool ExportGridToExcel(const QList<GridExportColumn> &columns, DataSet &dataSet,
                        const QStringList &maskedFields = {},
                        const QString &noDataText = QString::fromLatin1(NoDataToExportText),
                        QString *error = nullptr);
+
+// The export of a window's grid: every row of the data set's query (also
+// those not loaded yet), the grid's visible columns with their captions and
+// widths, masked fields as "******", written to `fileName` + ".xls" (the name
+// the operator chose, with ".xls" appended). Without rows the hint
+// NoDataToExportText; a failure is shown (ShowError). True when written.
+bool ExportGridToXlsFile(DataGrid &grid, DataSet &dataSet, const QString &fileName);

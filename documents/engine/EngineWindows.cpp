@@ -1,5 +1,6 @@
 #include "documents/engine/EngineWindows.h"
 
+#include "documents/engine/RootSelectOrder.h"
 #include "documents/engine/SelectUnit.h"
 
 QStringList RegisterDocumentEngineWindows()
@@ -10,5 +11,6 @@ QStringList RegisterDocumentEngineWindows()
         if (WindowRegistry::instance().add(std::move(cls)))
             added << name;
     }
+    added << RegisterBillListWindows();
     return added;
 }
