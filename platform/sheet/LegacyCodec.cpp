@@ -21,7 +21,13 @@ LegacyCodec::LegacyCodec(const QString &codePage) : m_codePage(codePage.trimmed(
     iconv_t cd = m_codePage.isEmpty() ? iconv_t(-1) : ::iconv_open(name.constData(), "UTF-32LE");
     if (cd == iconv_t(-1))
         throw SheetError(QStringLiteral("The code page \"%1\" is not known to this system.").arg(codePage));
+    iconv_t decoder = ::iconv_open("UTF-32LE", name.constData());
+    if (decoder == iconv_t(-1)) {
+        ::iconv_close(cd);
+        throw SheetError(QStringLiteral("The code page \"%1\" is not known to this system.").arg(codePage));
+    }
     m_cd = cd;
+    m_decoder = decoder;
     m_replacement = encodeCodePoint(U'?');
     if (m_replacement.isEmpty())
         m_replacement = QByteArrayLiteral("?");
@@ -34,6 +40,7 @@ LegacyCodec::LegacyCodec(const QString &codePage) : m_codePage(codePage.trimmed(
 LegacyCodec::~LegacyCodec()
 {
     ::iconv_close(handle(m_cd));
+    ::iconv_close(handle(m_decoder));
 }
 
 QByteArray LegacyCodec::encodeCodePoint(char32_t cp) const
@@ -78,6 +85,38 @@ QByteArray LegacyCodec::encode(const QString &text, int maxBytes) const
         if (maxBytes >= 0 && result.size() + bytes.size() > maxBytes)
             break;
         result += bytes;
+    }
+    return result;
+}
+
+QString LegacyCodec::decode(const QByteArray &bytes) const
+{
+    QString result;
+    result.reserve(bytes.size());
+    iconv_t cd = handle(m_decoder);
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr); // initial state
+    char *in = const_cast<char *>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char out[4096];
+    while (inLeft > 0) {
+        char *outPtr = out;
+        size_t outLeft = sizeof out;
+        const size_t r = ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        const int error = r == size_t(-1) ? errno : 0;
+        for (const char *p = out; p + 4 <= outPtr; p += 4) {
+            const char32_t cp = qFromLittleEndian<quint32>(p);
+            result += QStringView(QChar::fromUcs4(cp));
+        }
+        if (error == EILSEQ || error == EINVAL) {
+            // An undefined or cut-off sequence: one replacement, then go on
+            // after its first byte.
+            result += QChar(QChar::ReplacementCharacter);
+            ++in;
+            --inLeft;
+            ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        } else if (error != 0 && error != E2BIG) {
+            break;
+        }
     }
     return result;
 }

@@ -3,9 +3,10 @@
 
 #include <stdexcept>
 
-// A worksheet that could not be written: a value or size the format cannot
-// hold, an unknown code page, or a file that could not be created, written
-// or put in place. The message is meant for the user.
+// A worksheet that could not be written (a value or size the format cannot
+// hold, an unknown code page, a file that could not be created, written or
+// put in place) or read (a damaged, foreign or oversized file). The message
+// is meant for the user.
 class SheetError : public std::runtime_error
 {
 public:

@@ -1,0 +1,76 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Bounds on what a workbook may hold before it is read. Workbooks come from
+// outside (mailed, downloaded, made by other programs), so a file that would
+// take unbounded memory or time is refused with a reason instead.
+struct WorkbookLimits {
+    static constexpr qint64 DefaultMaxFileBytes = 64 * 1024 * 1024;
+    // All parts of an .xlsx package that are read, uncompressed, together.
+    static constexpr qint64 DefaultMaxUncompressedBytes = 128 * 1024 * 1024;
+    // The rows of the sheet, from the first up to the last one used.
+    static constexpr int DefaultMaxRows = 65536;
+    static constexpr int DefaultMaxColumns = 256;
+    // Cells of the sheet (and strings of an .xlsx string table).
+    static constexpr qint64 DefaultMaxCells = 2000000;
+
+    qint64 maxFileBytes = DefaultMaxFileBytes;
+    qint64 maxUncompressedBytes = DefaultMaxUncompressedBytes;
+    int maxRows = DefaultMaxRows;
+    int maxColumns = DefaultMaxColumns;
+    qint64 maxCells = DefaultMaxCells;
+};
+
+// The first worksheet of a workbook: its name and its rows from the sheet's
+// first row on, each row its cells from column A up to the last one used
+// (an empty row is an empty list, an empty cell an empty text).
+struct Worksheet {
+    QString name;
+    QList<QStringList> rows;
+};
+
+// Reads the first worksheet, in the workbook's own order of sheets, of an
+// .xlsx or .xls workbook. The format is told by the file's content, never by
+// its name (an .xlsx named ".xls" is read as .xlsx): a zip package is read as
+// .xlsx (minizip and QXmlStreamReader), an OLE2 compound file as .xls
+// (FreeXL).
+//
+// Every cell is text: text cells as they stand ("00123" stays "00123"),
+// numbers in their shortest form (whole numbers without ".0", others with up
+// to 15 significant digits, as a spreadsheet shows them), formulas by the
+// value last saved with them (a formula is never evaluated), booleans "1" or
+// "0", dates of an .xlsx as their serial number, dates of an .xls as
+// "yyyy-mm-dd" / "yyyy-mm-dd hh:mm:ss" / "hh:mm:ss".
+//
+// Throws SheetError, with a reason meant for the user, when the file cannot
+// be read, is no workbook, is damaged or protected by a password, declares a
+// document type (DTD), has no worksheet, or exceeds a limit.
+Worksheet ReadWorkbook(const QString &path, const WorkbookLimits &limits = {});
+
+// A number of a cell as ReadWorkbook gives it.
+QString WorkbookNumberText(double value);
+
+namespace workbook_detail
+{
+// The two formats; `path` has been checked to exist, to be within the file
+// size limit and to start with the format's signature.
+Worksheet readXlsx(const QString &path, const WorkbookLimits &limits);
+Worksheet readXls(const QString &path, const WorkbookLimits &limits);
+
+// Collects cells into rows, refusing what exceeds the limits. Rows and
+// columns count from 0.
+class SheetBuilder
+{
+public:
+    explicit SheetBuilder(const WorkbookLimits &limits) : m_limits(limits) {}
+    void setCell(qint64 row, qint64 column, const QString &text);
+    QList<QStringList> takeRows() { return std::move(m_rows); }
+
+private:
+    const WorkbookLimits &m_limits;
+    QList<QStringList> m_rows;
+    qint64 m_cells = 0;
+};
+} // namespace workbook_detail

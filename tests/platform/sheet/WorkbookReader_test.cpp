@@ -1,0 +1,348 @@
+#include "platform/sheet/SheetError.h"
+#include "platform/sheet/WorkbookReader.h"
+
+#include "TestUtil.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <minizip/zip.h>
+#include <xlsxwriter.h>
+
+namespace
+{
+using Rows = QList<QStringList>;
+
+QString dataFile(const char *name)
+{
+    return QStringLiteral(VELTO_SOURCE_DIR "/tests/platform/sheet/data/") + QString::fromLatin1(name);
+}
+
+// The reason ReadWorkbook gives for `path`; empty when it reads the file.
+QString reasonFor(const QString &path, const WorkbookLimits &limits = {})
+{
+    try {
+        ReadWorkbook(path, limits);
+    } catch (const SheetError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+// Writes a zip package part by part with minizip's zip API; a part may be
+// written in pieces (`repeat` times its bytes) and with a password.
+struct Part {
+    QString name;
+    QByteArray bytes;
+    int repeat = 1;
+    const char *password = nullptr;
+};
+
+void writePackage(const QString &path, const std::vector<Part> &parts)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const Part &p : parts) {
+        zip_fileinfo info{};
+        const QByteArray name = p.name.toUtf8();
+        unsigned long crc = 0;
+        for (int i = 0; i < p.repeat; ++i)
+            crc = crc32(crc, reinterpret_cast<const Bytef *>(p.bytes.constData()), uInt(p.bytes.size()));
+        ASSERT_EQ(zipOpenNewFileInZip3_64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                          Z_DEFLATED, Z_BEST_SPEED, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                          Z_DEFAULT_STRATEGY, p.password, crc, 1),
+                  ZIP_OK);
+        for (int i = 0; i < p.repeat; ++i)
+            ASSERT_EQ(zipWriteInFileInZip(zip, p.bytes.constData(), unsigned(p.bytes.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+const char *const ContentTypes =
+    R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)";
+const char *const RootRels =
+    R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
+</Relationships>)";
+const char *const OneSheetWorkbook =
+    R"(<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<sheets><sheet name="Only" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+const char *const OneSheetRels =
+    R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>
+</Relationships>)";
+const char *const EmptySst =
+    R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/>)";
+
+QByteArray sheetXml(const QByteArray &rows)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+           rows + "</sheetData></worksheet>";
+}
+
+// A one-sheet package; `sheet` and `sst` replace the worksheet's cells and
+// the string table.
+std::vector<Part> oneSheetPackage(const QByteArray &sheetRows, const QByteArray &sst = EmptySst)
+{
+    return {{"[Content_Types].xml", ContentTypes}, {"_rels/.rels", RootRels},
+            {"xl/workbook.xml", OneSheetWorkbook}, {"xl/_rels/workbook.xml.rels", OneSheetRels},
+            {"xl/sharedStrings.xml", sst},         {"xl/worksheets/sheet1.xml", sheetXml(sheetRows)}};
+}
+
+// The workbook the import of bill lines expects, written by libxlsxwriter:
+// codes and memos as text, numbers, a formula with its saved value, and a
+// second sheet whose name sorts first. `inlineStrings` writes the texts in
+// the cells instead of the string table.
+void writeLinesXlsx(const QString &path, bool inlineStrings)
+{
+    const QByteArray name = QFile::encodeName(path);
+    lxw_workbook_options options{};
+    options.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook *book = workbook_new_opt(name.constData(), &options);
+    ASSERT_NE(book, nullptr);
+    lxw_worksheet *lines = workbook_add_worksheet(book, "Zeta");
+    lxw_worksheet *other = workbook_add_worksheet(book, "Alpha");
+    const char *captions[] = {"Code", "Name", "Quantity", "Price", "Memo"};
+    for (int c = 0; c < 5; ++c)
+        worksheet_write_string(lines, 0, c, captions[c], nullptr);
+    worksheet_write_string(lines, 1, 0, "00123", nullptr);
+    worksheet_write_string(lines, 1, 1, "商品", nullptr);
+    worksheet_write_number(lines, 1, 2, 2.0, nullptr);
+    worksheet_write_number(lines, 1, 3, 0.1 + 0.2, nullptr);
+    worksheet_write_string(lines, 1, 4, "007", nullptr);
+    worksheet_write_number(lines, 2, 2, 9, nullptr); // no code
+    worksheet_write_string(lines, 3, 0, "Total", nullptr);
+    worksheet_write_formula_num(lines, 3, 2, "=C2+C3", nullptr, 11); // saved value 11
+    worksheet_write_formula_str(lines, 3, 4, "=E2&\"x\"", nullptr, "007x");
+    worksheet_write_boolean(lines, 4, 0, 1, nullptr);
+    worksheet_write_number(lines, 4, 1, 6901234567890.0, nullptr);
+    worksheet_write_number(lines, 4, 2, -2.5, nullptr);
+    worksheet_write_string(other, 0, 0, "Code", nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+}
+
+TEST(WorkbookReader, ReadsTheFirstSheetOfAnXlsxWithTextAsItStands)
+{
+    const Rows expected = {
+        {"Code", "Name", "Quantity", "Price", "Memo"},
+        {"00123", "商品", "2", "0.3", "007"},
+        {"", "", "9"},
+        {"Total", "", "11", "", "007x"},
+        {"1", "6901234567890", "-2.5"},
+    };
+    for (bool inlineStrings : {false, true}) {
+        SCOPED_TRACE(inlineStrings ? "inline strings" : "string table");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("lines.xls"); // an .xlsx under the old name
+        writeLinesXlsx(path, inlineStrings);
+        const Worksheet sheet = ReadWorkbook(path);
+        EXPECT_EQ(sheet.name, "Zeta");
+        EXPECT_EQ(sheet.rows, expected);
+    }
+}
+
+TEST(WorkbookReader, ReadsTheCommittedXls)
+{
+    // Made by data/make_lines_xls.py.
+    const Worksheet sheet = ReadWorkbook(dataFile("lines.xls"));
+    EXPECT_EQ(sheet.name, "Lines");
+    const Rows expected = {
+        {"Code", "Name", "Quantity", "Price", "Memo"},
+        {"A1", "商品 A1", "2", "5", "007"},
+        {"", "no code", "9", "9"},
+        {"Total", "", "2", "2.25"},
+    };
+    EXPECT_EQ(sheet.rows, expected);
+}
+
+TEST(WorkbookReader, FollowsTheWorkbookOrderNotThePartNames)
+{
+    // The workbook lists a chart sheet, then sheet2.xml (by an absolute
+    // target), then sheet1.xml: the first worksheet is sheet2.xml. Its rows
+    // leave gaps, and its texts use runs, phonetic hints and inline strings.
+    const QByteArray workbook = R"(<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:rel="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<sheets><sheet name="Chart" sheetId="9" rel:id="rId9"/><sheet name="Second" sheetId="2" rel:id="rId2"/><sheet name="First" sheetId="1" rel:id="rId1"/></sheets></workbook>)";
+    const QByteArray rels = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/sheet2.xml"/>
+<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet" Target="chartsheets/sheet1.xml"/>
+<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="../xl/sharedStrings.xml"/>
+</Relationships>)";
+    const QByteArray sst = R"(<?xml version="1.0" encoding="UTF-8"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<si><t>Code</t></si>
+<si><r><t>Go</t></r><r><rPr><b/></rPr><t xml:space="preserve">ods </t></r><rPh sb="0" eb="1"><t>ignored</t></rPh></si>
+</sst>)";
+    const QByteArray second = sheetXml(R"(
+<row r="1"><c r="A1" t="s"><v>0</v></c><c r="C1" t="s"><v>1</v></c></row>
+<row r="3"><c r="B3" t="inlineStr"><is><t>in</t><r><t>line</t></r></is></c><c t="str"><f>B3</f><v>inline</v></c></row>
+<row><c><v>1.50</v></c><c r="B4"/></row>)");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("order.xlsx");
+    writePackage(path, {{"[Content_Types].xml", ContentTypes},
+                        {"_rels/.rels", RootRels},
+                        {"xl/workbook.xml", workbook},
+                        {"xl/_rels/workbook.xml.rels", rels},
+                        {"xl/sharedStrings.xml", sst},
+                        {"xl/worksheets/sheet1.xml", sheetXml(R"(<row r="1"><c t="s"><v>0</v></c></row>)")},
+                        {"xl/worksheets/sheet2.xml", second}});
+    const Worksheet sheet = ReadWorkbook(path);
+    EXPECT_EQ(sheet.name, "Second");
+    const Rows expected = {{"Code", "", "Goods "}, {}, {"", "inline", "inline"}, {"1.5"}};
+    EXPECT_EQ(sheet.rows, expected);
+}
+
+// Writes a damaged, foreign or oversized file into `dir` and names it.
+using Maker = std::function<QString(const QTemporaryDir &)>;
+
+QString truncated(const QTemporaryDir &dir, const QString &name, const QByteArray &whole)
+{
+    const QString path = dir.filePath(name);
+    writeFile(path, whole.left(whole.size() / 2));
+    return path;
+}
+
+QString package(const QTemporaryDir &dir, const std::vector<Part> &parts)
+{
+    const QString path = dir.filePath("made.xlsx");
+    writePackage(path, parts);
+    return path;
+}
+
+TEST(WorkbookReader, RefusesDamagedForeignAndOversizedFilesWithAReason)
+{
+    WorkbookLimits small;
+    small.maxRows = 3;
+    small.maxColumns = 4;
+    small.maxCells = 5;
+    const struct {
+        const char *name;
+        Maker make;
+        const char *reason;
+        WorkbookLimits limits = {};
+    } cases[] = {
+        {"missing file", [](auto &d) { return d.filePath("none.xlsx"); },
+         "The file \"none.xlsx\" cannot be opened"},
+        {"a text file",
+         [](auto &d) {
+             writeFile(d.filePath("a.xls"), "Code,Quantity\n");
+             return d.filePath("a.xls");
+         },
+         "The file is not an Excel workbook (.xlsx or .xls)."},
+        {"an empty file",
+         [](auto &d) {
+             writeFile(d.filePath("e.xlsx"), {});
+             return d.filePath("e.xlsx");
+         },
+         "The file is not an Excel workbook (.xlsx or .xls)."},
+        {"a zip without a workbook",
+         [](auto &d) {
+             return package(d, {{"readme.txt", "hello"}});
+         },
+         "The file is not an Excel workbook (.xlsx or .xls)."},
+        {"truncated .xlsx",
+         [](auto &d) {
+             writeLinesXlsx(d.filePath("whole.xlsx"), false);
+             return truncated(d, "cut.xlsx", readFile(d.filePath("whole.xlsx")));
+         },
+         "The workbook is damaged"},
+        {"truncated .xls", [](auto &d) { return truncated(d, "cut.xls", readFile(dataFile("lines.xls"))); },
+         "The workbook is damaged"},
+        {"larger than the file limit",
+         [](auto &d) {
+             // A sparse file: the size is refused before anything is read.
+             QFile f(d.filePath("big.xlsx"));
+             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("PK\x03\x04");
+             f.resize(WorkbookLimits::DefaultMaxFileBytes + 1);
+             return f.fileName();
+         },
+         "The file is larger than 64 MB."},
+        {"zip bomb",
+         [](auto &d) {
+             // 200 MB of one repeated row packs into a few hundred kilobytes.
+             auto parts = oneSheetPackage({});
+             parts.back().bytes = QByteArray(1 << 20, ' ');
+             parts.back().repeat = 200;
+             return package(d, parts);
+         },
+         "The workbook unpacks to more than 128 MB."},
+        {"document type declared",
+         [](auto &d) {
+             auto parts =
+                 oneSheetPackage(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&a;</t></is></c></row>)");
+             parts.back().bytes.replace(R"(<?xml version="1.0" encoding="UTF-8"?>)",
+                                        R"(<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY a "x">]>)");
+             return package(d, parts);
+         },
+         "The workbook declares a document type (DTD), which is not accepted."},
+        {"malformed XML", [](auto &d) { return package(d, oneSheetPackage("<row><c><v>1</c></row>")); },
+         "The workbook is damaged (part xl/worksheets/sheet1.xml:"},
+        {"string table index out of range",
+         [](auto &d) { return package(d, oneSheetPackage(R"(<row><c t="s"><v>4</v></c></row>)")); },
+         "The workbook is damaged (text 4 of the string table is missing)."},
+        {"a part with a password",
+         [](auto &d) {
+             auto parts = oneSheetPackage(R"(<row><c><v>1</v></c></row>)");
+             parts.back().password = "secret";
+             return package(d, parts);
+         },
+         "The workbook is protected by a password."},
+        {"no worksheet",
+         [](auto &d) {
+             auto parts = oneSheetPackage({});
+             parts[2].bytes.replace("rId1", "rId7");
+             return package(d, parts);
+         },
+         "The workbook has no worksheet."},
+        {"too many rows (.xlsx)",
+         [](auto &d) { return package(d, oneSheetPackage(R"(<row r="4"><c r="A4"><v>1</v></c></row>)")); },
+         "The worksheet has more than 3 rows.", small},
+        {"too many columns (.xlsx)",
+         [](auto &d) { return package(d, oneSheetPackage(R"(<row r="1"><c r="E1"><v>1</v></c></row>)")); },
+         "The worksheet has more than 4 columns.", small},
+        {"too many cells (.xlsx)",
+         [](auto &d) {
+             return package(
+                 d, oneSheetPackage(R"(<row><c r="D1"><v>1</v></c></row><row><c r="B2"><v>1</v></c></row>)"));
+         },
+         "The worksheet has more than 5 cells.", small},
+        {"too many rows (.xls)", [](auto &) { return dataFile("lines.xls"); },
+         "The worksheet has more than 3 rows.", small},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString reason = reasonFor(c.make(dir), c.limits);
+        EXPECT_TRUE(reason.startsWith(QString::fromUtf8(c.reason))) << reason.toStdString();
+    }
+}
+
+TEST(WorkbookReader, WritesNumbersInTheirShortestForm)
+{
+    const std::pair<double, const char *> cases[] = {
+        {2.0, "2"},
+        {123.0, "123"},
+        {-0.0, "0"},
+        {2.25, "2.25"},
+        {0.1 + 0.2, "0.3"},
+        {-7.5, "-7.5"},
+        {6901234567890.0, "6901234567890"},
+        {1e15, "1e+15"},
+    };
+    for (const auto &[value, text] : cases)
+        EXPECT_EQ(WorkbookNumberText(value), QString::fromLatin1(text)) << value;
+}
+} // namespace
