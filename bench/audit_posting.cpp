@@ -1,0 +1,143 @@
+// Auditing a 50-line purchase stock bill through the posting routines (stock,
+// moving cost, the supplier's payable and the stamp) against the same changes
+// written by hand as set-based SQL, alternately in one run; each audit is
+// rolled back so both always start from the same state. Goal: the engine
+// takes at most 2 times the hand-written SQL. Needs the development server
+// (PGHOST, PGPORT, PGUSER, PGPASSWORD); the set is a throwaway database
+// cloned from the account template.
+#include <QStringList> // PgTest.h needs it
+
+#include "PgTest.h"
+#include "documents/engine/BillPosting.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Sql.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace
+{
+
+constexpr int Lines = 50;
+const char *const Conn = "bench_audit_posting";
+
+QSqlDatabase conn()
+{
+    return QSqlDatabase::database(QString::fromLatin1(Conn), false);
+}
+
+// 2,000 goods with stock in two warehouses, a supplier and the bill B1
+// receiving 50 of them into W1.
+void fill(const QSqlDatabase &db)
+{
+    sqlExec(db, "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main'), ('W2', 'W2', 'Shop')");
+    sqlExec(db, "insert into JBSupplier (SupplierNo, SupplierCode, SupplierName, NeedPay) values ('S1', 'S1', 'Farm', 0)");
+    sqlExec(db, "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice)"
+                " select 'G' || lpad(g::text, 6, '0'), 'G' || g, 'Goods ' || g, 2 from generate_series(1, 2000) g");
+    sqlExec(db, "insert into CKCurrStore (StoreNo, GoodsNo, Quantity, CostPrice, Amount)"
+                " select w, GoodsNo, 10, 2, 20 from JBGoods, unnest(array['W1', 'W2']) w");
+    sqlExec(db, "insert into CKJHCheck (OrderNo, OrderDate, SupplierNo, StoreNo, InOutTypeNo, Amount, CheckFlag)"
+                " values ('B1', current_date, 'S1', 'W1', 1, 0, 0)");
+    sqlExec(db, QStringLiteral("insert into CKJHCheckDetail (OrderNo, SerialNo, GoodsNo, Quantity, Price, Amount)"
+                               " select 'B1', g, 'G' || lpad((g * 37)::text, 6, '0'), g, 3 + g % 5, g * (3 + g % 5)"
+                               " from generate_series(1, %1) g")
+                    .arg(Lines));
+    sqlExec(db, "update CKJHCheck set Amount = (select sum(Amount) from CKJHCheckDetail) where OrderNo = 'B1'");
+    sqlExec(db, "analyze");
+}
+
+void auditByEngine(const QSqlDatabase &db)
+{
+    Transaction t(db);
+    const BillPosting p(db, QStringLiteral("Bench"), false);
+    p.UpdateCKStock(QStringLiteral("B1"), QStringLiteral("CKJHCheck"), 0, 1, 0, 4, QString());
+    p.UpdateJHPay(QStringLiteral("B1"), 0, 0, 0, 1, 0, QStringLiteral("Bench"));
+    t.rollback();
+}
+
+// The same effects as few set-based statements as they can be.
+void auditByHand(const QSqlDatabase &db)
+{
+    Transaction t(db);
+    sqlExec(db, "select 1 from CKJHCheck where OrderNo = 'B1' for update");
+    sqlExec(db, "select 1 from JBGoods where GoodsNo in (select GoodsNo from CKJHCheckDetail where OrderNo = 'B1')"
+                " order by GoodsNo for no key update");
+    sqlExec(db, "update JBGoods g set CostPrice = round((s.q * g.CostPrice + l.q * l.p) / (s.q + l.q), 4)"
+                " from (select GoodsNo, Quantity as q, Price as p from CKJHCheckDetail where OrderNo = 'B1') l,"
+                " (select GoodsNo, sum(Quantity) as q from CKCurrStore where GoodsNo in"
+                "  (select GoodsNo from CKJHCheckDetail where OrderNo = 'B1') group by GoodsNo) s"
+                " where g.GoodsNo = l.GoodsNo and s.GoodsNo = l.GoodsNo");
+    sqlExec(db, "insert into CKCurrStore (StoreNo, GoodsNo, Quantity, CostPrice, Amount)"
+                " select 'W1', GoodsNo, Quantity, 0, 0 from CKJHCheckDetail where OrderNo = 'B1'"
+                " on conflict (StoreNo, GoodsNo) do update set Quantity = CKCurrStore.Quantity + excluded.Quantity");
+    sqlExec(db, "update CKCurrStore c set CostPrice = g.CostPrice, Amount = round(c.Quantity * g.CostPrice, 4)"
+                " from JBGoods g where g.GoodsNo = c.GoodsNo"
+                " and g.GoodsNo in (select GoodsNo from CKJHCheckDetail where OrderNo = 'B1')");
+    sqlExec(db, "update JBSupplier set NeedPay = coalesce(NeedPay, 0) + (select Amount from CKJHCheck where OrderNo = 'B1')"
+                " where SupplierNo = 'S1'");
+    sqlExec(db, "update CKJHCheck set CheckFlag = 1, CheckMan = 'Bench', CheckDate = localtimestamp"
+                " where OrderNo = 'B1'");
+    t.rollback();
+}
+
+double g_ratio = 0;
+
+// Both ways alternately in each iteration, so both see the same server.
+void BM_AuditEngineOverHand(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    double engine = 0, hand = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        auditByEngine(conn());
+        const auto t1 = Clock::now();
+        auditByHand(conn());
+        const auto t2 = Clock::now();
+        engine += std::chrono::duration<double>(t1 - t0).count();
+        hand += std::chrono::duration<double>(t2 - t1).count();
+    }
+    g_ratio = hand > 0 ? engine / hand : 0;
+    state.counters["engine_ms"] = 1e3 * engine / double(state.iterations());
+    state.counters["hand_ms"] = 1e3 * hand / double(state.iterations());
+    state.counters["ratio"] = g_ratio;
+}
+
+} // namespace
+
+BENCHMARK(BM_AuditEngineOverHand)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    PgTestServer &server = PgTestServer::instance();
+    if (!server.available()) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
+        return 1;
+    }
+    QString name;
+    try {
+        name = server.createDatabase(server.accountTemplate(), QStringLiteral("bench_audit_posting"));
+        fill(server.connect(QString::fromLatin1(Conn), name));
+        auditByEngine(conn()); // both ways must run before they are timed
+        auditByHand(conn());
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "Cannot prepare the benchmark database: %s\n", qPrintable(e.message()));
+        if (!name.isEmpty())
+            server.dropDatabase(name);
+        return 1;
+    }
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("Audit of a %d-line purchase stock bill, engine / hand-written SQL: %.2f (goal: at most 2.00)\n",
+                Lines, g_ratio);
+
+    pgClose(QString::fromLatin1(Conn));
+    server.dropDatabase(name);
+    return 0;
+}
