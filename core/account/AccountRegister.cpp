@@ -9,7 +9,7 @@
 #include "common/SystemInfo.h"
 #include "core/routines/DbAdmin.h"
 #include "core/routines/Numbering.h"
-#include "core/routines/Password.h"
+#include "common/Password.h"
 #include "core/routines/Rights.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"

@@ -3,7 +3,7 @@
 #include "common/Messages.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
-#include "core/routines/Password.h"
+#include "common/Password.h"
 #include "core/windows/WindowRegistry.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"

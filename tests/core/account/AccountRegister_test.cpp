@@ -7,7 +7,7 @@
 #include "core/routines/DbAdmin.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
-#include "core/routines/Password.h"
+#include "common/Password.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"

@@ -3,7 +3,7 @@
 #include "core/account/ChangePasswoed.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
-#include "core/routines/Password.h"
+#include "common/Password.h"
 #include "platform/db/Sql.h"
 
 class ChangePassword : public PgTest

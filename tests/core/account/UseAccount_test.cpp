@@ -9,7 +9,7 @@
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/account/OpertorLogin.h"
-#include "core/routines/Password.h"
+#include "common/Password.h"
 #include "core/routines/ShowMessage.h"
 #include "core/account/StartupFlow.h"
 #include "core/account/UseAccount.h"

@@ -1,4 +1,4 @@
-#include "core/routines/Password.h"
+#include "common/Password.h"
 
 #include <gtest/gtest.h>
 
