@@ -5,9 +5,11 @@
 #include "core/routines/DataSetUtils.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
+#include "core/routines/Rights.h"
 #include "core/windows/MasterDataPickers.h"
 #include "core/windows/WindowRegistry.h"
 #include "documents/engine/BillCatalogue.h"
+#include "documents/engine/BillPosting.h"
 #include "documents/engine/LineBinding.h"
 #include "documents/engine/PriceMemory.h"
 #include "masterdata/goods/GoodsChosen.h"
@@ -18,12 +20,15 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -31,6 +36,9 @@ namespace
 {
 const char *const TagProperty = "Tag";
 const char *const TagBoundProperty = "velto_tag_bound";
+const char *const SettleBoundProperty = "velto_settle_bound";
+const QString SettleTypeFlag = QStringLiteral("SettleTypeFlag");
+const QString CollateType = QStringLiteral("CollateType");
 
 const QString GoodsCode = QStringLiteral("GoodsCode");
 const QString GoodsName = QStringLiteral("GoodsName");
@@ -323,8 +331,10 @@ void TfrmRootOrderBill::PickEmployee2() { RunTagPicker(60); }
 void TfrmRootOrderBill::SelectClient()
 {
     QString value;
-    if (typedValue(2, value))
+    if (typedValue(2, value)) {
         runPicker(*tagDef(2), tagDef(2)->compared, value);
+        ShowClientCredit();
+    }
 }
 
 void TfrmRootOrderBill::runPicker(const TagDef &def, const QString &comparedField, const QString &value)
@@ -401,6 +411,17 @@ void TfrmRootOrderBill::dtsMainAfterOpen()
     TfrmRootOrder::dtsMainAfterOpen();
     m_pendingTags.clear();
     attachNameHandlers();
+    if (findChild<QWidget *>(QLatin1String(SettleBoxes::SettleGroupName)) && dtsMain->hasField(SettleTypeFlag)) {
+        dtsMain->onFieldChange(SettleTypeFlag,
+                               [this](DataSet &, const DataField &) { InitSettleTypeBoxes(dtsMain->value(SettleTypeFlag)); });
+        InitSettleTypeBoxes(dtsMain->isEmpty() ? QVariant() : dtsMain->value(SettleTypeFlag));
+    }
+    if (auto *collate = findChild<QAbstractButton *>(QLatin1String(SettleBoxes::CollateBoxName));
+        collate && dtsMain->hasField(CollateType)) {
+        const QSignalBlocker blocker(collate);
+        collate->setChecked(!dtsMain->isEmpty() && dtsMain->value(CollateType).toInt() == 1);
+    }
+    ShowClientCredit();
 }
 
 void TfrmRootOrderBill::lineHandler(const QString &field)
@@ -615,7 +636,148 @@ void TfrmRootOrderBill::IniForm()
     TfrmRootOrder::IniForm();
     if (OpNoViewRight == 1)
         return;
+    connectSettleBoxes();
     setSelectTypeEnabled(false);
+}
+
+// ---------------------------------------------------------------- settlement boxes
+
+void TfrmRootOrderBill::connectSettleBoxes()
+{
+    auto bind = [this](QAbstractButton *box, std::function<void()> handler) {
+        if (!box || box->property(SettleBoundProperty).toBool())
+            return;
+        // clicked comes only from the operator (or click()), never from
+        // setChecked, so showing a value runs no handler.
+        connect(box, &QAbstractButton::clicked, this, std::move(handler));
+        box->setProperty(SettleBoundProperty, true);
+    };
+    for (int b = 0; b < SettleBoxes::BoxCount; ++b) {
+        const auto box = SettleBoxes::Box(b);
+        bind(findChild<QAbstractButton *>(SettleBoxes::boxName(box)), [this, box] { SettleBoxClick(box); });
+    }
+    bind(findChild<QAbstractButton *>(QLatin1String(SettleBoxes::CollateBoxName)), [this] { CollateMoneyClick(); });
+}
+
+void TfrmRootOrderBill::InitSettleTypeBoxes(const QVariant &SettleTypeFlag)
+{
+    if (!findChild<QWidget *>(QLatin1String(SettleBoxes::SettleGroupName)))
+        return;
+    const SettleBoxes::Checks checks = SettleBoxes::BoxesOfFlag(SettleTypeFlag);
+    for (int b = 0; b < SettleBoxes::BoxCount; ++b)
+        if (auto *box = findChild<QAbstractButton *>(SettleBoxes::boxName(SettleBoxes::Box(b)))) {
+            const QSignalBlocker blocker(box);
+            box->setChecked(checks[b]);
+        }
+}
+
+bool TfrmRootOrderBill::holdsRight(const QString &right)
+{
+    try {
+        return HasRight(LoginContext.UserNo, strModuleNo, right);
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TfrmRootOrderBill::SettleBoxClick(SettleBoxes::Box box)
+{
+    QAbstractButton *boxes[SettleBoxes::BoxCount] = {};
+    SettleBoxes::Checks now{};
+    for (int b = 0; b < SettleBoxes::BoxCount; ++b)
+        if ((boxes[b] = findChild<QAbstractButton *>(SettleBoxes::boxName(SettleBoxes::Box(b)))))
+            now[b] = boxes[b]->isChecked();
+    const bool hasFlag = dtsMain->isActive() && dtsMain->hasField(SettleTypeFlag);
+    const SettleBoxes::Outcome outcome =
+        SettleBoxes::Click(now, box, holdsRight(SettleBoxes::boxRight(box)), hasFlag);
+    for (int b = 0; b < SettleBoxes::BoxCount; ++b)
+        if (boxes[b] && boxes[b]->isChecked() != outcome.checked[b]) {
+            const QSignalBlocker blocker(boxes[b]);
+            boxes[b]->setChecked(outcome.checked[b]);
+        }
+    if (outcome.refused)
+        ShowHint(outcome.hint);
+    else
+        applySettleOutcome(outcome);
+}
+
+void TfrmRootOrderBill::CollateMoneyClick()
+{
+    auto *box = findChild<QAbstractButton *>(QLatin1String(SettleBoxes::CollateBoxName));
+    if (!box)
+        return;
+    SettleBoxes::CollateClick click;
+    click.checked = box->isChecked();
+    click.editing = bSave->isEnabled();
+    click.hasRight = !click.editing || holdsRight(QLatin1String(SettleBoxes::CollateRight));
+    click.hasPatchAmount = dtsMain->isActive() && dtsMain->hasField(QStringLiteral("PatchAmount"));
+    click.hasCollateType = dtsMain->isActive() && dtsMain->hasField(CollateType);
+    // The bill total is the lines' Amount, whatever column the footer sums first.
+    if (click.checked && dtsDetail->isActive() && dtsDetail->hasField(LineCalculator::Amount))
+        click.linesAmount = dtsDetail->sum(LineCalculator::Amount);
+    const SettleBoxes::Outcome outcome = SettleBoxes::Collate(click);
+    if (outcome.refused) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(!click.checked);
+        ShowHint(outcome.hint);
+        return;
+    }
+    applySettleOutcome(outcome);
+}
+
+void TfrmRootOrderBill::applySettleOutcome(const SettleBoxes::Outcome &outcome)
+{
+    for (const auto &[name, on] : outcome.enabled)
+        if (auto *w = findChild<QWidget *>(name))
+            w->setEnabled(on);
+    for (const QString &name : outcome.emptied)
+        if (auto *e = findChild<QLineEdit *>(name); e && dsMain->fieldOf(e).isEmpty())
+            e->clear(); // a bound edit follows its column below
+    QList<QPair<QString, QVariant>> writes;
+    if (dtsMain->isActive() && !dtsMain->isEmpty())
+        for (const auto &write : outcome.writes)
+            if (dtsMain->hasField(write.first))
+                writes << write;
+    if (writes.isEmpty())
+        return;
+    try {
+        // Clearing the account name must not start its picker; the boxes
+        // already show the new flag.
+        const DetachedHandlers detached(*dtsMain, {QStringLiteral("RePayName"), SettleTypeFlag});
+        dtsMain->edit();
+        for (const auto &[column, value] : writes)
+            dtsMain->setValue(column, value);
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmRootOrderBill::ShowClientCredit(bool debtOnly)
+{
+    struct Figure {
+        const char *label;
+        int kind;
+        int decimals; // -1: as the number stands
+    };
+    static const Figure figures[] = {{"lblNeedRecive", 0, 2}, {"lblMaxDay", 1, -1}, {"lblMaxAmount", 2, 2}};
+    const QString clientNo = dtsMain->isActive() && dtsMain->hasField(QStringLiteral("ClientNo")) && !dtsMain->isEmpty()
+                                 ? dtsMain->text(QStringLiteral("ClientNo"))
+                                 : QString();
+    try {
+        const BillPosting posting = BillPosting::forLogin();
+        for (const Figure &f : figures) {
+            if (debtOnly && f.kind != 0)
+                break;
+            auto *label = findChild<QLabel *>(QLatin1String(f.label));
+            if (!label)
+                continue;
+            const double value = clientNo.isEmpty() ? 0 : posting.GetClientCredit(clientNo, f.kind);
+            label->setText(f.decimals < 0 ? QString::number(value) : QString::number(value, 'f', f.decimals));
+        }
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
 }
 
 // ---------------------------------------------------------------- goods entry

@@ -1,5 +1,6 @@
 #pragma once
 #include "documents/engine/RootOrder.h"
+#include "documents/engine/SettleBoxes.h"
 
 #include <QSqlRecord>
 #include <QString>
@@ -33,6 +34,19 @@ class QLineEdit;
 // fill consecutive lines. Line pickers resolve StoreName, ExpenseName and the
 // two account names; the ellipsis buttons of the grid and a double-click
 // start them. The line calculator (LineBinding) keeps every line consistent.
+//
+// Settlement boxes (documents/engine/SettleBoxes): the group grbSelectType
+// with chkSelectStore, chkSelectPay and chkSelectPayNStore, and the
+// collation box chkCollateMoney, found by name. They are enabled while a
+// bill is added or edited; each needs its right of the window's module (a
+// refused click shows the hint once and sets the box back, without running
+// any handler). A header with SettleTypeFlag shows it in the boxes when it
+// opens and whenever the column changes; a header with CollateType checks
+// the collation box when it is 1.
+//
+// Client credit: the labels lblNeedRecive, lblMaxDay and lblMaxAmount, when
+// the window has them, show the header client's open debt, credit days and
+// credit amount after the header opens and after the client picker.
 //
 // Lines are numbered by intSeria: a bill's lines open padded to 30 rows, the
 // empty ones and every line added later numbered after the largest stored
@@ -116,6 +130,20 @@ public:
     bool NQGoodsSearch(const QString &answer);
     void NAllDiscountClick();
 
+    // ---- Settlement and collation boxes.
+    // Shows a SettleTypeFlag value in the settlement boxes (nothing without
+    // grbSelectType): no right tested, no column written.
+    void InitSettleTypeBoxes(const QVariant &SettleTypeFlag);
+    // Click handlers; the box has already changed its state.
+    void SettleBoxClick(SettleBoxes::Box box);
+    void SelectStoreClick() { SettleBoxClick(SettleBoxes::Store); }
+    void SelectPayClick() { SettleBoxClick(SettleBoxes::Pay); }
+    void SelectPayNStoreClick() { SettleBoxClick(SettleBoxes::PayNStore); }
+    void CollateMoneyClick();
+    // Shows the header client's credit figures in the credit labels the
+    // window has (debtOnly: the open debt alone).
+    void ShowClientCredit(bool debtOnly = false);
+
     // ---- Grid.
     void dbgDetailDblClick();
     void dbgDetailEditButtonClick(int column);
@@ -148,6 +176,11 @@ private:
     QList<QLineEdit *> tagEdits(int tag) const;
     int employeeTag() const;
     void setSelectTypeEnabled(bool enabled);
+    void connectSettleBoxes();
+    // Applies a box outcome: header columns the header has (in edit state,
+    // the account name's picker detached), controls enabled, edits emptied.
+    void applySettleOutcome(const SettleBoxes::Outcome &outcome);
+    bool holdsRight(const QString &right);
     bool lineColumnEditable(const QString &field) const;
     void lineHandler(const QString &field);
     QSqlDatabase connection() const;
