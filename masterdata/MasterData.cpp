@@ -4,6 +4,7 @@
 #include "masterdata/goods/GoodsListWindows.h"
 #include "masterdata/goods/GoodsWindows.h"
 #include "masterdata/lookup/LookupWindows.h"
+#include "masterdata/pos/PosWindows.h"
 #include "masterdata/records/RecordWindows.h"
 #include "masterdata/trees/TypeTreeWindows.h"
 
@@ -16,5 +17,6 @@ QStringList RegisterMasterDataWindows()
     added << RegisterGoodsWindows();
     added << RegisterGoodsListWindows();
     added << RegisterFinanceWindows();
+    added << RegisterPosWindows();
     return added;
 }

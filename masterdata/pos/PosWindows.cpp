@@ -1,0 +1,10 @@
+#include "masterdata/pos/PosWindows.h"
+
+QStringList RegisterPosWindows()
+{
+    QStringList added;
+    added << RegisterShopWindows();
+    added << RegisterCardWindows();
+    added << RegisterVoucherWindows();
+    return added;
+}

@@ -1,0 +1,6 @@
+#include "masterdata/pos/PosWindows.h"
+
+QStringList RegisterShopWindows()
+{
+    return {};
+}
