@@ -146,20 +146,12 @@ begin
                 raise exception 'stock bill % is settled by % already', pOrderNo, vLink using errcode = '55000';
             end if;
             vPaid := vSign * vAmount;
-            execute format('insert into %1$I (OrderNo, OrderDate, Operator, DepartmentNo, EmployeeNo, Memo, %2$I,'
-                           ' PayType, RePayType, Amount, LastAmount, RecordCount, BillOrderNo,'
-                           ' CheckFlag, CheckMan, CheckDate, RedFlag, RedMan, RedDate, HasRed)'
-                           ' select $1, b.OrderDate, b.Operator, b.DepartmentNo, b.EmployeeNo, $2, b.%2$I,'
-                           ' 1, b.RePayType, $3, 0, 1, b.OrderNo, 1, $4, localtimestamp(0),'
-                           ' b.RedFlag, b.RedMan, b.RedDate, 0'
-                           ' from %3$I b where b.OrderNo = $5', vPay, vPartnerCol, vBill)
-              using pPayOrderNo,
-                    vMemoHead || coalesce('(' || vKindNames[vKind] || ')', '') || ' ''' || pOrderNo || '''',
-                    vPaid, pCheckMan, pOrderNo;
-            execute format('insert into %I (OrderNo, SerialNo, PayOrderNo, TableType, CollateType,'
-                           ' NowCollated, Adjust, Amount, Memo) values ($1, 1, $2, 1, 0, $3, 0, $3, '''')',
-                           vPayLines)
-              using pPayOrderNo, pOrderNo, vPaid;
+            -- The same payment (receipt) an order settled at once generates.
+            perform p_insertgeneratedpay(pSide, vBill, pOrderNo, pPayOrderNo,
+                                         (vMemoHead || coalesce('(' || vKindNames[vKind] || ')', '')
+                                             || ' ''' || pOrderNo || '''')::citext,
+                                         1::smallint, pAddFlag = 1, pCheckMan);
+            perform p_insertgeneratedpayline(pSide, vBill, pOrderNo, pPayOrderNo, pOrderNo, ''::citext, pAddFlag = 1);
             execute format('update %1$I b set PayAmount = coalesce(b.PayAmount, 0) + $1, %2$I = $2'
                            ' where b.OrderNo = $3', vBill, vLinkCol)
               using vPaid, pPayOrderNo, pOrderNo;

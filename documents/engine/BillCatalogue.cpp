@@ -12,6 +12,7 @@ enum Trait : unsigned {
     CountStock = 1u << 2,
     CostFromCK = 1u << 3,
     Income = 1u << 4,
+    Returns = 1u << 5,
 };
 
 struct Row {
@@ -44,7 +45,7 @@ QList<TBillCatalogueRow> build()
          "JHOrder", Buy, HighestPrice},
         {"TfrmBuyReturnOrder", "Purchase Return Order", {"Purchase Return Order"},
          "JHReOrder", "JHReOrderDetail", "SQLJHReOrder", "SQLJHReORderDetail",
-         "JHReOrder", Buy, NoTrait},
+         "JHReOrder", Buy, Returns},
         {"TfrmCKJHOrder", "Purchase Bill", {"Purchase receiving in-warehouse", "Purchase return out-warehouse"},
          "CKJHCheck", "CKJHCheckDetail", "SQLCKJHCheck", "SQLCKJHCheckeDetail",
          "CKJHCheck", Buy, NoTrait},
@@ -60,7 +61,7 @@ QList<TBillCatalogueRow> build()
          "XSOrder", Sale, NoTrait},
         {"TfrmSaleReturnOrder", "Sales Return Order", {"Sales Return Order"},
          "XSReOrder", "XSReOrderDetail", "SQLXSReOrder", "SQLXSReOrderDetail",
-         "XSReOrder", Sale, NoTrait},
+         "XSReOrder", Sale, Returns},
         {"TfrmCKXSOrder", "Sales Bill", {"Sales deliver out-warehouse", "Sales return in-warehouse"},
          "CKXSCheck", "CKXSCheckDetail", "SQLCKXSCheck", "SQLCKXSCheckeDetail",
          "CKXSCheck", Sale, NoTrait},
@@ -152,6 +153,7 @@ QList<TBillCatalogueRow> build()
         row.Stocktaking = r.Traits & CountStock;
         row.CostFromCKPrice = r.Traits & CostFromCK;
         row.IncomeExpenses = r.Traits & Income;
+        row.ReturnOrder = r.Traits & Returns;
         list.append(row);
     }
     return list;

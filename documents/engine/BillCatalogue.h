@@ -34,6 +34,8 @@ struct TBillCatalogueRow {
     bool Stocktaking = false;       // stocktaking variants of quantity entry, bar codes and imports
     bool CostFromCKPrice = false;   // stock posting with cost takes the line's CKPrice, not its Price
     bool IncomeExpenses = false;    // the line's expense picker lists income items
+    bool ReturnOrder = false;       // the stock bills its audit generates are returns (InOutTypeNo 2,
+                                    // lines at the goods' cost price)
 };
 
 // Every row, in menu order (purchase, sales, point of sale, stock, finance,

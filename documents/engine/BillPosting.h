@@ -128,6 +128,97 @@ public:
     // The refusal of a whole-bill posting, naming the goods.
     static QString billRefusalText(const QString &goodsName);
 
+    // ==== Related bills and generated bills (BillPostingLinks.cpp) =======
+    //
+    // Tables and columns are names written in the program (sqlName checks
+    // and quotes them); bill numbers and values are bound. The reading
+    // routines may run outside a transaction; the writing ones only inside
+    // the document's. None of them shows a message; database errors and
+    // refusals are thrown (DbError).
+
+    // The audit flag of a bill and the completion and stop flags of the
+    // order its BillOrderNo names; 0 for each value that is NULL or absent.
+    struct SourceOrderState {
+        int CheckFlag = 0;
+        int FinishFlag = 0;
+        int StopFlag = 0;
+    };
+
+    // Sets `column` of bill `orderNo` to the value, bound as text (an empty
+    // value stores empty text).
+    void SetBillField(const QString &table, const QString &orderNo, const QString &column,
+                      const QString &value) const;
+    // The column's value as text; empty when it is NULL or the bill has no row.
+    QString GetBillField(const QString &table, const QString &column, const QString &orderNo) const;
+    // True when the column of the bill equals 1; false otherwise and for a
+    // bill that has no row.
+    bool IsBillFlagSet(const QString &table, const QString &column, const QString &orderNo) const;
+    // The same on the first bill (by OrderNo) whose BillOrderNo is `sourceNo`.
+    bool IsBillFlagSetByBillOrderNo(const QString &table, const QString &column, const QString &sourceNo) const;
+    // True when the bill was generated (BillOrderNo not empty) and an audited
+    // bill of `otherTable` with SettleTypeFlag 1 or 3 names it in
+    // `linkColumn`. A bill entered by hand is answered without a query of
+    // the other table.
+    bool HasCheckedLinkedBill(const QString &table, const QString &otherTable, const QString &orderNo,
+                              const QString &linkColumn) const;
+    // The same with CollateType 1 in place of the SettleTypeFlag condition.
+    bool HasCollatedLinkedBill(const QString &table, const QString &otherTable, const QString &orderNo,
+                               const QString &linkColumn) const;
+    // One query over the bill (a) and the order its BillOrderNo names (b).
+    SourceOrderState GetSourceOrderState(const QString &table, const QString &orderTable,
+                                         const QString &orderNo) const;
+    // True when the bill was generated (BillOrderNo not empty) and an audited
+    // bill of a catalogued window names it in a link column (the column named
+    // after the table: JHPayOrderNo for JHPay, CKJHCheckOrderNo for CKJHCheck).
+    bool IsGeneratedByAuditedBill(const QString &table, const QString &orderNo) const;
+
+    // A definitive number of bill type `billType` (NextBillNumber, commit 1)
+    // taken on this connection inside the open transaction, so a rollback
+    // gives it back. Throws the fetch failure when there is none.
+    QString NextGeneratedNumber(const QString &billType) const;
+
+    // Generated stock bills, from the stored bill `sourceNo` of the window
+    // `sourceWindow` (class or form name of a BillCatalogue row; its tables
+    // are the source): one insert … select each. The header is audited by
+    // the operator on the server's date, carries BillOrderNo = the source
+    // and the source's reversal marks; InOutTypeNo 2 when the source window
+    // is a return order (catalogue trait ReturnOrder), else 1; CollateType 1
+    // when the source's SettleTypeFlag is 3. A source without a partner or
+    // warehouse column gives NULL there. The lines take CKPrice from the
+    // line's Price (purchase receiving) or the goods' cost price (purchase
+    // returns and every sales line); the header's Amount and CKAmount are
+    // then summed from the new lines.
+    void InsertCKJHCheck(const QString &sourceWindow, const QString &sourceNo, const QString &newNo,
+                         const QString &memo) const;
+    void InsertCKJHCheckDetail(const QString &sourceWindow, const QString &sourceNo, const QString &newNo) const;
+    void InsertCKXSCheck(const QString &sourceWindow, const QString &sourceNo, const QString &newNo,
+                         const QString &memo) const;
+    void InsertCKXSCheckDetail(const QString &sourceWindow, const QString &sourceNo, const QString &newNo) const;
+    // Generated payment (receipt) bills, through the database's one writer of
+    // them (p_insertgeneratedpay), which also writes the settling payment of
+    // a stock bill paid at audit. payType 2: an advance of the source's
+    // PreAmount; 1: payment of the source's Amount; negated when `positive`
+    // is false.
+    void InsertJHPay(const QString &sourceWindow, const QString &sourceNo, const QString &payNo,
+                     const QString &memo, int payType, bool positive) const;
+    void InsertXSReceive(const QString &sourceWindow, const QString &sourceNo, const QString &payNo,
+                         const QString &memo, int payType, bool positive) const;
+    // The single line of payment `payNo` settling bill `settledNo` with the
+    // source's Amount (negated when `positive` is false).
+    void InsertJHPayDetail(const QString &sourceWindow, const QString &sourceNo, const QString &payNo,
+                           const QString &settledNo, const QString &memo, bool positive) const;
+    void InsertXSReceiveDetail(const QString &sourceWindow, const QString &sourceNo, const QString &payNo,
+                               const QString &settledNo, const QString &memo, bool positive) const;
+
+    // Removes bill `orderNo` of header table `table` (lines first), which the
+    // audit of bill `sourceNo` generated: an order's anti-audit. Refuses a
+    // bill whose BillOrderNo is not `sourceNo`, one that has been reversed
+    // (HasRed 1) and one that has been collated since: paid or adjusted
+    // beyond what the source's own generated payments settled, or named by a
+    // payment line of any other payment. A bill that no longer exists is
+    // nothing to remove.
+    void RemoveGeneratedBill(const QString &table, const QString &orderNo, const QString &sourceNo) const;
+
 private:
     void requireTransaction() const;
     QSqlDatabase m_db;

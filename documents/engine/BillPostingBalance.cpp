@@ -3,8 +3,6 @@
 // Each is one statement over the stored bill, never a loop over its lines.
 #include "documents/engine/BillPosting.h"
 
-#include "core/routines/Numbering.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 
 namespace
@@ -44,20 +42,15 @@ QString name(const char *table)
     return sqlName(QLatin1String(table));
 }
 
-void payPosting(const QSqlDatabase &db, const PaySide &s, const QString &orderNo, int intType, int isQingKuan,
-                int isUnCheck, int blnAddFlag, int blnGetJHPay, const QString &checkMan)
+void payPosting(const BillPosting &posting, const PaySide &s, const QString &orderNo, int intType,
+                int isQingKuan, int isUnCheck, int blnAddFlag, int blnGetJHPay, const QString &checkMan)
 {
     // Paying a stock bill at its audit writes a settling bill: it takes its
     // number here, in the open transaction, so a rollback gives it back.
     QVariant payNo{QMetaType(QMetaType::QString)};
-    if (intType == 0 && isQingKuan != 0 && isUnCheck == 0) {
-        const QString number = NextBillNumber(QLatin1String(s.payBillType), 1, db);
-        if (number.isEmpty())
-            throw DbError(QStringLiteral(
-                "Fetch bill number failed! Please make sure whether the network connection is normal."));
-        payNo = number;
-    }
-    sqlExec(db,
+    if (intType == 0 && isQingKuan != 0 && isUnCheck == 0)
+        payNo = posting.NextGeneratedNumber(QLatin1String(s.payBillType));
+    sqlExec(posting.db(),
             QStringLiteral("select %1(:no, cast(:int as smallint), cast(:qk as smallint), :man,"
                            " cast(:un as smallint), cast(:add as smallint), cast(:get as smallint), :pay)")
                 .arg(QLatin1String(s.payFunction)),
@@ -134,14 +127,14 @@ void BillPosting::UpdateJHPay(const QString &orderNo, int intType, int isQingKua
                               int blnAddFlag, int blnGetJHPay, const QString &checkMan) const
 {
     requireTransaction();
-    payPosting(m_db, Purchase, orderNo, intType, isQingKuan, isUnCheck, blnAddFlag, blnGetJHPay, checkMan);
+    payPosting(*this, Purchase, orderNo, intType, isQingKuan, isUnCheck, blnAddFlag, blnGetJHPay, checkMan);
 }
 
 void BillPosting::UpdateXSPay(const QString &orderNo, int intType, int isQingKuan, int isUnCheck,
                               int blnAddFlag, int blnGetJHPay, const QString &checkMan) const
 {
     requireTransaction();
-    payPosting(m_db, Sales, orderNo, intType, isQingKuan, isUnCheck, blnAddFlag, blnGetJHPay, checkMan);
+    payPosting(*this, Sales, orderNo, intType, isQingKuan, isUnCheck, blnAddFlag, blnGetJHPay, checkMan);
 }
 
 void BillPosting::UpdateSupplierBalance(const QString &supplierNo, int field, double amount, bool add) const

@@ -600,6 +600,25 @@ QString TfrmRootOrder::ShowSaveError(const std::exception &error)
     return shown;
 }
 
+namespace
+{
+// Locks the stored header of bill `KeyValue` and refuses it when it is
+// audited. Generated bills leave through BillPosting::RemoveGeneratedBill.
+void refuseAuditedBill(const QSqlDatabase &conn, const QString &MTable, const QString &KeyField,
+                       const QString &KeyValue)
+{
+    QSqlQuery header = sqlExec(conn,
+                               QStringLiteral("select * from %1 where %2 = :key for update")
+                                   .arg(sqlName(MTable), sqlName(KeyField)),
+                               {{QStringLiteral("key"), KeyValue}});
+    if (header.next()) {
+        const int flag = header.record().indexOf(QStringLiteral("checkflag"));
+        if (flag >= 0 && header.value(flag).toInt() == 1)
+            throw DbError(kAuditedRefusal);
+    }
+}
+} // namespace
+
 // The save protocol: post pending edits; drop the lines without goods and
 // number the others 1, 2, …; store the footer sums in the header's totals;
 // the document's checks; then, in one transaction, the definitive number
@@ -682,8 +701,11 @@ QString TfrmRootOrder::SaveBill(int flag)
             dtsMain->post();
         }
         SetDetailOrderNo(*dtsDetail, number);
-        if (intEdit == 2)
+        if (intEdit == 2) {
+            // Audited since this window opened the bill: its stored copy stays.
+            refuseAuditedBill(db(), strMTableName, QStringLiteral("OrderNo"), number);
             DeleteBill(number, 1);
+        }
         ExecRowsAsInserts(mTemplate, *dtsMain, db());
         ExecRowsAsInserts(dTemplate, *dtsDetail, db());
         transaction.commit();
@@ -750,14 +772,7 @@ void TfrmRootOrder::DeleteBillRows(const QString &MTable, const QString &DTable,
     const QSqlDatabase conn = db();
     const SqlParams key{{QStringLiteral("key"), KeyValue}};
     const QString where = QStringLiteral(" where %1 = :key").arg(sqlName(KeyField));
-    QSqlQuery header =
-        sqlExec(conn, QStringLiteral("select * from ") + sqlName(MTable) + where + QStringLiteral(" for update"), key);
-    if (header.next()) {
-        const int flag = header.record().indexOf(QStringLiteral("checkflag"));
-        const bool exempt = objectName() == QLatin1String("frmBuyOrder") || objectName() == QLatin1String("frmSaleOrder");
-        if (!exempt && flag >= 0 && header.value(flag).toInt() == 1)
-            throw DbError(kAuditedRefusal);
-    }
+    refuseAuditedBill(conn, MTable, KeyField, KeyValue);
     if (!DTable.isEmpty())
         sqlCommand(conn, QStringLiteral("delete from ") + sqlName(DTable) + where, key);
     sqlCommand(conn, QStringLiteral("delete from ") + sqlName(MTable) + where, key);

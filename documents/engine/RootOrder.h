@@ -118,9 +118,9 @@ public:
     // ---- Routines for the documents.
     // Deletes the lines, then the header of bill `KeyValue`, in the caller's
     // transaction. A header whose CheckFlag is 1 is refused with "The bill
-    // has  audited,it can not be operated!" (DbError), except in the purchase
-    // and sales order windows, whose anti-audit removes the audited bills
-    // their audit generated.
+    // has  audited,it can not be operated!" (DbError) in every window; an
+    // order's anti-audit removes the bills its audit generated through
+    // BillPosting::RemoveGeneratedBill.
     void DeleteBillRows(const QString &MTable, const QString &DTable, const QString &KeyField,
                         const QString &KeyValue);
     // Writes the number into OrderNo of every line, with the lines'
