@@ -10,8 +10,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Sql.h"
 #include "platform/report/ReportExpression.h"
+#include "platform/sheet/WorkbookReader.h"
 #include "platform/ui/DataGrid.h"
-#include "tests/platform/sheet/ZipEntry.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -338,15 +338,11 @@ TEST_F(BillBrowsing, ExportWritesTheLinesWithoutEmptyRows)
         EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
         if (!*c.written)
             continue;
-        const QString sheet =
-            QString::fromUtf8(ziptest::zipEntry(dir.filePath(QString::fromLatin1(c.written)), "xl/worksheets/sheet1.xml"));
-        ASSERT_FALSE(sheet.isEmpty());
-        EXPECT_TRUE(sheet.contains("<c r=\"A1\" s=\"1\" t=\"inlineStr\"><is><t>Goods</t>")) << sheet.toStdString();
-        EXPECT_TRUE(sheet.contains("<c r=\"A2\" t=\"inlineStr\"><is><t>G1</t>"));
-        EXPECT_TRUE(sheet.contains(R"(<c r="B2"><v>2</v></c>)"));
-        EXPECT_TRUE(sheet.contains(R"(<c r="D2"><v>3</v></c>)"));
-        EXPECT_TRUE(sheet.contains("<c r=\"A3\" t=\"inlineStr\"><is><t>G2</t>"));
-        EXPECT_FALSE(sheet.contains(R"(r="A4")")) << "an empty line was exported";
+        // Read back as a user's workbook would be: the format by content.
+        const Worksheet sheet = ReadWorkbook(dir.filePath(QString::fromLatin1(c.written)));
+        EXPECT_EQ(sheet.rows, (QList<QStringList>{{"Goods", "Qty", "Price", "Amount"},
+                                                  {"G1", "2", "1.5", "3"},
+                                                  {"G2", "1", "10", "10"}}));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"again.xls.xls", "lines.xls"}));
     EXPECT_EQ(w->dtsDetail->recordCount(), 30);
