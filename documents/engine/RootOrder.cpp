@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "core/framework/DataBinding.h"
+#include "core/framework/WorksheetExport.h"
 #include "core/routines/DataSetUtils.h"
 #include "core/routines/DbAdmin.h"
 #include "core/routines/DmQel.h"
@@ -20,6 +21,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +145,13 @@ TfrmRootOrder::TfrmRootOrder(const QString &name, QWidget *parent) : TfrmRootMDI
     connect(bUnCheck, &QAction::triggered, this, [this] { bUnCheckExecute(); });
     connect(bRed, &QAction::triggered, this, [this] { bRedExecute(); });
     connect(bQuit, &QAction::triggered, this, [this] { bQuitExecute(); });
+    connect(bFirOrder, &QAction::triggered, this, [this] { bFirOrderExecute(); });
+    connect(bPreOrder, &QAction::triggered, this, [this] { bPreOrderExecute(); });
+    connect(bNextOrder, &QAction::triggered, this, [this] { bNextOrderExecute(); });
+    connect(bLastOrder, &QAction::triggered, this, [this] { bLastOrderExecute(); });
+    connect(bCopy, &QAction::triggered, this, [this] { bCopyExecute(); });
+    connect(bExcel, &QAction::triggered, this, [this] { bExcelExecute(); });
+    connect(bExport, &QAction::triggered, this, [this] { bExcelExecute(); });
 
     // ---- Header panel.
     pnlMain = new QWidget(this);
@@ -181,6 +190,16 @@ TfrmRootOrder::TfrmRootOrder(const QString &name, QWidget *parent) : TfrmRootMDI
     dbgDetail->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(dbgDetail, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { suiDetailMenu->popup(dbgDetail->viewport()->mapToGlobal(p)); });
+    btSaveDesk = suiDetailMenu->addAction(QStringLiteral("Save interface"));
+    btSaveDesk->setObjectName(QStringLiteral("btSaveDesk"));
+    miSetColumns = suiDetailMenu->addAction(QStringLiteral("Set Columns"));
+    miSetColumns->setObjectName(QStringLiteral("miSetColumns"));
+    connect(btSaveDesk, &QAction::triggered, this, [this] { SaveInterfaceClick(); });
+    connect(miSetColumns, &QAction::triggered, this, [this] { SetColumnsClick(); });
+    // What templates print from: the lines as the grid shows them (cost
+    // columns masked) and the header.
+    addReportDataSource(dbgDetail, QStringLiteral("frDBDataSet1"));
+    addReportDataSource(dtsMain, QStringLiteral("dtsMain"));
 
     // ---- Bottom panel.
     pnlBottom = new QWidget(this);
@@ -263,7 +282,7 @@ bool TfrmRootOrder::OpenBill()
     return dtsMain->isActive();
 }
 
-void TfrmRootOrder::openHeader()
+void TfrmRootOrder::openHeader(const QString &qualifier)
 {
     if (strMsql.isEmpty())
         return;
@@ -271,7 +290,7 @@ void TfrmRootOrder::openHeader()
         const SqlCondition where =
             strMTableIDValue.isEmpty()
                 ? SqlCondition(QStringLiteral("1=0"))
-                : SqlCondition(keyColumn(strMTableID) + QStringLiteral(" = :RootOrderKey"),
+                : SqlCondition(qualifier + keyColumn(strMTableID) + QStringLiteral(" = :RootOrderKey"),
                                {{QStringLiteral("RootOrderKey"), strMTableIDValue}});
         const TModuleSql sql = FormatModuleSql(strMsql, where);
         if (sql.isEmpty())
@@ -301,8 +320,9 @@ void TfrmRootOrder::dtsMainAfterOpen()
                 {
                     FrozenControls frozen(*dtsDetail);
                     dtsDetail->open(db(), text, sql.Params);
-                    if (!conditionLast && dtsDetail->hasField(QStringLiteral("SerialNo")))
-                        dtsDetail->sortBy(QStringLiteral("SerialNo"));
+                    // A title sort of the bill shown before does not carry over.
+                    m_linesSortedBySerial = !conditionLast;
+                    restoreLineOrder();
                 }
                 dbgDetail->setGridReadOnly(true);
                 initDbGrid(dbgDetail, strDDataSQL);
@@ -416,6 +436,11 @@ void TfrmRootOrder::SetsuiToolar(int State)
         setActionEnabled(bRed, false);
         setActionEnabled(bUnCheck, false);
         setPanelsWritable(!browse);
+        // Lines are sorted by titles only while browsing; entry works on
+        // them in their own order.
+        if (!browse)
+            restoreLineOrder();
+        dbgDetail->setSortingEnabled(browse);
         dbgDetail->setGridReadOnly(browse);
     }
     // No state enables an action the operator does not hold.
@@ -1028,4 +1053,265 @@ void TfrmRootOrder::closeEvent(QCloseEvent *event)
         dbgDetail->setFooterVisible(false);
     }
     TfrmRootMDI::closeEvent(event);
+}
+
+// ---------------------------------------------------------------- line order
+
+void TfrmRootOrder::restoreLineOrder()
+{
+    if (!dtsDetail->isActive())
+        return;
+    const QString serial = QStringLiteral("SerialNo");
+    const bool bySerial = m_linesSortedBySerial && dtsDetail->hasField(serial);
+    const QList<DataSet::SortKey> &keys = dtsDetail->sortKeys();
+    const bool inOrder = bySerial ? keys.size() == 1 && !keys[0].descending &&
+                                        keys[0].field.compare(serial, Qt::CaseInsensitive) == 0
+                                  : keys.isEmpty();
+    if (inOrder)
+        return;
+    try {
+        if (bySerial)
+            dtsDetail->sortBy(serial);
+        else
+            dtsDetail->clearSort();
+    } catch (const std::exception &e) {
+        ShowError(errorText(e));
+    }
+}
+
+// ---------------------------------------------------------------- stepping
+
+bool TfrmRootOrder::StepBill(BillStep step)
+{
+    if (bSave->isEnabled() || strMsql.isEmpty() || strMTableName.isEmpty())
+        return false;
+    const bool shown = dtsMain->isActive() && !dtsMain->isEmpty() && dtsMain->hasField(strMTableID);
+    const bool down = step == BillStep::Prior || step == BillStep::Last;
+    QString found;
+    bool any = false;
+    try {
+        // Numbers compare as bytes, whatever the column's collation.
+        const QString key = QStringLiteral("a.") + keyColumn(strMTableID);
+        const QString ordered = key + QStringLiteral("::text collate \"C\"");
+        QString where = key + QStringLiteral(" is not null");
+        SqlParams params;
+        if (shown && (step == BillStep::Prior || step == BillStep::Next)) {
+            where += QStringLiteral(" and ") + ordered + (down ? QStringLiteral(" < ") : QStringLiteral(" > ")) +
+                     QStringLiteral("cast(:shown as text)");
+            params.append({QStringLiteral("shown"), dtsMain->value(strMTableID).toString()});
+        }
+        const QString sql = QStringLiteral("select ") + key + QStringLiteral(" from ") + sqlName(strMTableName) +
+                            QStringLiteral(" a where ") + where + QStringLiteral(" order by ") + ordered +
+                            (down ? QStringLiteral(" desc") : QString()) + QStringLiteral(" limit 1");
+        QSqlQuery q = sqlExec(db(), sql, params);
+        any = q.next();
+        if (any)
+            found = q.value(0).toString();
+    } catch (const std::exception &e) {
+        ShowError(errorText(e));
+        return false;
+    }
+
+    QAction *own = step == BillStep::Prior ? bPreOrder : step == BillStep::Next ? bNextOrder : nullptr;
+    if (!any) {
+        if (own)
+            setActionEnabled(own, false);
+        return false;
+    }
+    strMTableIDValue = found;
+    dtsMain->close();
+    openHeader(QStringLiteral("a."));
+    switch (step) {
+    case BillStep::First:
+        setActionEnabled(bPreOrder, false);
+        setActionEnabled(bNextOrder, true);
+        break;
+    case BillStep::Last:
+        setActionEnabled(bPreOrder, true);
+        setActionEnabled(bNextOrder, false);
+        break;
+    case BillStep::Prior: setActionEnabled(bNextOrder, true); break;
+    case BillStep::Next: setActionEnabled(bPreOrder, true); break;
+    }
+    return true;
+}
+
+void TfrmRootOrder::bFirOrderExecute()
+{
+    StepBill(BillStep::First);
+}
+
+void TfrmRootOrder::bPreOrderExecute()
+{
+    StepBill(BillStep::Prior);
+}
+
+void TfrmRootOrder::bNextOrderExecute()
+{
+    StepBill(BillStep::Next);
+}
+
+void TfrmRootOrder::bLastOrderExecute()
+{
+    StepBill(BillStep::Last);
+}
+
+// ---------------------------------------------------------------- copy
+
+namespace
+{
+// An in-memory copy of the rows shown, with the source's fields; rows whose
+// `requiredField` is NULL or empty are left out (when the field exists).
+void CopyShownRows(const DataSet &from, DataSet &to, const QString &requiredField = QString())
+{
+    to.close();
+    to.clearFields();
+    for (const DataField &f : from.fields()) {
+        DataField copy = f;
+        copy.readOnly = false;
+        copy.required = false;
+        copy.calculated = false;
+        to.addField(copy);
+    }
+    to.createDataSet();
+    const int required = requiredField.isEmpty() ? -1 : from.fieldIndex(requiredField);
+    for (int r = 0; r < from.recordCount(); ++r) {
+        if (required >= 0 && from.valueAt(r, required).toString().trimmed().isEmpty())
+            continue;
+        to.append();
+        for (int f = 0; f < from.fieldCount(); ++f)
+            to.setValue(f, from.valueAt(r, f));
+        to.post();
+    }
+    to.first();
+}
+
+// Writes row `row` of `from` into the current row of `to` (being edited),
+// field by field where `to` has the field and `skip` does not name it.
+void WriteCopiedRow(const DataSet &from, int row, DataSet &to, const QStringList &skip)
+{
+    for (int f = 0; f < from.fieldCount(); ++f) {
+        const QString &name = from.field(f).name;
+        if (to.hasField(name) && !skip.contains(name, Qt::CaseInsensitive))
+            to.setValue(name, from.valueAt(row, f));
+    }
+}
+
+QStringList FieldNames(const DataSet &ds)
+{
+    QStringList names;
+    for (const DataField &f : ds.fields())
+        names << f.name;
+    return names;
+}
+} // namespace
+
+const QStringList &TfrmRootOrder::SystemColumns()
+{
+    static const QStringList columns{
+        // audit and reversal stamps
+        QStringLiteral("CheckFlag"), QStringLiteral("CheckMan"), QStringLiteral("CheckDate"),
+        QStringLiteral("RedFlag"), QStringLiteral("RedMan"), QStringLiteral("RedDate"), QStringLiteral("HasRed"),
+        // bills generated from or settling this one
+        QStringLiteral("BillOrderNo"), QStringLiteral("CKJHCheckOrderNo"), QStringLiteral("CKXSCheckOrderNo"),
+        QStringLiteral("JHPayOrderNo"), QStringLiteral("XSReceiveOrderNo"),
+        // amounts settled, order progress
+        QStringLiteral("PayAmount"), QStringLiteral("AdjustAmount"), QStringLiteral("FinishFlag"),
+        QStringLiteral("StopFlag"), QStringLiteral("InStoreQty"), QStringLiteral("OutStoreQty"),
+        QStringLiteral("ReturnQty"), QStringLiteral("PlanFlag"), QStringLiteral("TakeQuantity")};
+    return columns;
+}
+
+void TfrmRootOrder::bCopyExecute()
+{
+    if (!dtsMain->isActive() || dtsMain->isEmpty())
+        return;
+    // A copy is a new bill: it needs the right to add one.
+    if (RightsApplied() && ActionTag(bAdd) != 1) {
+        ShowHint(QStringLiteral("对不起，你没有权限使用改功能!"));
+        return;
+    }
+    DataSet header, lines;
+    try {
+        if (dtsMain->state() != DataSet::State::Browse)
+            dtsMain->post();
+        if (dtsDetail->isActive() && dtsDetail->state() != DataSet::State::Browse)
+            dtsDetail->post();
+        restoreLineOrder(); // the copy keeps the lines' order, not a title sort
+        CopyShownRows(*dtsMain, header);
+        if (dtsDetail->isActive())
+            CopyShownRows(*dtsDetail, lines, strEmptyLineField);
+    } catch (const std::exception &e) {
+        ShowError(errorText(e));
+        return;
+    }
+
+    bAddExecute();
+    if (intEdit != 1 || !dtsMain->isActive() || dtsMain->state() != DataSet::State::Insert)
+        return;
+    try {
+        QStringList skip = SystemColumns();
+        skip << strMTableID << QStringLiteral("OrderNo") << QStringLiteral("Operator");
+        {
+            DetachedHandlers detached(*dtsMain, FieldNames(*dtsMain));
+            WriteCopiedRow(header, 0, *dtsMain, skip);
+        }
+        if (dtsDetail->isActive() && lines.isActive()) {
+            skip = SystemColumns();
+            skip << strDTableID << QStringLiteral("OrderNo");
+            FrozenControls frozen(*dtsDetail);
+            SuspendedHooks afterPost(*dtsDetail, DataSet::Event::AfterPost);
+            DetachedHandlers detached(*dtsDetail, FieldNames(*dtsDetail));
+            dtsDetail->deleteAll();
+            for (int r = 0; r < lines.recordCount(); ++r) {
+                dtsDetail->append();
+                WriteCopiedRow(lines, r, *dtsDetail, skip);
+                dtsDetail->post();
+            }
+            PadDataSetRows(*dtsDetail, PadLineCount);
+        }
+    } catch (const std::exception &e) {
+        ShowError(errorText(e));
+    }
+}
+
+// ---------------------------------------------------------------- export, grid menu
+
+QString TfrmRootOrder::ChooseExportFile()
+{
+    return QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(),
+                                        QStringLiteral("Excel files (*.xls)"));
+}
+
+void TfrmRootOrder::bExcelExecute()
+{
+    const QString file = ChooseExportFile();
+    if (!file.isEmpty())
+        ExportLines(file);
+}
+
+bool TfrmRootOrder::ExportLines(const QString &fileName)
+{
+    // The lines as the grid shows them, without the empty rows kept for entry.
+    DataSet shown;
+    try {
+        if (dtsDetail->isActive() && dtsDetail->state() != DataSet::State::Browse)
+            dtsDetail->post();
+        if (dtsDetail->isActive())
+            CopyShownRows(*dtsDetail, shown, strEmptyLineField);
+    } catch (const std::exception &e) {
+        ShowError(errorText(e));
+        return false;
+    }
+    return ExportGridToXlsFile(*dbgDetail, shown, fileName);
+}
+
+void TfrmRootOrder::SaveInterfaceClick()
+{
+    SaveGridColumns(dbgDetail, strDDataSQL);
+}
+
+void TfrmRootOrder::SetColumnsClick()
+{
+    OpenColumnSettings(strDDataSQL);
 }

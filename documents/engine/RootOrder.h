@@ -74,6 +74,8 @@ public:
     QLineEdit *dbCheckDate;
     QLabel *imgRed, *imgCheck, *imgHasRed;
     QMenu *suiOrderMenu;
+    QAction *btSaveDesk;   // lines grid menu: "Save interface"
+    QAction *miSetColumns; // lines grid menu: "Set Columns"
 
     // ---- Virtual operations.
     // Reads the dictionary texts and key columns and opens the bill
@@ -158,7 +160,45 @@ public:
     // The bill's number as shown (header OrderNo).
     QString ShownOrderNo() const;
 
+    // ---- Browsing commands: they change no stored bill.
+    // Bills are stepped through in the order of the header key compared as
+    // bytes ("10" before "9"). First and Last open the lowest and highest
+    // number; Prior and Next the nearest number below or above the bill shown,
+    // or, with none shown, the highest and the lowest. A bill found is opened
+    // through the header query restricted on a.<key> and enables the opposite
+    // step (First disables Prior, Last disables Next); when none is found the
+    // step's own action is disabled and the bill shown stays. Nothing happens
+    // while a bill is being added or modified. True when a bill was opened.
+    enum class BillStep { First, Prior, Next, Last };
+    bool StepBill(BillStep step);
+    void bFirOrderExecute();
+    void bPreOrderExecute();
+    void bNextOrderExecute();
+    void bLastOrderExecute();
+    // Starts a new bill holding the header and lines of the bill shown: both
+    // data sets are copied in memory, Add runs (a provisional number, the
+    // document's defaults), then the copied values are written back, except
+    // the key, the operator and the columns the system keeps (SystemColumns).
+    // Saving stores the copy as a new bill. Needs the add right.
+    void bCopyExecute();
+    // Columns a copy does not take over: audit and reversal stamps, links to
+    // generated bills, amounts settled and the progress of order lines.
+    static const QStringList &SystemColumns();
+    // Export of the lines: the file name asked for, ".xls" appended
+    // (ExportGridToXlsFile); a cancelled dialog does nothing.
+    void bExcelExecute();
+    // Writes the lines grid's columns of the lines shown, empty lines left
+    // out, to fileName + ".xls". True when written.
+    bool ExportLines(const QString &fileName);
+    // The lines grid's menu: "Save interface" and "Set Columns" (both for
+    // system administrators only; others are told so).
+    void SaveInterfaceClick();
+    void SetColumnsClick();
+
 protected:
+    // The file name the export writes to; empty when cancelled. A save dialog
+    // unless a test replaces it.
+    virtual QString ChooseExportFile();
     void closeEvent(QCloseEvent *event) override;
     // The header after it opened: reloads the lines and derives the actions
     // and stamps from the status columns.
@@ -168,7 +208,12 @@ private:
     enum class StatusOp { Check, UnCheck, Red };
     QString m_redCopyNo; // the copy the running reversal stored
     bool runStatusOperation(StatusOp op);
-    void openHeader();
+    // Opens the header on strMTableIDValue; `qualifier` ("a.") prefixes the
+    // key column in the condition.
+    void openHeader(const QString &qualifier = QString());
+    // The lines in the order they were loaded in (a title sort undone).
+    void restoreLineOrder();
+    bool m_linesSortedBySerial = false; // the load sorted them in memory
     void applyStatusActions();
     void setStampsHidden();
     void setPanelsWritable(bool writable);

@@ -1076,6 +1076,8 @@ void DataGrid::setSortingEnabled(bool enabled)
 
 void DataGrid::sortByTitle(int column, bool add)
 {
+    if (!m_titleSorting)
+        return;
     m_model->sortByTitle(column, add);
 }
 

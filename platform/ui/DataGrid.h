@@ -175,7 +175,9 @@ public:
     QString rowNumberTitle() const { return m_rowNumberTitle; }
 
     // ---- Sorting by titles (see DataGridModel::sortByTitle). On unless
-    // switched off; hides QTableView's own single-column sorting.
+    // switched off (then a title sorts nothing, the sort in place stays);
+    // hides QTableView's own single-column sorting. sortText() is the sort
+    // the markers show, "Field1 ASC, Field2 DESC" in marking order.
     void setSortingEnabled(bool enabled);
     bool isSortingEnabled() const { return m_titleSorting; }
     void sortByTitle(int column, bool add);
