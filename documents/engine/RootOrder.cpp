@@ -282,8 +282,11 @@ bool TfrmRootOrder::OpenBill()
     return dtsMain->isActive();
 }
 
-void TfrmRootOrder::openHeader(const QString &qualifier)
+void TfrmRootOrder::openHeader()
 {
+    // Header queries alias their table a, so the key is never ambiguous
+    // when they join other tables.
+    const QString qualifier = QStringLiteral("a.");
     if (strMsql.isEmpty())
         return;
     try {
@@ -1120,7 +1123,7 @@ bool TfrmRootOrder::StepBill(BillStep step)
     }
     strMTableIDValue = found;
     dtsMain->close();
-    openHeader(QStringLiteral("a."));
+    openHeader();
     switch (step) {
     case BillStep::First:
         setActionEnabled(bPreOrder, false);

@@ -210,7 +210,7 @@ private:
     bool runStatusOperation(StatusOp op);
     // Opens the header on strMTableIDValue; `qualifier` ("a.") prefixes the
     // key column in the condition.
-    void openHeader(const QString &qualifier = QString());
+    void openHeader();
     // The lines in the order they were loaded in (a title sort undone).
     void restoreLineOrder();
     bool m_linesSortedBySerial = false; // the load sorted them in memory

@@ -445,7 +445,7 @@ protected:
         sqlExec(db(), "create table TstBillDetail (OrderNo varchar(30) not null references TstBill (OrderNo),"
                       " SerialNo integer not null, GoodsNo citext, primary key (OrderNo, SerialNo))");
         sqlExec(db(), "insert into XTSqlData (DataNo, Name, DataType, DataSql) values"
-                      " ('SQLTstBill', 'Test bill', 'Bill', 'select * from TstBill where %s'),"
+                      " ('SQLTstBill', 'Test bill', 'Bill', 'select a.* from TstBill a where %s'),"
                       " ('SQLTstBillDetail', 'Test bill lines', 'Bill', 'select * from TstBillDetail where %s')");
         sqlExec(db(), "insert into XTSqlField (DataNo, SerialNo, SqFieldName, KeyFlag, ClientVisibleFlag,"
                       " CClientName, ClientWidth) values ('SQLTstBill', 1, 'OrderNo', true, true, 'Bill No.', 90),"

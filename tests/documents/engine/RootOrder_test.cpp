@@ -87,7 +87,7 @@ protected:
                       " check (Quantity <> 13), Price double precision, Amount double precision, Memo citext,"
                       " primary key (OrderNo, SerialNo))");
         sqlExec(db(), "insert into XTSqlData (DataNo, Name, DataType, DataSql) values"
-                      " ('SQLTstBill', 'Test bill', 'Bill', 'select * from TstBill where %s'),"
+                      " ('SQLTstBill', 'Test bill', 'Bill', 'select a.* from TstBill a where %s'),"
                       " ('SQLTstBillDetail', 'Test bill lines', 'Bill', 'select * from TstBillDetail where %s')");
         sqlExec(db(), "insert into XTSqlField (DataNo, SerialNo, SqFieldName, KeyFlag, ClientVisibleFlag,"
                       " CClientName, ClientWidth) values"

@@ -101,7 +101,7 @@ protected:
                       " ('CG100%01', 1, 'G3'), ('XS_0001', 1, 'G4')");
         sqlExec(db(), "insert into XTSqlData (DataNo, Name, DataType, DataSql) values"
                       " ('SQLTstSelectBill', 'Test bills', 'Bill',"
-                      "  'select OrderNo, OrderDate, Amount, CheckFlag from TstBill where %s order by OrderNo'),"
+                      "  'select a.OrderNo, a.OrderDate, a.Amount, a.CheckFlag from TstBill a where %s order by a.OrderNo'),"
                       " ('SQLTstSelectBillDetail', 'Test bill lines', 'Bill',"
                       "  'select * from TstBillDetail where %s order by SerialNo')");
         sqlExec(db(), "insert into XTSqlField (DataNo, SerialNo, SqFieldName, KeyFlag, ClientVisibleFlag,"
