@@ -553,6 +553,13 @@ void TfrmRootOrder::bDeleteLineExecute()
         dtsDetail->deleteRow();
 }
 
+void TfrmRootOrder::setSelectTypeEnabled(bool enabled)
+{
+    for (const char *name : {"grbSelectType", "chkCollateMoney"})
+        if (auto *w = findChild<QWidget *>(QLatin1String(name)))
+            w->setEnabled(enabled);
+}
+
 void TfrmRootOrder::bCancelExecute()
 {
     setStampsHidden();
@@ -562,9 +569,7 @@ void TfrmRootOrder::bCancelExecute()
         dtsMain->cancel();
     SetsuiToolar(tsBrowse);
     ReloadBill();
-    for (const char *name : {"grbSelectType", "chkCollateMoney"})
-        if (auto *w = findChild<QWidget *>(QLatin1String(name)))
-            w->setEnabled(false);
+    setSelectTypeEnabled(false);
 }
 
 // ---------------------------------------------------------------- saving
@@ -775,9 +780,7 @@ void TfrmRootOrder::bSaveExecute()
                                                     QStringLiteral("),reason:") + error);
         return;
     }
-    for (const char *name : {"grbSelectType", "chkCollateMoney"})
-        if (auto *w = findChild<QWidget *>(QLatin1String(name)))
-            w->setEnabled(false);
+    setSelectTypeEnabled(false);
     if (adding)
         WriteUserLog(LoginContext.UserName, QStringLiteral("Add [") + caption() +
                                                 QStringLiteral("],the bill number (") + number + QStringLiteral(")"));

@@ -588,13 +588,6 @@ void TfrmRootOrderBill::dbgDetailExit()
 
 // ---------------------------------------------------------------- add / edit / show
 
-void TfrmRootOrderBill::setSelectTypeEnabled(bool enabled)
-{
-    for (const char *name : {"grbSelectType", "chkCollateMoney"})
-        if (auto *w = findChild<QWidget *>(QLatin1String(name)))
-            w->setEnabled(enabled);
-}
-
 void TfrmRootOrderBill::bAddExecute()
 {
     ConnectTagControls();

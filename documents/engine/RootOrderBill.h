@@ -175,7 +175,6 @@ private:
     void nameChanged(int tag);
     QList<QLineEdit *> tagEdits(int tag) const;
     int employeeTag() const;
-    void setSelectTypeEnabled(bool enabled);
     void connectSettleBoxes();
     // Applies a box outcome: header columns the header has (in edit state,
     // the account name's picker detached), controls enabled, edits emptied.
