@@ -200,6 +200,9 @@ protected:
     // unless a test replaces it.
     virtual QString ChooseExportFile();
     void closeEvent(QCloseEvent *event) override;
+    // Enables or disables the settlement group and the collation box, where
+    // the window has them (only while a bill is added or edited).
+    void setSelectTypeEnabled(bool enabled);
     // The header after it opened: reloads the lines and derives the actions
     // and stamps from the status columns.
     virtual void dtsMainAfterOpen();
