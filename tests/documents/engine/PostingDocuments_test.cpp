@@ -4,6 +4,7 @@
 // stock bills use; a refused audit, two workstations auditing one bill, two
 // receipts of one goods at once, and an audit whose connection dies midway.
 #include "MessageRecorder.h"
+#include "DocumentLogin.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/routines/DbAdmin.h"
@@ -134,13 +135,7 @@ protected:
     {
         PgTest::SetUp();
         shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginContext = TLoginContext();
-        LoginContext.GetBillType = 1;
-        LoginContext.OrderNoLength = 4;
-        LoginContext.OrgDptNo = QStringLiteral("1111");
-        LoginContext.UserNo = QStringLiteral("001");
-        LoginContext.UserCode = QStringLiteral("system");
-        LoginContext.UserName = QStringLiteral("Administrator");
+        LoginForDocuments();
         LoginContext.MinusStorage = false;
 
         sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main store')");

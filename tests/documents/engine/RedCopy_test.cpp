@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "DocumentLogin.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/routines/DmQel.h"
@@ -42,13 +43,7 @@ protected:
     {
         PgTest::SetUp();
         shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginContext = TLoginContext();
-        LoginContext.GetBillType = 1;
-        LoginContext.OrderNoLength = 4;
-        LoginContext.OrgDptNo = QStringLiteral("1111");
-        LoginContext.UserNo = QStringLiteral("001");
-        LoginContext.UserCode = QStringLiteral("system");
-        LoginContext.UserName = QStringLiteral("Reverser");
+        LoginForDocuments(QStringLiteral("Reverser"));
         sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('S1', 'S1', 'Main store')");
         sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice) values"
                       " ('G1', 'G1', 'Green tea', 10), ('G2', 'G2', 'Black tea', 4), ('G3', 'G3', 'Oolong', 2.5)");

@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "DocumentLogin.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/framework/DataBinding.h"
@@ -150,13 +151,7 @@ protected:
         if (HasFatalFailure())
             return;
         shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginContext = TLoginContext();
-        LoginContext.GetBillType = 1;
-        LoginContext.OrderNoLength = 4;
-        LoginContext.OrgDptNo = QStringLiteral("1111");
-        LoginContext.UserNo = QStringLiteral("001");
-        LoginContext.UserCode = QStringLiteral("system");
-        LoginContext.UserName = QStringLiteral("Administrator");
+        LoginForDocuments();
         RegisterMasterDataWindows();
 
         sqlExec(db(), "insert into JBDepartMent (DepartmentNo, DepartmentCode, DepartmentName, ParentNo, AutoCode)"
