@@ -11,6 +11,14 @@
 #include "documents/engine/BillCatalogue.h"
 #include "documents/engine/BillPosting.h"
 #include "documents/engine/LineBinding.h"
+#include "documents/engine/LineImport.h"
+#include "core/framework/WorksheetExport.h"
+#include "core/routines/DownLog.h"
+#include "core/routines/Numbering.h"
+#include "platform/sheet/CheckFile.h"
+#include "platform/sheet/SheetError.h"
+#include "platform/sheet/WorkbookReader.h"
+#include "platform/ui/MessageService.h"
 #include "documents/engine/PriceMemory.h"
 #include "masterdata/goods/GoodsChosen.h"
 #include "masterdata/lookup/Lookup.h"
@@ -23,6 +31,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QRegularExpressionValidator>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -31,6 +44,9 @@
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QToolBar>
+
+#include <cmath>
 
 namespace
 {
@@ -169,6 +185,8 @@ TfrmRootOrderBill::TfrmRootOrderBill(const QString &name, QWidget *parent) : Tfr
         if (header.hasField(QStringLiteral("SettleTypeFlag")))
             header.setValue(QStringLiteral("SettleTypeFlag"), 0);
     });
+
+    createImportControls();
 
     connect(dbgDetail, &QAbstractItemView::doubleClicked, this, [this] { dbgDetailDblClick(); });
     connect(dbgDetail, &DataGrid::editButtonClicked, this, [this](int column) { dbgDetailEditButtonClick(column); });
@@ -499,12 +517,6 @@ void TfrmRootOrderBill::CollateFieldChanged(const QString &field)
 
 void TfrmRootOrderBill::AfterGoodsChosen() {}
 
-void TfrmRootOrderBill::MapImportColumns(const QVariantMap &, DataSet &) {}
-
-bool TfrmRootOrderBill::CreateImportGoods(const QVariantMap &, QString &)
-{
-    return false;
-}
 
 // ---------------------------------------------------------------- grid
 
@@ -1008,4 +1020,370 @@ void TfrmRootOrderBill::NAllDiscountClick()
     if (dtsDetail->hasField(GoodsCode) && dtsDetail->hasField(GoodsName))
         answer = inputBox(QStringLiteral("整单打折"), QStringLiteral("请输入折扣(%)"));
     m_binding->NAllDiscount(answer);
+}
+
+// ================================================================ line import and bar-code entry
+//
+// Workbooks, check files and scans. The rules (captions, the columns a row
+// writes, where a scanned code's goods and unit come from, how a scan changes
+// a line) are in LineImport; this block reads the files, asks the operator
+// and writes into the lines.
+
+namespace
+{
+const QString NotEditorImportText = QStringLiteral("The bill is not in editor state! You can't import!");
+const QString NotEditCheckText = QStringLiteral("The bill is not in edit mode，can not input the goods");
+const QString NotEditorScanText = QStringLiteral("The bill is not in editor state ! The goods can not be imported!");
+const QString AskCreateGoodsText = QStringLiteral("doesn't exist,if it need to add automatically?");
+const QString BarCodeNotFoundText = QStringLiteral("The bar code can not be found!");
+const QString NoRightText = QStringLiteral("You are not authorized to use this function!");
+// The goods window, whose add right creating goods needs.
+const QString GoodsModule = QStringLiteral("frmGoodsInfo");
+
+void failedMessage(const QString &reason)
+{
+    MessageService::current().show(QString(), LineImport::FailedText + reason, MsgIcon::Error, MsgButtons::Ok);
+}
+
+void boxMessage(const QString &caption, const QString &text)
+{
+    MessageService::current().show(caption, text, MsgIcon::Information, MsgButtons::Ok);
+}
+
+// The values of the current line the calculator reads, by column.
+LineValues lineValues(const DataSet &lines)
+{
+    LineValues line;
+    for (const QString &column : LineCalculator::LineColumns() + QStringList{QStringLiteral("AccountQuantity")})
+        if (lines.hasField(column))
+            line.declare(column, lines.value(column));
+    return line;
+}
+
+// Writes the columns a rule changed, with no handler running.
+void writeLine(DataSet &lines, const LineValues &line)
+{
+    const DetachedHandlers detached(lines, LineCalculator::LineColumns());
+    lines.edit();
+    for (const QString &column : line.written())
+        if (lines.hasField(column))
+            lines.setValue(column, line.value(column));
+}
+
+bool hasGoods(const DataSet &lines, int row)
+{
+    return !DataSet::valueText(lines.valueAt(row, LineCalculator::GoodsNo)).isEmpty();
+}
+} // namespace
+
+void TfrmRootOrderBill::createImportControls()
+{
+    chooseImportFile = [this](const QString &caption, const QString &filter) {
+        return QFileDialog::getOpenFileName(this, caption, QString(), filter);
+    };
+
+    btAA = new QAction(QStringLiteral("Import"), this);
+    btAA->setObjectName(QStringLiteral("btAA"));
+    ToolBar->insertAction(bPrint, btAA);
+    connect(btAA, &QAction::triggered, this, [this] { btAAClick(); });
+    Importcheck1 = new QAction(QStringLiteral("Import check"), this);
+    Importcheck1->setObjectName(QStringLiteral("Importcheck1"));
+    suiOrderMenu->addAction(Importcheck1);
+    connect(Importcheck1, &QAction::triggered, this, [this] { Importcheck1Click(); });
+    BarCode1 = new QAction(QStringLiteral("Bar Code"), this);
+    BarCode1->setObjectName(QStringLiteral("BarCode1"));
+    suiOrderMenu->addAction(BarCode1);
+    connect(BarCode1, &QAction::triggered, this, [this] { BarCode1Click(); });
+
+    pnlBarcodeInput = new QWidget(this);
+    pnlBarcodeInput->setObjectName(QStringLiteral("pnlBarcodeInput"));
+    auto *row = new QHBoxLayout(pnlBarcodeInput);
+    row->setContentsMargins(0, 0, 0, 0);
+    suiEdtBarcodeQty = new QLineEdit(pnlBarcodeInput);
+    suiEdtBarcodeQty->setObjectName(QStringLiteral("suiEdtBarcodeQty"));
+    // Numbers only: a sign, digits and one decimal point.
+    suiEdtBarcodeQty->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[-+]?[0-9]{0,12}(\\.[0-9]{0,6})?")), suiEdtBarcodeQty));
+    suiEdtBarcode = new QLineEdit(pnlBarcodeInput);
+    suiEdtBarcode->setObjectName(QStringLiteral("suiEdtBarcode"));
+    row->addWidget(new QLabel(QStringLiteral("Qty:"), pnlBarcodeInput));
+    row->addWidget(suiEdtBarcodeQty);
+    row->addWidget(new QLabel(QStringLiteral("Barcode:"), pnlBarcodeInput));
+    row->addWidget(suiEdtBarcode, 1);
+    pnlBarcodeInput->hide();
+    if (auto *box = qobject_cast<QBoxLayout *>(layout()))
+        box->insertWidget(box->indexOf(dbgDetail) + 1, pnlBarcodeInput);
+    connect(suiEdtBarcode, &QLineEdit::returnPressed, this, [this] { suiEdtBarcodeKeyPress(); });
+}
+
+bool TfrmRootOrderBill::stocktaking() const
+{
+    return LineTraits::forWindow(objectName()).countedQuantity;
+}
+
+void TfrmRootOrderBill::btAAClick()
+{
+    if (!bSave->isEnabled()) {
+        ShowHint(NotEditorImportText);
+        return;
+    }
+    const QString path = chooseImportFile(QStringLiteral("Import"), QStringLiteral("Excel files (*.xls *.xlsx)"));
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    ImportWorkbook(path);
+}
+
+bool TfrmRootOrderBill::ImportWorkbook(const QString &path)
+{
+    if (!dtsDetail->isActive())
+        return false;
+    LineImport::ImportRows rows;
+    try {
+        rows = LineImport::ReadImportRows(ReadWorkbook(path), stocktaking());
+    } catch (const SheetError &e) {
+        failedMessage(e.message());
+        return false;
+    }
+    return importRows(rows.rows);
+}
+
+bool TfrmRootOrderBill::importRows(const QList<QVariantMap> &rows)
+{
+    DataSet &lines = *dtsDetail;
+    try {
+        if (lines.state() != DataSet::State::Browse)
+            lines.post();
+        ClearDataSet(lines);
+        intSeria = 0;
+        for (const QVariantMap &row : rows) {
+            const QString code = row.value(LineImport::Code).toString();
+            // Stopped goods are found as well: the sheet names them on purpose.
+            QSqlQuery q = sqlExec(connection(),
+                                  QStringLiteral("select * from JBGoods where GoodsCode = :code order by GoodsNo limit 1"),
+                                  {{QStringLiteral("code"), code}});
+            std::optional<QSqlRecord> goods;
+            if (q.next()) {
+                goods = q.record();
+            } else {
+                const MsgAnswer answer = MessageService::current().show(
+                    QStringLiteral("Hint"), code + AskCreateGoodsText, MsgIcon::Question, MsgButtons::YesNo);
+                QString goodsNo;
+                if (answer != MsgAnswer::Yes || !CreateImportGoods(row, goodsNo) || goodsNo.isEmpty())
+                    continue;
+                goods = ReadGoodsRow(connection(), goodsNo);
+                if (!goods)
+                    continue;
+            }
+            lines.append();
+            FillGoodsLine(*goods, QString());
+            MapImportColumns(row, lines);
+            lines.post();
+        }
+        PadDataSetRows(lines, PadLineCount);
+        lines.first();
+        return true;
+    } catch (const std::exception &e) {
+        // The lines placed before the error stay.
+        ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TfrmRootOrderBill::MapImportColumns(const QVariantMap &row, DataSet &lines)
+{
+    const bool counted = stocktaking();
+    for (const auto &[column, value] : LineImport::ImportColumnWrites(row, counted))
+        if (lines.hasField(column))
+            lines.setValue(column, value); // the calculator's handler runs
+    if (!counted || !lines.hasField(LineCalculator::RealQuantity))
+        return;
+    // The counted quantity gives the difference to the book quantity.
+    const std::optional<LineGoods> goods = ReadLineGoods(connection(), lines.value(LineCalculator::GoodsNo));
+    if (!goods)
+        return;
+    LineValues line = lineValues(lines);
+    line.set(LineCalculator::RealQuantity, 0);
+    const LineResult result = LineImport::PlaceScan(line, false, lines.value(LineCalculator::RealQuantity).toDouble(),
+                                                    LineImport::ScanUnit::Base, *goods, LineTraits::forWindow(objectName()));
+    if (!result.stopped)
+        writeLine(lines, result.line);
+}
+
+bool TfrmRootOrderBill::CreateImportGoods(const QVariantMap &row, QString &goodsNo)
+{
+    goodsNo.clear();
+    const QSqlDatabase db = connection();
+    try {
+        if (!HasRight(LoginContext.UserNo, GoodsModule, QStringLiteral("bAdd"))) {
+            ShowHint(NoRightText);
+            return false;
+        }
+        if (!row.contains(LineImport::Name)) {
+            failedMessage(QStringLiteral("The worksheet has no column \"%1\".").arg(LineImport::Name));
+            return false;
+        }
+        Transaction transaction(db);
+        const QString key = NextTableCode(QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), 6, db);
+        if (key.isEmpty())
+            return false;
+        sqlExec(db,
+                QStringLiteral("insert into JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit, Model, StopFlag,"
+                               " DiscountFlag, CombineFlag, StoreFlag) values (:no, :code, :name, :unit, :model,"
+                               " 0, 0, 0, 0)"),
+                {{QStringLiteral("no"), key},
+                 {QStringLiteral("code"), row.value(LineImport::Code).toString()},
+                 {QStringLiteral("name"), row.value(LineImport::Name).toString()},
+                 {QStringLiteral("unit"), row.value(LineImport::BasicUnit).toString()},
+                 {QStringLiteral("model"), row.value(LineImport::Model).toString()}});
+        // The tills copy goods by their change counter.
+        RaiseDownLogNo(db, QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), key);
+        transaction.commit();
+        goodsNo = key;
+        return true;
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TfrmRootOrderBill::Importcheck1Click()
+{
+    if (!bSave->isEnabled()) {
+        boxMessage(QString(), NotEditCheckText);
+        return;
+    }
+    if (!stocktaking() && dtsMain->isActive() && dtsMain->hasField(QStringLiteral("StoreNo")) &&
+        dtsMain->isNull(QStringLiteral("StoreNo"))) {
+        ShowHint(QStringLiteral("Please choose the store!"));
+        return;
+    }
+    const QString path = chooseImportFile(QStringLiteral("Import check"), QStringLiteral("Check file(*.Txt *.txt)"));
+    if (!path.isEmpty())
+        ImportCheckFile(path);
+}
+
+bool TfrmRootOrderBill::ImportCheckFile(const QString &path)
+{
+    if (!dtsDetail->isActive())
+        return false;
+    CheckFileContent content;
+    try {
+        content = ReadCheckFile(path, WorksheetCodePage());
+    } catch (const SheetError &e) {
+        failedMessage(e.message());
+        return false;
+    }
+    for (const CheckEntry &entry : content.entries)
+        AddCheckLine(entry.code, entry.quantity);
+    if (!content.error.isEmpty()) {
+        failedMessage(content.error);
+        return false;
+    }
+    return true;
+}
+
+void TfrmRootOrderBill::AddCheckLine(const QString &code, double q)
+{
+    DataSet &lines = *dtsDetail;
+    if (!lines.isActive() || !lines.hasField(LineCalculator::GoodsNo))
+        return;
+    try {
+        if (lines.state() != DataSet::State::Browse)
+            lines.post();
+        int row = 0;
+        while (row < lines.recordCount() && hasGoods(lines, row))
+            ++row;
+        if (row < lines.recordCount())
+            lines.moveTo(row);
+        else
+            lines.append();
+        if (AddByBarcode(code, q) != 1)
+            return;
+        if (lines.state() != DataSet::State::Browse)
+            lines.post();
+        if (lines.recNo() >= lines.recordCount() - 1)
+            lines.append();
+        else
+            lines.next();
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+int TfrmRootOrderBill::AddByBarcode(const QString &code, double q)
+{
+    DataSet &lines = *dtsDetail;
+    if (!lines.isActive() || !lines.hasField(LineCalculator::GoodsNo))
+        return 0;
+    try {
+        const std::optional<LineImport::ScanMatch> match = LineImport::FindScanGoods(connection(), code);
+        if (!match) {
+            boxMessage(QStringLiteral("Hint"), BarCodeNotFoundText);
+            return 0;
+        }
+        const QString goodsNo = match->goods.value(QStringLiteral("GoodsNo")).toString();
+        const std::optional<LineGoods> goods = ReadLineGoods(connection(), goodsNo);
+        if (!goods) {
+            boxMessage(QStringLiteral("Hint"), BarCodeNotFoundText);
+            return 0;
+        }
+        const int goodsField = lines.fieldIndex(LineCalculator::GoodsNo);
+        int holder = 0;
+        while (holder < lines.recordCount() && DataSet::valueText(lines.valueAt(holder, goodsField)) != goodsNo)
+            ++holder;
+        const bool newLine = holder >= lines.recordCount();
+        if (newLine)
+            FillGoodsLine(match->goods, match->extraCode ? code : QString());
+        else
+            lines.moveTo(holder);
+        const LineResult result = LineImport::PlaceScan(lineValues(lines), newLine, q, match->unit, *goods,
+                                                        LineTraits::forWindow(objectName()));
+        if (result.stopped) {
+            for (const LineMessage &m : result.messages)
+                m.kind == LineMessage::Error ? ShowError(m.text) : ShowHint(m.text);
+            if (newLine)
+                FillGoodsLine(QSqlRecord(), QString()); // nothing placed: the line stays empty
+            return 0;
+        }
+        writeLine(lines, result.line);
+        for (const LineMessage &m : result.messages)
+            m.kind == LineMessage::Error ? ShowError(m.text) : ShowHint(m.text);
+        return 1;
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return 0;
+    }
+}
+
+void TfrmRootOrderBill::BarCode1Click()
+{
+    pnlBarcodeInput->setVisible(!pnlBarcodeInput->isVisible());
+    if (pnlBarcodeInput->isVisible())
+        suiEdtBarcode->setFocus();
+}
+
+void TfrmRootOrderBill::suiEdtBarcodeKeyPress()
+{
+    const QString code = suiEdtBarcode->text().trimmed();
+    if (code.isEmpty()) {
+        boxMessage(QString(), QStringLiteral("Please input barcode"));
+        suiEdtBarcode->setFocus();
+        return;
+    }
+    const QString qtyText = suiEdtBarcodeQty->text().trimmed();
+    bool ok = false;
+    const double q = QLocale::c().toDouble(qtyText, &ok);
+    // A sign or point alone is no number either.
+    if (qtyText.isEmpty() || !ok || !std::isfinite(q)) {
+        boxMessage(QString(), QStringLiteral("Please input num"));
+        suiEdtBarcodeQty->setFocus();
+        return;
+    }
+    if (!bSave->isEnabled()) {
+        boxMessage(QString(), NotEditorScanText);
+        return;
+    }
+    AddCheckLine(code, q);
+    suiEdtBarcode->clear();
+    suiEdtBarcode->setFocus();
 }

@@ -12,6 +12,7 @@
 class LineBinding;
 class QAction;
 class QLineEdit;
+struct Worksheet;
 
 // The base window of every document whose lines name goods, expense items or
 // accounts. On top of the bill model of TfrmRootOrder it adds:
@@ -82,9 +83,11 @@ public:
     // goods of the line); `barCode` empty: the goods' own bar code.
     virtual void FillGoodsLine(const QSqlRecord &goods, const QString &barCode);
     virtual void AfterGoodsChosen();
-    // Worksheet import of lines: copy a worksheet row's columns into the
-    // current line; create a goods the account set lacks (false: not made).
-    // Nothing here; the import builds on them.
+    // Worksheet import of lines (a row by caption, LineImport::ReadImportRows):
+    // copy a worksheet row's columns into the current line, each write
+    // running the line calculator; create the goods item of a row whose code
+    // the account set lacks (needs the add right of the goods window; false
+    // and no key: not made).
     virtual void MapImportColumns(const QVariantMap &row, DataSet &lines);
     virtual bool CreateImportGoods(const QVariantMap &row, QString &goodsNo);
 
@@ -157,6 +160,43 @@ public:
     // The calculator of the lines; null before the lines first open.
     LineBinding *lineBinding() const { return m_binding.get(); }
 
+    // ---- Line import and bar-code entry.
+    // "Import" (toolbar) replaces the lines by the rows of a workbook's first
+    // worksheet; "Import check" (bill menu) adds the entries of a handheld
+    // scanner's check file; "Bar Code" (bill menu) shows the panel
+    // pnlBarcodeInput where one scanned code at a time is placed. Each needs
+    // the bill in add or edit state. A file is read and checked whole before
+    // a line changes; a damaged one shows "Import data failed!Reason:："
+    // with the reason and leaves the lines as they were.
+    QAction *btAA;         // "Import"
+    QAction *Importcheck1; // "Import check"
+    QAction *BarCode1;     // "Bar Code"
+    QWidget *pnlBarcodeInput;
+    QLineEdit *suiEdtBarcodeQty; // "Qty:", numbers only
+    QLineEdit *suiEdtBarcode;    // "Barcode:"
+    // Asks for a file to read (caption, name filter); empty: cancelled. A
+    // file dialog unless replaced (tests answer here).
+    std::function<QString(const QString &caption, const QString &filter)> chooseImportFile;
+
+    void btAAClick();
+    // The import of the workbook `path` (btAAClick after the file dialog).
+    // True when the lines were replaced.
+    bool ImportWorkbook(const QString &path);
+    void Importcheck1Click();
+    // Places the entries of check file `path`; entries before an unreadable
+    // line stay. True when every line was read.
+    bool ImportCheckFile(const QString &path);
+    // Places one entry on the first line without goods (or a new one) and
+    // moves on when it was placed.
+    void AddCheckLine(const QString &code, double q);
+    void BarCode1Click();
+    // Enter in the bar-code edit.
+    void suiEdtBarcodeKeyPress();
+    // Places `q` of the goods of `code` on the line holding that goods item,
+    // else on the current line; 1 when placed, 0 when not (the operator was
+    // told why).
+    int AddByBarcode(const QString &code, double q);
+
 protected:
     void dtsMainAfterOpen() override;
     virtual void dtsDetailAfterOpen();
@@ -183,6 +223,11 @@ private:
     bool lineColumnEditable(const QString &field) const;
     void lineHandler(const QString &field);
     QSqlDatabase connection() const;
+
+    // Line import: the widgets and actions, the import of checked rows.
+    void createImportControls();
+    bool importRows(const QList<QVariantMap> &rows);
+    bool stocktaking() const;
 
     std::unique_ptr<LineBinding> m_binding;
     QList<int> m_pendingTags; // name columns typed into an edit still being edited

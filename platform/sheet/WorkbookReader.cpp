@@ -2,9 +2,14 @@
 
 #include "platform/sheet/SheetError.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
+#include <QtEndian>
 
 #include <cmath>
 #include <freexl.h>
@@ -74,7 +79,7 @@ void SheetBuilder::setCell(qint64 row, qint64 column, const QString &text)
     cells[column] = text;
 }
 
-Worksheet workbook_detail::readXls(const QString &path, const WorkbookLimits &limits)
+Worksheet workbook_detail::readXlsInProcess(const QString &path, const WorkbookLimits &limits)
 {
     const QByteArray name = QFile::encodeName(path);
     // FreeXL sets aside room for every cell of every sheet's declared extent
@@ -155,6 +160,166 @@ Worksheet workbook_detail::readXls(const QString &path, const WorkbookLimits &li
     }
     sheet.rows = builder.takeRows();
     return sheet;
+}
+
+QByteArray workbook_detail::xlsDumpRecord(XlsDumpRecord kind, const QByteArray &payload)
+{
+    QByteArray record(5, Qt::Uninitialized);
+    record[0] = char(kind);
+    qToBigEndian<quint32>(quint32(payload.size()), record.data() + 1);
+    return record + payload;
+}
+
+QByteArray workbook_detail::writeXlsDump(const Worksheet &sheet)
+{
+    QByteArray out = xlsDumpRecord(XlsDumpName, sheet.name.toUtf8());
+    for (qsizetype r = 0; r < sheet.rows.size(); ++r) {
+        const QStringList &cells = sheet.rows.at(r);
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            if (cells.at(c).isEmpty())
+                continue;
+            QByteArray payload(8, Qt::Uninitialized);
+            qToBigEndian<quint32>(quint32(r), payload.data());
+            qToBigEndian<quint32>(quint32(c), payload.data() + 4);
+            out += xlsDumpRecord(XlsDumpCell, payload + cells.at(c).toUtf8());
+        }
+    }
+    return out + xlsDumpRecord(XlsDumpEnd, {});
+}
+
+Worksheet workbook_detail::parseXlsDump(const QByteArray &bytes, const WorkbookLimits &limits)
+{
+    const auto malformed = [] {
+        return SheetError(QStringLiteral("The workbook is damaged (the .xls reader gave no readable answer)."));
+    };
+    Worksheet sheet;
+    SheetBuilder builder(limits);
+    qsizetype at = 0;
+    bool named = false;
+    while (at < bytes.size()) {
+        if (bytes.size() - at < 5)
+            throw malformed();
+        const char kind = bytes.at(at);
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at + 1);
+        at += 5;
+        if (length > quint64(bytes.size() - at))
+            throw malformed();
+        const QByteArray payload = bytes.mid(at, qsizetype(length));
+        at += qsizetype(length);
+        const bool last = at == bytes.size();
+        switch (kind) {
+        case XlsDumpError: {
+            const QString reason = QString::fromUtf8(payload);
+            if (!last || reason.isEmpty())
+                throw malformed();
+            throw SheetError(reason);
+        }
+        case XlsDumpEnd:
+            if (!last || !named || length != 0)
+                throw malformed();
+            sheet.rows = builder.takeRows();
+            return sheet;
+        case XlsDumpName:
+            if (named)
+                throw malformed();
+            sheet.name = QString::fromUtf8(payload);
+            named = true;
+            break;
+        case XlsDumpCell: {
+            if (!named || length < 8)
+                throw malformed();
+            const quint32 row = qFromBigEndian<quint32>(payload.constData());
+            const quint32 column = qFromBigEndian<quint32>(payload.constData() + 4);
+            const QString text = QString::fromUtf8(payload.constData() + 8, payload.size() - 8);
+            if (text.isEmpty())
+                throw malformed();
+            builder.setCell(row, column, text);
+            break;
+        }
+        default:
+            throw malformed();
+        }
+    }
+    throw malformed();
+}
+
+namespace
+{
+QString &xlsDumpOverride()
+{
+    static QString program;
+    return program;
+}
+} // namespace
+
+void workbook_detail::setXlsDumpProgram(const QString &program)
+{
+    xlsDumpOverride() = program;
+}
+
+QString workbook_detail::xlsDumpProgram()
+{
+    if (!xlsDumpOverride().isEmpty())
+        return xlsDumpOverride();
+    const QString name = QStringLiteral("velto-xls-dump");
+    if (QCoreApplication::instance()) {
+        const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+        if (QFileInfo(beside).isExecutable())
+            return beside;
+    }
+#ifdef VELTO_XLS_DUMP_BUILD_PATH
+    const QString built = QStringLiteral(VELTO_XLS_DUMP_BUILD_PATH);
+    if (QFileInfo(built).isExecutable())
+        return built;
+#endif
+    return {};
+}
+
+Worksheet workbook_detail::readXls(const QString &path, const WorkbookLimits &limits)
+{
+    const QString program = xlsDumpProgram();
+    if (program.isEmpty())
+        throw SheetError(QStringLiteral("The .xls reader (velto-xls-dump) is not installed."));
+    QProcess child;
+    child.setProgram(program);
+    child.setArguments({QFileInfo(path).absoluteFilePath(), QString::number(limits.maxRows),
+                        QString::number(limits.maxColumns), QString::number(limits.maxCells)});
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.setStandardInputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start();
+    if (!child.waitForStarted(limits.xlsTimeoutMs))
+        throw SheetError(QStringLiteral("The .xls reader could not be started: %1").arg(child.errorString()));
+    // The child's answer is bounded like the parts of an .xlsx.
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    auto stop = [&child](const QString &reason) {
+        child.kill();
+        child.waitForFinished(5000);
+        return SheetError(reason);
+    };
+    while (child.state() != QProcess::NotRunning) {
+        const qint64 left = limits.xlsTimeoutMs - clock.elapsed();
+        if (left <= 0)
+            throw stop(QStringLiteral("Reading the workbook took longer than %1 seconds.")
+                           .arg(limits.xlsTimeoutMs / 1000.0));
+        child.waitForReadyRead(int(qMin<qint64>(left, 1000)));
+        out += child.readAllStandardOutput();
+        if (out.size() > limits.maxUncompressedBytes)
+            throw stop(QStringLiteral("The worksheet holds more than %1 MB of text.")
+                           .arg(QLocale::c().toString(double(limits.maxUncompressedBytes) / (1024 * 1024), 'f', 0)));
+    }
+    out += child.readAllStandardOutput();
+    if (out.size() > limits.maxUncompressedBytes)
+        throw SheetError(QStringLiteral("The worksheet holds more than %1 MB of text.")
+                             .arg(QLocale::c().toString(double(limits.maxUncompressedBytes) / (1024 * 1024), 'f', 0)));
+    if (child.exitStatus() != QProcess::NormalExit)
+        throw SheetError(QStringLiteral("The workbook is damaged (the .xls reader stopped on it)."));
+    if (child.exitCode() != 0)
+        throw SheetError(QStringLiteral("The workbook is damaged (the .xls reader failed, status %1).")
+                             .arg(child.exitCode()));
+    return parseXlsDump(out, limits);
 }
 
 Worksheet ReadWorkbook(const QString &path, const WorkbookLimits &limits)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,9 @@ struct WorkbookLimits {
     int maxRows = DefaultMaxRows;
     int maxColumns = DefaultMaxColumns;
     qint64 maxCells = DefaultMaxCells;
+    // An .xls is read by a child process (velto-xls-dump), stopped after this long.
+    static constexpr int DefaultXlsTimeoutMs = 60000;
+    int xlsTimeoutMs = DefaultXlsTimeoutMs;
 };
 
 // The first worksheet of a workbook: its name and its rows from the sheet's
@@ -35,7 +39,9 @@ struct Worksheet {
 // .xlsx or .xls workbook. The format is told by the file's content, never by
 // its name (an .xlsx named ".xls" is read as .xlsx): a zip package is read as
 // .xlsx (minizip and QXmlStreamReader), an OLE2 compound file as .xls
-// (FreeXL).
+// (FreeXL, in a child process: the program velto-xls-dump beside the running
+// program, else the one of the build; a crash, a timeout or output that is
+// not well formed becomes a reason).
 //
 // Every cell is text: text cells as they stand ("00123" stays "00123"),
 // numbers in their shortest form (whole numbers without ".0", others with up
@@ -57,7 +63,28 @@ namespace workbook_detail
 // The two formats; `path` has been checked to exist, to be within the file
 // size limit and to start with the format's signature.
 Worksheet readXlsx(const QString &path, const WorkbookLimits &limits);
+// Runs velto-xls-dump on the file and reads what it prints.
 Worksheet readXls(const QString &path, const WorkbookLimits &limits);
+// FreeXL in this process: only velto-xls-dump calls it (FreeXL 1.0.6 reads
+// past a buffer on some damaged files).
+Worksheet readXlsInProcess(const QString &path, const WorkbookLimits &limits);
+
+// What velto-xls-dump prints: records of a kind byte, a 4-byte big-endian
+// payload length and the payload. Name: the sheet's name (UTF-8); Cell: the
+// row and column (4 bytes each, big-endian, from 0) and the text (UTF-8);
+// Error: the reason (UTF-8), the last record; End: no payload, the last
+// record of a sheet read whole.
+enum XlsDumpRecord : char { XlsDumpName = 'N', XlsDumpCell = 'C', XlsDumpError = 'E', XlsDumpEnd = 'Z' };
+QByteArray xlsDumpRecord(XlsDumpRecord kind, const QByteArray &payload);
+QByteArray writeXlsDump(const Worksheet &sheet);
+// Reads the records back into a sheet, within `limits`. Throws SheetError
+// with the child's reason, or because the output is cut short or malformed.
+Worksheet parseXlsDump(const QByteArray &bytes, const WorkbookLimits &limits);
+// The program to run: velto-xls-dump beside the running program, else the
+// build's; empty when neither exists. A program set here (tests: one that
+// crashes, hangs or prints nonsense) is used instead; empty: the usual one.
+QString xlsDumpProgram();
+void setXlsDumpProgram(const QString &program);
 
 // Collects cells into rows, refusing what exceeds the limits. Rows and
 // columns count from 0.

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <functional>
 #include <utility>
@@ -346,3 +347,108 @@ TEST(WorkbookReader, WritesNumbersInTheirShortestForm)
         EXPECT_EQ(WorkbookNumberText(value), QString::fromLatin1(text)) << value;
 }
 } // namespace
+
+// ---------------------------------------------------------------- .xls in a child process
+
+// The child's answer read back: cells, the child's reason, and every answer
+// that is cut short or malformed refused with a reason.
+TEST(XlsDump, AnswerReadBack)
+{
+    using namespace workbook_detail;
+    const Worksheet sheet{QStringLiteral("Lines"), {{"Code", "", "Price"}, {}, {"A1", "5"}}};
+    const QByteArray whole = writeXlsDump(sheet);
+    const Worksheet back = parseXlsDump(whole, {});
+    EXPECT_EQ(back.name, "Lines");
+    EXPECT_EQ(back.rows, sheet.rows);
+
+    const QByteArray name = xlsDumpRecord(XlsDumpName, "S");
+    const QByteArray end = xlsDumpRecord(XlsDumpEnd, {});
+    auto cell = [](quint32 r, quint32 c, const QByteArray &text) {
+        QByteArray p(8, 0);
+        qToBigEndian(r, p.data());
+        qToBigEndian(c, p.data() + 4);
+        return xlsDumpRecord(XlsDumpCell, p + text);
+    };
+    const QString damaged = QStringLiteral("The workbook is damaged (the .xls reader gave no readable answer).");
+    WorkbookLimits small;
+    small.maxRows = 10;
+    struct Case {
+        const char *label;
+        QByteArray bytes;
+        QString error;
+    } cases[] = {
+        {"the child's reason", xlsDumpRecord(XlsDumpError, "The workbook is protected by a password."),
+         "The workbook is protected by a password."},
+        {"nothing", {}, damaged},
+        {"no end", name + cell(0, 0, "A"), damaged},
+        {"cut inside a record", whole.left(whole.size() - 3), damaged},
+        {"length beyond the end", name + QByteArray("C\x7f\xff\xff\xff", 5), damaged},
+        {"a record after the end", name + end + end, damaged},
+        {"a cell before the name", cell(0, 0, "A") + name + end, damaged},
+        {"an unknown record", name + xlsDumpRecord(XlsDumpRecord('X'), "") + end, damaged},
+        {"an empty cell", name + cell(0, 0, "") + end, damaged},
+        {"a short cell", name + xlsDumpRecord(XlsDumpCell, "1234") + end, damaged},
+        {"a row beyond the limit", name + cell(10, 0, "A") + end, "The worksheet has more than 10 rows."},
+        {"a row far beyond", name + cell(0xffffffffu, 0, "A") + end, "The worksheet has more than 10 rows."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        try {
+            parseXlsDump(c.bytes, small);
+            ADD_FAILURE() << "read";
+        } catch (const SheetError &e) {
+            EXPECT_EQ(e.message(), c.error);
+        }
+    }
+}
+
+// A child that crashes, hangs or prints nonsense gives a reason, never a
+// crash of the program; the damaged file that makes FreeXL read past a
+// buffer is read or refused in the child.
+TEST(XlsDump, ChildFaultsBecomeReasons)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto script = [&dir](const char *name, const char *body) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("#!/bin/sh\n") + body + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    const QString xls = dataFile("lines.xls");
+    struct Case {
+        const char *label;
+        QString program;
+        QString error;
+    } cases[] = {
+        {"crash", script("crash.sh", "kill -SEGV $$"), "The workbook is damaged (the .xls reader stopped on it)."},
+        {"hang", script("hang.sh", "exec sleep 30"), "Reading the workbook took longer than 0.5 seconds."},
+        {"failure", script("fail.sh", "exit 3"), "The workbook is damaged (the .xls reader failed, status 3)."},
+        {"nonsense", script("junk.sh", "printf 'hello'"),
+         "The workbook is damaged (the .xls reader gave no readable answer)."},
+        {"flood", script("flood.sh", "exec yes"), "The worksheet holds more than 1 MB of text."},
+    };
+    WorkbookLimits limits;
+    limits.xlsTimeoutMs = 500;
+    limits.maxUncompressedBytes = 1024 * 1024;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        workbook_detail::setXlsDumpProgram(c.program);
+        try {
+            ReadWorkbook(xls, limits);
+            ADD_FAILURE() << "read";
+        } catch (const SheetError &e) {
+            EXPECT_EQ(e.message(), c.error);
+        }
+    }
+    workbook_detail::setXlsDumpProgram(QString());
+    EXPECT_EQ(ReadWorkbook(xls).rows.value(1).value(0), "A1");
+    try {
+        ReadWorkbook(dataFile("freexl_overread.xls"));
+    } catch (const SheetError &e) {
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+}
