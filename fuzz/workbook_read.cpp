@@ -3,9 +3,10 @@
 // limits, whose rows end in a used cell.
 //
 // Input: the file's bytes (seed: a small .xlsx package). Only the .xlsx half
-// is fuzzed here: FreeXL 1.0.6, which reads .xls, reads past a stack buffer
-// on some damaged files (found by this harness; docs/ARCHITECTURE.md,
-// Worksheets), and a finding in the system library would stop every run.
+// is fuzzed here: .xls is read by FreeXL in a child process (velto-xls-dump;
+// FreeXL 1.0.6 reads past a stack buffer on some damaged files, found by this
+// harness), which is not fuzzed in-process; the xls_dump harness covers the
+// program's reading of the child's answer.
 #include "FuzzSupport.h"
 
 #include "platform/sheet/SheetError.h"
