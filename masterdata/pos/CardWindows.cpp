@@ -172,6 +172,7 @@ TfrmCardsInfoEdit::TfrmCardsInfoEdit(QWidget *parent) : TfrmRootSet(QStringLiter
     auto *password = new QWidget(p);
     auto *passwordRow = new QHBoxLayout(password);
     passwordRow->setContentsMargins(0, 0, 0, 0);
+    suidbPassword->setMinimumWidth(suidbPassword->fontMetrics().averageCharWidth() * 12);
     passwordRow->addWidget(suidbPassword, 1);
     passwordRow->addWidget(chkNoPassword);
 
