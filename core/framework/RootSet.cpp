@@ -195,7 +195,7 @@ bool TfrmRootSet::Save()
         strModuleCName = windowTitle();
     WriteUserLog(LoginContext.UserName,
                  (m_editFlag == efAdd ? QStringLiteral("Add ") : QStringLiteral("Modify ")) + strModuleCName);
-    ShowHint(QStringLiteral("Saving the data has succeeded!"));
+    ShowHint(SaveSucceededText);
     SaveSucceeded();
     return true;
 }

@@ -62,6 +62,8 @@ public:
     int CodeWidth = 0;
     // What a refused save shows.
     QString SaveFailedText = QStringLiteral("saving data has failed. The same code exists!");
+    // What a save that went through shows.
+    QString SaveSucceededText = QStringLiteral("Saving the data has succeeded!");
 
     DataSet *dtsBaseInfo; // the edited row
     DataSet *dts;         // scratch

@@ -71,6 +71,15 @@ const std::map<QString, CatalogueEntry> &catalogue()
         {"SQLSelectGoods",
          {{" a.StopFlag=0 ", " a.StopFlag=0 And coalesce(a.CombineFlag,0)=1"},
           {"GoodsNo", "GoodsCode", "GoodsName", "AutoCode"}}},
+        {"SQLCards",
+         {{},
+          {"CardNo", "CardsCode", "HolderNAme", "CardType", "SalesType", "Discount", "SendDate", "BeginDate",
+           "Amount", "StopFlag", "DownLogNo"}}},
+        {"SQLSelectCards",
+         {{" StopFlag=0 ", " (CardType='Saving card') and (StopFlag=0)"},
+          {"CardNo", "CardsCode", "HolderNAme", "Amount"}}},
+        {"SQLCardDiscount", {{}, {"IntegralNo", "DownAmount", "UpAmount", "Discount"}}},
+        {"SQLQTAddCardAmount", {{}, {"AddCardNo", "CardsCode", "Amount", "EndAmount", "AddDate", "Operator"}}},
         {"SQLGoods",
          {{},
           {"GoodsNo", "GoodsCode", "GoodsName", "BarCode", "GoodsTypeNo", "GoodsTypeName", "AutoCode", "BrandNo",
@@ -93,6 +102,8 @@ const std::map<QString, QString> &searchWindows()
         {"frmExpenseInfo", "SQLExpense"},
         {"frmInOutTypeInFo", "SQLSTInOutType"},
         {"frmBrandInfo", "SQLBrand"},
+        {"frmCardsInfo", "SQLCards"},
+        {"frmAddCardAmount", "SQLQTAddCardAmount"},
     };
     return windows;
 }
@@ -208,6 +219,10 @@ QStringList lint(const QSqlDatabase &db, const QString &base)
             for (const QString &c : needed)
                 if (!columns.contains(c.toLower()))
                     faults << QStringLiteral("%1 with \"%2\": no column %3").arg(k.dataNo, appended, c);
+            // Password hashes of operators, cashiers and cards stay in
+            // their tables: no list, picker or export carries them.
+            if (columns.contains(QStringLiteral("password")))
+                faults << QStringLiteral("%1 with \"%2\": returns a Password column").arg(k.dataNo, appended);
         }
     }
     return faults;
@@ -318,11 +333,14 @@ TEST_F(Catalogue, NamesEveryKindOfFault)
     sqlExec(db(), "update XTSqlData set DataSql = 'select AccSubjectNo from JBAccountDetail where %s'"
                   " where DataNo = 'SQLSelectRePay'");
     sqlExec(db(), "update XTSqlData set DataSql = 'select * from NoSuchTable where %s' where DataNo = 'SQLSelectStore'");
+    sqlExec(db(), "update XTSqlData set DataSql = 'select a.* from QTCards a where %s'"
+                  " where DataNo = 'SQLCards'");
     const QString all = lint(db(), NoRow).join('\n');
     EXPECT_TRUE(all.contains("TstUnknown: not in the catalogue")) << all.toStdString();
     EXPECT_TRUE(all.contains("SQLSelectExpense: the text must hold exactly one %s")) << all.toStdString();
     EXPECT_TRUE(all.contains("SQLSelectRePay with \"\": no column AccSubjectName")) << all.toStdString();
     EXPECT_TRUE(all.contains("SQLSelectStore with \"\":")) << all.toStdString();
+    EXPECT_TRUE(all.contains("SQLCards with \"\": returns a Password column")) << all.toStdString();
 }
 
 TEST_F(Catalogue, DocumentKeysSelectEveryStoredColumnAndAliasTheHeaderA)
