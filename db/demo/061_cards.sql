@@ -12,3 +12,7 @@ insert into QTCardDiscount (IntegralNo, DownAmount, UpAmount, Discount) values
     ('1111000001', 0,    999.99,   98),
     ('1111000002', 1000, 99999.99, 95);
 GO
+-- The saving card's balance came from one top-up of 200.
+insert into QTAddCardAmount (AddCardNo, CardsCode, AddDate, Operator, EndAmount, Amount) values
+    ('1111000001', 'VIP0001', '2024-01-05', 'Administrator', 0, 200);
+GO

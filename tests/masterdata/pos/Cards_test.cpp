@@ -51,6 +51,8 @@ protected:
         MasterDataPg::SetUp();
         LoginContext.UserNo = QStringLiteral("001"); // the administrator: adding is a guarded right
         LoginContext.UserName = QStringLiteral("Administrator");
+        // Only the test's own top-ups (the demo set has one).
+        sqlExec(db(), "delete from QTAddCardAmount");
         // A saving card with 50, a common card, a stopped saving card.
         sqlExec(db(), "insert into QTCards (CardNo, CardsCode, CardType, SalesType, Amount, StopFlag, DownLogNo) values"
                       " ('T1', 'S50', 'Saving card', 'Consume at member price', 50, 0, 7),"
