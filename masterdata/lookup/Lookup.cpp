@@ -112,6 +112,28 @@ void reopen(DataSet &dataSet, const QString &sql, const SqlParams &params)
     dataSet.open(DMFM.PADOConnetion1(), sql, params);
 }
 
+// The columns a lookup reads: every column of the table but a stored
+// password (cashiers and member cards carry one), which no window that
+// receives a looked-up row may hold. `prefix` qualifies them ("a." or "").
+QString lookupColumns(const QString &table, const QString &prefix)
+{
+    QStringList columns;
+    QSqlQuery q = sqlExec(DMFM.PADOConnetion1(),
+                          QStringLiteral("select column_name::text from information_schema.columns"
+                                         " where table_schema = current_schema() and table_name = lower(:t)"
+                                         " order by ordinal_position"),
+                          {{QStringLiteral("t"), table}});
+    while (q.next())
+        columns << q.value(0).toString();
+    if (!columns.contains(QStringLiteral("password")))
+        return prefix + QStringLiteral("*");
+    QStringList kept;
+    for (const QString &c : columns)
+        if (c != QLatin1String("password"))
+            kept << prefix + sqlName(c);
+    return kept.join(QStringLiteral(", "));
+}
+
 // A text the driver binds as '' rather than as NULL.
 QString boundText(const QString &value)
 {
@@ -177,7 +199,11 @@ bool Lookup(LookupKind kind, const QString &FieldName, const QString &Value, con
     if (k.emptyCompared || !Value.isEmpty()) {
         const SqlCondition match = direct.andWith(
             SqlCondition(qualified + QStringLiteral(" = :LookupValue"), {{QStringLiteral("LookupValue"), boundText(Value)}}));
-        reopen(DataSet, QStringLiteral("select * from %1 where %2").arg(from, match.text()), match.params());
+        reopen(DataSet,
+               QStringLiteral("select %1 from %2 where %3")
+                   .arg(lookupColumns(k.table, k.alias.isEmpty() ? QString() : k.alias + QLatin1Char('.')), from,
+                        match.text()),
+               match.params());
         if (!DataSet.isEmpty()) {
             DataSet.first();
             return true;
@@ -216,10 +242,13 @@ bool Lookup(LookupKind kind, const QString &FieldName, const QString &Value, con
     // The picked row, by key, with every column of the table; no row when
     // nothing was picked.
     if (picked)
-        reopen(DataSet, QStringLiteral("select * from %1 where %2 = :LookupKey").arg(table, sqlName(tableKey)),
+        reopen(DataSet,
+               QStringLiteral("select %1 from %2 where %3 = :LookupKey")
+                   .arg(lookupColumns(k.table, QString()), table, sqlName(tableKey)),
                {{QStringLiteral("LookupKey"), keyValue}});
     else
-        reopen(DataSet, QStringLiteral("select * from %1 where 1=0").arg(table), {});
+        reopen(DataSet, QStringLiteral("select %1 from %2 where 1=0").arg(lookupColumns(k.table, QString()), table),
+               {});
     DataSet.first();
     return picked;
 }

@@ -2,6 +2,7 @@
 #include "../records/RecordListTest.h"
 #include "common/Password.h"
 #include "core/framework/DataBinding.h"
+#include "masterdata/lookup/Lookup.h"
 #include "masterdata/lookup/SelectPickers.h"
 #include "masterdata/pos/CardTopUp.h"
 #include "masterdata/pos/CardWindows.h"
@@ -258,6 +259,17 @@ TEST_F(Cards, PasswordsAreStoredAsHashesAndNeverLoaded)
         w.ModifyClick();
         s.check();
     }
+}
+
+// A looked-up card reaches the window without its password hash, whether
+// found directly or picked.
+TEST_F(Cards, ALookedUpCardCarriesNoPassword)
+{
+    sqlExec(db(), "update QTCards set Password = :p where CardsCode = 'S50'", {{"p", HashPassword("secret")}});
+    DataSet row;
+    ASSERT_TRUE(LookupCard("CardsCode", "S50", QString(), row));
+    EXPECT_EQ(row.value("CardNo").toString(), "T1");
+    EXPECT_FALSE(row.hasField("Password"));
 }
 
 TEST_F(Cards, TopUpsCreditTheDifferenceFromTheStoredRow)
