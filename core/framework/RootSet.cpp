@@ -182,7 +182,7 @@ bool TfrmRootSet::Save()
                 // server's reason goes to the program log.
                 qWarning("Saving a row of %s failed: %s", qPrintable(TableName),
                          dbError ? qPrintable(dbError->message()) : e.what());
-                ShowError(QStringLiteral("saving data has failed."));
+                ShowError(SaveErrorText);
             }
             SaveRefused();
             return false;
@@ -195,7 +195,7 @@ bool TfrmRootSet::Save()
         strModuleCName = windowTitle();
     WriteUserLog(LoginContext.UserName,
                  (m_editFlag == efAdd ? QStringLiteral("Add ") : QStringLiteral("Modify ")) + strModuleCName);
-    ShowHint(QStringLiteral("Saving the data has succeeded!"));
+    ShowHint(SaveSucceededText);
     SaveSucceeded();
     return true;
 }
