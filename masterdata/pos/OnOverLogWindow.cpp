@@ -8,6 +8,7 @@
 
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,12 +107,14 @@ TfrmQTOnOverLog::TfrmQTOnOverLog(QWidget *parent) : TfrmRootSui(QStringLiteral("
         {"BankCardAmount", "Bank Amount", 90},
         {"Card1Amount", "Voucher", 90},
     };
+    const QFontMetrics titleMetrics = gdSystemLog->horizontalHeader()->fontMetrics();
     GridColumns gridColumns;
     for (const Column &c : columns) {
         GridColumn column;
         column.fieldName = QString::fromLatin1(c.field);
         column.caption = QString::fromLatin1(c.title);
-        column.width = c.width;
+        // Wide enough for the title and a sort marker at any font size.
+        column.width = qMax(c.width, titleMetrics.horizontalAdvance(column.caption) + 28);
         column.readOnly = true;
         gridColumns << column;
     }

@@ -345,6 +345,10 @@ TfrmVoucherInfo::TfrmVoucherInfo(QWidget *parent, VoucherListMode mode)
     suitbCancel = new QAction(QStringLiteral("Add in batches"), this);
     suitbCancel->setObjectName(QStringLiteral("suitbCancel"));
     ToolBar->insertAction(bEdit, suitbCancel);
+    // The list has no save and cancel of its own (the tool bar lays its
+    // buttons out anew once an action is inserted).
+    bSave->setVisible(false);
+    bCancel->setVisible(false);
     connect(suitbCancel, &QAction::triggered, this, [this] { AddInBatchesClick(); });
 }
 

@@ -56,6 +56,9 @@ const std::map<QString, CatalogueEntry> &catalogue()
         {"SQLBalanceType", {{}, {"AccSubjectNo", "AccSubjectCode", "AccSubjectName", "TypeName", "SysFlag"}}},
         {"SQLExpense", {{}, {"ExpenseNo", "ExpenseCode", "ExpenseName", "TypeNo", "TypeName", "AutoCode", "Memo", "DownLogNo"}}},
         {"SQLSTInOutType", {{}, {"STInOutTypeNo", "Name", "InOutFlag", "InOutName", "SysFlag"}}},
+        {"SQLVoucherInfo",
+         {{" coalesce(a.IsWXTake, 0) = 1"},
+          {"VoucherNo", "VoucherCode", "Amount", "BeginDate", "EndDate", "IsBack", "IsWXTake", "DownLogNo"}}},
         {"SQLBrand",
          {{" a.StopFlag=0 "},
           {"BrandNo", "BrandCode", "BrandName", "ProduceArea", "ProducerName", "StopFlag", "DownLogNo"}}},
@@ -92,6 +95,7 @@ const std::map<QString, QString> &searchWindows()
         {"frmRePayTypeInfo", "SQLRePayTypeInfo"},
         {"frmExpenseInfo", "SQLExpense"},
         {"frmInOutTypeInFo", "SQLSTInOutType"},
+        {"frmVoucherInfo", "SQLVoucherInfo"},
         {"frmBrandInfo", "SQLBrand"},
     };
     return windows;
