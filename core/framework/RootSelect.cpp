@@ -33,15 +33,6 @@ const char *const SystemDataNotModified = "System administrator's data can not b
 
 enum { CodeFilter = 0, NameFilter = 1 };
 
-// The LIKE pattern that finds `value` anywhere, its own wildcards escaped.
-QString containsPattern(const QString &value)
-{
-    QString escaped = value;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
 } // namespace
 
 TfrmSelect::TfrmSelect(const QString &name, QWidget *parent) : TfrmRootDialog(name, parent)
@@ -159,7 +150,7 @@ void TfrmSelect::FormClose()
 SqlCondition TfrmSelect::ContainsCondition(const QString &column, const QString &value, const QString &param)
 {
     return SqlCondition(QStringLiteral("cast(%1 as text) ilike :%2 escape '\\'").arg(sqlName(column), param),
-                        {{param, containsPattern(value)}});
+                        {{param, sqlContainsPattern(value)}});
 }
 
 void TfrmSelect::IniForm()

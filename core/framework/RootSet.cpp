@@ -182,7 +182,7 @@ bool TfrmRootSet::Save()
                 // server's reason goes to the program log.
                 qWarning("Saving a row of %s failed: %s", qPrintable(TableName),
                          dbError ? qPrintable(dbError->message()) : e.what());
-                ShowError(QStringLiteral("saving data has failed."));
+                ShowError(SaveErrorText);
             }
             SaveRefused();
             return false;

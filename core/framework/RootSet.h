@@ -23,11 +23,11 @@ class QPushButton;
 // table's largest plus one (RaiseDownLogNo), for adds and changes alike.
 // After the commit the owner receives WM_REFRESHDATA (synchronously), the
 // operation log gets "Add " / "Modify " + ModuleCName, and
-// "Saving the data has succeeded!" is shown; then "Go on adding" prepares the
+// SaveSucceededText is shown; then "Go on adding" prepares the
 // next row (AddData), otherwise the dialog closes. A refused save is rolled
 // back whole and keeps the row in edit state with what was typed; the next
 // save takes a fresh key. A unique violation (a code taken) shows
-// SaveFailedText, any other refusal "saving data has failed." — never the
+// SaveFailedText, any other refusal SaveErrorText — never the
 // database's own text, which goes to the program log; then SaveRefused().
 class TfrmRootSet : public TfrmRootDialog
 {
@@ -60,8 +60,9 @@ public:
     // is generated while either is unset.
     QString CodeFieldName;
     int CodeWidth = 0;
-    // What a refused save shows.
+    // What a refused save shows: a code taken, and any other refusal.
     QString SaveFailedText = QStringLiteral("saving data has failed. The same code exists!");
+    QString SaveErrorText = QStringLiteral("saving data has failed.");
     // What a save that went through shows.
     QString SaveSucceededText = QStringLiteral("Saving the data has succeeded!");
 

@@ -32,6 +32,7 @@ where coalesce(o.OrganCode, '') <> ''
           union all select TypeNo::text from JBAccountObj where coalesce(SysFlag, 0) = 0
           union all select ShopNo::text from QTShop
           union all select ShopTemNo::text from QTShopTem
+          union all select VoucherNo::text from QTVoucher
       ) k
       where left(k.KeyNo, char_length(o.OrganCode)) = o.OrganCode::text
   );

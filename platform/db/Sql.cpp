@@ -86,6 +86,29 @@ QString sqlLiteral(const QString &text)
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
+QString sqlContainsPattern(const QString &value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+QString sqlTextArray(const QStringList &values)
+{
+    QString out = QStringLiteral("{");
+    for (int i = 0; i < values.size(); ++i) {
+        QString v = values.at(i);
+        v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        v.replace(QLatin1Char('"'), QLatin1String("\\\""));
+        if (i > 0)
+            out += QLatin1Char(',');
+        out += QLatin1Char('"') + v + QLatin1Char('"');
+    }
+    return out + QLatin1Char('}');
+}
+
 PgAddress PgAddress::parse(const QString &serverName)
 {
     PgAddress a;

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // Named values bound to ":name" placeholders, in any order.
@@ -39,6 +40,12 @@ QString sqlIdent(const QString &name);
 // A text quoted as a PostgreSQL string literal, for the few statements that
 // take no parameters (CREATE DATABASE … TEMPLATE, ALTER ROLE … PASSWORD).
 QString sqlLiteral(const QString &text);
+// The LIKE pattern (default escape character) that finds `value` anywhere
+// in a text, its own %, _ and backslashes taken literally. Bind it.
+QString sqlContainsPattern(const QString &value);
+// A PostgreSQL array literal of texts ({"a","b\"c"}), to bind as one value
+// and cast to text[] in the statement.
+QString sqlTextArray(const QStringList &values);
 
 // Where to find a PostgreSQL server. A server name is "host", "host,port" or
 // "host:port"; an empty name, "." and "(local)" mean this machine.
