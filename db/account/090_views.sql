@@ -33,6 +33,7 @@ where coalesce(o.OrganCode, '') <> ''
           union all select ShopNo::text from QTShop
           union all select ShopTemNo::text from QTShopTem
           union all select VoucherNo::text from QTVoucher
+          union all select CashierNo::text from QTCashier
       ) k
       where left(k.KeyNo, char_length(o.OrganCode)) = o.OrganCode::text
   );

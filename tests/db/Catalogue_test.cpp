@@ -87,6 +87,12 @@ const std::map<QString, CatalogueEntry> &catalogue()
          {{},
           {"GoodsNo", "GoodsCode", "GoodsName", "BarCode", "GoodsTypeNo", "GoodsTypeName", "AutoCode", "BrandNo",
            "CostPrice", "CombineFlag", "SalesType", "SBeginDate", "SEndDate", "StopFlag", "DownLogNo"}}},
+        {"SQLShopInfo", {{}, {"ShopNo", "ShopCode", "ShopName", "StoreNo", "StoreName", "Memo", "IsRegist", "DownLogNo"}}},
+        {"SQLShopTemInfo", {{}, {"ShopTemNo", "ShopTemCode", "ShopTemName", "ShopNo", "DownLogNo"}}},
+        {"SQLCashier",
+         {{}, {"CashierNo", "CashierCode", "CashierName", "ShopNo", "PremiumType", "PremiumRate", "DownLogNo"}}},
+        {"SQLSelectQTShop", {{}, {"ShopNo", "ShopCode", "ShopName"}}},
+        {"SQLSelectCashier", {{}, {"CashierNo", "CashierCode", "CashierName"}}},
     };
     return entries;
 }
@@ -108,6 +114,9 @@ const std::map<QString, QString> &searchWindows()
         {"frmBrandInfo", "SQLBrand"},
         {"frmCardsInfo", "SQLCards"},
         {"frmAddCardAmount", "SQLQTAddCardAmount"},
+        {"frmShopInfo", "SQLShopInfo"},
+        {"frmShopTemInfo", "SQLShopTemInfo"},
+        {"frmCashierInfo", "SQLCashier"},
     };
     return windows;
 }
@@ -308,6 +317,24 @@ TEST_F(Catalogue, EveryKeyRunsAndReturnsTheColumnsItsWindowsRead)
 {
     const QStringList faults = lint(db(), NoRow);
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+// A cashier's password hash, selected by a list or picker text in any
+// letter case, is named as a fault.
+TEST_F(Catalogue, ACashierKeyReturningThePasswordIsAFault)
+{
+    struct Case {
+        const char *key, *text;
+    } const cases[] = {
+        {"SQLCashier", "select a.*, s.ShopName from QTCashier a left join QTShop s on s.ShopNo = a.ShopNo where %s"},
+        {"SQLSelectCashier", "select CashierNo, CashierCode, CashierName, Password as PASSWORD from QTCashier where %s"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        Transaction tx(db());
+        sqlExec(db(), "update XTSqlData set DataSql = :t where DataNo = :no", {{"t", c.text}, {"no", c.key}});
+        EXPECT_EQ(lint(db(), NoRow), QStringList{QString(c.key) + " with \"\": returns a Password column"});
+    }
 }
 
 TEST_F(Catalogue, EverySearchFieldIsAColumnOfItsWindowsText)
