@@ -241,7 +241,7 @@ TEST_F(Lookups, AColumnOutsideTheKindAndAKindWithoutPickerAreRefused)
         EXPECT_THROW(LookupSupplier(field, "S01", "", ds), std::invalid_argument);
         EXPECT_FALSE(ds.isActive());
     }
-    // Member cards, shops and cashiers have no pick dialog yet.
+    // Member cards, shops and cashiers: their pick dialogs are not registered here.
     for (LookupKind kind : {LookupKind::Card, LookupKind::Shop, LookupKind::Cashier}) {
         DataSet ds;
         EXPECT_THROW(Lookup(kind, LookupKindOf(kind).code, "", "", ds), std::runtime_error);
