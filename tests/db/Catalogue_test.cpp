@@ -327,7 +327,8 @@ TEST_F(Catalogue, ACashierKeyReturningThePasswordIsAFault)
         const char *key, *text;
     } const cases[] = {
         {"SQLCashier", "select a.*, s.ShopName from QTCashier a left join QTShop s on s.ShopNo = a.ShopNo where %s"},
-        {"SQLSelectCashier", "select CashierNo, CashierCode, CashierName, Password as PASSWORD from QTCashier where %s"},
+        {"SQLSelectCashier", "select a.CashierNo, a.CashierCode, a.CashierName, a.ShopNo, s.ShopName, a.Password as PASSWORD"
+                             " from QTCashier a join QTShop s on s.ShopNo = a.ShopNo where %s"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
