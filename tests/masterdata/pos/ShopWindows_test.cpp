@@ -114,6 +114,7 @@ TEST_F(ShopWindows, MenuEntriesAndLookupsOpenRegisteredWindows)
     DataSet cashier;
     EXPECT_TRUE(LookupCashier("CashierCode", "001", "", cashier));
     EXPECT_EQ(cashier.text("CashierNo"), "1111000001");
+    EXPECT_FALSE(cashier.hasField("Password"));
 }
 
 // The one rights table, as the till and the dialog read it.
