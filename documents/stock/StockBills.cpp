@@ -1,8 +1,9 @@
 #include "documents/stock/StockBills.h"
 
+#include "common/Messages.h"
+#include "core/framework/DataBinding.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
-#include "core/routines/ShowMessage.h"
 #include "core/windows/WindowRegistry.h"
 #include "documents/engine/BillCatalogue.h"
 #include "documents/engine/BillPosting.h"
@@ -352,7 +353,7 @@ void TfrmCKOtherInOut::OpenTypeList(int direction)
     const QString condition = direction < 0 ? QStringLiteral("1=1") : QStringLiteral("InOutFlag = :flag");
     SqlParams params;
     if (direction >= 0)
-        params.insert(QStringLiteral("flag"), direction);
+        params.append({QStringLiteral("flag"), direction});
     try {
         QSqlQuery q = sqlExec(DMFM.PADOConnetion1(),
                               QString(strListSQL).replace(QStringLiteral("%s"), condition) +
