@@ -107,7 +107,6 @@ QLineEdit *TfrmStockBill::addPicker(int row, int half, const QString &label, int
     auto *button = new QPushButton(QStringLiteral("..."), pnlMain);
     button->setObjectName(buttonName);
     button->setProperty("Tag", tag);
-    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
     addLabelled(row, half, label, edit);
     headerGrid()->addWidget(button, row, half * 3 + 2);
     return edit;
