@@ -702,13 +702,13 @@ QString TfrmRootOrder::SaveBill(int flag)
     try {
         mTemplate = BuildInsertTemplate(strMTableName, *dtsMain, db());
         if (mTemplate.isEmpty()) {
-            ShowError(QStringLiteral("The master sql sentence is empty!"));
-            return QStringLiteral("The master sql sentence is empty!");
+            ShowError(strMasterSqlEmptyText);
+            return strMasterSqlEmptyText;
         }
         dTemplate = BuildInsertTemplate(strDTableName, *dtsDetail, db());
         if (dTemplate.isEmpty()) {
-            ShowError(QStringLiteral("The list sql sentence is empty!"));
-            return QStringLiteral("The list sql sentence is empty!");
+            ShowError(strListSqlEmptyText);
+            return strListSqlEmptyText;
         }
     } catch (const std::exception &e) {
         ShowSaveError(e);
@@ -908,16 +908,15 @@ bool TfrmRootOrder::runStatusOperation(StatusOp op)
             return i >= 0 && row.value(i).toInt() == 1;
         };
         if (number.isEmpty() || !row.next())
-            error = op == StatusOp::Check ? QStringLiteral("The empty bill can not be audited!")
-                                          : QStringLiteral("The bill does not exist!");
+            error = op == StatusOp::Check ? StateTexts.EmptyAudit : QStringLiteral("The bill does not exist!");
         else if (op == StatusOp::Check && flag("checkflag"))
-            error = QStringLiteral("The bill  has  audited,it can not be audited again!");
+            error = StateTexts.Audited;
         else if (op == StatusOp::UnCheck && !flag("checkflag"))
-            error = QStringLiteral("The bill has not been audited,it can not be anti-audited!");
+            error = StateTexts.NotAudited;
         else if (op == StatusOp::Red && !flag("checkflag"))
-            error = QStringLiteral("The bill has not been audited,it can not be invalied!");
+            error = StateTexts.RedNotAudited;
         else if (op != StatusOp::Check && (flag("hasred") || flag("redflag")))
-            error = QStringLiteral("The bill has invalied,it can not be invalied again!");
+            error = StateTexts.Reversed;
         if (!error.isEmpty()) {
             ShowError(error);
             shown = true;

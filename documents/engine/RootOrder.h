@@ -51,6 +51,18 @@ public:
     QString strJBBillName;      // bill type for numbering; strMTableName when empty
     QStringList slstFieldNames; // footer: the first shows "Total", the others their sum
     QString strEmptyLineField = QStringLiteral("GoodsNo"); // lines without it are dropped on saving
+    // The refusals of the state checks that audit, anti-audit and reversal
+    // run under the bill's lock; a document gives its own wording.
+    struct TStateTexts {
+        QString EmptyAudit = QStringLiteral("The empty bill can not be audited!");
+        QString Audited = QStringLiteral("The bill  has  audited,it can not be audited again!");
+        QString NotAudited = QStringLiteral("The bill has not been audited,it can not be anti-audited!");
+        QString RedNotAudited = QStringLiteral("The bill has not been audited,it can not be invalied!");
+        QString Reversed = QStringLiteral("The bill has invalied,it can not be invalied again!");
+    } StateTexts;
+    // The refusals of a save whose header or lines query gives no insert.
+    QString strMasterSqlEmptyText = QStringLiteral("The master sql sentence is empty!");
+    QString strListSqlEmptyText = QStringLiteral("The list sql sentence is empty!");
 
     // ---- Working fields.
     QString strMsql;          // header query template (with its "%s")

@@ -93,6 +93,22 @@ const std::map<QString, CatalogueEntry> &catalogue()
          {{}, {"CashierNo", "CashierCode", "CashierName", "ShopNo", "PremiumType", "PremiumRate", "DownLogNo"}}},
         {"SQLSelectQTShop", {{}, {"ShopNo", "ShopCode", "ShopName"}}},
         {"SQLSelectCashier", {{}, {"CashierNo", "CashierCode", "CashierName"}}},
+        // The stock bills: header and lines of the document, the list dialog and its lines.
+        {"SQLCKInitStore", {{}, {"OrderNo", "StoreName", "DepartmentName", "EmployeeName", "CheckFlag", "HasRed"}}},
+        {"SQLCKInitStoreDetail", {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "GoodsName", "Quantity", "CKPrice", "CKAmount"}}},
+        {"SelectSQLInitStore", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
+        {"SelectSQLInitStoreDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
+        {"SQLCKMove",
+         {{}, {"OrderNo", "OutStoreName", "InStoreName", "DepartmentName", "EmployeeName", "CheckFlag", "HasRed"}}},
+        {"SQLCKMoveDetail",
+         {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "Quantity", "UnitQuantity", "UnitRate", "MixUnit", "Amount", "CKAmount"}}},
+        {"SQLSelectCKMove", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
+        {"SQLSelectCKMoveDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
+        {"SQLCKOtherInOut",
+         {{}, {"OrderNo", "StoreName", "DepartmentName", "EmployeeName", "InOutFlag", "InOutTypeNo", "CheckFlag", "HasRed"}}},
+        {"SQLCKOtherInOutDetail", {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "Quantity", "CKPrice", "CKAmount"}}},
+        {"SQLSelectCKOther", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
+        {"SQLSelectCKOtherDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
     };
     return entries;
 }

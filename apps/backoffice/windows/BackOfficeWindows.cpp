@@ -2,6 +2,7 @@
 
 #include "core/shell/Main.h"
 #include "documents/engine/EngineWindows.h"
+#include "documents/stock/StockBills.h"
 #include "masterdata/MasterData.h"
 
 QStringList RegisterBackOfficeWindows()
@@ -9,5 +10,6 @@ QStringList RegisterBackOfficeWindows()
     QStringList added = RegisterCoreWindows();
     added << RegisterMasterDataWindows();
     added << RegisterDocumentEngineWindows();
+    added << RegisterStockWindows();
     return added;
 }
