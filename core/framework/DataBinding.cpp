@@ -150,8 +150,13 @@ void DataBinding::connectControl(QWidget *control)
         connect(combo, &QComboBox::editTextChanged, this, changed);
     } else if (auto *check = qobject_cast<QCheckBox *>(control))
         connect(check, &QCheckBox::toggled, this, changed);
-    else if (auto *date = qobject_cast<QDateEdit *>(control))
+    else if (auto *date = qobject_cast<QDateEdit *>(control)) {
+        // A NULL date shows as the edit's minimum date: shown blank, not as
+        // an odd date like 1752-09-14.
+        if (date->specialValueText().isEmpty())
+            date->setSpecialValueText(QStringLiteral(" "));
         connect(date, &QDateEdit::dateChanged, this, changed);
+    }
     connect(control, &QObject::destroyed, this, [this, control] {
         const int i = indexOf(control);
         if (i >= 0)

@@ -17,7 +17,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QToolButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -104,11 +104,12 @@ QLineEdit *TfrmStockBill::addPicker(int row, int half, const QString &label, int
     edit->setObjectName(editName);
     edit->setProperty("Tag", tag);
     dsMain->bind(edit, nameColumn);
-    auto *button = new QPushButton(QStringLiteral("..."), pnlMain);
+    auto *button = new QToolButton(pnlMain);
+    button->setText(QStringLiteral("..."));
     button->setObjectName(buttonName);
     button->setProperty("Tag", tag);
     addLabelled(row, half, label, edit);
-    headerGrid()->addWidget(button, row, half * 3 + 2);
+    headerGrid()->addWidget(button, row, half * 3 + 2, Qt::AlignLeft);
     return edit;
 }
 
