@@ -1,0 +1,90 @@
+#pragma once
+#include "documents/engine/BillPosting.h"
+#include "documents/engine/RedCopy.h"
+
+#include <QString>
+
+// One side of the trade documents: purchase (suppliers, payables, payments,
+// stock in) or sales (clients, receivables, receipts, stock out). The twin
+// documents of both sides are one class each over this table; everything in
+// which the twins differ is a column of the side's row: table and column
+// names, bill types, the posting routines and their flags, and every text,
+// exactly as the window shows or stores it (double and trailing blanks,
+// missing stops and odd spellings included). A behaviour that differs
+// between the sides is a column too, never a test of which side it is.
+//
+// Names are written here only and reach SQL through sqlName; nothing of a
+// row comes from input.
+struct TradeSide {
+    // A posting routine of BillPosting that differs by side.
+    using PayRoutine = void (BillPosting::*)(const QString &orderNo, int intType, int isQingKuan, int isUnCheck,
+                                             int blnAddFlag, int blnGetJHPay, const QString &checkMan) const;
+    using BalanceRoutine = void (BillPosting::*)(const QString &partnerNo, int field, double amount,
+                                                 bool add) const;
+    using InsertStock = void (BillPosting::*)(const QString &sourceWindow, const QString &sourceNo,
+                                              const QString &newNo, const QString &memo) const;
+    using InsertStockLines = void (BillPosting::*)(const QString &sourceWindow, const QString &sourceNo,
+                                                   const QString &newNo) const;
+    using InsertPay = void (BillPosting::*)(const QString &sourceWindow, const QString &sourceNo,
+                                            const QString &payNo, const QString &memo, int payType,
+                                            bool positive) const;
+    using InsertPayLine = void (BillPosting::*)(const QString &sourceWindow, const QString &sourceNo,
+                                                const QString &payNo, const QString &settledNo,
+                                                const QString &memo, bool positive) const;
+    using StockPaid = void (BillPosting::*)(const QString &orderNo, double payAmount, double adjustAmount) const;
+
+    // ---- The order (purchase order / sales order) ----------------------
+    QString OrderWindow;     // BillCatalogue class: "TfrmBuyOrder"
+    QString OrderTable;      // "JHOrder"
+    QString OrderLinesTable; // "JHOrderDetail"
+    QString AmountColumn;    // the amount before tax: "BuyAmount" / "SaleAmount"
+    QString MovedQtyColumn;  // the quantity received or delivered: "InStoreQty" / "OutStoreQty"
+    QString StockLinkColumn; // the generated stock bill: "CKJHCheckOrderNO"
+    QString PayLinkColumn;   // the generated payment or receipt: "JHPayOrderNO"
+
+    // ---- Generated bills -----------------------------------------------
+    QString StockTable;      // "CKJHCheck"
+    QString StockBillType;   // JBBill type of the generated stock bill
+    QString PayTable;        // "JHPay" / "XSReceive"
+    QString PayBillType;     // JBBill type of the generated payment or receipt
+    InsertStock InsertStockBill = nullptr;           // InsertCKJHCheck / InsertCKXSCheck
+    InsertStockLines InsertStockBillLines = nullptr; // …Detail
+    InsertPay InsertPayBill = nullptr;               // InsertJHPay / InsertXSReceive
+    InsertPayLine InsertPayBillLine = nullptr;       // …Detail
+    StockPaid AddStockPaid = nullptr;                // UpdateCKJHCheckPaid / UpdateCKXSCheckPaid
+
+    // ---- Partner, money and stock ---------------------------------------
+    QString PartnerColumn;                   // "SupplierNo" / "ClientNo"
+    PayRoutine UpdatePay = nullptr;          // UpdateJHPay / UpdateXSPay
+    BalanceRoutine UpdateBalance = nullptr;  // UpdateSupplierBalance / UpdateClientBalance
+    bool MoneyIn = false;   // the side's money enters the account (sales) or leaves it (purchase)
+    int StockInOutFlag = 0; // direction of the order's stock bill: 0 into stock, 1 out of it
+    int ChangCPrice = 0;    // 1: the stock bill moves the cost price (purchase receiving)
+    int JXFlag = 0;         // stock movement kind: 0 purchase stock-in, 2 sales stock-out
+    bool RedStockWithCost = false; // the reversal's stock posting moves the cost price
+
+    // What the order's reversal copy stores negated and as 0.
+    TRedCopyColumns OrderRedCopy;
+
+    // ---- Texts of the order ---------------------------------------------
+    QString EmptyAuditRefusal;   // "The empty bill can not be audited!"
+    QString AuditedRefusal;      // "The bill  has  audited,it can not be audited again!"
+    QString MovedLinesRefusal;   // anti-audit of settlement 0 with received (delivered) lines
+    QString NotAuditedRefusal;   // anti-audit of a bill that is not audited
+    QString ReversedRefusal;     // "The bill has invalied,it can not be invalied again!"
+    QString NotAuditedReversal;  // reversal of a bill that is not audited
+    // Memos of the generated bills: the text, then the order's number and "'".
+    QString StockMemo;           // settlement 1
+    QString AdvanceMemo;         // settlement 2
+    QString StockAndPayMemo;     // settlement 3, the stock bill and the payment (receipt)
+    QString RedStockMemo;        // reversal, settlement 1
+    QString RedAdvanceMemo;      // reversal, settlement 2
+    QString RedStockAndPayMemo;  // reversal, settlement 3
+
+    // The memo of a generated bill: `text`, the number and "'".
+    static QString memo(const QString &text, const QString &orderNo);
+};
+
+// The two rows.
+const TradeSide &PurchaseSide();
+const TradeSide &SalesSide();
