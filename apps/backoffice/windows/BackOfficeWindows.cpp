@@ -4,6 +4,7 @@
 #include "documents/engine/EngineWindows.h"
 #include "documents/stock/StockBills.h"
 #include "masterdata/MasterData.h"
+#include "queries/base/QueryWindow.h"
 
 QStringList RegisterBackOfficeWindows()
 {
@@ -11,5 +12,6 @@ QStringList RegisterBackOfficeWindows()
     added << RegisterMasterDataWindows();
     added << RegisterDocumentEngineWindows();
     added << RegisterStockWindows();
+    added << RegisterQueryWindows();
     return added;
 }

@@ -1,0 +1,99 @@
+#pragma once
+#include "platform/db/Sql.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// The query windows as data: one row per window, read by the one window class
+// TfrmQueryWindow. Every text here that reaches SQL (columns, expressions,
+// fixed conditions) is program text; values typed, picked or read from a row
+// are always bound.
+
+// A control of the quick-search panel.
+struct TQueryField {
+    QString ObjectName; // "dtBeginDate", "suiEdtSupplier"
+    QString Caption;    // caption of its condition in the explanation (HelpKeyword)
+    QString Label;      // the label beside it; Caption when empty
+    QString Column;     // column or expression filtered (Hint)
+    int Operator = 0;   // QuickSearchOperator code (Tag); 31/32 make a date edit
+    int Picker = 0;     // LookupKind (HelpContext); a "......." button beside the edit
+};
+
+// One key condition a summary hands to its list: Expression (program text of
+// the list's SQL) equal to the current row's RowColumn, the value bound.
+struct TQueryDrillKey {
+    QString Expression;
+    QString RowColumn;
+};
+
+// Summary to list.
+struct TQueryDrill {
+    QString Target;                                // the list's module name; empty: no drill
+    QList<TQueryDrillKey> Keys;
+    QStringList CopiedEdits;                       // controls of the same name copied into the list
+    QList<QPair<QString, QString>> FilledEdits;    // list control <- current row's column
+};
+
+// List to document.
+struct TQueryRouting {
+    enum Kind {
+        None,         // no document
+        Fixed,        // Target, bill number from KeyColumn
+        TypeTable,    // Table: trimmed text of TypeColumn -> window
+        NumberPrefix, // Table: JBBill.BillName -> window, by the number's prefix
+        TypeName,     // OpenBillByTypeName with TypeColumn's text
+    };
+    Kind How = None;
+    QString Target;
+    QString KeyColumn = QStringLiteral("OrderNo");
+    QString TypeColumn;
+    QList<QPair<QString, QString>> Table;
+};
+
+// A named parameter of a window whose SQL binds parameters instead of
+// taking a where condition.
+struct TQueryParam {
+    enum Type { Date, Text, Number };
+    QString Name;      // ":BeginDate" without the colon
+    QString Source;    // object name of the control giving the value
+    Type ValueType = Text;
+    bool Trim = false;
+    bool NullWhenEmpty = false; // an unreadable date or empty field binds NULL instead of refusing
+};
+
+struct TQueryOptions {
+    QStringList CostColumns;   // masked without CostPriceView
+    QStringList HiddenActions; // tool-bar actions never shown
+    bool SortingOff = false;   // rows keep the SQL's order; title clicks sort nothing
+    bool MonthPicker = false;
+    bool BillTypeDropDown = false;
+    QStringList ChartColumns;
+    QString DateMessage = QStringLiteral("Please choose the beginning date and ending date!");
+};
+
+struct TQueryRow {
+    QString WindowClass;      // "TfrmQryJHOrderTotal"
+    QString ModuleName;       // the form's Name: rights, templates, XTFCondition, log
+    QString Caption;
+    QString DataNo;           // MDataSQL
+    QString PeriodColumn;     // default period this month on it; empty: no default condition
+    QString PeriodExplain;    // the exact explanation of the default period
+    int ViewFormType = 0;     // 1 summary, 2 list, 0 neither
+    QStringList SumFields;    // label column, then summed columns; empty: no footer
+    QString FixedCondition;   // program text with placeholders; empty: none
+    SqlParams FixedParams;
+    QList<TQueryField> Fields;
+    TQueryDrill Drill;
+    TQueryRouting Routing;
+    QStringList PageOrder;    // result columns the pages are ordered by (ties: the whole row)
+    QList<TQueryParam> Params;
+    TQueryOptions Options;
+};
+
+// Every catalogued window, in menu order.
+const QList<TQueryRow> &QueryCatalogue();
+// The row of a window class or module name (letter case ignored); nullptr
+// when none.
+const TQueryRow *QueryCatalogueRow(const QString &ClassOrModuleName);

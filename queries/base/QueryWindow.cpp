@@ -1,0 +1,154 @@
+#include "queries/base/QueryWindow.h"
+
+#include "common/Messages.h"
+#include "core/routines/DmQel.h"
+#include "core/routines/LoginContext.h"
+#include "core/routines/Prices.h"
+#include "core/windows/WindowRegistry.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
+
+#include <QLineEdit>
+#include <QSqlQuery>
+
+TfrmQueryWindow::TfrmQueryWindow(const TQueryRow &row, QWidget *parent)
+    : TfrmRootReport(row.ModuleName, parent), m_row(row)
+{
+    setWindowTitle(row.Caption);
+    strMDataSQL = row.DataNo;
+    ViewFormType = row.ViewFormType;
+    SumFieldsList = row.SumFields;
+    if (!row.FixedCondition.isEmpty())
+        FixQueryStr = SqlCondition(row.FixedCondition, row.FixedParams);
+    PageOrder = row.PageOrder;
+    CostColumns = row.Options.CostColumns;
+    TitleSorting = !row.Options.SortingOff;
+    for (const TQueryField &f : row.Fields)
+        AddQuickField(f);
+    for (const QString &name : row.Options.HiddenActions)
+        if (QAction *a = action(name))
+            a->setVisible(false);
+}
+
+void TfrmQueryWindow::IniForm()
+{
+    if (!m_row.PeriodColumn.isEmpty()) {
+        // This month of the server's clock.
+        const QDate today = ServerDate();
+        const QDate begin = MonthStart(0, today);
+        const QDate end = MonthEnd(0, today);
+        for (QLineEdit *edit : pnlSimpleQuery->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly)) {
+            const int tag = edit->property("Tag").toInt();
+            if (tag == qsoDateBegin)
+                edit->setText(begin.toString(QStringLiteral("yyyy-MM-dd")));
+            else if (tag == qsoDateEnd)
+                edit->setText(end.toString(QStringLiteral("yyyy-MM-dd")));
+        }
+        Querystr = PeriodCondition(m_row.PeriodColumn, begin, end, m_row.PeriodExplain);
+        QueryExplain = m_row.PeriodExplain;
+    }
+    TfrmRootReport::IniForm();
+}
+
+QString TfrmQueryWindow::RouteTarget() const
+{
+    const TQueryRouting &r = m_row.Routing;
+    switch (r.How) {
+    case TQueryRouting::None:
+    case TQueryRouting::TypeName:
+        return QString();
+    case TQueryRouting::Fixed:
+        return r.Target;
+    case TQueryRouting::TypeTable: {
+        const QString type = dtsReport->text(r.TypeColumn).trimmed();
+        for (const auto &p : r.Table)
+            if (p.first == type)
+                return p.second;
+        return QString();
+    }
+    case TQueryRouting::NumberPrefix: {
+        QList<QPair<QString, QString>> prefixes;
+        for (const auto &p : r.Table) {
+            QSqlQuery q = sqlExec(DMFM.PADOConnetion1(), QStringLiteral("select PreNo from JBBill where BillName = :b"),
+                                  {{QStringLiteral("b"), p.first}});
+            if (q.next())
+                prefixes.append({q.value(0).toString(), p.second});
+        }
+        return RouteByNumberPrefix(dtsReport->text(r.KeyColumn), LoginContext.OrgDptNo, prefixes);
+    }
+    }
+    return QString();
+}
+
+void TfrmQueryWindow::ShowDrillDown(int viewFormType)
+{
+    TfrmRootReport::ShowDrillDown(viewFormType);
+    if (ReportSQL.isEmpty() || !dtsReport->isActive())
+        return;
+    if (!m_row.Drill.Target.isEmpty()) {
+        // Whatever happens, no hand-over outlives this drill.
+        struct Clear {
+            ~Clear() { TfrmRootReport::ClearDrillHandOver(); }
+        } clear;
+        SqlCondition keys;
+        for (const TQueryDrillKey &k : m_row.Drill.Keys) {
+            // An empty summary hands over an empty key: the list opens empty.
+            const QVariant value = dtsReport->isEmpty() ? QVariant(QString()) : dtsReport->value(k.RowColumn);
+            keys = keys.andWith(SqlCondition(k.Expression + QStringLiteral(" = :dk"), {{QStringLiteral("dk"), value}}));
+        }
+        auto *list = qobject_cast<TfrmRootReport *>(OpenDrillTarget(m_row.Drill.Target));
+        if (!list)
+            return;
+        QStringList copied{QStringLiteral("dtBeginDate"), QStringLiteral("dtEndDate")};
+        copied << m_row.Drill.CopiedEdits;
+        for (const QString &name : copied) {
+            auto *from = pnlSimpleQuery->findChild<QLineEdit *>(name);
+            auto *to = list->pnlSimpleQuery->findChild<QLineEdit *>(name);
+            if (from && to)
+                to->setText(from->text());
+        }
+        for (const auto &f : m_row.Drill.FilledEdits)
+            if (auto *to = list->pnlSimpleQuery->findChild<QLineEdit *>(f.first))
+                to->setText(dtsReport->text(f.second));
+        SetDrillHandOver(Querystr.andWith(keys), QueryExplain);
+        list->QueryClick();
+        return;
+    }
+    if (m_row.Routing.How == TQueryRouting::None || dtsReport->isEmpty())
+        return;
+    const QString orderNo = dtsReport->text(m_row.Routing.KeyColumn);
+    if (orderNo.isEmpty())
+        return;
+    struct Clear {
+        ~Clear() { LoginContext.OpenOrderNo.clear(); }
+    } clear;
+    LoginContext.OpenOrderNo = orderNo;
+    try {
+        if (m_row.Routing.How == TQueryRouting::TypeName)
+            OpenBillByTypeName(dtsReport->text(m_row.Routing.TypeColumn));
+        else
+            OpenDrillTarget(RouteTarget());
+    } catch (const DbError &e) {
+        if (e.connectionLost())
+            throw;
+        ShowError(e.message());
+    }
+}
+
+QStringList RegisterQueryWindows()
+{
+    QStringList added;
+    for (const TQueryRow &row : QueryCatalogue()) {
+        WindowClass cls;
+        cls.className = row.WindowClass;
+        cls.formName = row.ModuleName;
+        cls.caption = row.Caption;
+        cls.kind = WindowKind::MdiChild;
+        cls.mode = WindowOpenMode::Once;
+        const TQueryRow *r = &row;
+        cls.factory = [r](QWidget *owner) -> QWidget * { return new TfrmQueryWindow(*r, owner); };
+        if (WindowRegistry::instance().add(cls))
+            added << row.WindowClass;
+    }
+    return added;
+}
