@@ -109,6 +109,14 @@ const std::map<QString, CatalogueEntry> &catalogue()
         {"SQLCKOtherInOutDetail", {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "Quantity", "CKPrice", "CKAmount"}}},
         {"SQLSelectCKOther", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
         {"SQLSelectCKOtherDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
+        {"SQLQryJHOrderTotal",
+         {{"OrderDate >= current_date and OrderDate < current_date + 1", "OrderNo = 'x'"},
+          {"OrderNo", "OrderDate", "SupplierCode", "SupplierName", "StoreName", "Quantity", "InStoreQty", "BuyAmount",
+           "TaxAmount", "Amount"}}},
+        {"SQLQryJHOrderDetail",
+         {{"OrderDate >= current_date and OrderDate < current_date + 1", "OrderNo = 'x'"},
+          {"OrderNo", "SerialNo", "OrderDate", "SupplierName", "StoreName", "Quantity", "InStoreQty", "BuyAmount",
+           "TaxAmount", "Amount"}}},
     };
     return entries;
 }
@@ -119,6 +127,8 @@ const std::map<QString, QString> &searchWindows()
     static const std::map<QString, QString> windows = {
         {"frmEmployeeInfo", "SQLEmployee"},
         {"frmStoreInfo", "SQLStore"},
+        {"frmQryJHOrderTotal", "SQLQryJHOrderTotal"},
+        {"frmQryJHOrderDetail", "SQLQryJHOrderDetail"},
         {"frmSupplierInfo", "SQLSupplier"},
         {"frmClientInfo", "SQLClient"},
         {"frmClientLevelInfo", "SQLClientLevel"},
