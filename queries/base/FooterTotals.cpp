@@ -39,13 +39,16 @@ std::atomic<quint64> nextConnection{0};
 
 TFooterTotals::TFooterTotals(QObject *parent) : QObject(parent) {}
 
-TFooterTotals::~TFooterTotals()
+TFooterTotals::~TFooterTotals() { stop(); }
+
+void TFooterTotals::stop()
 {
     cancel();
     for (QThread *t : std::as_const(m_threads)) {
         t->wait();
         delete t;
     }
+    m_threads.clear();
 }
 
 void TFooterTotals::cancel()

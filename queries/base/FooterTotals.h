@@ -27,6 +27,9 @@ public:
     // `connectionName` names the shared connection to copy the settings of.
     void start(const QString &connectionName, const QString &sql, const SqlParams &params);
     void cancel();
+    // cancel(), then waits until every worker has ended (its connection
+    // closed), so nothing outlives the window that asked.
+    void stop();
     bool isRunning() const { return bool(m_job); }
     // Waits up to `ms` for the current statement's result to be delivered
     // (events are processed meanwhile); true when nothing is pending.

@@ -638,7 +638,7 @@ void TfrmRootReport::exitClick()
 
 void TfrmRootReport::FormClose()
 {
-    m_totals->cancel();
+    m_totals->stop();
     // Windows drilled from this one close with it, each through its own question.
     for (const QPointer<QWidget> &w : std::as_const(m_drilled)) {
         if (!w)

@@ -64,6 +64,8 @@ protected:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<TfrmRootReport *>(w))
                 w->close();
+        // Closed windows go now, before their database does.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         TfrmRootReport::ClearDrillHandOver();
         LoginContext = TLoginContext();
         shared = QSqlDatabase();
