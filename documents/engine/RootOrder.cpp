@@ -611,7 +611,8 @@ void TfrmRootOrder::storeFooterSums()
 {
     QStringList totals;
     for (int i = 1; i < slstFieldNames.size(); ++i)
-        if (dtsMain->hasField(slstFieldNames.at(i)) && dtsDetail->hasField(slstFieldNames.at(i)))
+        if (dtsMain->hasField(slstFieldNames.at(i)) && dtsDetail->hasField(slstFieldNames.at(i)) &&
+            (slstHeaderSums.isEmpty() || slstHeaderSums.contains(slstFieldNames.at(i), Qt::CaseInsensitive)))
             totals << slstFieldNames.at(i);
     if (totals.isEmpty() || dtsMain->isEmpty())
         return;

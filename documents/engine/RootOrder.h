@@ -50,6 +50,9 @@ public:
     QString strDTableID = QStringLiteral("OrderNo");
     QString strJBBillName;      // bill type for numbering; strMTableName when empty
     QStringList slstFieldNames; // footer: the first shows "Total", the others their sum
+    // Header columns saved as the footer sum of the same line column; empty:
+    // every summed footer column the header has.
+    QStringList slstHeaderSums;
     QString strEmptyLineField = QStringLiteral("GoodsNo"); // lines without it are dropped on saving
     // The refusals of the state checks that audit, anti-audit and reversal
     // run under the bill's lock; a document gives its own wording.

@@ -105,6 +105,7 @@ QList<TStockBillDescriptor> build()
                         QStringLiteral("SQLSelectCKOther"), QStringLiteral("SQLSelectCKOtherDetail")};
         list << d;
     }
+    list << StockKitDescriptors();
     return list;
 }
 
@@ -162,6 +163,11 @@ QString TStockStep::describe() const
     const QString dir = inOutFlag == 0 ? QStringLiteral("in") : QStringLiteral("out");
     switch (kind) {
     case BuildRedCopy: return QStringLiteral("BuildRedCopy");
+    case KitStock: return QStringLiteral("InOutCurrStock(kit %1)").arg(dir);
+    case UpdateCostPrice: return QStringLiteral("UpdateCostPrice(kit %1, CKPrice)").arg(dir);
+    case UpdateCKLose:
+        return QStringLiteral("UpdateCKLose(%1)").arg(inOutFlag == 0 ? QStringLiteral("add")
+                                                                        : QStringLiteral("take back"));
     case UpdateCKStock:
         return QStringLiteral("UpdateCKStock(%1, JXFlag %2, %3)")
             .arg(dir)
@@ -258,7 +264,7 @@ TStockPlan StockPostingPlan(const QString &windowClass, TStockAction action, con
             plan.steps = {redCopy(), postLines(TStockStep::PostLinesStock, direction, false, kPrice, kStoreNo)};
             break;
         }
-    } else {
+    } else if (!StockKitPostingPlan(windowClass, action, plan)) {
         plan.refusal = QStringLiteral("No posting plan for ") + windowClass;
     }
     return plan;
@@ -297,6 +303,9 @@ QString ExecuteStockPlan(const BillPosting &posting, const TStockPlan &plan, con
                 throw;
             }
             break;
+        case TStockStep::KitStock:
+        case TStockStep::UpdateCostPrice:
+        case TStockStep::UpdateCKLose: ExecuteStockKitStep(posting, s, headerTable, target); break;
         }
     }
     return copy;

@@ -27,6 +27,10 @@ struct TStockStep {
         UpdateCKStock,  // the whole stored bill through p_updateckstock
         PostLinesStock, // the stored lines, one server call, the bill's line refusal
         PostMoveLines,  // the same on a transfer's warehouse, refusal without the closing "。"
+        // Assembly, teardown and loss (StockKitFlow.cpp):
+        KitStock,        // the header's kit goods, Quantity, through p_inoutcurrstock; refusal without "。"
+        UpdateCostPrice, // the kit's moving cost price for the header's Quantity at its CKPrice
+        UpdateCKLose,    // the lines' quantities into (inOutFlag 0) or out of (1) CKCurrStore.LoseQty
     };
     Kind kind = UpdateCKStock;
     int inOutFlag = 0; // 0 into stock, 1 out of stock
@@ -78,7 +82,15 @@ struct TStockBillDescriptor {
     BillListDialog listDialog;
 };
 
-// The three descriptors of this library, by window class.
+// The descriptors and plans of the assembly, teardown and loss bills
+// (StockKitFlow.cpp); StockPostingPlan asks them for a bill it does not know.
+QList<TStockBillDescriptor> StockKitDescriptors();
+bool StockKitPostingPlan(const QString &windowClass, TStockAction action, TStockPlan &plan);
+// Runs one step of theirs on bill `target` of `headerTable`.
+void ExecuteStockKitStep(const BillPosting &posting, const TStockStep &step, const QString &headerTable,
+                         const QString &target);
+
+// The descriptors of this library, by window class.
 const QList<TStockBillDescriptor> &StockBillDescriptors();
 const TStockBillDescriptor *StockBillDescriptor(const QString &windowClass);
 // The rows of the stock bills' list dialogs.

@@ -1,4 +1,5 @@
 #include "documents/stock/StockBills.h"
+#include "documents/stock/StockKitBills.h"
 
 #include "common/Messages.h"
 #include "core/framework/DataBinding.h"
@@ -75,6 +76,7 @@ TfrmStockBill::TfrmStockBill(const QString &windowClass, QWidget *parent)
     strJBBillName = row->BillType;
     strModuleCName = m_descriptor.caption;
     slstFieldNames = m_descriptor.footer;
+    slstHeaderSums = m_descriptor.headerSums;
     strMasterSqlEmptyText = m_descriptor.headerDictionaryText;
     strListSqlEmptyText = m_descriptor.linesDictionaryText;
     StateTexts.EmptyAudit = m_descriptor.emptyAudit;
@@ -438,6 +440,7 @@ QStringList RegisterStockWindows()
         if (WindowRegistry::instance().add(std::move(cls)))
             added << name;
     }
+    added << RegisterStockKitWindows();
     added << RegisterBillListWindows(StockBillListDialogs());
     return added;
 }

@@ -117,6 +117,22 @@ const std::map<QString, CatalogueEntry> &catalogue()
          {{"OrderDate >= current_date and OrderDate < current_date + 1", "OrderNo = 'x'"},
           {"OrderNo", "SerialNo", "OrderDate", "SupplierName", "StoreName", "Quantity", "InStoreQty", "BuyAmount",
            "TaxAmount", "Amount"}}},
+        {"SQLCKCombine",
+         {{}, {"OrderNo", "StoreName", "GoodsNo", "GoodsName", "BaseUnit", "Model", "Quantity", "CKPrice", "CKAmount",
+               "CheckFlag", "HasRed"}}},
+        {"SQLCKCombineDetail", {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "BarCode", "Quantity", "CKPrice", "CKAmount"}}},
+        {"SQLSelectCKCombine", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
+        {"SQLSelectCKCombineDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
+        {"SQLCKDepart",
+         {{}, {"OrderNo", "StoreName", "GoodsNo", "GoodsName", "BaseUnit", "Model", "Quantity", "CKPrice", "CKAmount",
+               "CheckFlag", "HasRed"}}},
+        {"SQLCKDepartDetail", {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "BarCode", "Quantity", "CKPrice", "CKAmount"}}},
+        {"SelectSQLCKDepart", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
+        {"SelectSQLCKDepartDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
+        {"SQLCKLose", {{}, {"OrderNo", "StoreName", "DepartmentName", "EmployeeName", "CKAmount", "CheckFlag", "HasRed"}}},
+        {"SQLCKLoseDetail", {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "Quantity", "CKPrice", "CKAmount"}}},
+        {"SelectSQLCKLose", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
+        {"SelectSQLCKLoseDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
     };
     return entries;
 }

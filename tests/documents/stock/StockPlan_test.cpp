@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(StockPostingPlan, EachBillAndActionGivesItsSteps)
 {
     const QVariantMap none;
@@ -36,6 +38,26 @@ TEST(StockPostingPlan, EachBillAndActionGivesItsSteps)
          {"refused: " + StockDirectionRefusal()}},
         {"TfrmCKOtherInOut", TStockAction::Reversal, QVariantMap{{"InOutFlag", QVariant()}},
          {"refused: " + StockDirectionRefusal()}},
+        // Assembly: kits in at their cost, components out; the copy negates both.
+        {"TfrmCKCombine", TStockAction::Audit, none,
+         {"UpdateCostPrice(kit in, CKPrice)", "InOutCurrStock(kit in)", "PostLinesStock(out, no cost, StoreNo)"}},
+        {"TfrmCKCombine", TStockAction::AntiAudit, none,
+         {"UpdateCostPrice(kit out, CKPrice)", "InOutCurrStock(kit out)", "PostLinesStock(in, no cost, StoreNo)"}},
+        {"TfrmCKCombine", TStockAction::Reversal, none,
+         {"BuildRedCopy", "UpdateCostPrice(kit in, CKPrice)", "InOutCurrStock(kit in)",
+          "PostLinesStock(out, no cost, StoreNo)"}},
+        // Teardown: kits out, components in, no cost price.
+        {"TfrmCKDepart", TStockAction::Audit, none, {"InOutCurrStock(kit out)", "PostLinesStock(in, no cost, StoreNo)"}},
+        {"TfrmCKDepart", TStockAction::AntiAudit, none,
+         {"InOutCurrStock(kit in)", "PostLinesStock(out, no cost, StoreNo)"}},
+        {"TfrmCKDepart", TStockAction::Reversal, none,
+         {"BuildRedCopy", "InOutCurrStock(kit out)", "PostLinesStock(in, no cost, StoreNo)"}},
+        // Loss: out of stock and into LoseQty; the reversal takes the loss off.
+        {"TfrmCKLose", TStockAction::Audit, none, {"UpdateCKStock(out, JXFlag 4, audit)", "UpdateCKLose(add)"}},
+        {"TfrmCKLose", TStockAction::AntiAudit, none,
+         {"UpdateCKStock(in, JXFlag 4, anti-audit)", "UpdateCKLose(take back)"}},
+        {"TfrmCKLose", TStockAction::Reversal, none,
+         {"BuildRedCopy", "PostLinesStock(out, no cost, StoreNo)", "UpdateCKLose(add)"}},
         {"TfrmNoSuchBill", TStockAction::Audit, none, {"refused: No posting plan for TfrmNoSuchBill"}},
     };
     for (const Case &c : cases) {
@@ -51,7 +73,8 @@ TEST(StockPostingPlan, DescriptorsAreComplete)
         SCOPED_TRACE(d.windowClass.toStdString());
         EXPECT_FALSE(d.caption.isEmpty());
         EXPECT_FALSE(d.rules.isEmpty());
-        EXPECT_EQ(d.rules.first().text, "Billing date can not be empty!");
+        EXPECT_TRUE(std::any_of(d.rules.cbegin(), d.rules.cend(),
+                                [](const TStockRule &r) { return r.text == "Billing date can not be empty!"; }));
         EXPECT_EQ(d.rules.last().kind, TStockRule::NoLines);
         EXPECT_FALSE(d.listDialog.listKey.isEmpty());
         EXPECT_FALSE(d.emptyAudit.isEmpty());
