@@ -2,8 +2,11 @@
 
 #include "pos/keypads/KeyPanel.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
 
 namespace till {
 
@@ -20,6 +23,26 @@ KeyInputDialog::KeyInputDialog(QWidget *parent) : QDialog(parent)
 
     btnDelete = DialogButton(QStringLiteral("Delete"), QStringLiteral("btnDelete"), this);
     connect(btnDelete, &QPushButton::clicked, this, [this] { PressKey(kDelKey); });
+
+    m_buttons = new QHBoxLayout;
+    m_buttons->addWidget(btnDelete);
+    m_buttons->addStretch();
+    m_layout = new QVBoxLayout(this);
+    m_layout->addWidget(edtInput);
+    m_layout->addWidget(pgKeys, 1);
+    m_layout->addLayout(m_buttons);
+}
+
+QPushButton *KeyInputDialog::AddButton(const QString &caption, const QString &name)
+{
+    QPushButton *b = DialogButton(caption, name, this);
+    m_buttons->addWidget(b);
+    return b;
+}
+
+void KeyInputDialog::AddAbove(QWidget *widget)
+{
+    m_layout->insertWidget(0, widget);
 }
 
 bool KeyInputDialog::PressKey(const QString &key)
@@ -30,6 +53,19 @@ bool KeyInputDialog::PressKey(const QString &key)
     pgKeys->setCapitals(isMax);
     edtInput->setFocus();
     return taken;
+}
+
+void KeyInputDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void KeyInputDialog::FormShow()
+{
+    isMax = false;
+    pgKeys->setCapitals(false);
 }
 
 void KeyInputDialog::SelectInput(const QString &text)

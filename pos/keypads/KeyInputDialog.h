@@ -3,8 +3,10 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace till {
 
@@ -28,12 +30,25 @@ public:
 
     // A key of the panel, or "Del": false when refused.
     bool PressKey(const QString &key);
+    // What showing does (each time the dialog is shown): small letters again;
+    // descendants prepare their edit.
+    virtual void FormShow();
 
 protected:
     // The kind of entry the keys work on.
     virtual InputType KeyInputType() const { return InputType::Text; }
     // Puts `text` into the edit, selected and focused.
     void SelectInput(const QString &text);
+    // A button at the right end of the bottom row, after "Delete".
+    QPushButton *AddButton(const QString &caption, const QString &name);
+    // A control above the edit.
+    void AddAbove(QWidget *widget);
+
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QVBoxLayout *m_layout;
+    QHBoxLayout *m_buttons;
 };
 
 } // namespace till

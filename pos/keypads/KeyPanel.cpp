@@ -108,13 +108,4 @@ void KeyPanel::setCapitals(bool on)
     btnCapsLock->setChecked(on);
 }
 
-QPushButton *KeyPanel::key(const QString &caption) const
-{
-    for (QWidget *page : {currentWidget(), tsAlphabet, tsNumbers})
-        for (QPushButton *b : page->findChildren<QPushButton *>())
-            if (b->text() == caption)
-                return b;
-    return nullptr;
-}
-
 } // namespace till

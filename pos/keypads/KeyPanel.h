@@ -27,9 +27,6 @@ public:
     bool alphabetVisible() const;
     void setCapitals(bool on);
 
-    // The key with this caption on the visible page first; nullptr when none.
-    QPushButton *key(const QString &caption) const;
-
 signals:
     void keyClicked(const QString &key);
 

@@ -4,12 +4,9 @@
 #include "pos/keypads/KeyPanel.h"
 #include "pos/keypads/ScreenKeyboard.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
-#include <QVBoxLayout>
 
 namespace till {
 
@@ -19,19 +16,9 @@ TfrmRootInput::TfrmRootInput(QWidget *parent) : KeyInputDialog(parent)
     lblMsg = new QLabel(this);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
     lblMsg->setBuddy(edtInput);
-    btnOK = DialogButton(QStringLiteral("OK"), QStringLiteral("btnOK"), this);
-    btnCancel = DialogButton(QStringLiteral("Cacel"), QStringLiteral("btnCancel"), this);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnDelete);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblMsg);
-    layout->addWidget(edtInput);
-    layout->addWidget(pgKeys, 1);
-    layout->addLayout(buttons);
+    AddAbove(lblMsg);
+    btnOK = AddButton(QStringLiteral("OK"), QStringLiteral("btnOK"));
+    btnCancel = AddButton(QStringLiteral("Cacel"), QStringLiteral("btnCancel"));
 
     connect(btnOK, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(edtInput, &QLineEdit::returnPressed, this, [this] { Confirm(); });
@@ -39,18 +26,10 @@ TfrmRootInput::TfrmRootInput(QWidget *parent) : KeyInputDialog(parent)
     OpenScreenKeyboardOnDoubleClick(edtInput);
 }
 
-void TfrmRootInput::showEvent(QShowEvent *event)
-{
-    KeyInputDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TfrmRootInput::FormShow()
 {
     blnSave = false;
-    isMax = false;
-    pgKeys->setCapitals(false);
+    KeyInputDialog::FormShow();
     const bool text = KeyInputType() == InputType::Text;
     strResult = text ? QString() : QStringLiteral("0");
     pgKeys->setAlphabetVisible(text);

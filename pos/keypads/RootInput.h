@@ -33,7 +33,7 @@ public:
     QPushButton *btnCancel; // "Cacel"
 
     // What showing does: the fields reset and the edit prepared as above.
-    virtual void FormShow();
+    void FormShow() override;
     // OK: true when the entry was taken and the dialog closed.
     bool Confirm();
 
@@ -44,8 +44,6 @@ protected:
     // A descendant's own test of an entry that passed the type checks; false
     // keeps the dialog open (the descendant has said why).
     virtual bool AcceptInput(const QString &text);
-
-    void showEvent(QShowEvent *event) override;
 };
 
 // The amount the cashier takes over in the cash drawer: a number entry

@@ -2,11 +2,8 @@
 
 #include "pos/keypads/KeyPanel.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
-#include <QVBoxLayout>
 
 namespace till {
 
@@ -14,36 +11,18 @@ TfrmScreenEdit::TfrmScreenEdit(QWidget *parent) : KeyInputDialog(parent)
 {
     setObjectName(QStringLiteral("frmScreenEdit"));
     setWindowTitle(QStringLiteral("Key input"));
-    btnSure = DialogButton(QStringLiteral("Sure"), QStringLiteral("btnSure"), this);
-    btnClose = DialogButton(QStringLiteral("Close"), QStringLiteral("btnClose"), this);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnDelete);
-    buttons->addStretch();
-    buttons->addWidget(btnSure);
-    buttons->addWidget(btnClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(edtInput);
-    layout->addWidget(pgKeys, 1);
-    layout->addLayout(buttons);
+    btnSure = AddButton(QStringLiteral("Sure"), QStringLiteral("btnSure"));
+    btnClose = AddButton(QStringLiteral("Close"), QStringLiteral("btnClose"));
 
     connect(btnSure, &QPushButton::clicked, this, &TfrmScreenEdit::Sure);
     connect(edtInput, &QLineEdit::returnPressed, this, &TfrmScreenEdit::Sure);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TfrmScreenEdit::showEvent(QShowEvent *event)
-{
-    KeyInputDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TfrmScreenEdit::FormShow()
 {
     strEditVal.clear();
-    isMax = false;
-    pgKeys->setCapitals(false);
+    KeyInputDialog::FormShow();
     pgKeys->setCurrentWidget(pgKeys->tsAlphabet);
     SelectInput(QString());
 }

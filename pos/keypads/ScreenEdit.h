@@ -19,11 +19,8 @@ public:
     QPushButton *btnClose; // "Close"
 
     // What showing does: empty text, empty result, small letters.
-    void FormShow();
+    void FormShow() override;
     void Sure();
-
-protected:
-    void showEvent(QShowEvent *event) override;
 };
 
 } // namespace till

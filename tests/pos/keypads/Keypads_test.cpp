@@ -24,7 +24,15 @@ namespace {
 void click(const KeyInputDialog &dlg, const QStringList &keys)
 {
     for (const QString &k : keys) {
-        QPushButton *b = k == QStringLiteral("Delete") ? dlg.btnDelete : dlg.pgKeys->key(k);
+        QString name = QStringLiteral("btnKey") + k;
+        if (k == QStringLiteral("Delete"))
+            name = QStringLiteral("btnDelete");
+        else if (k == QStringLiteral("Caps  Lock"))
+            name = QStringLiteral("btnCapsLock");
+        else if (k == QStringLiteral("."))
+            name = dlg.pgKeys->currentWidget() == dlg.pgKeys->tsAlphabet ? QStringLiteral("btnAlphaDot")
+                                                                          : QStringLiteral("btnNumDot");
+        auto *b = dlg.findChild<QPushButton *>(name);
         ASSERT_NE(b, nullptr) << k.toStdString();
         b->click();
     }

@@ -136,3 +136,27 @@ TEST(KeypadReadability, EveryKeyAndLabelShowsWholeAtBothFontSizes)
         }
     }
 }
+
+// The check itself: a cramped key, a stray button and a label under a key
+// are caught, each by name.
+TEST(KeypadReadability, TheCheckFindsCutTextsStrayControlsAndOverlaps)
+{
+    QWidget window;
+    window.resize(200, 100);
+    auto *cut = new QPushButton(QStringLiteral("Caps  Lock"), &window);
+    cut->setObjectName(QStringLiteral("btnCut"));
+    cut->setGeometry(0, 0, 30, 30);
+    auto *stray = new QPushButton(QStringLiteral("OK"), &window);
+    stray->setObjectName(QStringLiteral("btnStray"));
+    stray->setGeometry(180, 80, 80, 30);
+    auto *under = new QLabel(QStringLiteral("x"), &window);
+    under->setObjectName(QStringLiteral("lblUnder"));
+    under->setGeometry(10, 5, 20, 20);
+    window.show();
+    settle();
+
+    const QString all = faultsOf(&window).join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("btnCut \"Caps  Lock\": text cut off"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("btnStray \"OK\": outside the window"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("lblUnder \"x\" lies under btnCut"))) << all.toStdString();
+}
