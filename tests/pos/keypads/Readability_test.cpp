@@ -2,6 +2,7 @@
 // key and label shows its text whole, inside the window and clear of the
 // others, on both key pages. Set VELTO_SCREENSHOTS to a folder to get a
 // picture of each dialog there for a person to look at.
+#include "ReadabilityCheck.h"
 #include "pos/keypads/KeyPanel.h"
 #include "pos/keypads/RootInput.h"
 #include "pos/keypads/ScreenEdit.h"
@@ -20,73 +21,6 @@
 using namespace till;
 
 namespace {
-
-class FontScale
-{
-public:
-    explicit FontScale(double scale) : m_saved(QApplication::font())
-    {
-        QFont f = m_saved;
-        f.setPointSizeF(m_saved.pointSizeF() * scale);
-        QApplication::setFont(f);
-    }
-    ~FontScale() { QApplication::setFont(m_saved); }
-
-private:
-    QFont m_saved;
-};
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    }
-}
-
-QString nameOf(const QWidget *w)
-{
-    QString text;
-    if (auto *b = qobject_cast<const QAbstractButton *>(w))
-        text = b->text();
-    else if (auto *l = qobject_cast<const QLabel *>(w))
-        text = l->text();
-    return QStringLiteral("%1 \"%2\"").arg(w->objectName(), text);
-}
-
-// What is cramped in the shown controls of `window`, one line each.
-QStringList faultsOf(QWidget *window)
-{
-    QStringList faults;
-    QList<QPair<QWidget *, QRect>> placed;
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        const bool button = qobject_cast<QPushButton *>(w);
-        const bool label = qobject_cast<QLabel *>(w) && !static_cast<QLabel *>(w)->text().isEmpty();
-        const bool edit = qobject_cast<QLineEdit *>(w);
-        if (!(button || label || edit) || !w->isVisibleTo(window))
-            continue;
-        // The text itself, with a little room on each side for a button's
-        // frame (a button's size hint has a minimum width a key need not have).
-        QSize need;
-        if (label)
-            need = w->fontMetrics().size(Qt::TextShowMnemonic, static_cast<QLabel *>(w)->text());
-        else if (button)
-            need = w->fontMetrics().size(Qt::TextShowMnemonic, static_cast<QPushButton *>(w)->text()) + QSize(8, 4);
-        if (!edit && (need.width() > w->width() || need.height() > w->height()))
-            faults << QStringLiteral("%1: text cut off (needs %2x%3, has %4x%5)")
-                          .arg(nameOf(w)).arg(need.width()).arg(need.height()).arg(w->width()).arg(w->height());
-        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
-        if (!window->rect().contains(r))
-            faults << QStringLiteral("%1: outside the window").arg(nameOf(w));
-        for (const auto &[other, rect] : placed) {
-            const QRect overlap = rect.intersected(r);
-            if (overlap.width() > 1 && overlap.height() > 1)
-                faults << QStringLiteral("%1 lies under %2").arg(nameOf(w), nameOf(other));
-        }
-        placed << qMakePair(w, r);
-    }
-    return faults;
-}
 
 struct Opening {
     const char *name;
@@ -128,7 +62,7 @@ TEST(KeypadReadability, EveryKeyAndLabelShowsWholeAtBothFontSizes)
                 dlg->pgKeys->setCurrentWidget(page);
                 settle();
                 const QString where = QStringLiteral("%1/%2 at %3x font").arg(QString::fromLatin1(o.name), page->objectName()).arg(scale);
-                const QStringList faults = faultsOf(dlg.get());
+                const QStringList faults = faultsOf(dlg.get(), ButtonMeasure::Text);
                 EXPECT_TRUE(faults.isEmpty()) << where.toStdString() << ":\n" << faults.join('\n').toStdString();
                 if (!shots.isEmpty())
                     dlg->grab().save(QStringLiteral("%1/%2_%3_%4.png").arg(shots, QString::fromLatin1(o.name), page->objectName()).arg(int(scale * 100)));
@@ -155,7 +89,7 @@ TEST(KeypadReadability, TheCheckFindsCutTextsStrayControlsAndOverlaps)
     window.show();
     settle();
 
-    const QString all = faultsOf(&window).join(QLatin1Char('\n'));
+    const QString all = faultsOf(&window, ButtonMeasure::Text).join(QLatin1Char('\n'));
     EXPECT_TRUE(all.contains(QStringLiteral("btnCut \"Caps  Lock\": text cut off"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("btnStray \"OK\": outside the window"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("lblUnder \"x\" lies under btnCut"))) << all.toStdString();
