@@ -41,6 +41,7 @@ void LocalStore::open(const QString &fileName)
     restrictToOwner(fileName);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
+        m_opened = true;
         // mode=rw: an existing file only, never a new empty one.
         db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toString()
                            + QStringLiteral("?mode=rw"));
@@ -71,6 +72,11 @@ void LocalStore::open(const QString &fileName)
 
 void LocalStore::close()
 {
+    // Only a connection this store opened: the destructor of the process's
+    // store may run after Qt's connection list is gone.
+    if (!m_opened)
+        return;
+    m_opened = false;
     if (QSqlDatabase::contains(connectionName())) {
         QSqlDatabase::database(connectionName(), false).close();
         QSqlDatabase::removeDatabase(connectionName());

@@ -194,6 +194,7 @@ protected:
 
 private:
     QString m_fileName;
+    bool m_opened = false;
 };
 
 // Makes `storeFile` from the template `templateFile` when it does not exist;

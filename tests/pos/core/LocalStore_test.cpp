@@ -3,6 +3,7 @@
 #include "StoreFixture.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
 #include "pos/core/PosContext.h"
 
 #include <QFileInfo>
@@ -174,6 +175,28 @@ TEST_F(ServerToLocal, ACopiedRowKeepsMoneyDatesNullsAndNationalText)
     EXPECT_TRUE(q.value(7).isNull());
     EXPECT_EQ(local->scalar("select GoodsNo from JBGoods where GoodsName = '可口可乐 COLA'").toString(), "000001")
         << "text compares without case";
+}
+
+} // namespace
+
+namespace {
+
+// Server-side counters take the back office's per-table lock inside the
+// caller's transaction and keep it until the commit, so another till or the
+// back office cannot compute the same "largest + 1" meanwhile.
+TEST_F(ServerToLocal, ServerCountersHoldTheTableLockUntilCommit)
+{
+    till::ServerStore server(db().connectionName());
+    QSqlDatabase other = openSecond("till_lock_observer");
+    const QString heldLocks = "select count(*) from pg_locks where locktype = 'advisory' and granted"
+                              " and pid <> pg_backend_pid()";
+    {
+        till::PosStore::Transaction tx(server);
+        EXPECT_EQ(server.NextTableCode("CardNo", "QTCards", 6), "0001");
+        EXPECT_EQ(sqlScalar(other, heldLocks).toInt(), 1);
+        tx.commit();
+    }
+    EXPECT_EQ(sqlScalar(other, heldLocks).toInt(), 0);
 }
 
 } // namespace

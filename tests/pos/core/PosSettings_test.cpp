@@ -70,7 +70,7 @@ TEST_F(PosSettings, AMalformedNumberStopsWithAMessageNamingTheKey)
         {"Options", "PerJFAmount", "1,5"}, {"Options", "PerJFAmount", "inf"},
     };
     for (const auto &c : cases) {
-        SetUp();
+        QFile::remove(PosContext.IniFileName);
         set(c.section, c.key, c.value);
         PosContext.AmountPoint = 42;
         const QString message = till::ReadShopSettings(PosContext.IniFileName);
