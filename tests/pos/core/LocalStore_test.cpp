@@ -5,6 +5,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "pos/core/PosContext.h"
+#include "pos/core/Stores.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -128,6 +129,16 @@ TEST(LocalStore, RejectsDatesThatAreNotIso)
                                    {{"no", "B"}, {"at", QDateTime(QDate(2024, 1, 5), QTime(9, 30))}}));
     EXPECT_EQ(store->scalar("select OrderDate from QTSaleOrder where OrderNo = 'b'").toString().left(19),
               "2024-01-05 09:30:00");
+}
+
+TEST(LocalStore, TheWorkModeChoosesTheStore)
+{
+    till::ResetPosContext();
+    EXPECT_EQ(&till::byMode(), &till::local());
+    till::PosContext.Online = true;
+    EXPECT_EQ(&till::byMode(), &till::Stores::instance().server());
+    EXPECT_TRUE(till::byMode().onServer());
+    till::ResetPosContext();
 }
 
 class ServerToLocal : public PgTest {};

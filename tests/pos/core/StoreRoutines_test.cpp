@@ -94,6 +94,15 @@ TYPED_TEST(StoreRoutines, BillNumbersFollowTheDayAndNeverRepeat)
     EXPECT_EQ(s.scalar("select BillLine from QTBill where BillName = 'SaleOrder'").toInt(), 123457);
 }
 
+TYPED_TEST(StoreRoutines, ServerTimeIsTheServersClockOnlineAndTheTillsOffNet)
+{
+    const QDateTime t = this->store().GetServerTime();
+    if (this->store().onServer())
+        EXPECT_LT(qAbs(t.secsTo(QDateTime::currentDateTime())), 24 * 3600) << "not the injected clock";
+    else
+        EXPECT_EQ(t, this->m_clock.now());
+}
+
 TYPED_TEST(StoreRoutines, AnEmptyBillDateStartsTodayAtOne)
 {
     PosStore &s = this->store();
