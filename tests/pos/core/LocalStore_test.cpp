@@ -199,15 +199,15 @@ TEST_F(ServerToLocal, ServerCountersHoldTheTableLockUntilCommit)
 {
     till::ServerStore server(db().connectionName());
     QSqlDatabase other = openSecond("till_lock_observer");
-    const QString heldLocks = "select count(*) from pg_locks where locktype = 'advisory' and granted"
-                              " and pid <> pg_backend_pid()";
+    const int pid = server.scalar("select pg_backend_pid()").toInt();
+    const QString heldLocks = "select count(*) from pg_locks where locktype = 'advisory' and granted and pid = :pid";
     {
         till::PosStore::Transaction tx(server);
         EXPECT_EQ(server.NextTableCode("CardNo", "QTCards", 6), "0001");
-        EXPECT_EQ(sqlScalar(other, heldLocks).toInt(), 1);
+        EXPECT_EQ(sqlScalar(other, heldLocks, {{"pid", pid}}).toInt(), 1);
         tx.commit();
     }
-    EXPECT_EQ(sqlScalar(other, heldLocks).toInt(), 0);
+    EXPECT_EQ(sqlScalar(other, heldLocks, {{"pid", pid}}).toInt(), 0);
 }
 
 } // namespace
