@@ -10,10 +10,6 @@
 
 namespace {
 
-// First half of the advisory-lock key of the per-table maximum locks; the
-// second half is a hash of the lower-case table name.
-constexpr int TableMaximumLockClass = 0x56544D58; // "VTMX"
-
 // The line of a daily number: 4 digits, or longer lines that take the place of
 // the end of the prefix so that the number has at most 17 characters.
 QString dailyNumber(const QString &preNo, const QDate &day, qint64 line)
@@ -32,14 +28,6 @@ QString runningNumber(const QString &preNo, qint64 counter)
 }
 
 } // namespace
-
-void LockTableMaximum(const QSqlDatabase &db, const QString &TableName)
-{
-    // A statement of its own: the statements after it take their snapshot once
-    // the lock is held and so see what the previous holder committed.
-    sqlExec(db, QStringLiteral("select pg_advisory_xact_lock(%1, hashtext(:t))").arg(TableMaximumLockClass),
-            {{"t", TableName.trimmed().toLower()}});
-}
 
 QString NextBillNumber(const QString &BillName, int Commit, const QSqlDatabase &db, const QDate &today)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/TableLock.h"
 #include "core/routines/DmQel.h"
 
 #include <QDate>
@@ -72,10 +73,4 @@ qint64 MaxFieldValue(const QString &TableName, const QString &FieldName,
 // register write is repeated by the next run.
 void EnsureOrganCode(const QSqlDatabase &registerDb = DMFM.Register(),
                      const QSqlDatabase &accountDb = DMFM.PADOConnetion1());
-
-// Waits for and takes the transaction-level lock that guards the largest
-// values of `TableName` (one lock per table name, whatever its letter case,
-// on the connection's database). Held until the transaction ends; outside a
-// transaction it is released at once and guards nothing.
-void LockTableMaximum(const QSqlDatabase &db, const QString &TableName);
 

@@ -1,0 +1,144 @@
+#include "pos/core/PosStore.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/Sql.h"
+#include "platform/sys/Clock.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+// The SQLite forms of the dual-store routines and the opening of the store.
+
+namespace till {
+
+namespace {
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+void restrictToOwner(const QString &file)
+{
+    if (QFile::exists(file))
+        QFile::setPermissions(file, OwnerOnly);
+}
+} // namespace
+
+LocalStore::LocalStore(const QString &connectionName) : PosStore(connectionName) {}
+
+LocalStore::~LocalStore()
+{
+    close();
+}
+
+void LocalStore::open(const QString &fileName)
+{
+    close();
+    if (!QFileInfo(fileName).isFile())
+        throw LocalStoreError(LocalStoreError::Missing, fileName);
+    m_fileName = fileName;
+    restrictToOwner(fileName);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
+        m_opened = true;
+        // mode=rw: an existing file only, never a new empty one.
+        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toString()
+                           + QStringLiteral("?mode=rw"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open()) {
+            const QString why = db.lastError().text();
+            close();
+            throw LocalStoreError(LocalStoreError::NotAStore, why);
+        }
+    }
+    try {
+        // Reading the header fails on a file that is not an SQLite database.
+        if (scalar(QStringLiteral("pragma application_id")).toInt() != ApplicationId)
+            throw LocalStoreError(LocalStoreError::NotAStore, fileName);
+        exec(QStringLiteral("pragma journal_mode = wal"));
+        exec(QStringLiteral("pragma synchronous = full"));
+    } catch (const DbError &e) {
+        close();
+        throw LocalStoreError(LocalStoreError::NotAStore, e.message());
+    } catch (const LocalStoreError &) {
+        close();
+        throw;
+    }
+    m_fileName = fileName;
+    restrictToOwner(fileName + QStringLiteral("-wal"));
+    restrictToOwner(fileName + QStringLiteral("-shm"));
+}
+
+void LocalStore::close()
+{
+    // Only a connection this store opened: the destructor of the process's
+    // store may run after Qt's connection list is gone.
+    if (!m_opened)
+        return;
+    m_opened = false;
+    if (QSqlDatabase::contains(connectionName())) {
+        QSqlDatabase::database(connectionName(), false).close();
+        QSqlDatabase::removeDatabase(connectionName());
+    }
+}
+
+QString LocalStore::name(const QString &identifier) const
+{
+    if (!isSqlName(identifier))
+        throw DbError(QStringLiteral("Not a table or column name: %1").arg(identifier));
+    return QLatin1Char('"') + identifier + QLatin1Char('"');
+}
+
+QDateTime LocalStore::GetServerTime() const
+{
+    return Clock::current().now();
+}
+
+void LocalStore::beginTransaction() const
+{
+    sqlExec(db(), QStringLiteral("begin immediate"));
+}
+
+QString LocalStore::billNumberSql() const
+{
+    // Days are ISO text, so they compare as text; an empty day restarts too.
+    return QStringLiteral(
+        "update QTBill set"
+        " BillLine = case when coalesce(BillDate, '') = '' or BillDate < :today then 2"
+        "                 else coalesce(BillLine, 1) + 1 end,"
+        " BillDate = case when coalesce(BillDate, '') = '' or BillDate < :today then :today"
+        "                 else BillDate end"
+        " where BillName = :name"
+        " returning PreNo, BillDate, BillLine - 1");
+}
+
+QString LocalStore::maxNumericSql(const QString &field, const QString &table) const
+{
+    // All-digit values only, and short enough for 64 bits.
+    return QStringLiteral("select max(cast(%1 as integer)) as MField from %2"
+                          " where length(%1) between 1 and 18 and %1 not glob '*[^0-9]*'")
+        .arg(field, table);
+}
+
+bool LayOutLocalStore(const QString &templateFile, const QString &storeFile, QString *error)
+{
+    if (QFileInfo::exists(storeFile))
+        return true;
+    QFile in(templateFile);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("The store template %1 cannot be read: %2").arg(templateFile, in.errorString());
+        return false;
+    }
+    QSaveFile out(storeFile);
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(OwnerOnly) || out.write(in.readAll()) < 0
+        || !out.commit()) {
+        if (error)
+            *error = QStringLiteral("The store %1 cannot be written: %2").arg(storeFile, out.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace till
