@@ -989,6 +989,8 @@ bool TfrmRootOrder::runStatusOperation(StatusOp op)
 
 void TfrmRootOrder::bCheckExecute()
 {
+    if (!PrepareCheck())
+        return;
     runStatusOperation(StatusOp::Check);
 }
 

@@ -122,6 +122,10 @@ public:
     // return an error text (empty: go on) or throw; either rolls back the
     // whole operation. Nothing is posted here.
     virtual QString CheckBill(DataSet &header, DataSet &lines);
+    // Runs before the audit's transaction: the questions an audit asks are
+    // answered here, never while the bill is locked. False ends the audit
+    // without a change.
+    virtual bool PrepareCheck() { return true; }
     virtual QString RedBill(DataSet &header, DataSet &lines);
     virtual QString UnCheckBill(DataSet &header, DataSet &lines);
     // The toolbar state machine: 1 add, 2 edit, 3 browse; other values

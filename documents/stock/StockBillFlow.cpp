@@ -106,6 +106,7 @@ QList<TStockBillDescriptor> build()
         list << d;
     }
     list << StockKitDescriptors();
+    list << StocktakingDescriptors();
     return list;
 }
 
@@ -168,6 +169,10 @@ QString TStockStep::describe() const
     case UpdateCKLose:
         return QStringLiteral("UpdateCKLose(%1)").arg(inOutFlag == 0 ? QStringLiteral("add")
                                                                         : QStringLiteral("take back"));
+    case CreateNoCheckGoods: return QStringLiteral("CreateNoCheckGoods");
+    case TotalCountSheets: return QStringLiteral("TotalCountSheets");
+    case SetWholeCheckEndTime:
+        return QStringLiteral("SetWholeCheckEndTime(%1)").arg(isUnCheck == 0 ? QStringLiteral("now") : QStringLiteral("Null"));
     case UpdateCKStock:
         return QStringLiteral("UpdateCKStock(%1, JXFlag %2, %3)")
             .arg(dir)
@@ -264,7 +269,8 @@ TStockPlan StockPostingPlan(const QString &windowClass, TStockAction action, con
             plan.steps = {redCopy(), postLines(TStockStep::PostLinesStock, direction, false, kPrice, kStoreNo)};
             break;
         }
-    } else if (!StockKitPostingPlan(windowClass, action, plan)) {
+    } else if (!StockKitPostingPlan(windowClass, action, plan) &&
+               !StocktakingPostingPlan(windowClass, action, header, plan)) {
         plan.refusal = QStringLiteral("No posting plan for ") + windowClass;
     }
     return plan;
@@ -306,6 +312,9 @@ QString ExecuteStockPlan(const BillPosting &posting, const TStockPlan &plan, con
         case TStockStep::KitStock:
         case TStockStep::UpdateCostPrice:
         case TStockStep::UpdateCKLose: ExecuteStockKitStep(posting, s, headerTable, target); break;
+        case TStockStep::CreateNoCheckGoods:
+        case TStockStep::TotalCountSheets:
+        case TStockStep::SetWholeCheckEndTime: ExecuteStocktakingStep(posting, s, target); break;
         }
     }
     return copy;

@@ -31,6 +31,10 @@ struct TStockStep {
         KitStock,        // the header's kit goods, Quantity, through p_inoutcurrstock; refusal without "。"
         UpdateCostPrice, // the kit's moving cost price for the header's Quantity at its CKPrice
         UpdateCKLose,    // the lines' quantities into (inOutFlag 0) or out of (1) CKCurrStore.LoseQty
+        // Stocktaking (StockTaking.cpp).
+        CreateNoCheckGoods,   // a complete count: zero lines for the warehouse's uncounted goods
+        TotalCountSheets,     // the count sheets' totals written into the check bill's stored lines
+        SetWholeCheckEndTime, // isUnCheck 0 sets EndTime to the server time, 1 clears it
     };
     Kind kind = UpdateCKStock;
     int inOutFlag = 0; // 0 into stock, 1 out of stock
@@ -103,6 +107,14 @@ TStockPlan StockPostingPlan(const QString &windowClass, TStockAction action, con
 
 // The refusal of an other in/out bill whose stored direction is neither in nor out.
 QString StockDirectionRefusal();
+
+// The stocktaking bills' part of the above (StockTaking.cpp): their
+// descriptors, and their plan when `windowClass` is one of them (true).
+QList<TStockBillDescriptor> StocktakingDescriptors();
+bool StocktakingPostingPlan(const QString &windowClass, TStockAction action, const QVariantMap &header,
+                            TStockPlan &plan);
+// Runs one stocktaking step on bill `orderNo` inside the open transaction.
+void ExecuteStocktakingStep(const BillPosting &posting, const TStockStep &step, const QString &orderNo);
 
 // Runs `plan` for bill `orderNo` of `headerTable` inside the open transaction.
 // BuildRedCopy calls `buildCopy`, whose number the later steps post. Throws

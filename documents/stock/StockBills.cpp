@@ -164,6 +164,8 @@ QString TfrmStockBill::runPlan(TStockAction action, DataSet &)
         if (q.next())
             for (int i = 0; i < q.record().count(); ++i)
                 header.insert(q.record().fieldName(i), q.value(i));
+        for (auto it = PlanAnswers.cbegin(); it != PlanAnswers.cend(); ++it)
+            header.insert(it.key(), it.value());
         const TStockPlan plan = StockPostingPlan(m_descriptor.windowClass, action, header);
         ExecuteStockPlan(posting, plan, strMTableName, number,
                          [this] { return BuildRedCopy(m_descriptor.redCopy); });
@@ -441,6 +443,7 @@ QStringList RegisterStockWindows()
             added << name;
     }
     added << RegisterStockKitWindows();
+    added << RegisterStocktakingWindows();
     added << RegisterBillListWindows(StockBillListDialogs());
     return added;
 }

@@ -34,9 +34,11 @@ protected:
                          const QString &editName, const QString &buttonName);
     void addLabelled(int row, int half, const QString &label, QWidget *control);
     QGridLayout *headerGrid() const;
+    QString runPlan(TStockAction action, DataSet &header);
+    // Answers of the pre-audit step; the plan reads them like header columns.
+    QVariantMap PlanAnswers;
 
 private:
-    QString runPlan(TStockAction action, DataSet &header);
     TStockBillDescriptor m_descriptor;
 };
 
@@ -91,5 +93,7 @@ protected:
     void dtsMainAfterOpen() override;
 };
 
+// Registers the stocktaking windows (StockTaking.cpp); the class names added.
+QStringList RegisterStocktakingWindows();
 // Registers the stock bill windows and their list dialogs; the class names added.
 QStringList RegisterStockWindows();

@@ -133,6 +133,24 @@ const std::map<QString, CatalogueEntry> &catalogue()
         {"SQLCKLoseDetail", {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "Quantity", "CKPrice", "CKAmount"}}},
         {"SelectSQLCKLose", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
         {"SelectSQLCKLoseDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
+        // Stocktaking: count bill, whole-warehouse check bill, count sheets.
+        {"SQLCKCheck", {{}, {"OrderNo", "StoreNo", "StoreName", "BeginTime", "EndTime", "Amount", "CheckFlag"}}},
+        {"SQLCKCheckeDetail",
+         {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "AccountQuantity", "RealQuantity", "Quantity", "UnitRate",
+               "UnitQuantity", "MixUnit", "CKPrice", "CKAmount", "BigUnitQty"}}},
+        {"SQLSelectCKCheck", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
+        {"SQLSelectCKCheckDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
+        {"SQLCKWholeCheck", {{}, {"OrderNo", "StoreNo", "StoreName", "BeginTime", "EndTime", "Amount", "CheckFlag"}}},
+        {"SQLCKWholeCheckDetail",
+         {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "GoodsName", "BarCode", "Model", "BaseUnit", "SmallUnit",
+               "BigUnit", "BigUnitQty", "ProduceArea", "ProduceName", "AccountQuantity", "RealQuantity", "Quantity",
+               "CKPrice", "CKAmount"}}},
+        {"SQLSelectCKWholeCheck", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
+        {"SQLSelectCKWholeCheckDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
+        {"SQLCKSaveCheck", {{}, {"OrderNo", "WholeOrderNo", "StoreNo", "StoreName", "CheckFlag"}}},
+        {"SQLCKSaveCheckDetail", {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "Quantity"}}},
+        {"SQLSelectCKSaveCheck", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
+        {"SQLSelectCKSaveCheckDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
     };
     return entries;
 }
