@@ -68,13 +68,16 @@ GO
 --
 -- IntType 0, OrderNo a stock bill (CKJHCheck / CKXSCheck):
 --   IsQingKuan 0: the partner's NeedPay / NeedRecive moves by the Amount.
---   IsQingKuan 1, IsUnCheck 0 (paid at audit): instead the settling payment
---     (receipt) PayOrderNo is written, audited by CheckMan: BillOrderNo the
---     stock bill, one line collating it (TableType 1); the stock bill links
---     it in JHPayOrderNo / XSReceiveOrderNo, its PayAmount rises by the
---     amount and the account RePayType moves.
+--   IsQingKuan 1, IsUnCheck 0 (paid at audit): the due amount moves by the
+--     Amount and the settling payment (receipt) PayOrderNo of the amount paid
+--     (PatchAmount, signed like the Amount) is written, audited by CheckMan:
+--     BillOrderNo the stock bill, one line collating it (TableType 1); the
+--     stock bill links it in JHPayOrderNo / XSReceiveOrderNo, its PayAmount
+--     rises by the payment, the account RePayType and the due amount move by
+--     it, so only an unpaid rest stays owed.
 --   IsQingKuan 1, IsUnCheck 1: the linked settling bill is taken back:
---     PayAmount and account by its amount, the bill deleted, the link emptied.
+--     PayAmount, account and due amount by its amount, the due amount by the
+--     Amount, the bill deleted, the link emptied.
 --   IsUnCheck 0 with a CheckMan stamps the stock bill audited, 1 clears the
 --   stamp.
 -- IntType 1, OrderNo an advance payment (receipt): the account and the
@@ -103,6 +106,7 @@ declare
     vKind       integer;
     vLink       citext;
     vPaid       numeric;
+    vPatch      numeric;
     vRows       integer;
 begin
     if pSide = 'JH' then
@@ -127,9 +131,10 @@ begin
     vSign := case pAddFlag when 1 then 1 else -1 end;
 
     if pIntType = 0 then
-        execute format('select coalesce(b.Amount, 0), b.%1$I, b.RePayType, b.InOutTypeNo, b.%2$I'
-                       ' from %3$I b where b.OrderNo = $1 for update', vPartnerCol, vLinkCol, vBill)
-           into vAmount, vPartner, vAccount, vKind, vLink
+        execute format('select coalesce(b.Amount, 0), b.%1$I, b.RePayType, b.InOutTypeNo, b.%2$I,'
+                       ' coalesce(b.PatchAmount, 0) from %3$I b where b.OrderNo = $1 for update',
+                       vPartnerCol, vLinkCol, vBill)
+           into vAmount, vPartner, vAccount, vKind, vLink, vPatch
           using pOrderNo;
         get diagnostics vRows = row_count;
         if vRows = 0 then
@@ -145,16 +150,22 @@ begin
             if coalesce(vLink, '') <> '' then
                 raise exception 'stock bill % is settled by % already', pOrderNo, vLink using errcode = '55000';
             end if;
-            vPaid := vSign * vAmount;
-            -- The same payment (receipt) an order settled at once generates.
+            -- The bill is owed in full; the settling payment (receipt) of
+            -- the amount paid at audit (PatchAmount) settles it, so only an
+            -- unpaid rest stays owed.
+            vPaid := vSign * vPatch;
             perform p_insertgeneratedpay(pSide, vBill, pOrderNo, pPayOrderNo,
                                          (vMemoHead || coalesce('(' || vKindNames[vKind] || ')', '')
                                              || ' ''' || pOrderNo || '''')::citext,
                                          1::smallint, pAddFlag = 1, pCheckMan);
             perform p_insertgeneratedpayline(pSide, vBill, pOrderNo, pPayOrderNo, pOrderNo, ''::citext, pAddFlag = 1);
+            execute format('update %I p set Amount = $1 where p.OrderNo = $2', vPay) using vPaid, pPayOrderNo;
+            execute format('update %I l set NowCollated = $1, Amount = $1 where l.OrderNo = $2', vPayLines)
+              using vPaid, pPayOrderNo;
             execute format('update %1$I b set PayAmount = coalesce(b.PayAmount, 0) + $1, %2$I = $2'
                            ' where b.OrderNo = $3', vBill, vLinkCol)
               using vPaid, pPayOrderNo, pOrderNo;
+            perform p_addpartnerbalance(pSide, vPartner, 0::smallint, vSign * vAmount - vPaid);
             perform p_addaccountamount(vAccount, vMoney * vPaid);
         else
             execute format('select coalesce(p.Amount, 0) from %I p where p.OrderNo = $1 and p.BillOrderNo = $2'
@@ -170,6 +181,7 @@ begin
             execute format('update %1$I b set PayAmount = coalesce(b.PayAmount, 0) - $1, %2$I = '''''
                            ' where b.OrderNo = $2', vBill, vLinkCol)
               using vPaid, pOrderNo;
+            perform p_addpartnerbalance(pSide, vPartner, 0::smallint, vSign * vAmount + vPaid);
             perform p_addaccountamount(vAccount, -vMoney * vPaid);
         end if;
 

@@ -124,13 +124,15 @@ void BillPosting::UpdateLastBuyPrice(const QString &linesTable, const QString &o
 {
     requireTransaction();
     // Where a goods has several lines, the last line's price stands, as if
-    // the lines were written one after the other.
+    // the lines were written one after the other. A later purchase already
+    // recorded stays.
     sqlCommand(m_db,
                QStringLiteral("update JBGoods g set LastBuyDate = :date, LastBuyPrice = l.Price"
                               " from (select distinct on (d.GoodsNo) d.GoodsNo, d.Price from %1 d"
                               " where d.OrderNo = :no and d.GoodsNo is not null"
                               " order by d.GoodsNo, d.SerialNo desc) l"
-                              " where g.GoodsNo = l.GoodsNo")
+                              " where g.GoodsNo = l.GoodsNo"
+                              " and (g.LastBuyDate is null or cast(g.LastBuyDate as date) <= :date)")
                    .arg(sqlName(linesTable)),
                {{QStringLiteral("date"), date}, {QStringLiteral("no"), orderNo}});
 }

@@ -72,7 +72,8 @@ public:
                         const QString &priceColumn = QStringLiteral("Price"),
                         const QString &storeColumn = QStringLiteral("StoreNo")) const;
     // Every goods of the stored lines of bill `orderNo` in `linesTable`
-    // gets LastBuyDate := date and LastBuyPrice := the line's Price.
+    // gets LastBuyDate := date and LastBuyPrice := the line's Price, unless
+    // its LastBuyDate is later than that date (a later purchase stays).
     void UpdateLastBuyPrice(const QString &linesTable, const QString &orderNo, const QDate &date) const;
 
     // Order progress: for every stored line of bill `orderNo` in

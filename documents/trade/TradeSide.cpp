@@ -59,6 +59,61 @@ TradeSide purchase()
     s.RedAdvanceMemo = QStringLiteral("The bill is generated from the Advance payment  of invalided Purchase Order'");
     s.RedStockAndPayMemo =
         QStringLiteral("The bill is generated from the Stock-in  and Paid  of invalided Purchase Order'");
+
+    // ---- The purchase stock bill ----
+    s.StockWindow = QStringLiteral("TfrmCKJHOrder");
+    s.StockModule = QStringLiteral("frmCKJHOrder");
+    s.StockLinesTable = QStringLiteral("CKJHCheckDetail");
+    s.StockPayLinesTable = QStringLiteral("JHPayDetail");
+    s.StockReturnOrderTable = QStringLiteral("JHReOrder");
+    s.StockPartnerName = QStringLiteral("SupplierName");
+    s.StockPartnerTag = 1;
+    s.StockReturnJXFlag = 1;
+    s.StockLastBuyPrice = true;
+    s.StockKindNames = {QStringLiteral("Purchase receiving"), QStringLiteral("Purchase return")};
+    s.StockRedCopy.NegatedHeader = {QStringLiteral("Amount"), QStringLiteral("CKAmount"), QStringLiteral("PayAmount"),
+                                    QStringLiteral("AdjustAmount")};
+    s.StockRedCopy.NegatedLines = {QStringLiteral("Quantity"), QStringLiteral("Amount"), QStringLiteral("TaxAmount"),
+                                   QStringLiteral("BuyAmount"), QStringLiteral("CKAmount")};
+    s.StockRedCopy.MemoPrefix = QStringLiteral("Invalided bill [");
+    s.StockRedPayMemos = {
+        QStringLiteral("The bill is generated from the Paid  of invalided Purchase Bill(Purchase receiving) '"),
+        QStringLiteral("The bill is generated from the Paid  of invalided Purchase Bill(Purchase return) '")};
+    s.StockEmptyAudit = QStringLiteral("The empty bill can not be audited!");
+    s.StockKindRefusal = QStringLiteral("Please choose the Purchase Type!");
+    s.StockSourceFinished =
+        QStringLiteral("The purchase order quoted in this bill is completed, and can't re-enter stocks");
+    s.StockSourceStopped = QStringLiteral("The purchase order quoted in this bill is stopped, and can't re-enter stocks");
+    s.StockAudited = QStringLiteral("The bill  has  audited,it can not be audited again!");
+    s.StockPaidRefusal = QStringLiteral("The Bill has paid, unable to anti-audit!");
+    s.StockNotAudited = QStringLiteral("The bill  has not  audited,, unable to anti-audit!");
+    s.StockGeneratedRefusal = QStringLiteral("The bill is generated from the Purchase Order,unable to anti-audit!");
+    s.StockReversed = QStringLiteral("The bill has invalied,it can not be invalied again!");
+    s.StockNotAuditedReversal = QStringLiteral("The bill has not been audited,it can not be invalied!");
+    s.StockCaption = QStringLiteral("Purchase Bill");
+    s.StockPartnerLabel = QStringLiteral("Supplier");
+    s.StockKindLabel = QStringLiteral("Purchase Type");
+    s.StockAccountLabel = QStringLiteral("Payment account");
+    s.StockPatchLabel = QStringLiteral("Payment amount");
+    s.StockPaidLabel = QStringLiteral("Total payment");
+    s.StockListClass = QStringLiteral("TfrmSelectCKJHOrder");
+    s.StockListCaption = QStringLiteral("Select Purchase Bill");
+    s.StockListKey = QStringLiteral("SQLSelectCKJH");
+    s.StockListLinesKey = QStringLiteral("SQLSelectCKJHDetail");
+    s.StockSourceLists = {QStringLiteral("TfrmSelectBOrder"), QStringLiteral("TfrmSelectReBOrder")};
+    s.StockSourceKeys = {QStringLiteral("SQLJHOrder"), QStringLiteral("SQLJHReOrder")};
+    s.StockSourceLinesKeys = {QStringLiteral("SQLJHOrderDetail"), QStringLiteral("SQLJHReOrderDetail")};
+    s.StockSourceMemos = {QStringLiteral("The bill is generated from the  Purchase Order ["),
+                          QStringLiteral("The bill is generated from Purchase Return Order '")};
+    s.StockSourceMemoEnds = {QStringLiteral("]"), QStringLiteral("'")};
+    s.StockSourceCostPrice = {false, true};
+    s.StockNotEditing = QStringLiteral("The bill is not in editor state! You can't choose order!");
+    s.StockChooseKind = QStringLiteral("Please choose the Purchase Type!");
+    s.StockNoDate = QStringLiteral("Billing date can not be empty!");
+    s.StockNoPartner = QStringLiteral("The supplier can not be empty! ");
+    s.StockNoStore = QStringLiteral("The warehouse can not be empty!");
+    s.StockNoLines = QStringLiteral("Bill list can not be empty! ");
+    s.StockNoAccount = QStringLiteral("Please choose the payment account when you pay for the money! ");
     return s;
 }
 

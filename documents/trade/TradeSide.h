@@ -81,6 +81,65 @@ struct TradeSide {
     QString RedAdvanceMemo;      // reversal, settlement 2
     QString RedStockAndPayMemo;  // reversal, settlement 3
 
+    // ---- The stock bill (purchase stock bill / sales stock bill) ---------
+    // Kind 1 (receiving / delivery) moves stock in StockInOutFlag's
+    // direction and raises the due amount; kind 2 (return) the other way.
+    QString StockWindow;           // BillCatalogue class: "TfrmCKJHOrder"
+    QString StockModule;           // module (form) name: "frmCKJHOrder"
+    QString StockLinesTable;       // "CKJHCheckDetail"
+    QString StockPayLinesTable;    // lines of the settling payment: "JHPayDetail"
+    QString StockReturnOrderTable; // source of a return: "JHReOrder"
+    QString StockPartnerName;      // header name column of the partner: "SupplierName"
+    int StockPartnerTag = 1;       // picker Tag of the partner
+    int StockReturnJXFlag = 1;     // JXFlag of the return kind's movement: 1 / 3
+    bool StockLastBuyPrice = false; // the reversal writes the goods' last purchase price
+    // The kind box's items, InOutTypeNo 1 and 2.
+    QStringList StockKindNames;    // "Purchase receiving", "Purchase return"
+    // The reversal copy: negated columns and memo.
+    TRedCopyColumns StockRedCopy;
+    // Memo of the reversal's payment (receipt), per kind: the text, the
+    // reversed number and "'".
+    QStringList StockRedPayMemos;
+    // Refusals of the audit, anti-audit and reversal, in the window's order.
+    QString StockEmptyAudit;       // "The empty bill can not be audited!"
+    QString StockKindRefusal;      // a kind that is neither 1 nor 2
+    QString StockSourceFinished;   // the source order is completed
+    QString StockSourceStopped;    // the source order is stopped
+    QString StockAudited;          // "The bill  has  audited,it can not be audited again!"
+    QString StockPaidRefusal;      // anti-audit of a bill paid or adjusted
+    QString StockNotAudited;       // anti-audit of a bill not audited
+    QString StockGeneratedRefusal; // anti-audit of a bill an order generated
+    QString StockReversed;         // "The bill has invalied,it can not be invalied again!"
+    QString StockNotAuditedReversal; // reversal of a bill not audited
+    // The window.
+    QString StockCaption;          // "Purchase Bill"
+    QString StockPartnerLabel;     // "Supplier"
+    QString StockKindLabel;        // "Purchase Type"
+    QString StockAccountLabel;     // "Payment account"
+    QString StockPatchLabel;       // "Payment amount"
+    QString StockPaidLabel;        // "Total payment"
+    QString StockListClass;        // "TfrmSelectCKJHOrder"
+    QString StockListCaption;      // "Select Purchase Bill"
+    QString StockListKey;          // "SQLSelectCKJH"
+    QString StockListLinesKey;     // "SQLSelectCKJHDetail"
+    // Filling from a source: per kind the list dialog, the header and lines
+    // keys, the memo (text, number, closing) and whether CKPrice is the
+    // goods' cost price (else the source line's Price).
+    QStringList StockSourceLists;      // "TfrmSelectBOrder", "TfrmSelectReBOrder"
+    QStringList StockSourceKeys;       // "SQLJHOrder", "SQLJHReOrder"
+    QStringList StockSourceLinesKeys;  // "SQLJHOrderDetail", "SQLJHReOrderDetail"
+    QStringList StockSourceMemos;      // "The bill is generated from the  Purchase Order [", …
+    QStringList StockSourceMemoEnds;   // "]", "'"
+    QList<bool> StockSourceCostPrice;  // false, true
+    QString StockNotEditing;       // source chosen while not adding
+    QString StockChooseKind;       // "Please choose the Purchase Type!"
+    // ValidateBill, in its order.
+    QString StockNoDate;           // "Billing date can not be empty!"
+    QString StockNoPartner;        // "The supplier can not be empty! "
+    QString StockNoStore;          // "The warehouse can not be empty!"
+    QString StockNoLines;          // "Bill list can not be empty! "
+    QString StockNoAccount;        // "Please choose the payment account when you pay for the money! "
+
     // The memo of a generated bill: `text`, the number and "'".
     static QString memo(const QString &text, const QString &orderNo);
 };

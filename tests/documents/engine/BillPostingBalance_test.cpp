@@ -146,20 +146,28 @@ TEST_F(BillPostingBalanceTest, PaidAtAuditWritesTheSettlingBillAndTheAntiAuditTa
     struct Case {
         const char *what;
         int kind, addFlag;
-        double paid; // the settling bill's amount
+        double patch; // PatchAmount, the amount paid at audit
+        double paid;  // the settling bill's amount
+        double due;   // the unpaid rest the due amount moves by
         const char *memo;
     } cases[] = {
-        {"receiving", 1, 1, 250,
+        {"receiving", 1, 1, 250, 250, 0,
          "The bill is generated from the Paid  of Purchase Bill(Purchase receiving) 'B1'"},
-        {"return", 2, 0, -250, "The bill is generated from the Paid  of Purchase Bill(Purchase return) 'B1'"},
+        {"return", 2, 0, 250, -250, 0,
+         "The bill is generated from the Paid  of Purchase Bill(Purchase return) 'B1'"},
+        {"receiving, partly paid", 1, 1, 100, 100, 150,
+         "The bill is generated from the Paid  of Purchase Bill(Purchase receiving) 'B1'"},
+        {"return, partly paid", 2, 0, 100, -100, -150,
+         "The bill is generated from the Paid  of Purchase Bill(Purchase return) 'B1'"},
     };
     for (const Side &s : sides)
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(s.what) + ": " + c.what);
             sqlExec(db(),
-                    QStringLiteral("update %1 set InOutTypeNo = :k, CheckFlag = 0 where OrderNo = 'B1'")
+                    QStringLiteral("update %1 set InOutTypeNo = :k, PatchAmount = :patch, CheckFlag = 0"
+                                   " where OrderNo = 'B1'")
                         .arg(q(s.stockBills)),
-                    {{"k", c.kind}});
+                    {{"k", c.kind}, {"patch", c.patch}});
             const Balances before = balances(s);
             committed([&](const BillPosting &p) { (p.*s.pay)("B1", 0, 1, 0, c.addFlag, 0, "Ann"); });
 
@@ -198,7 +206,7 @@ TEST_F(BillPostingBalanceTest, PaidAtAuditWritesTheSettlingBillAndTheAntiAuditTa
                                  .arg(q(s.payLines), payNo)),
                 QStringList{QStringLiteral("1|B1|1|%1|0|%1").arg(c.paid)});
             const Balances audited = balances(s);
-            EXPECT_DOUBLE_EQ(audited.due, before.due); // settled instead of owed
+            EXPECT_DOUBLE_EQ(audited.due - before.due, c.due); // settled instead of owed
             EXPECT_DOUBLE_EQ(audited.paid - before.paid, c.paid);
             EXPECT_DOUBLE_EQ(audited.account - before.account, s.money * c.paid);
             EXPECT_EQ(stamp(s), "1|Ann|false");
