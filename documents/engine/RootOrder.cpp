@@ -908,7 +908,10 @@ bool TfrmRootOrder::runStatusOperation(StatusOp op)
             const int i = row.record().indexOf(QLatin1String(name));
             return i >= 0 && row.value(i).toInt() == 1;
         };
-        if (number.isEmpty() || !row.next())
+        const bool found = !number.isEmpty() && row.next();
+        if (bOwnStateChecks) {
+            // The hook refuses in its own order and words.
+        } else if (!found)
             error = op == StatusOp::Check ? StateTexts.EmptyAudit : QStringLiteral("The bill does not exist!");
         else if (op == StatusOp::Check && flag("checkflag"))
             error = StateTexts.Audited;

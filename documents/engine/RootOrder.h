@@ -63,6 +63,9 @@ public:
         QString RedNotAudited = QStringLiteral("The bill has not been audited,it can not be invalied!");
         QString Reversed = QStringLiteral("The bill has invalied,it can not be invalied again!");
     } StateTexts;
+    // The document's hooks make the state checks themselves, in their own
+    // order and words (still under the bill's lock); the base checks none.
+    bool bOwnStateChecks = false;
     // The refusals of a save whose header or lines query gives no insert.
     QString strMasterSqlEmptyText = QStringLiteral("The master sql sentence is empty!");
     QString strListSqlEmptyText = QStringLiteral("The list sql sentence is empty!");

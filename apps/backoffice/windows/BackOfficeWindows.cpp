@@ -3,6 +3,7 @@
 #include "core/shell/Main.h"
 #include "documents/engine/EngineWindows.h"
 #include "documents/stock/StockBills.h"
+#include "documents/trade/StockBillWindow.h"
 #include "masterdata/MasterData.h"
 #include "queries/base/QueryWindow.h"
 
@@ -12,6 +13,7 @@ QStringList RegisterBackOfficeWindows()
     added << RegisterMasterDataWindows();
     added << RegisterDocumentEngineWindows();
     added << RegisterStockWindows();
+    added << RegisterTradeStockWindows();
     added << RegisterQueryWindows();
     return added;
 }
