@@ -252,6 +252,8 @@ protected:
         login("001", "Administrator");
 
         sqlExec(db(), "insert into JBUser (UserNo, UserCode, UserName, SystemFlag) values ('101', 'buyer', 'Buyer', 0)");
+        // The windows' own module rows, under numbers the rights below name.
+        sqlExec(db(), "delete from XTModule where ModuleNo in ('frmBuyOrder', 'frmCKJHOrder')");
         sqlExec(db(), "insert into XTModule (ModuleId, ModuleNo, ModuleName, IsMain) values"
                       " (1, 'frmBuyOrder', 'Purchase Order', 1), (2, 'frmCKJHOrder', 'Purchase Bill', 1)");
         sqlExec(db(), "insert into XTOPRight (UserNo, ModuleID, RightTypeNo) select '101', m, r"
