@@ -2,6 +2,9 @@
 
 #include "queries/base/QuickSearch.h"
 
+#include <QDateTime>
+#include <QLocale>
+
 namespace
 {
 TQueryField date(const char *name, const char *caption, int op)
@@ -76,4 +79,43 @@ const TQueryRow *QueryCatalogueRow(const QString &ClassOrModuleName)
             || r.ModuleName.compare(ClassOrModuleName, Qt::CaseInsensitive) == 0)
             return &r;
     return nullptr;
+}
+
+TQueryParamValues ReadQueryParams(const TQueryRow &row, const std::function<QString(const QString &)> &textOf)
+{
+    TQueryParamValues r;
+    for (const TQueryParam &p : row.Params) {
+        const QString typed = textOf(p.Source);
+        const QString text = p.Trim || p.ValueType != TQueryParam::Text ? typed.trimmed() : typed;
+        QVariant value;
+        switch (p.ValueType) {
+        case TQueryParam::Date: {
+            const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+            if (d.isValid())
+                value = QDateTime(d, QTime(0, 0));
+            else if (p.NullWhenEmpty)
+                value = QVariant(QMetaType(QMetaType::QDateTime));
+            else
+                return {{}, row.Options.DateMessage};
+            break;
+        }
+        case TQueryParam::Number: {
+            if (text.isEmpty()) {
+                value = QVariant(QMetaType(QMetaType::Double));
+                break;
+            }
+            bool ok = false;
+            const double n = QLocale::c().toDouble(text, &ok);
+            if (!ok)
+                return {{}, QStringLiteral("\"%1\" is not a number").arg(text)};
+            value = n;
+            break;
+        }
+        case TQueryParam::Text:
+            value = text.isEmpty() && p.NullWhenEmpty ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+            break;
+        }
+        r.Values.append({p.Name, value});
+    }
+    return r;
 }

@@ -2,6 +2,7 @@
 #include "platform/db/Sql.h"
 
 #include <QList>
+#include <functional>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -60,7 +61,21 @@ struct TQueryParam {
     QString Source;    // object name of the control giving the value
     Type ValueType = Text;
     bool Trim = false;
-    bool NullWhenEmpty = false; // an unreadable date or empty field binds NULL instead of refusing
+    // A date that does not read or an empty text binds NULL instead of
+    // refusing (dates) or binding the empty text. An empty number always
+    // binds NULL.
+    bool NullWhenEmpty = false;
+};
+
+// A running balance computed by the row's SQL (a window function per partner
+// or account over the SQL's own order of rows, each key's opening row first).
+// The window pages in Key, Order order, so the balance reads down each key's
+// rows; as a value of the row it stays right on every page and after any sort.
+struct TQueryBalance {
+    QString Key;    // partner or account column ("SupplierNo")
+    QString Order;  // the SQL's sequence of the rows within a key
+    QString Column; // the balance column ("EnAmount")
+    bool isEmpty() const { return Column.isEmpty(); }
 };
 
 struct TQueryOptions {
@@ -87,8 +102,9 @@ struct TQueryRow {
     QList<TQueryField> Fields;
     TQueryDrill Drill;
     TQueryRouting Routing;
-    QStringList PageOrder;    // result columns the pages are ordered by (ties: the whole row)
-    QList<TQueryParam> Params;
+    QStringList PageOrder;    // result columns ordering the pages: a unique key of the result
+    QList<TQueryParam> Params; // non-empty: the SQL binds these instead of taking a condition
+    TQueryBalance Balance;
     TQueryOptions Options;
 };
 
@@ -97,3 +113,15 @@ const QList<TQueryRow> &QueryCatalogue();
 // The row of a window class or module name (letter case ignored); nullptr
 // when none.
 const TQueryRow *QueryCatalogueRow(const QString &ClassOrModuleName);
+
+// The values of a row's named parameters, read from the texts of their
+// source controls (`textOf` gives a control's text by object name). Dates
+// read "yyyy-MM-dd" and bind as date-times; texts bind as typed, or trimmed;
+// numbers are read from the trimmed text. A refusal names why nothing may be
+// bound: a date that does not read (the row's DateMessage) or a number field
+// holding no number.
+struct TQueryParamValues {
+    SqlParams Values;
+    QString Refusal;
+};
+TQueryParamValues ReadQueryParams(const TQueryRow &row, const std::function<QString(const QString &)> &textOf);

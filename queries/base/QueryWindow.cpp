@@ -8,7 +8,9 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <stdexcept>
 #include <QSqlQuery>
 
 TfrmQueryWindow::TfrmQueryWindow(const TQueryRow &row, QWidget *parent)
@@ -21,6 +23,11 @@ TfrmQueryWindow::TfrmQueryWindow(const TQueryRow &row, QWidget *parent)
     if (!row.FixedCondition.isEmpty())
         FixQueryStr = SqlCondition(row.FixedCondition, row.FixedParams);
     PageOrder = row.PageOrder;
+    if (!row.Balance.isEmpty())
+        PageOrder = {row.Balance.Key, row.Balance.Order};
+    NamedParameters = !row.Params.isEmpty();
+    for (const TQueryParam &p : row.Params)
+        ParameterValues.append({p.Name, QVariant(QMetaType(QMetaType::QString))});
     CostColumns = row.Options.CostColumns;
     TitleSorting = !row.Options.SortingOff;
     for (const TQueryField &f : row.Fields)
@@ -48,6 +55,42 @@ void TfrmQueryWindow::IniForm()
         QueryExplain = m_row.PeriodExplain;
     }
     TfrmRootReport::IniForm();
+}
+
+bool TfrmQueryWindow::QueryClick()
+{
+    if (!NamedParameters)
+        return TfrmRootReport::QueryClick();
+    struct Clear {
+        ~Clear() { TfrmRootReport::ClearDrillHandOver(); }
+    } clear;
+    const TQueryParamValues values = ReadQueryParams(m_row, [this](const QString &source) {
+        const auto *edit = pnlSimpleQuery->findChild<QLineEdit *>(source);
+        return edit ? edit->text() : QString();
+    });
+    if (!values.Refusal.isEmpty()) {
+        ShowHint(values.Refusal);
+        return false;
+    }
+    if (ReportSQL.isEmpty())
+        return false;
+    QString explain;
+    try {
+        explain = BuildFilterWhere(FillQuickFilter()).explain();
+    } catch (const std::invalid_argument &) {
+        // The panel only explains here; the values bound were read above.
+    }
+    const SqlParams before = ParameterValues;
+    const bool readBefore = ParametersRead;
+    ParameterValues = values.Values;
+    ParametersRead = true;
+    QueryExplain = explain;
+    lblExplain->setText(QueryExplain);
+    if (OpenReport(SqlCondition()))
+        return true;
+    ParameterValues = before;
+    ParametersRead = readBefore;
+    return false;
 }
 
 QString TfrmQueryWindow::RouteTarget() const

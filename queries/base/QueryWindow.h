@@ -15,6 +15,11 @@ public:
     const TQueryRow &Row() const { return m_row; }
 
     void IniForm() override;
+    // A row of named parameters binds them from its panel: a date that does
+    // not read (or a number field holding no number) gives a hint and keeps
+    // the rows; the panel feeds only the explanation; a pending drill-down
+    // hand-over is dropped unused. Other rows search as the base does.
+    bool QueryClick() override;
     // A summary hands its condition and the current row's keys to its list;
     // a list opens the current row's bill in the window its routing names.
     void ShowDrillDown(int ViewFormType) override;

@@ -18,6 +18,7 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -190,6 +191,8 @@ QLineEdit *TfrmRootReport::AddQuickField(const TQueryField &field)
     if (date)
         edit->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
     label->setBuddy(edit);
+    if (field.Picker != lkNone)
+        edit->installEventFilter(this);
     int pos = at;
     quick->insertWidget(pos++, label);
     quick->insertWidget(pos++, edit);
@@ -288,17 +291,30 @@ void TfrmRootReport::SetSumFooter()
 
 bool TfrmRootReport::OpenReport(const SqlCondition &condition)
 {
-    const SqlCondition where = FixQueryStr.andWith(condition);
-    const TModuleSql sql = FormatModuleSql(ReportSQL, where);
+    const SqlCondition where = NamedParameters ? SqlCondition() : FixQueryStr.andWith(condition);
+    TModuleSql sql;
+    if (NamedParameters) {
+        // The stored text takes no condition; before the first valid Search
+        // it runs under one no row meets, for its columns only.
+        QString stored = ReportSQL.trimmed();
+        while (stored.endsWith(QLatin1Char(';')))
+            stored.chop(1);
+        sql.Sql = ParametersRead ? stored : QStringLiteral("select * from (") + stored + QStringLiteral(") q0 where false");
+        sql.Params = ParameterValues;
+    } else {
+        sql = FormatModuleSql(ReportSQL, where);
+    }
     if (sql.isEmpty())
         return false;
-    // Pages in the window's order; the whole row breaks ties, so pages never
-    // overlap or skip rows.
+    // Pages in the window's order, a unique key of the result, so that pages
+    // never overlap or skip rows and an index can serve the first page. Only
+    // a window without one falls back to the whole row.
     const QString text = QStringLiteral("select * from (") + sql.Sql + QStringLiteral(") q");
     QStringList order;
     for (const QString &c : std::as_const(PageOrder))
         order << sqlName(c);
-    order << QStringLiteral("q");
+    if (order.isEmpty())
+        order << QStringLiteral("q");
     m_totals->cancel();
     try {
         dtsReport->openPaged(DMFM.PADOConnetion1(), text, sql.Params, order.join(QStringLiteral(", ")), PageRows);
@@ -440,7 +456,8 @@ QDate TfrmRootReport::ServerDate() const { return GetServerTime().date(); }
 void TfrmRootReport::PresetClick(TDatePreset preset)
 {
     const TDatePresetRange r = DatePresetRange(preset, ServerDate());
-    SetDateRange(!pnlSimpleQuery->isHidden(), r.Explain, r.Begin, r.End);
+    // A window of named parameters takes its dates from the panel's edits only.
+    SetDateRange(NamedParameters || !pnlSimpleQuery->isHidden(), r.Explain, r.Begin, r.End);
 }
 
 void TfrmRootReport::SetDateRange(bool QuickPanelVisible, const QString &Explanation, const QDate &BeginDate,
@@ -566,6 +583,24 @@ void TfrmRootReport::PickClick(int kind)
     for (QLineEdit *edit : findChildren<QLineEdit *>())
         if (edit->property("HelpContext").toInt() == kind)
             edit->setText(picked ? name : QString());
+}
+
+bool TfrmRootReport::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (edit && edit->parent() == pnlSimpleQuery) {
+        const int kind = edit->property("HelpContext").toInt();
+        bool open = event->type() == QEvent::MouseButtonDblClick;
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            open = key == Qt::Key_Return || key == Qt::Key_Enter;
+        }
+        if (open && kind != lkNone) {
+            PickClick(kind);
+            return true;
+        }
+    }
+    return TfrmRootMDI::eventFilter(watched, event);
 }
 
 QString TfrmRootReport::ChooseExportFile()

@@ -55,9 +55,15 @@ public:
     SqlCondition FixQueryStr; // restricts every query of the window
     QStringList SumFieldsList; // "Total" column, then summed columns; empty: no footer
     int ViewFormType = 0;     // 1 summary, 2 list, 0 neither
-    QStringList PageOrder;    // result columns ordering the pages (the whole row breaks ties)
+    QStringList PageOrder;    // result columns ordering the pages, a unique key of the result (empty: the whole row)
     QStringList CostColumns;  // masked without the CostPriceView right
     bool TitleSorting = true; // false: rows keep the SQL's order
+    // A window whose SQL binds named parameters instead of taking a condition:
+    // ParameterValues are bound as they stand. Until the first valid Search
+    // (ParametersRead) the window shows no rows, only the columns.
+    bool NamedParameters = false;
+    SqlParams ParameterValues;
+    bool ParametersRead = false;
 
     // ---- Components.
     DataSet *dtsReport;
@@ -105,7 +111,7 @@ public:
     // "Search": the panel's condition, or a pending drill-down hand-over once.
     // False when the rows could not be read or the panel holds a value that
     // is not a number where one is needed (a hint says so; rows stay).
-    bool QueryClick();
+    virtual bool QueryClick();
     // Re-reads the rows of the condition shown.
     bool RefreshClick();
     void ToggleExplainClick();
@@ -147,6 +153,8 @@ protected:
     // kind); with nothing picked they are emptied.
     virtual void PickClick(int kind);
     void FormClose() override;
+    // Enter or a double-click in an edit with a picker opens the picker.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void totalsArrived(const QVariantList &values, const QString &error);

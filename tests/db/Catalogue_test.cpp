@@ -8,6 +8,7 @@
 #include "platform/db/Sql.h"
 #include "platform/db/SqlCatalog.h"
 #include "platform/db/SqlCondition.h"
+#include "queries/base/QueryCatalogue.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -202,12 +203,15 @@ QStringList lintSearchFields(const QSqlDatabase &db)
         fields.append({q.value(0).toString(), q.value(1).toString()});
     for (const auto &[module, field] : fields) {
         const auto window = searchWindows().find(module);
-        if (window == searchWindows().end()) {
+        // A query window's key comes from its catalogue row.
+        const TQueryRow *queryRow = QueryCatalogueRow(module);
+        if (window == searchWindows().end() && !queryRow) {
             faults << module + ": search fields of a window not in the table of this test";
             continue;
         }
+        const QString dataNo = window != searchWindows().end() ? window->second : queryRow->DataNo;
         const QString templ =
-            sqlScalar(db, "select DataSql from XTSqlData where DataNo = :no", {{"no", window->second}}).toString();
+            sqlScalar(db, "select DataSql from XTSqlData where DataNo = :no", {{"no", dataNo}}).toString();
         try {
             sqlExec(db, FormatModuleSql(templ, SqlCondition(QStringLiteral("1<>1 and (%1) is not null").arg(field))).Sql);
         } catch (const std::exception &e) {
@@ -271,6 +275,12 @@ QStringList lint(const QSqlDatabase &db, const QString &base)
     for (const DictionaryKey &k : dictionaryKeys(db)) {
         const auto entry = catalogue().find(k.dataNo);
         if (entry == catalogue().end()) {
+            // The query windows' keys have a lint of their own (QueryCatalogue_test).
+            bool queryKey = false;
+            for (const TQueryRow &row : QueryCatalogue())
+                queryKey = queryKey || row.DataNo == k.dataNo;
+            if (queryKey)
+                continue;
             faults << k.dataNo + ": not in the catalogue table of this test";
             continue;
         }
