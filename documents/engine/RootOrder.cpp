@@ -893,6 +893,11 @@ void TfrmRootOrder::dtsDetailAfterPost() {}
 // One audit, anti-audit or reversal: the stored bill is locked and checked,
 // the document's hook posts its effects, the base writes the stamps; all in
 // one transaction. True when committed.
+void TfrmRootOrder::ShowStateRefusal(const QString &text)
+{
+    ShowError(text);
+}
+
 bool TfrmRootOrder::runStatusOperation(StatusOp op)
 {
     const QString number = ShownOrderNo();
@@ -922,7 +927,7 @@ bool TfrmRootOrder::runStatusOperation(StatusOp op)
         else if (op != StatusOp::Check && (flag("hasred") || flag("redflag")))
             error = StateTexts.Reversed;
         if (!error.isEmpty()) {
-            ShowError(error);
+            ShowStateRefusal(error);
             shown = true;
         } else {
             // The hook shows its own messages.

@@ -134,6 +134,9 @@ public:
     // The toolbar state machine: 1 add, 2 edit, 3 browse; other values
     // change nothing but the rights rule.
     virtual void SetsuiToolar(int State);
+    // Shows a refusal of the state checks of audit, anti-audit and reversal
+    // (ShowError unless the document shows its refusals otherwise).
+    virtual void ShowStateRefusal(const QString &text);
 
     bool CanPrint() override;
     void PrintMenuClick(QAction *sender) override;

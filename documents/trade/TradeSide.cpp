@@ -114,6 +114,36 @@ TradeSide purchase()
     s.StockNoStore = QStringLiteral("The warehouse can not be empty!");
     s.StockNoLines = QStringLiteral("Bill list can not be empty! ");
     s.StockNoAccount = QStringLiteral("Please choose the payment account when you pay for the money! ");
+    // The order window.
+    s.OrderCaption = QStringLiteral("Purchase Order");
+    s.OrderFooter = {QStringLiteral("GoodsCode"), QStringLiteral("Quantity"), QStringLiteral("BuyAmount"),
+                     QStringLiteral("TaxAmount"), QStringLiteral("Amount")};
+    s.ReloadBeforeAudit = true;
+    s.PartnerLabel = QStringLiteral("Supplier");
+    s.PartnerTag = 1;
+    s.PartnerNameColumn = QStringLiteral("SupplierName");
+    s.PartnerEdit = QStringLiteral("suidbSupplier");
+    s.PartnerButton = QStringLiteral("btSupplier");
+    s.DeliveryLabel = QStringLiteral("Delivery date");
+    s.EmployeeLabel = QStringLiteral("Seller");
+    s.StoreBoxCaption = QStringLiteral("Stock-in ");
+    s.PayBoxCaption = QStringLiteral("Advance payment");
+    s.PayNStoreBoxCaption = QStringLiteral("Stock-in  and Paid");
+    s.PreAmountLabel = QStringLiteral("Advance payment");
+    s.AccountLabel = QStringLiteral("Payment account");
+    s.MovedQtyHint = QStringLiteral("订货数量不能小于入库数量!");
+    s.NoDateText = QStringLiteral("Billing date can not be empty!");
+    s.NoPartnerText = QStringLiteral("The supplier can not be empty!");
+    s.NoStoreText = QStringLiteral("Please choose the Warehouse when you pay for the money or Stock-in!");
+    s.NoLinesText = QStringLiteral("Bill list can not be empty!");
+    s.NoAdvanceText = QStringLiteral("Please input the advance payment When you advance the payment!");
+    s.NoAccountText =
+        QStringLiteral("Please choose the payment account when you advance the payment or pay for the money! ");
+    s.OrderListClass = QStringLiteral("TfrmSelectBOrder");
+    s.OrderListCaption = QStringLiteral("Order List");
+    s.OrderListKey = QStringLiteral("SQLSelectBOrder");
+    s.OrderListLinesKey = QStringLiteral("SQLSelectBOrderDetail");
+    s.OrderListFilter = QStringLiteral("coalesce(a.StopFlag, 0) = 0");
     return s;
 }
 

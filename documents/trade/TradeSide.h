@@ -3,6 +3,7 @@
 #include "documents/engine/RedCopy.h"
 
 #include <QString>
+#include <QStringList>
 
 // One side of the trade documents: purchase (suppliers, payables, payments,
 // stock in) or sales (clients, receivables, receipts, stock out). The twin
@@ -142,6 +143,39 @@ struct TradeSide {
 
     // The memo of a generated bill: `text`, the number and "'".
     static QString memo(const QString &text, const QString &orderNo);
+
+    // ---- The order window (TfrmTradeOrder) ------------------------------
+    QString OrderCaption;         // window caption, title and log lines: "Purchase Order"
+    QStringList OrderFooter;      // footer columns; the first shows "Total"
+    bool ReloadBeforeAudit = false; // the audit shows the stored bill before posting
+    // Header controls: the partner picker (label, Tag, name column, edit, button).
+    QString PartnerLabel;         // "Supplier"
+    int PartnerTag = 0;           // 1 supplier, 2 client
+    QString PartnerNameColumn;    // "SupplierName"
+    QString PartnerEdit;          // "suidbSupplier"
+    QString PartnerButton;        // "btSupplier"
+    QString DeliveryLabel;        // "Delivery date"
+    QString EmployeeLabel;        // "Seller"
+    QString StoreBoxCaption;      // chkSelectStore: "Stock-in "
+    QString PayBoxCaption;        // chkSelectPay: "Advance payment"
+    QString PayNStoreBoxCaption;  // chkSelectPayNStore: "Stock-in  and Paid"
+    QString PreAmountLabel;       // "Advance payment"
+    QString AccountLabel;         // "Payment account"
+    // A line's quantity may not fall below its moved quantity; empty: no rule.
+    QString MovedQtyHint;         // "订货数量不能小于入库数量!"
+    // Saving: the checks in their order.
+    QString NoDateText;           // "Billing date can not be empty!"
+    QString NoPartnerText;        // "The supplier can not be empty!"
+    QString NoStoreText;          // settlement 1 or 3 without a warehouse
+    QString NoLinesText;          // "Bill list can not be empty!"
+    QString NoAdvanceText;        // settlement 2 without an advance
+    QString NoAccountText;        // settlement 2 or 3 without an account (trailing blank)
+    // The search: list dialog (class, caption, keys) and its fixed condition.
+    QString OrderListClass;       // "TfrmSelectBOrder"
+    QString OrderListCaption;     // "Order List"
+    QString OrderListKey;         // "SQLSelectBOrder"
+    QString OrderListLinesKey;    // "SQLSelectBOrderDetail"
+    QString OrderListFilter;      // stopped orders left out
 };
 
 // The two rows.

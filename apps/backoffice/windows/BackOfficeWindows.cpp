@@ -4,6 +4,7 @@
 #include "documents/engine/EngineWindows.h"
 #include "documents/stock/StockBills.h"
 #include "documents/trade/StockBillWindow.h"
+#include "documents/trade/BuyOrder.h"
 #include "masterdata/MasterData.h"
 #include "queries/base/QueryWindow.h"
 
@@ -14,6 +15,7 @@ QStringList RegisterBackOfficeWindows()
     added << RegisterDocumentEngineWindows();
     added << RegisterStockWindows();
     added << RegisterTradeStockWindows();
+    added << RegisterBuyOrderWindows();
     added << RegisterQueryWindows();
     return added;
 }
