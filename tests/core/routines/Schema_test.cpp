@@ -106,6 +106,8 @@ TEST_F(AccountSchema, ComesWithTheDefaultOperatorAndItsVersion)
 
 TEST_F(AccountSchema, OperatorsAndModulesRefuseAmbiguousRows)
 {
+    // The template's own purchase order module gives way to the fixture's.
+    sqlExec(db(), "delete from XTModule where ModuleNo = 'frmBuyOrder'");
     sqlExec(db(), "insert into XTModule (ModuleId, ModuleNo, ModuleName, IsMain) values (1, 'frmBuyOrder', 'Purchase Order', 1)");
     struct Case {
         const char *what;
