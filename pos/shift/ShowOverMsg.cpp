@@ -35,6 +35,7 @@ TfrmShowOverMsg::TfrmShowOverMsg(QWidget *parent) : QDialog(parent)
     const auto value = [this](const QString &name) {
         auto *l = new QLabel(this);
         l->setObjectName(name);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
     };
     const auto caption = [this](const QString &text, const QString &name) {
@@ -51,7 +52,6 @@ TfrmShowOverMsg::TfrmShowOverMsg(QWidget *parent) : QDialog(parent)
                                          "lblCardAmount",  "lblBankCardAmount", "lblCard1Amount"};
     for (int i = 0; i < 9; ++i) {
         lblValues[i] = value(QString::fromLatin1(names[i]));
-        lblValues[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         form->addRow(caption(Captions()[i], QString::fromLatin1(names[i]) + QStringLiteral("Caption")), lblValues[i]);
     }
     btnPrint = new QPushButton(QStringLiteral("Print"), this);

@@ -37,6 +37,7 @@ QLineEdit *edit(const QString &name, QWidget *parent, bool masked = false)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
+    e->setMinimumWidth(200);
     if (masked)
         e->setEchoMode(QLineEdit::Password);
     OpenScreenKeyboardOnDoubleClick(e);

@@ -1,6 +1,7 @@
 // Shifts on the local store: take-over, the amounts of a shift, hand-over
 // and its summary.
 #include "../startup/TillFixture.h"
+#include "ReadabilityCheck.h"
 
 #include "platform/db/DbError.h"
 #include "pos/core/Cashier.h"
@@ -341,4 +342,27 @@ TEST_F(Shifts, TheSummaryWindowClosesAndPrints)
     second.btnPrint->click();
     EXPECT_EQ(seams.templatePrinted, PosContext.OnOverOrderNo);
     EXPECT_EQ(shiftValue("OverFlag").toInt(), 1);
+}
+
+// The summary at the default font and at 1.25 times it; VELTO_SCREENSHOTS
+// names a folder for its pictures.
+TEST_F(Shifts, TheSummaryIsReadableAtBothFontSizes)
+{
+    REQUIRE_PG();
+    const QString shots = qEnvironmentVariable("VELTO_SCREENSHOTS");
+    if (!shots.isEmpty())
+        QDir().mkpath(shots);
+    for (const double scale : {1.0, 1.25}) {
+        FontScale font(scale);
+        ASSERT_TRUE(OpenShiftRecord(100));
+        AddShiftAmounts(PosContext.OnOverOrderNo, ShiftColumn::CashAmount, true, 1234.5);
+        m_clock.set(m_clock.now().addSecs(3 * 3600 + 125));
+        TfrmShowOverMsg dialog;
+        dialog.show();
+        settle();
+        const QStringList faults = faultsOf(&dialog);
+        EXPECT_TRUE(faults.isEmpty()) << scale << ":\n" << faults.join('\n').toStdString();
+        if (!shots.isEmpty())
+            dialog.grab().save(QStringLiteral("%1/ShowOverMsg_%2.png").arg(shots).arg(int(scale * 100)));
+    }
 }
