@@ -65,6 +65,7 @@ void InstallConnectingWindow()
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         } else if (splash) {
             splash->hide();
+            splash->deleteLater();
         }
     });
 }

@@ -8,11 +8,14 @@
 #include "pos/startup/LoginOptions.h"
 #include "pos/startup/SelectShop.h"
 #include "pos/startup/Startup.h"
+#include "pos/startup/StartupWindows.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -158,4 +161,61 @@ TEST_F(StartupReadability, EveryLabelAndButtonShowsWholeAtBothFontSizes)
                 dlg->grab().save(QStringLiteral("%1/%2_%3.png").arg(shots, QString::fromLatin1(o.name)).arg(int(scale * 100)));
         }
     }
+}
+
+namespace {
+
+class RealDialogs : public TillTest {};
+
+// Answers whichever start-up dialog is open: F5 in the mode dialog, the
+// cashier's code and password on the login page.
+void answerModals()
+{
+    QWidget *w = QApplication::activeModalWidget();
+    if (!w)
+        return;
+    if (w->objectName() == QLatin1String("frmLoginOptions")) {
+        QTest::keyClick(w, Qt::Key_F5);
+    } else if (auto *login = qobject_cast<TfrmConnectToServer *>(w)) {
+        login->edtCode->setText("001");
+        login->edtCashierPassword->setText("pw1");
+        QTest::keyClick(login->edtCashierPassword, Qt::Key_Return);
+    }
+}
+
+} // namespace
+
+// Off-net sale through the real dialogs on a till whose server is gone: no
+// connection is tried, and the cashier of the local copy logs in.
+TEST_F(RealDialogs, OffNetStartsWithoutTheServer)
+{
+    REQUIRE_PG();
+    addShop(localDb(), "0001", "Main shop", 1);
+    addCashier(localDb(), "C1", "001", "Ann", "0001", HashPassword("pw1"), {1});
+    closeLocalDb();
+    writeConnectSet("127.0.0.1,1");
+    setShop("0001", "S0001");
+
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, &answerModals);
+    answering.start(10);
+    QtStartupDialogs dialogs;
+    EXPECT_TRUE(IniMain(dialogs, folder()));
+    answering.stop();
+    EXPECT_FALSE(PosContext.Online);
+    EXPECT_FALSE(Stores::instance().server().isOpen());
+    EXPECT_EQ(PosContext.CashierName, "Ann");
+    EXPECT_EQ(PosContext.ShopName, "Main shop");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RealDialogs, EscInTheModeDialogEndsStartUp)
+{
+    QTimer::singleShot(20, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QtStartupDialogs dialogs;
+    EXPECT_FALSE(IniMain(dialogs, folder()));
+    EXPECT_TRUE(messages.empty());
 }
