@@ -181,3 +181,21 @@ std::optional<DbError> LastConnectionError()
 {
     return t_lastError;
 }
+
+namespace {
+QString &registerDatabaseName()
+{
+    static QString name = QStringLiteral("msdb");
+    return name;
+}
+} // namespace
+
+QString RegisterDatabaseName()
+{
+    return registerDatabaseName();
+}
+
+void SetRegisterDatabaseName(const QString &name)
+{
+    registerDatabaseName() = name.isEmpty() ? QStringLiteral("msdb") : name;
+}

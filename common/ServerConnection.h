@@ -54,4 +54,8 @@ bool IsConnectionAlive(const QSqlDatabase &connection);
 // IsConnectionAlive call; empty when that call succeeded.
 std::optional<DbError> LastConnectionError();
 
-
+// The name of the register database that holds AccountInfo: a process-wide
+// setting of both programs, "msdb" unless the program sets another one (an
+// empty name sets "msdb" again).
+QString RegisterDatabaseName();
+void SetRegisterDatabaseName(const QString &name);

@@ -44,12 +44,6 @@ const QString kColumns = QStringLiteral(
     " StorageCountType, GetBillType, OrderNoLength, MinusStorage, UnderCostSale, PrintPrivew, DayAlarm,"
     " BirthAlarm, AlarmBeforeDay, SGetPriceType, BuyPriceType, CPriceX, CPriceY");
 
-QString &registerDatabaseName()
-{
-    static QString name = QStringLiteral("msdb");
-    return name;
-}
-
 
 // A register row from anything that gives a column's value by name.
 template <class ValueOf>
@@ -141,16 +135,6 @@ struct ConnectionPlace {
 } // namespace
 
 // ---- Settings --------------------------------------------------------------
-
-QString RegisterDatabaseName()
-{
-    return registerDatabaseName();
-}
-
-void SetRegisterDatabaseName(const QString &name)
-{
-    registerDatabaseName() = name.isEmpty() ? QStringLiteral("msdb") : name;
-}
 
 TServerLogin ReadServerLogin(const QString &configFile)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/ServerConnection.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/Rights.h"
 #include "core/routines/LoginContext.h"
@@ -31,10 +32,8 @@ class DataSet;
 
 // ---- Settings ------------------------------------------------------------
 
-// The name of the register database: a process-wide setting, "msdb" unless
-// the program sets another one.
-QString RegisterDatabaseName();
-void SetRegisterDatabaseName(const QString &name);
+// The name of the register database (RegisterDatabaseName, shared with the
+// till) lives in common/ServerConnection.h.
 
 // The server login kept in ConfigServer.ini, section SysSet: servername, adm
 // and admpsw (stored scrambled).

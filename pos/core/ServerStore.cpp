@@ -12,7 +12,11 @@ ServerStore::ServerStore(const QString &connectionName) : PosStore(connectionNam
 void ServerStore::open(const QString &serverName, const QString &database, const QString &user,
                        const QString &password)
 {
-    const QSqlDatabase db = pgOpen(connectionName(), serverName, database, user, password, ConnectTimeout);
+    QSqlDatabase db = pgOpen(connectionName(), serverName, database, user, password, ConnectTimeout);
+    // Kept in the options too, so the connection has it again after a switch
+    // to another database (UseDatabase reopens it).
+    db.setConnectOptions(db.connectOptions()
+                         + QStringLiteral(";options='-c statement_timeout=%1'").arg(StatementTimeout * 1000));
     sqlExec(db, QStringLiteral("set statement_timeout = %1").arg(StatementTimeout * 1000));
 }
 
