@@ -107,6 +107,7 @@ QList<TStockBillDescriptor> build()
     }
     list << StockKitDescriptors();
     list << StocktakingDescriptors();
+    list << CostAdjustDescriptor();
     return list;
 }
 
@@ -173,6 +174,8 @@ QString TStockStep::describe() const
     case TotalCountSheets: return QStringLiteral("TotalCountSheets");
     case SetWholeCheckEndTime:
         return QStringLiteral("SetWholeCheckEndTime(%1)").arg(isUnCheck == 0 ? QStringLiteral("now") : QStringLiteral("Null"));
+    case ApplyCostPrices:
+        return QStringLiteral("ApplyCostPrices(%1)").arg(inOutFlag == 0 ? QStringLiteral("new") : QStringLiteral("old"));
     case UpdateCKStock:
         return QStringLiteral("UpdateCKStock(%1, JXFlag %2, %3)")
             .arg(dir)
@@ -270,7 +273,8 @@ TStockPlan StockPostingPlan(const QString &windowClass, TStockAction action, con
             break;
         }
     } else if (!StockKitPostingPlan(windowClass, action, plan) &&
-               !StocktakingPostingPlan(windowClass, action, header, plan)) {
+               !StocktakingPostingPlan(windowClass, action, header, plan) &&
+               !CostAdjustPostingPlan(windowClass, action, plan)) {
         plan.refusal = QStringLiteral("No posting plan for ") + windowClass;
     }
     return plan;
@@ -315,6 +319,7 @@ QString ExecuteStockPlan(const BillPosting &posting, const TStockPlan &plan, con
         case TStockStep::CreateNoCheckGoods:
         case TStockStep::TotalCountSheets:
         case TStockStep::SetWholeCheckEndTime: ExecuteStocktakingStep(posting, s, target); break;
+        case TStockStep::ApplyCostPrices: ExecuteCostAdjustStep(posting, s, target); break;
         }
     }
     return copy;

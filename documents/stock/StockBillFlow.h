@@ -35,6 +35,8 @@ struct TStockStep {
         CreateNoCheckGoods,   // a complete count: zero lines for the warehouse's uncounted goods
         TotalCountSheets,     // the count sheets' totals written into the check bill's stored lines
         SetWholeCheckEndTime, // isUnCheck 0 sets EndTime to the server time, 1 clears it
+        // Cost adjustment (CostAdjust.cpp).
+        ApplyCostPrices, // inOutFlag 0 the lines' new cost prices, 1 their old ones
     };
     Kind kind = UpdateCKStock;
     int inOutFlag = 0; // 0 into stock, 1 out of stock
@@ -115,6 +117,12 @@ bool StocktakingPostingPlan(const QString &windowClass, TStockAction action, con
                             TStockPlan &plan);
 // Runs one stocktaking step on bill `orderNo` inside the open transaction.
 void ExecuteStocktakingStep(const BillPosting &posting, const TStockStep &step, const QString &orderNo);
+
+// The cost adjustment's part (CostAdjust.cpp): its descriptor, its plan when
+// `windowClass` is the cost-adjusting bill (true), and its step.
+TStockBillDescriptor CostAdjustDescriptor();
+bool CostAdjustPostingPlan(const QString &windowClass, TStockAction action, TStockPlan &plan);
+void ExecuteCostAdjustStep(const BillPosting &posting, const TStockStep &step, const QString &orderNo);
 
 // Runs `plan` for bill `orderNo` of `headerTable` inside the open transaction.
 // BuildRedCopy calls `buildCopy`, whose number the later steps post. Throws

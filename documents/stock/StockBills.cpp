@@ -1,5 +1,6 @@
 #include "documents/stock/StockBills.h"
 #include "documents/stock/StockKitBills.h"
+#include "documents/stock/CostAdjust.h"
 
 #include "common/Messages.h"
 #include "core/framework/DataBinding.h"
@@ -444,6 +445,7 @@ QStringList RegisterStockWindows()
     }
     added << RegisterStockKitWindows();
     added << RegisterStocktakingWindows();
+    added << RegisterCostAdjustWindows();
     added << RegisterBillListWindows(StockBillListDialogs());
     return added;
 }

@@ -62,6 +62,19 @@ QList<TQueryRow> makeRows()
         r.PageOrder = {QStringLiteral("OrderNo"), QStringLiteral("SerialNo")};
         rows.append(r);
     }
+    {
+        // The goods price grid: no period, no footer, no drill-down; its
+        // window edits and saves the prices (TfrmSetGoodsPrice).
+        TQueryRow r;
+        r.WindowClass = QStringLiteral("TfrmSetGoodsPrice");
+        r.ModuleName = QStringLiteral("frmSetGoodsPrice");
+        r.Caption = QStringLiteral("Set Goods Price");
+        r.DataNo = QStringLiteral("SqlSetGoodsPrice");
+        r.Fields = {edit("suiEdtGoodsCode", "Goods Code", "GoodsCode", qsoContains),
+                    edit("suiEdtGoodsName", "Goods Name", "GoodsName", qsoContains)};
+        r.PageOrder = {QStringLiteral("GoodsCode"), QStringLiteral("GoodsNo")};
+        rows.append(r);
+    }
     return rows;
 }
 } // namespace

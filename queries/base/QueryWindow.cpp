@@ -1,4 +1,5 @@
 #include "queries/base/QueryWindow.h"
+#include "queries/base/SetGoodsPrice.h"
 
 #include "common/Messages.h"
 #include "core/routines/DmQel.h"
@@ -189,7 +190,7 @@ QStringList RegisterQueryWindows()
         cls.kind = WindowKind::MdiChild;
         cls.mode = WindowOpenMode::Once;
         const TQueryRow *r = &row;
-        cls.factory = [r](QWidget *owner) -> QWidget * { return new TfrmQueryWindow(*r, owner); };
+        cls.factory = [r](QWidget *owner) -> QWidget * { return CreateQueryWindow(*r, owner); };
         if (WindowRegistry::instance().add(cls))
             added << row.WindowClass;
     }

@@ -172,6 +172,13 @@ const std::map<QString, CatalogueEntry> &catalogue()
         {"SQLCKSaveCheckDetail", {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "Quantity"}}},
         {"SQLSelectCKSaveCheck", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
         {"SQLSelectCKSaveCheckDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
+        // Cost adjustment and the goods price grid.
+        {"SQLCKAdjPrice", {{}, {"OrderNo", "DepartmentName", "EmployeeName", "Amount", "CheckFlag"}}},
+        {"SQLCKAdjPriceDetail",
+         {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "Quantity", "CKOPrice", "CkNPrice", "Price", "Amount"}}},
+        {"SQLSelectCKAdjPrice", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
+        {"SQLSelectCKAdjPriceDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
+        {"SqlSetGoodsPrice", {{"GoodsCode like 'x%'", "GoodsName like 'x%'"}, {"GoodsNo", "GoodsCode", "GoodsName", "SRefPrice"}}},
     };
     return entries;
 }
