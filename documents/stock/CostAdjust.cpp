@@ -196,10 +196,7 @@ TfrmCKAdjPrice::TfrmCKAdjPrice(QWidget *parent) : TfrmStockBill(kWindow, parent)
               QStringLiteral("suidbDepartmentName"), QStringLiteral("btSelectDepartment"));
     addPicker(2, 1, QStringLiteral("Seller"), 6, QStringLiteral("EmployeeName"), QStringLiteral("suidbEmployeeName"),
               QStringLiteral("btSelectEmployee"));
-    auto *memo = new QLineEdit(pnlMain);
-    memo->setObjectName(QStringLiteral("suidbMemo"));
-    dsMain->bind(memo, QStringLiteral("Memo"));
-    addLabelled(3, 0, QStringLiteral("Memo"), memo);
+    addBoundEdit(3, 0, QStringLiteral("Memo"), QStringLiteral("Memo"), QStringLiteral("suidbMemo"));
 }
 
 WindowClass TfrmCKAdjPrice::windowClass()

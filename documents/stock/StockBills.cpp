@@ -100,6 +100,17 @@ void TfrmStockBill::addLabelled(int row, int half, const QString &label, QWidget
     headerGrid()->addWidget(control, row, half * 3 + 1);
 }
 
+QLineEdit *TfrmStockBill::addBoundEdit(int row, int half, const QString &label, const QString &column,
+                                       const QString &objectName, bool readOnly)
+{
+    auto *edit = new QLineEdit(pnlMain);
+    edit->setObjectName(objectName);
+    edit->setReadOnly(readOnly);
+    dsMain->bind(edit, column);
+    addLabelled(row, half, label, edit);
+    return edit;
+}
+
 QLineEdit *TfrmStockBill::addPicker(int row, int half, const QString &label, int tag, const QString &nameColumn,
                                     const QString &editName, const QString &buttonName)
 {
@@ -223,10 +234,7 @@ TfrmInitStoreGoods::TfrmInitStoreGoods(QWidget *parent) : TfrmStockBill(QStringL
               QStringLiteral("suidbDepartmentName"), QStringLiteral("btSelectDepartment"));
     addPicker(3, 0, QStringLiteral("Seller"), 6, QStringLiteral("EmployeeName"), QStringLiteral("suidbEmployeeName"),
               QStringLiteral("btSelectEmployee"));
-    auto *memo = new QLineEdit(pnlMain);
-    memo->setObjectName(QStringLiteral("suidbMemo"));
-    dsMain->bind(memo, QStringLiteral("Memo"));
-    addLabelled(3, 1, QStringLiteral("Memo"), memo);
+    addBoundEdit(3, 1, QStringLiteral("Memo"), QStringLiteral("Memo"), QStringLiteral("suidbMemo"));
 }
 
 WindowClass TfrmInitStoreGoods::windowClass()
@@ -265,10 +273,7 @@ TfrmCKMove::TfrmCKMove(QWidget *parent) : TfrmStockBill(QStringLiteral("TfrmCKMo
               QStringLiteral("suidbDepartmentName"), QStringLiteral("btSelectDepartment"));
     addPicker(3, 1, QStringLiteral("Seller"), 6, QStringLiteral("EmployeeName"), QStringLiteral("suidbEmployeeName"),
               QStringLiteral("btSelectEmployee"));
-    auto *memo = new QLineEdit(pnlMain);
-    memo->setObjectName(QStringLiteral("suidbMemo"));
-    dsMain->bind(memo, QStringLiteral("Memo"));
-    addLabelled(4, 0, QStringLiteral("Memo"), memo);
+    addBoundEdit(4, 0, QStringLiteral("Memo"), QStringLiteral("Memo"), QStringLiteral("suidbMemo"));
 }
 
 WindowClass TfrmCKMove::windowClass()
@@ -332,10 +337,7 @@ TfrmCKOtherInOut::TfrmCKOtherInOut(QWidget *parent) : TfrmStockBill(QStringLiter
               QStringLiteral("suidbDepartmentName"), QStringLiteral("btSelectDepartment"));
     addPicker(4, 0, QStringLiteral("Seller"), 6, QStringLiteral("EmployeeName"), QStringLiteral("suidbEmployeeName"),
               QStringLiteral("btSelectEmployee"));
-    auto *memo = new QLineEdit(pnlMain);
-    memo->setObjectName(QStringLiteral("suidbMemo"));
-    dsMain->bind(memo, QStringLiteral("Memo"));
-    addLabelled(4, 1, QStringLiteral("Memo"), memo);
+    addBoundEdit(4, 1, QStringLiteral("Memo"), QStringLiteral("Memo"), QStringLiteral("suidbMemo"));
     OpenTypeList(-1);
     dsMain->bind(cmbInOutType, QStringLiteral("InOutTypeNo"));
     // Only the operator's choice narrows the types, never a bill being shown.

@@ -236,10 +236,7 @@ TfrmCKKitBill::TfrmCKKitBill(const QString &windowClass, QWidget *parent)
     addLabelled(5, 0, m_traits.quantityLabel, suidbQuantity);
     shown(5, 1, QStringLiteral("Price"), kCKPrice, QStringLiteral("suidbCKPrice"));
     shown(6, 0, QStringLiteral("Amount"), kCKAmount, QStringLiteral("suidbCKAmount"));
-    auto *memo = new QLineEdit(pnlMain);
-    memo->setObjectName(QStringLiteral("suidbMemo"));
-    dsMain->bind(memo, QStringLiteral("Memo"));
-    addLabelled(6, 1, QStringLiteral("Memo"), memo);
+    addBoundEdit(6, 1, QStringLiteral("Memo"), QStringLiteral("Memo"), QStringLiteral("suidbMemo"));
     m_kit.focusQuantity = [this] { suidbQuantity->setFocus(); };
 }
 
@@ -318,10 +315,7 @@ TfrmCKLose::TfrmCKLose(QWidget *parent) : TfrmStockBill(QStringLiteral("TfrmCKLo
               QStringLiteral("suidbDepartmentName"), QStringLiteral("btSelectDepartment"));
     addPicker(3, 0, QStringLiteral("Seller"), 6, QStringLiteral("EmployeeName"), QStringLiteral("suidbEmployeeName"),
               QStringLiteral("btSelectEmployee"));
-    auto *memo = new QLineEdit(pnlMain);
-    memo->setObjectName(QStringLiteral("suidbMemo"));
-    dsMain->bind(memo, QStringLiteral("Memo"));
-    addLabelled(3, 1, QStringLiteral("Memo"), memo);
+    addBoundEdit(3, 1, QStringLiteral("Memo"), QStringLiteral("Memo"), QStringLiteral("suidbMemo"));
 }
 
 WindowClass TfrmCKLose::windowClass()

@@ -395,16 +395,10 @@ TfrmCKCheck::TfrmCKCheck(QWidget *parent) : TfrmStockBill(kCheck, parent)
               QStringLiteral("suidbDepartmentName"), QStringLiteral("btSelectDepartment"));
     addPicker(3, 0, QStringLiteral("Seller"), 6, QStringLiteral("EmployeeName"), QStringLiteral("suidbEmployeeName"),
               QStringLiteral("btSelectEmployee"));
-    auto *memo = new QLineEdit(pnlMain);
-    memo->setObjectName(QStringLiteral("suidbMemo"));
-    dsMain->bind(memo, QStringLiteral("Memo"));
-    addLabelled(3, 1, QStringLiteral("Memo"), memo);
+    addBoundEdit(3, 1, QStringLiteral("Memo"), QStringLiteral("Memo"), QStringLiteral("suidbMemo"));
     for (auto [label, column, row] : {std::tuple{"Beginning Time", "BeginTime", 0}, std::tuple{"Ending Time", "EndTime", 1}}) {
-        auto *edit = new QLineEdit(pnlMain);
-        edit->setObjectName(QStringLiteral("suidb") + QLatin1String(column));
-        edit->setReadOnly(true);
-        dsMain->bind(edit, QLatin1String(column));
-        addLabelled(4, row, QLatin1String(label), edit);
+        addBoundEdit(4, row, QLatin1String(label), QLatin1String(column), QStringLiteral("suidb") + QLatin1String(column),
+                     true);
     }
     AskCheckMethod = [this] {
         TfrmCheckMethod dialog(this);
@@ -544,16 +538,10 @@ TfrmCKAllCheck::TfrmCKAllCheck(QWidget *parent) : TfrmStockBill(kAllCheck, paren
               QStringLiteral("suidbDepartmentName"), QStringLiteral("btSelectDepartment"));
     addPicker(3, 0, QStringLiteral("Seller"), 6, QStringLiteral("EmployeeName"), QStringLiteral("suidbEmployeeName"),
               QStringLiteral("btSelectEmployee"));
-    auto *memo = new QLineEdit(pnlMain);
-    memo->setObjectName(QStringLiteral("suidbMemo"));
-    dsMain->bind(memo, QStringLiteral("Memo"));
-    addLabelled(3, 1, QStringLiteral("Memo"), memo);
+    addBoundEdit(3, 1, QStringLiteral("Memo"), QStringLiteral("Memo"), QStringLiteral("suidbMemo"));
     for (auto [label, column, half] : {std::tuple{"Beginning Date", "BeginTime", 0}, std::tuple{"Ending Date", "EndTime", 1}}) {
-        auto *edit = new QLineEdit(pnlMain);
-        edit->setObjectName(QStringLiteral("suidb") + QLatin1String(column));
-        edit->setReadOnly(true);
-        dsMain->bind(edit, QLatin1String(column));
-        addLabelled(4, half, QLatin1String(label), edit);
+        addBoundEdit(4, half, QLatin1String(label), QLatin1String(column), QStringLiteral("suidb") + QLatin1String(column),
+                     true);
     }
     auto *keys = new QGroupBox(QStringLiteral("Function Key"), pnlMain);
     auto *row = new QHBoxLayout(keys);
@@ -815,10 +803,7 @@ TfrmCKInputCheck::TfrmCKInputCheck(QWidget *parent) : TfrmStockBill(kInputCheck,
               QStringLiteral("suidbDepartmentName"), QStringLiteral("btSelectDepartment"));
     addPicker(3, 1, QStringLiteral("Seller"), 6, QStringLiteral("EmployeeName"), QStringLiteral("suidbEmployeeName"),
               QStringLiteral("btSelectEmployee"));
-    auto *memo = new QLineEdit(pnlMain);
-    memo->setObjectName(QStringLiteral("suidbMemo"));
-    dsMain->bind(memo, QStringLiteral("Memo"));
-    addLabelled(4, 0, QStringLiteral("Memo"), memo);
+    addBoundEdit(4, 0, QStringLiteral("Memo"), QStringLiteral("Memo"), QStringLiteral("suidbMemo"));
     OpenCheckBills();
     connect(cmbWholeOrderNo, &QComboBox::activated, this, [this](int) { TakeCheckBillStore(); });
     cmbWholeOrderNo->setEnabled(false);
