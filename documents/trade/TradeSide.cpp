@@ -8,6 +8,122 @@ QString TradeSide::memo(const QString &text, const QString &orderNo)
 namespace
 {
 
+// The expense bill and payment (receipt) bill columns of the purchase side.
+void expensePayPurchase(TradeSide &s)
+{
+    s.ExpenseWindow = QStringLiteral("TfrmJHExpense");
+    s.ExpenseModule = QStringLiteral("frmJHExpense");
+    s.ExpenseCaption = QStringLiteral("Purchase Expense Bill");
+    s.ExpenseTable = QStringLiteral("JHExpense");
+    s.ExpenseLinkColumn = QStringLiteral("JHPayOrderNO");
+    s.ExpensePartnerName = QStringLiteral("SupplierName");
+    s.ExpensePartnerTag = 1;
+    s.ExpensePartnerLabel = QStringLiteral("Supplier");
+    s.ExpenseAccountLabel = QStringLiteral("Payment account");
+    s.ExpensePaidBox = QStringLiteral("Paid");
+    s.PartnerPaysType = QStringLiteral("supplier pay on behalf of us");
+    s.WePayType = QStringLiteral("we pay on behalf of supplier");
+    s.SelfFeeType = QStringLiteral("self-operation fee");
+    s.PartnerPaysRaisesDue = true;
+    s.PartnerPaysPositiveBill = true;
+    s.ExpenseRedCopy.NegatedHeader = {QStringLiteral("Amount"), QStringLiteral("PayAmount"),
+                                      QStringLiteral("AdjustAmount")};
+    s.ExpenseRedCopy.NegatedLines = {QStringLiteral("Amount")};
+    s.ExpenseRedCopy.MemoPrefix = QStringLiteral("Invalided Bill [");
+    s.ExpenseListDialog = QStringLiteral("TfrmSelectJHExpense");
+    s.ExpenseListKey = QStringLiteral("SQLSelectJHExpense");
+    s.ExpenseListLinesKey = QStringLiteral("SQLSelectJHExpenseDetail");
+    s.ExpenseMemo = QStringLiteral("The bill is generated from Paid  of Purchase Expense Bill  '");
+    s.ExpenseRedMemo = QStringLiteral("The bill is generated from Paid  of Invalided Purchase Expense Bill  '");
+    s.ExpenseDateEmpty = QStringLiteral("Billing date can not be empty!");
+    s.ExpensePartnerEmpty = QStringLiteral("The supplier can not be empty! ");
+    s.ExpenseTypeEmpty = QStringLiteral("The Expense Type can not be empty! ");
+    s.ExpenseNoLines = QStringLiteral("Bill list can not be empty! ");
+    s.ExpenseAccountEmpty = QStringLiteral("Please choose the Payment account when you pay for the money! ");
+    s.ExpensePaidRefusal = QStringLiteral("The bill has paid, unable to anti-audit!");
+
+    s.PayWindow = QStringLiteral("TfrmJHPay");
+    s.PayModule = QStringLiteral("frmJHPay");
+    s.PayCaption = QStringLiteral("Payment Bill");
+    s.PayLinesTable = QStringLiteral("JHPayDetail");
+    s.PayOpenBillsView = QStringLiteral("V_JHPayOpenBills");
+    s.CollateLines = &BillPosting::CollateJHLines;
+    s.PayPartnerName = QStringLiteral("SupplierName");
+    s.PayPartnerTag = 1;
+    s.PayPartnerLabel = QStringLiteral("Supplier");
+    s.PayAccountLabel = QStringLiteral("Payment account");
+    s.PayAmountLabel = QStringLiteral("Payment amount");
+    s.PayTypeLabel = QStringLiteral("Payment type");
+    s.PayTypeCaptions = {QStringLiteral("Account payable"), QStringLiteral("Advance payment"),
+                         QStringLiteral("Advance payment offset account payable"),
+                         QStringLiteral("Account payable turn advance payment"), QStringLiteral("Direct payment")};
+    s.PayTypeChangeNeedsSave = true;
+    s.PayRedCopy.NegatedHeader = {QStringLiteral("Amount"), QStringLiteral("TAdjustAmount")};
+    s.PayRedCopy.NegatedLines = {QStringLiteral("NowCollated"), QStringLiteral("Adjust"), QStringLiteral("Amount")};
+    s.PayRedCopy.MemoPrefix = QStringLiteral("Invalided bill [");
+    s.PayListDialog = QStringLiteral("TfrmSelectJHPay");
+    s.PayListKey = QStringLiteral("SQLSelectJHPay");
+    s.PayListLinesKey = QStringLiteral("SQLSelectJHPayDetail");
+    s.PayPickerClass = QStringLiteral("TfrmSelectPayDetail");
+    s.PayPickerCaption = QStringLiteral("UnPaid Bill");
+    s.PayPickerKey = QStringLiteral("SQLSelectPayDetail");
+    s.PayPickerDateRefusal = QStringLiteral("Please choose the  date to query!");
+    s.PayImportFilter = QStringLiteral(" CheckFlag=1 and coalesce(RedFlag,0)<>1 and coalesce(HasRed,0)<>1  And "
+                                       "abs(coalesce(NeedPayAmount,0))>abs(coalesce(PayAmount,0)+coalesce(AdjustAmount,0)) ");
+    s.PayImportNotEditing = QStringLiteral("The bill is not in editor state! You can't choose Purchase bill!");
+    s.PayImportNoPartner = QStringLiteral("The supplier can not be empty!");
+    s.PayImportedHint = QStringLiteral("The bill《%1》has impoted!");
+    s.PayAllotNoAmount = QStringLiteral("Please input payment amount!");
+    s.PayDateEmpty = QStringLiteral("Billing date can not be empty!");
+    s.PayPartnerEmpty = QStringLiteral("The supplier can not be empty! ");
+    s.PayTypeEmpty = QStringLiteral("Payment type can not be empty ");
+    s.PayAccountEmpty = QStringLiteral("Payment account can not be empty! ");
+    s.PayAmountEmpty = QStringLiteral("The payment amount is not input! ");
+    s.PayNoLines = QStringLiteral("Bill list can not be empty! ");
+    s.PayTotalDiffers = QStringLiteral("The payment amount must equal to the total amount of the payment list! ");
+    s.PayNotAuditedRefusal = QStringLiteral("The bill  has not  audited,unable to anti-audit!");
+    s.PayFromStockBill = QStringLiteral("The bill is generated from the Purchase Bill,unable to anti-audit!");
+    s.PayFromLinkedBill =
+        QStringLiteral("The bill is generated from the Purchase Order or Expense Bill,unable to anti-audit!");
+    s.PayOverSettled = QStringLiteral("The bill《%1》has not so much to pay,unable to audit!");
+}
+
+// The expense bill columns of the sales side (its receipt bill columns come
+// with the receipt window).
+void expenseSales(TradeSide &s)
+{
+    s.ExpenseWindow = QStringLiteral("TfrmXSExpense");
+    s.ExpenseModule = QStringLiteral("frmXSExpense");
+    s.ExpenseCaption = QStringLiteral("Sales Expense Bill");
+    s.ExpenseTable = QStringLiteral("XSExpense");
+    s.ExpenseLinkColumn = QStringLiteral("XSReceiveOrderNO");
+    s.ExpensePartnerName = QStringLiteral("ClientNAme");
+    s.ExpensePartnerTag = 2;
+    s.ExpensePartnerLabel = QStringLiteral("Client");
+    s.ExpenseAccountLabel = QStringLiteral("Gathering account");
+    s.ExpensePaidBox = QStringLiteral("Gathering");
+    s.PartnerPaysType = QStringLiteral("client pay on behalf of us");
+    s.WePayType = QStringLiteral("we pay on behalf of client");
+    s.SelfFeeType = QStringLiteral("self-operation fee");
+    s.PartnerPaysRaisesDue = false;
+    s.PartnerPaysPositiveBill = false;
+    s.ExpenseRedCopy.NegatedHeader = {QStringLiteral("Amount"), QStringLiteral("PayAmount"),
+                                      QStringLiteral("AdjustAmount")};
+    s.ExpenseRedCopy.NegatedLines = {QStringLiteral("Amount")};
+    s.ExpenseRedCopy.MemoPrefix = QStringLiteral("Invalided bill [");
+    s.ExpenseListDialog = QStringLiteral("TfrmSelectXSExpense");
+    s.ExpenseListKey = QStringLiteral("SQLSelectXSExpense");
+    s.ExpenseListLinesKey = QStringLiteral("SQLSelectXSExpenseDetail");
+    s.ExpenseMemo = QStringLiteral("The bill is generated from Gathering  of Sales Expense Bill  '");
+    s.ExpenseRedMemo = QStringLiteral("The bill is generated from Gathering  of invalided Sales Expense Bill  '");
+    s.ExpenseDateEmpty = QStringLiteral("Billing date can not be empty!");
+    s.ExpensePartnerEmpty = QStringLiteral("The Client can not be empty! ");
+    s.ExpenseTypeEmpty = QStringLiteral("The the Expense type can not be empty! ");
+    s.ExpenseNoLines = QStringLiteral("Bill list can not be empty! ");
+    s.ExpenseAccountEmpty = QStringLiteral("Please choose the Gathering account when you  receive the money! ");
+    s.ExpensePaidRefusal = QStringLiteral("The bill has received  payment, unable to anti-audit!");
+}
+
 TradeSide purchase()
 {
     TradeSide s;
@@ -144,6 +260,7 @@ TradeSide purchase()
     s.OrderListKey = QStringLiteral("SQLSelectBOrder");
     s.OrderListLinesKey = QStringLiteral("SQLSelectBOrderDetail");
     s.OrderListFilter = QStringLiteral("coalesce(a.StopFlag, 0) = 0");
+    expensePayPurchase(s);
     return s;
 }
 
@@ -200,6 +317,7 @@ TradeSide sales()
     s.RedAdvanceMemo = QStringLiteral("The bill is generated from the Advance gathering  of invalided Sales Order'");
     s.RedStockAndPayMemo =
         QStringLiteral("The bill is generated from the Stock-out and Gathering  of invalided Sales Order'");
+    expenseSales(s);
     return s;
 }
 

@@ -140,6 +140,88 @@ struct TradeSide {
     QString StockNoStore;          // "The warehouse can not be empty!"
     QString StockNoLines;          // "Bill list can not be empty! "
     QString StockNoAccount;        // "Please choose the payment account when you pay for the money! "
+    // ==== Expense bills and payment (receipt) bills ======================
+    using CollateRoutine = void (BillPosting::*)(const QString &orderNo, bool add) const;
+
+    // ---- The expense bill (purchase / sales expense bill) ----------------
+    QString ExpenseWindow;          // BillCatalogue class: "TfrmJHExpense"
+    QString ExpenseModule;          // module and form name: "frmJHExpense"
+    QString ExpenseCaption;         // "Purchase Expense Bill"
+    QString ExpenseTable;           // "JHExpense"
+    QString ExpenseLinkColumn;      // the generated payment (receipt): "JHPayOrderNO"
+    QString ExpensePartnerName;     // the header's partner name column: "SupplierName" / "ClientNAme"
+    int ExpensePartnerTag = 1;      // the partner picker's Tag: 1 supplier, 2 client
+    QString ExpensePartnerLabel;    // "Supplier" / "Client"
+    QString ExpenseAccountLabel;    // "Payment account" / "Gathering account"
+    QString ExpensePaidBox;         // the settled-at-once box: "Paid" / "Gathering"
+    // The three expense types, in the box's order.
+    QString PartnerPaysType;        // "supplier pay on behalf of us"
+    QString WePayType;              // "we pay on behalf of supplier"
+    QString SelfFeeType;            // "self-operation fee"
+    // Not settled: the partner's due amount moves up (true) or down by the
+    // amount of a bill the partner paid for us; the we-pay type moves it the
+    // other way.
+    bool PartnerPaysRaisesDue = true;
+    // Settled at once: the generated payment (receipt) of a partner-pays bill
+    // carries +Amount (true) or -Amount; the we-pay type the opposite sign.
+    bool PartnerPaysPositiveBill = true;
+    TRedCopyColumns ExpenseRedCopy;  // the reversal copy: amounts negated, "Invalided Bill ["
+    QString ExpenseListDialog;       // "TfrmSelectJHExpense"
+    QString ExpenseListKey;          // "SQLSelectJHExpense"
+    QString ExpenseListLinesKey;     // "SQLSelectJHExpenseDetail"
+    QString ExpenseMemo;             // generated bill: "The bill is generated from Paid  of Purchase Expense Bill  '"
+    QString ExpenseRedMemo;          // its reversal's generated bill
+    QString ExpenseDateEmpty;        // "Billing date can not be empty!"
+    QString ExpensePartnerEmpty;     // "The supplier can not be empty! "
+    QString ExpenseTypeEmpty;        // "The Expense Type can not be empty! "
+    QString ExpenseNoLines;          // "Bill list can not be empty! "
+    QString ExpenseAccountEmpty;     // "Please choose the Payment account when you pay for the money! "
+    QString ExpensePaidRefusal;      // anti-audit of a bill settled since: "The bill has paid, unable to anti-audit!"
+
+    // ---- The payment (receipt) bill ---------------------------------------
+    QString PayWindow;               // BillCatalogue class: "TfrmJHPay"
+    QString PayModule;               // "frmJHPay"
+    QString PayCaption;              // "Payment Bill"
+    QString PayLinesTable;           // "JHPayDetail"
+    // The view of the bills the payment settles (PDOrderNo, TableType,
+    // NeedPayAmount, PayAmount, AdjustAmount, audit and reversal marks):
+    // the picker lists it and the audit checks against it.
+    QString PayOpenBillsView;        // "V_JHPayOpenBills"
+    CollateRoutine CollateLines = nullptr; // CollateJHLines / CollateXSLines
+    QString PayPartnerName;          // "SupplierName"
+    int PayPartnerTag = 1;
+    QString PayPartnerLabel;         // "Supplier"
+    QString PayAccountLabel;         // "Payment account"
+    QString PayAmountLabel;          // "Payment amount"
+    QString PayTypeLabel;            // "Payment type"
+    QStringList PayTypeCaptions;     // the five pay types, PayType 1 to 5
+    // The pay-type box is handled only while Save is enabled (true), or on
+    // every change.
+    bool PayTypeChangeNeedsSave = true;
+    TRedCopyColumns PayRedCopy;      // "Invalided bill [", amounts negated
+    QString PayListDialog;           // "TfrmSelectJHPay"
+    QString PayListKey;              // "SQLSelectJHPay"
+    QString PayListLinesKey;         // "SQLSelectJHPayDetail"
+    QString PayPickerClass;          // "TfrmSelectPayDetail"
+    QString PayPickerCaption;        // "UnPaid Bill"
+    QString PayPickerKey;            // "SQLSelectPayDetail"
+    QString PayPickerDateRefusal;    // "Please choose the  date to query!"
+    QString PayImportFilter;         // the picker's condition: audited, not reversed, still open
+    QString PayImportNotEditing;     // "The bill is not in editor state! You can't choose Purchase bill!"
+    QString PayImportNoPartner;      // "The supplier can not be empty!"
+    QString PayImportedHint;         // "The bill《%1》has impoted!"
+    QString PayAllotNoAmount;        // "Please input payment amount!"
+    QString PayDateEmpty;            // validation, in the order checked
+    QString PayPartnerEmpty;
+    QString PayTypeEmpty;
+    QString PayAccountEmpty;
+    QString PayAmountEmpty;
+    QString PayNoLines;
+    QString PayTotalDiffers;
+    QString PayNotAuditedRefusal;    // "The bill  has not  audited,unable to anti-audit!"
+    QString PayFromStockBill;        // anti-audit of a stock bill's settling payment
+    QString PayFromLinkedBill;       // anti-audit of a payment an audited order or expense bill generated
+    QString PayOverSettled;          // audit of a line settling more than is open: "%1" the bill
 
     // The memo of a generated bill: `text`, the number and "'".
     static QString memo(const QString &text, const QString &orderNo);

@@ -5,6 +5,7 @@
 #include "documents/stock/StockBills.h"
 #include "documents/trade/StockBillWindow.h"
 #include "documents/trade/BuyOrder.h"
+#include "documents/trade/TradeWindows.h"
 #include "masterdata/MasterData.h"
 #include "queries/base/QueryWindow.h"
 
@@ -16,6 +17,7 @@ QStringList RegisterBackOfficeWindows()
     added << RegisterStockWindows();
     added << RegisterTradeStockWindows();
     added << RegisterBuyOrderWindows();
+    added << RegisterExpensePayWindows();
     added << RegisterQueryWindows();
     return added;
 }
