@@ -1,0 +1,224 @@
+// The expense and payment windows on the real tables and dictionary keys:
+// the payment's import through the unpaid-bill picker, the "has impoted"
+// hint, "Auto allot", the pay-type box, saving and auditing; the expense
+// window's add, save and audit.
+#include "MessageRecorder.h"
+#include "../engine/DocumentLogin.h"
+#include "PgTest.h"
+#include "TestUtil.h"
+#include "core/framework/DataBinding.h"
+#include "core/routines/DmQel.h"
+#include "core/routines/LoginContext.h"
+#include "documents/trade/TradeWindows.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Sql.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+
+namespace
+{
+void pump()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void setHeader(DataSet &header, const QVariantMap &values)
+{
+    DetachedHandlers detached(header, values.keys());
+    header.edit();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        header.setValue(it.key(), it.value());
+    header.post();
+}
+} // namespace
+
+// Supplier S1 (payable 200), account A1 with 1000, expense item E1, an audited
+// stock bill CK1 of 100 and an audited expense bill EX1 of 50 the supplier
+// paid for us, both open and dated in March 2024.
+class TradeWindows : public PgTest
+{
+protected:
+    void SetUp() override
+    {
+        PgTest::SetUp();
+        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
+        LoginForDocuments();
+        sqlExec(db(), "insert into JBSupplier (SupplierNo, SupplierCode, SupplierName, NeedPay, AdvanceAmount)"
+                      " values ('S1', 'S1', 'Tea farm', 200, 0)");
+        sqlExec(db(), "insert into JBAccountDetail (AccSubjectNo, AccSubjectCode, AccSubjectName, Amount)"
+                      " values ('A1', 'A1', 'Cash', 1000)");
+        sqlExec(db(), "insert into JBExpense (ExpenseNo, ExpenseCode, ExpenseName) values ('E1', 'E1', 'Freight')");
+        sqlExec(db(), "insert into CKJHCheck (OrderNo, OrderDate, SupplierNo, InOutTypeNo, CollateType, Amount,"
+                      " CheckFlag, CheckMan) values ('CK1', '2024-03-01', 'S1', 1, 0, 100, 1, 'Ann')");
+        sqlExec(db(), "insert into JHExpense (OrderNo, OrderDate, SupplierNo, ExpenseType, CollateType, Amount,"
+                      " CheckFlag, CheckMan) values ('EX1', '2024-03-02', 'S1', 'supplier pay on behalf of us', 0, 50,"
+                      " 1, 'Ann')");
+    }
+    void TearDown() override
+    {
+        pump();
+        LoginContext = TLoginContext();
+        shared = QSqlDatabase();
+        PgTest::TearDown();
+    }
+    template <typename W>
+    std::unique_ptr<W> open()
+    {
+        auto w = std::make_unique<W>();
+        w->show();
+        pump();
+        return w;
+    }
+    // The picker as the operator uses it: dates from March 2024, all rows chosen.
+    void pickAll(TfrmTradePay &w)
+    {
+        w.choosePayBills = [&w](const QString &partner, const SqlCondition &filter, DataSet &chosen) {
+            TfrmSelectPayDetail picker(w.side(), &w);
+            picker.SupplierNo = partner;
+            picker.strWhere = filter;
+            picker.dtsReturn = &chosen;
+            picker.IniForm();
+            picker.dtBeginDate->setText("2024-03-01");
+            picker.dtEndDate->setText("2024-03-31");
+            picker.SearchClick();
+            QList<int> rows;
+            for (int r = 0; r < picker.dtsMain->recordCount(); ++r)
+                rows << r;
+            picker.SelectRows(rows);
+        };
+    }
+    QStringList lines(TfrmTradePay &w) const
+    {
+        QStringList out;
+        for (int r = 0; r < w.dtsDetail->recordCount(); ++r)
+            if (!w.dtsDetail->valueAt(r, "PayOrderNo").toString().isEmpty())
+                out << QStringLiteral("%1|%2|%3|%4")
+                           .arg(w.dtsDetail->valueAt(r, "PayOrderNo").toString())
+                           .arg(w.dtsDetail->valueAt(r, "NeedPayAmount").toDouble())
+                           .arg(w.dtsDetail->valueAt(r, "NowCollated").toDouble())
+                           .arg(w.dtsDetail->valueAt(r, "Amount").toDouble());
+        return out;
+    }
+    QString take()
+    {
+        const QString t = messages.texts().join('|');
+        messages.clear();
+        return t;
+    }
+
+    QSqlDatabase shared;
+    MessageRecorder messages;
+};
+
+TEST_F(TradeWindows, PaymentImportsAllotsSavesAndAudits)
+{
+    auto w = open<TfrmJHPay>();
+    w->bAddExecute();
+    EXPECT_EQ(w->suicmbPayType->currentText(), "Account payable");
+    EXPECT_TRUE(w->suicmbPayType->isEnabled());
+    pickAll(*w);
+    w->ImportClick();
+    EXPECT_EQ(take(), "The supplier can not be empty!");
+
+    setHeader(*w->dtsMain, {{"SupplierNo", "S1"}, {"SupplierName", "Tea farm"}, {"RePayType", "A1"},
+                            {"RePayName", "Cash"}});
+    w->dsMain->load();
+    w->ImportClick();
+    EXPECT_EQ(take(), "");
+    EXPECT_EQ(lines(*w), (QStringList{"CK1|100|100|100", "EX1|50|50|50"}));
+    // The same bills again: pointed out, not added twice.
+    w->ImportClick();
+    EXPECT_EQ(take(), "The bill《CK1》has impoted!|The bill《EX1》has impoted!");
+    EXPECT_EQ(lines(*w).size(), 2);
+
+    w->AutoAllotClick();
+    EXPECT_EQ(take(), "Please input payment amount!");
+    setHeader(*w->dtsMain, {{"Amount", 110}});
+    w->AutoAllotClick();
+    EXPECT_EQ(take(), "");
+    EXPECT_EQ(lines(*w), (QStringList{"CK1|100|100|100", "EX1|50|10|10"}));
+
+    w->bSaveExecute();
+    EXPECT_EQ(take(), "");
+    const QString no = w->ShownOrderNo();
+    EXPECT_EQ(rowsOf(db(), "select PayType, Amount::float8, TAdjustAmount::float8 from JHPay"), QStringList{"1|110|0"});
+    w->bCheckExecute();
+    EXPECT_EQ(take(), "");
+    EXPECT_EQ(rowsOf(db(), "select NeedPay::float8 from JBSupplier"), QStringList{"90"});
+    EXPECT_EQ(rowsOf(db(), "select Amount::float8 from JBAccountDetail where AccSubjectNo = 'A1'"), QStringList{"890"});
+    EXPECT_EQ(rowsOf(db(), "select OrderNo, PayAmount::float8 from CKJHCheck union all"
+                           " select OrderNo, PayAmount::float8 from JHExpense order by 1"),
+              (QStringList{"CK1|100", "EX1|10"}));
+    EXPECT_EQ(rowsOf(db(), "select CheckFlag from JHPay where OrderNo = '" + no + "'"), QStringList{"1"});
+    // Not being edited: the import is refused.
+    w->ImportClick();
+    EXPECT_EQ(take(), "The bill is not in editor state! You can't choose Purchase bill!");
+}
+
+// The pay-type box while a bill is being added: the lines and the account.
+TEST_F(TradeWindows, PayTypeChangeEmptiesLinesOrClearsTheAccount)
+{
+    struct Case {
+        int index;
+        bool linesKept, accountKept;
+    } const cases[] = {{1, false, true}, {2, true, false}, {3, false, false}, {4, false, true}, {0, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index);
+        auto w = open<TfrmJHPay>();
+        w->bAddExecute();
+        setHeader(*w->dtsMain, {{"SupplierNo", "S1"}, {"SupplierName", "Tea farm"}, {"RePayType", "A1"},
+                                {"RePayName", "Cash"}});
+        w->dsMain->load();
+        pickAll(*w);
+        w->ImportClick();
+        w->suicmbPayType->setCurrentIndex(c.index);
+        w->PayTypeChanged(c.index);
+        EXPECT_EQ(lines(*w).size(), c.linesKept ? 2 : 0);
+        EXPECT_EQ(w->dtsMain->text("RePayType"), c.accountKept ? "A1" : "");
+        EXPECT_EQ(w->suidbRePayType->isEnabled(), c.accountKept);
+        EXPECT_EQ(w->dtsMain->value("PayType").toInt(), c.index + 1);
+        EXPECT_EQ(take(), "");
+    }
+}
+
+TEST_F(TradeWindows, ExpenseBillAddsSavesAndAudits)
+{
+    auto w = open<TfrmJHExpense>();
+    w->bAddExecute();
+    EXPECT_EQ(w->cmbExpenseType->currentText(), "supplier pay on behalf of us");
+    EXPECT_FALSE(w->chkCollateMoney->isChecked());
+    w->bSaveExecute();
+    EXPECT_EQ(take(), "The supplier can not be empty! ");
+    setHeader(*w->dtsMain, {{"SupplierNo", "S1"}, {"SupplierName", "Tea farm"}});
+    w->bSaveExecute();
+    EXPECT_EQ(take(), "Bill list can not be empty! ");
+    {
+        DataSet &l = *w->dtsDetail;
+        l.first();
+        DetachedHandlers detached(l, {"ExpenseNo", "ExpenseCode", "ExpenseName", "Amount"});
+        l.edit();
+        l.setValue("ExpenseNo", "E1");
+        l.setValue("ExpenseCode", "E1");
+        l.setValue("ExpenseName", "Freight");
+        l.setValue("Amount", 30);
+        l.post();
+    }
+    setHeader(*w->dtsMain, {{"CollateType", 1}});
+    w->bSaveExecute();
+    EXPECT_EQ(take(), "Please choose the Payment account when you pay for the money! ");
+    setHeader(*w->dtsMain, {{"CollateType", 0}});
+    w->bSaveExecute();
+    EXPECT_EQ(take(), "");
+    EXPECT_EQ(rowsOf(db(), "select Amount::float8, ExpenseType from JHExpense where OrderNo <> 'EX1'"),
+              QStringList{"30|supplier pay on behalf of us"});
+    w->bCheckExecute();
+    EXPECT_EQ(take(), "");
+    EXPECT_EQ(rowsOf(db(), "select NeedPay::float8 from JBSupplier"), QStringList{"230"});
+    w->bCheckExecute();
+    EXPECT_EQ(take(), "The bill  has  audited,it can not be audited again!");
+}
