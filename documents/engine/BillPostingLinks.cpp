@@ -400,12 +400,14 @@ void BillPosting::RemoveGeneratedBill(const QString &table, const QString &order
             continue;
         // What the source's own generated payments settled may stand (they
         // go with it); anything beyond, or any other payment naming the
-        // bill, means the bill has been collated since.
+        // bill, means the bill has been collated since. A return order's
+        // refund settles its stock bill with negated amounts while the bill
+        // counts them paid as they stand, so the sizes are compared.
         const bool collated =
             sqlScalar(m_db,
                       QStringLiteral(
-                          "select coalesce(b.PayAmount, 0) <> coalesce(o.Now, 0)"
-                          "    or coalesce(b.AdjustAmount, 0) <> coalesce(o.Adj, 0)"
+                          "select abs(coalesce(b.PayAmount, 0)) <> abs(coalesce(o.Now, 0))"
+                          "    or abs(coalesce(b.AdjustAmount, 0)) <> abs(coalesce(o.Adj, 0))"
                           "    or exists (select 1 from %2 l join %3 p on p.OrderNo = l.OrderNo"
                           "               where l.PayOrderNo = b.OrderNo and coalesce(l.TableType, :type) = :type"
                           "                 and coalesce(p.BillOrderNo, '') <> :source)"

@@ -26,18 +26,6 @@ bool withPay(int kind)
 const QString HasRed = QStringLiteral("HasRed");
 } // namespace
 
-// The stored order, as locked for the operation.
-struct OrderPosting::StoredOrder {
-    QString OrderNo;
-    bool Exists = false;
-    int Settle = 0;
-    bool Checked = false;
-    bool Reversed = false; // HasRed, or a reversal copy itself (RedFlag)
-    QString StockNo;       // the stock link
-    QString PayNo;         // the payment (receipt) link
-    double Amount = 0;
-};
-
 OrderPosting::OrderPosting(const TradeSide &side, const BillPosting &posting) : m_side(side), m_posting(posting) {}
 
 OrderPosting::StoredOrder OrderPosting::lockOrder(const QString &orderNo) const

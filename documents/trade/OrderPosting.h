@@ -53,7 +53,19 @@ public:
     QString reverse(const QString &orderNo, QString *redNo = nullptr, const CopyMaker &makeCopy = {}) const;
 
 private:
-    struct StoredOrder;
+    // The return order posts over the same locking and removal checks.
+    friend class ReturnOrderPosting;
+    // The stored order, as locked for the operation.
+        struct StoredOrder {
+        QString OrderNo;
+        bool Exists = false;
+        int Settle = 0;
+        bool Checked = false;
+        bool Reversed = false; // HasRed, or a reversal copy itself (RedFlag)
+        QString StockNo;       // the stock link
+        QString PayNo;         // the payment (receipt) link
+        double Amount = 0;
+    };
     StoredOrder lockOrder(const QString &orderNo) const;
     bool hasMovedLines(const QString &orderNo) const;
     QString removalRefusal(const StoredOrder &order) const;

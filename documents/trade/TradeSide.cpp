@@ -261,6 +261,63 @@ TradeSide purchase()
     s.OrderListLinesKey = QStringLiteral("SQLSelectBOrderDetail");
     s.OrderListFilter = QStringLiteral("coalesce(a.StopFlag, 0) = 0");
     expensePayPurchase(s);
+
+    // ---- The purchase return order ----
+    s.ReWindow = QStringLiteral("TfrmBuyReturnOrder");
+    s.ReModule = QStringLiteral("frmBuyReturnOrder");
+    s.ReTable = QStringLiteral("JHReOrder");
+    s.ReLinesTable = QStringLiteral("JHReOrderDetail");
+    s.ReHeaderKey = QStringLiteral("SQLJHReOrder");
+    s.ReLinesKey = QStringLiteral("SQLJHReORderDetail");
+    s.ReBillType = QStringLiteral("JHReOrder");
+    s.ReJXFlag = 1;
+    s.ReStockInOutFlag = 1;
+    s.ReStockWithCost = true;
+    s.ReRefundIn = true;
+    s.ReReturnQtyKind = 1;
+    s.RePartnerTag = 1;
+    s.ReRedCopy.NegatedHeader = {QStringLiteral("Amount"), QStringLiteral("PreAmount"), QStringLiteral("TaxAmount"),
+                                 QStringLiteral("BuyAmount")};
+    s.ReRedCopy.ZeroedHeader = {QStringLiteral("FinishFlag")};
+    s.ReRedCopy.NegatedLines = {QStringLiteral("Quantity"), QStringLiteral("Amount"), QStringLiteral("TaxAmount"),
+                                QStringLiteral("BuyAmount")};
+    s.ReRedCopy.ZeroedLines = {QStringLiteral("InStoreQty")};
+    s.ReRedCopy.MemoPrefix = QStringLiteral("Invalided Bill [");
+    s.ReStockMemo = QStringLiteral("The bill is generated from the Stock-in  of Purchase Return Order '");
+    s.ReAdvanceMemo = QStringLiteral("The bill is generated from the Advance Payment  of Purchase Return Order '");
+    s.ReStockAndPayMemo = QStringLiteral("The bill is generated from the Stock-in  and Paid of Purchase Return Order '");
+    s.ReRedStockMemo = QStringLiteral("The bill is generated from the Stock-in  of invalided Purchase Return Order '");
+    s.ReRedAdvanceMemo =
+        QStringLiteral("The bill is generated from the Advance payment  of invalided Purchase Return Order'");
+    s.ReRedStockAndPayMemo =
+        QStringLiteral("The bill is generated from the Stock-in  and Paid  of invalided Purchase Return Order'");
+    s.ReEmptyAudit = QStringLiteral("The empty bill can not be audited!");
+    s.ReAudited = QStringLiteral("The bill  has  audited,it can not be audited again!");
+    s.ReMovedLines = QStringLiteral("The order has occurred the stock taking, unable to anti-audit!");
+    s.ReNotAudited = QStringLiteral("The order has not audit,unable to anti-audit!");
+    s.ReReversed = QStringLiteral("The bill has invalied,it can not be invalied again");
+    s.ReNotAuditedReversal = QStringLiteral("The bill has not been audited,it can not be invalied!");
+    s.ReCaption = QStringLiteral("Purchase Return Order");
+    s.RePartnerLabel = QStringLiteral("Supplier");
+    s.ReSourceLabel = QStringLiteral("Order Bill No.");
+    s.RePreAmountLabel = QStringLiteral("Advance payment");
+    s.ReAccountLabel = QStringLiteral("Payment account");
+    s.ReBoxes = {QStringLiteral("Stock-in"), QStringLiteral("Advance payment"), QStringLiteral("Stock-in and Paid")};
+    s.ReListClass = QStringLiteral("TfrmSelectReBOrder");
+    s.ReListCaption = QStringLiteral("Order List");
+    s.ReListKey = QStringLiteral("SQLSelectBReOrder");
+    s.ReListLinesKey = QStringLiteral("SQLSelectBReOrderDetail");
+    s.ReSourceList = QStringLiteral("TfrmSelectBOrder");
+    s.ReSourceMemo = QStringLiteral("The bill is generated from the Purchase Order'");
+    s.ReNotMoved = QStringLiteral("The goods under  this purchase order has not receipted in warehouse!");
+    s.ReNotEditing = QStringLiteral("The bill is not in editor state! You can't choose order");
+    s.ReNoDate = QStringLiteral("Billing date can not be empty!");
+    s.ReNoPartner = QStringLiteral("The supplier can not be empty!");
+    s.ReNoStore = QStringLiteral("Please choose the Warehouse when you pay for the money or Stock-in!");
+    s.ReNoLines = QStringLiteral("Bill list can not be empty! ");
+    s.ReNoAdvance = QStringLiteral("Please input the advance payment When you advance the payment!");
+    s.ReNoAccount =
+        QStringLiteral("Please choose the payment account when you advance the payment or pay for the money!");
     return s;
 }
 

@@ -223,6 +223,48 @@ struct TradeSide {
     QString PayFromLinkedBill;       // anti-audit of a payment an audited order or expense bill generated
     QString PayOverSettled;          // audit of a line settling more than is open: "%1" the bill
 
+    // ---- The return order (purchase / sales return order) ----------------
+    // Goods sent back against an audited order; its settlement boxes
+    // generate a stock bill of the return kind, a refund of the advance or
+    // both, the refund settling the stock bill.
+    QString ReWindow;              // BillCatalogue class: "TfrmBuyReturnOrder"
+    QString ReModule;              // module (form) name: "frmBuyReturnOrder"
+    QString ReTable;               // "JHReOrder"
+    QString ReLinesTable;          // "JHReOrderDetail"
+    QString ReHeaderKey;           // "SQLJHReOrder"
+    QString ReLinesKey;            // "SQLJHReORderDetail"
+    QString ReBillType;            // numbering type: "JHReOrder"
+    int ReJXFlag = 1;              // order progress kind of its own lines: 1 / 3
+    int ReStockInOutFlag = 1;      // its goods leave (1, purchase) or enter (0, sales) the stock
+    bool ReStockWithCost = true;   // the stock posting moves the cost price
+    bool ReRefundIn = true;        // the refund enters (purchase) or leaves (sales) the account
+    int ReReturnQtyKind = 1;       // UpdateOrderReturnQty's kind: 1 purchase, 2 sales
+    int RePartnerTag = 1;          // picker Tag of the partner
+    TRedCopyColumns ReRedCopy;     // the reversal copy
+    // Memos of the generated bills: the text, the return order's number and "'".
+    QString ReStockMemo, ReAdvanceMemo, ReStockAndPayMemo;
+    QString ReRedStockMemo, ReRedAdvanceMemo, ReRedStockAndPayMemo;
+    // Refusals of the audit, anti-audit and reversal.
+    QString ReEmptyAudit, ReAudited, ReMovedLines, ReNotAudited, ReReversed, ReNotAuditedReversal;
+    // The window.
+    QString ReCaption;             // "Purchase Return Order"
+    QString RePartnerLabel;        // "Supplier"
+    QString ReSourceLabel;         // "Order Bill No."
+    QString RePreAmountLabel;      // "Advance payment"
+    QString ReAccountLabel;        // "Payment account"
+    QStringList ReBoxes;           // "Stock-in", "Advance payment", "Stock-in and Paid"
+    QString ReListClass;           // "TfrmSelectReBOrder"
+    QString ReListCaption;         // "Order List"
+    QString ReListKey;             // "SQLSelectBReOrder"
+    QString ReListLinesKey;        // "SQLSelectBReOrderDetail"
+    // Filling from the source order.
+    QString ReSourceList;          // "TfrmSelectBOrder"
+    QString ReSourceMemo;          // "The bill is generated from the Purchase Order'"
+    QString ReNotMoved;            // hint: the order has no received (delivered) line
+    QString ReNotEditing;          // the source chosen while not adding
+    // ValidateBill, in its order.
+    QString ReNoDate, ReNoPartner, ReNoStore, ReNoLines, ReNoAdvance, ReNoAccount;
+
     // The memo of a generated bill: `text`, the number and "'".
     static QString memo(const QString &text, const QString &orderNo);
 
