@@ -8,6 +8,7 @@
 #include "documents/engine/BillCatalogue.h"
 #include "documents/engine/BillPosting.h"
 #include "documents/trade/StockBillPosting.h"
+#include "documents/trade/TradeHeader.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Sql.h"
 #include "platform/ui/DataGrid.h"
@@ -24,42 +25,14 @@
 #include <QSqlRecord>
 #include <QToolButton>
 
+using namespace TradeHeader;
+
 namespace
 {
-bool emptyValue(const QVariant &v)
-{
-    return v.isNull() || v.toString().trimmed().isEmpty();
-}
-
 QString formOf(const QString &windowClass)
 {
     return windowClass.startsWith(QLatin1Char('T')) ? windowClass.mid(1) : windowClass;
 }
-
-void setHeader(DataSet &header, const QString &field, const QVariant &value)
-{
-    if (!header.hasField(field))
-        return;
-    if (header.state() == DataSet::State::Browse)
-        header.edit();
-    header.setValue(field, value);
-}
-
-// The columns a source line gives its stock bill line as they are.
-const QStringList CopiedLineColumns{
-    QStringLiteral("GoodsNo"),     QStringLiteral("GoodsCode"),    QStringLiteral("GoodsName"),
-    QStringLiteral("BarCode"),     QStringLiteral("Model"),        QStringLiteral("BaseUnit"),
-    QStringLiteral("SmallUnit"),   QStringLiteral("BigUnit"),      QStringLiteral("BigUnitQty"),
-    QStringLiteral("SmallUnitQty"), QStringLiteral("ProduceArea"), QStringLiteral("ProduceName"),
-    QStringLiteral("OrigPrice"),   QStringLiteral("Price"),        QStringLiteral("DisCount"),
-    QStringLiteral("TaxRate"),     QStringLiteral("Unit"),         QStringLiteral("MixUnit"),
-    QStringLiteral("UnitRate"),    QStringLiteral("UnitPrice")};
-
-const QStringList HeaderNameColumns{QStringLiteral("SupplierNo"),   QStringLiteral("SupplierName"),
-                                    QStringLiteral("ClientNo"),     QStringLiteral("ClientName"),
-                                    QStringLiteral("StoreNo"),      QStringLiteral("StoreName"),
-                                    QStringLiteral("DepartmentNo"), QStringLiteral("DepartmentName"),
-                                    QStringLiteral("EmployeeNo"),   QStringLiteral("EmployeeName")};
 } // namespace
 
 TfrmTradeStockBill::TfrmTradeStockBill(const TradeSide &side, QWidget *parent)
@@ -79,24 +52,24 @@ TfrmTradeStockBill::TfrmTradeStockBill(const TradeSide &side, QWidget *parent)
     setWindowTitle(side.StockCaption);
     lblTitle->setText(side.StockCaption);
 
-    addPicker(2, 0, side.StockPartnerLabel, side.StockPartnerTag, side.StockPartnerName,
+    AddPicker(*this, 2, 0, side.StockPartnerLabel, side.StockPartnerTag, side.StockPartnerName,
               QStringLiteral("suidbSupplier"), QStringLiteral("btSelectSupplier"));
-    addPicker(2, 1, QStringLiteral("Warehouse"), 3, QStringLiteral("StoreName"), QStringLiteral("suidbStoreName"),
+    AddPicker(*this, 2, 1, QStringLiteral("Warehouse"), 3, QStringLiteral("StoreName"), QStringLiteral("suidbStoreName"),
               QStringLiteral("btSelectStore"));
-    addPicker(3, 0, QStringLiteral("Department"), 5, QStringLiteral("DepartmentName"),
+    AddPicker(*this, 3, 0, QStringLiteral("Department"), 5, QStringLiteral("DepartmentName"),
               QStringLiteral("suidbDepartment"), QStringLiteral("btSelectDepartment"));
-    addPicker(3, 1, QStringLiteral("Seller"), 6, QStringLiteral("EmployeeName"), QStringLiteral("suidbCounterMan"),
+    AddPicker(*this, 3, 1, QStringLiteral("Seller"), 6, QStringLiteral("EmployeeName"), QStringLiteral("suidbCounterMan"),
               QStringLiteral("btSelectEmployee"));
 
     suidbBuyOrder = new QLineEdit(pnlMain);
     suidbBuyOrder->setObjectName(QStringLiteral("suidbBuyOrder"));
     suidbBuyOrder->setReadOnly(true);
     dsMain->bind(suidbBuyOrder, QStringLiteral("BillOrderNo"));
-    addLabelled(4, 0, QStringLiteral("Order Bill No."), suidbBuyOrder);
+    AddLabelled(*this, 4, 0, QStringLiteral("Order Bill No."), suidbBuyOrder);
     bt = new QToolButton(pnlMain);
     bt->setObjectName(QStringLiteral("bt"));
     bt->setText(QStringLiteral("..."));
-    headerGrid()->addWidget(bt, 4, 2, Qt::AlignLeft);
+    Grid(*this)->addWidget(bt, 4, 2, Qt::AlignLeft);
     connect(bt, &QToolButton::clicked, this, [this] { btClick(); });
 
     suiCmbInStoreType = new QComboBox(pnlMain);
@@ -105,69 +78,32 @@ TfrmTradeStockBill::TfrmTradeStockBill(const TradeSide &side, QWidget *parent)
         suiCmbInStoreType->addItem(side.StockKindNames.at(kind - 1), kind);
     suiCmbInStoreType->setCurrentIndex(-1);
     suiCmbInStoreType->setEnabled(false);
-    addLabelled(4, 1, side.StockKindLabel, suiCmbInStoreType);
+    AddLabelled(*this, 4, 1, side.StockKindLabel, suiCmbInStoreType);
 
     auto *memo = new QLineEdit(pnlMain);
     memo->setObjectName(QStringLiteral("suidbMemo"));
     dsMain->bind(memo, QStringLiteral("Memo"));
-    addLabelled(5, 0, QStringLiteral("Memo"), memo);
+    AddLabelled(*this, 5, 0, QStringLiteral("Memo"), memo);
 
     chkCollateMoney = new QCheckBox(QStringLiteral("Paid"), pnlMain);
     chkCollateMoney->setObjectName(QStringLiteral("chkCollateMoney"));
     chkCollateMoney->setEnabled(false);
-    headerGrid()->addWidget(chkCollateMoney, 5, 4);
-    suidbRePayType = addPicker(6, 0, side.StockAccountLabel, 4, QStringLiteral("RePayName"),
+    Grid(*this)->addWidget(chkCollateMoney, 5, 4);
+    suidbRePayType = AddPicker(*this, 6, 0, side.StockAccountLabel, 4, QStringLiteral("RePayName"),
                                QStringLiteral("suidbRePayType"), QStringLiteral("btSelectRePay"));
-    if (auto *label = qobject_cast<QLabel *>(headerGrid()->itemAtPosition(6, 0)->widget()))
+    if (auto *label = qobject_cast<QLabel *>(Grid(*this)->itemAtPosition(6, 0)->widget()))
         label->setObjectName(QStringLiteral("lblRePayType"));
     suidbPayAmount = new QLineEdit(pnlMain);
     suidbPayAmount->setObjectName(QStringLiteral("suidbPayAmount"));
     dsMain->bind(suidbPayAmount, QStringLiteral("PatchAmount"));
-    addLabelled(6, 1, side.StockPatchLabel, suidbPayAmount, QStringLiteral("lblPayAmount"));
+    AddLabelled(*this, 6, 1, side.StockPatchLabel, suidbPayAmount, QStringLiteral("lblPayAmount"));
     lblDBPayAmount = new QLabel(pnlMain);
     lblDBPayAmount->setObjectName(QStringLiteral("lblDBPayAmount"));
-    addLabelled(7, 0, side.StockPaidLabel, lblDBPayAmount);
+    AddLabelled(*this, 7, 0, side.StockPaidLabel, lblDBPayAmount);
     for (QWidget *w : {static_cast<QWidget *>(suidbRePayType), static_cast<QWidget *>(suidbPayAmount)})
         w->setEnabled(false);
 
     connect(bQuery, &QAction::triggered, this, [this] { bQueryExecute(); });
-}
-
-QGridLayout *TfrmTradeStockBill::headerGrid() const
-{
-    return qobject_cast<QGridLayout *>(pnlMain->layout());
-}
-
-void TfrmTradeStockBill::addLabelled(int row, int half, const QString &label, QWidget *control,
-                                     const QString &labelName)
-{
-    auto *caption = new QLabel(label, pnlMain);
-    if (!labelName.isEmpty())
-        caption->setObjectName(labelName);
-    headerGrid()->addWidget(caption, row, half * 3);
-    headerGrid()->addWidget(control, row, half * 3 + 1);
-}
-
-QLineEdit *TfrmTradeStockBill::addPicker(int row, int half, const QString &label, int tag, const QString &nameColumn,
-                                         const QString &editName, const QString &buttonName)
-{
-    auto *edit = new QLineEdit(pnlMain);
-    edit->setObjectName(editName);
-    edit->setProperty("Tag", tag);
-    dsMain->bind(edit, nameColumn);
-    auto *button = new QToolButton(pnlMain);
-    button->setText(QStringLiteral("..."));
-    button->setObjectName(buttonName);
-    button->setProperty("Tag", tag);
-    addLabelled(row, half, label, edit);
-    headerGrid()->addWidget(button, row, half * 3 + 2, Qt::AlignLeft);
-    return edit;
-}
-
-QString TfrmTradeStockBill::refuse(const QString &text) const
-{
-    MessageService::current().show(QString(), text, MsgIcon::Information, MsgButtons::Ok);
-    return text;
 }
 
 int TfrmTradeStockBill::ShownKind() const
@@ -181,7 +117,7 @@ void TfrmTradeStockBill::dtsMainAfterOpen()
     if (dtsMain->isEmpty() || !dtsMain->hasField(QStringLiteral("InOutTypeNo")))
         return;
     const QVariant kind = dtsMain->value(QStringLiteral("InOutTypeNo"));
-    if (!emptyValue(kind))
+    if (!EmptyValue(kind))
         suiCmbInStoreType->setCurrentIndex(suiCmbInStoreType->findData(kind.toInt()));
     if (dtsMain->hasField(QStringLiteral("PayAmount")))
         lblDBPayAmount->setText(dtsMain->text(QStringLiteral("PayAmount")));
@@ -213,18 +149,18 @@ QString TfrmTradeStockBill::ValidateBill(DataSet &header, DataSet &lines)
             focus->setFocus();
         return text;
     };
-    if (emptyValue(header.value(QStringLiteral("OrderDate"))))
+    if (EmptyValue(header.value(QStringLiteral("OrderDate"))))
         return fail(s.StockNoDate, dbOrderDate);
-    if (emptyValue(header.value(s.PartnerColumn)))
+    if (EmptyValue(header.value(s.PartnerColumn)))
         return fail(s.StockNoPartner, findChild<QLineEdit *>(QStringLiteral("suidbSupplier")));
-    if (emptyValue(header.value(QStringLiteral("StoreNo"))))
+    if (EmptyValue(header.value(QStringLiteral("StoreNo"))))
         return fail(s.StockNoStore, findChild<QLineEdit *>(QStringLiteral("suidbStoreName")));
     bool noLines = true;
     for (int i = 0; i < lines.recordCount() && noLines; ++i)
-        noLines = emptyValue(lines.valueAt(i, QStringLiteral("GoodsNo")));
+        noLines = EmptyValue(lines.valueAt(i, QStringLiteral("GoodsNo")));
     if (noLines)
         return fail(s.StockNoLines, dbgDetail);
-    if (header.value(QStringLiteral("CollateType")).toInt() == 1 && emptyValue(header.value(QStringLiteral("RePayType"))))
+    if (header.value(QStringLiteral("CollateType")).toInt() == 1 && EmptyValue(header.value(QStringLiteral("RePayType"))))
         return fail(s.StockNoAccount, suidbRePayType);
     return {};
 }
@@ -234,9 +170,9 @@ QString TfrmTradeStockBill::SaveBill(int flag)
     if (!dtsMain->isEmpty()) {
         // The kind box stores its item's InOutTypeNo; no choice keeps the column.
         if (const int kind = ShownKind())
-            setHeader(*dtsMain, QStringLiteral("InOutTypeNo"), kind);
+            SetHeader(*dtsMain, QStringLiteral("InOutTypeNo"), kind);
         if (dtsDetail->isActive())
-            setHeader(*dtsMain, QStringLiteral("CKAmount"), dtsDetail->sum(QStringLiteral("CKAmount")));
+            SetHeader(*dtsMain, QStringLiteral("CKAmount"), dtsDetail->sum(QStringLiteral("CKAmount")));
     }
     const QString error = TfrmRootOrderBill::SaveBill(flag);
     return error;
@@ -247,7 +183,7 @@ QString TfrmTradeStockBill::CheckBill(DataSet &, DataSet &)
     try {
         const BillPosting posting = BillPosting::forLogin();
         const QString refusal = StockBillPosting(m_side, posting).audit(ShownOrderNo());
-        return refusal.isEmpty() ? refusal : refuse(refusal);
+        return refusal.isEmpty() ? refusal : Refuse(refusal);
     } catch (const std::exception &e) {
         return ShowSaveError(e);
     }
@@ -258,7 +194,7 @@ QString TfrmTradeStockBill::UnCheckBill(DataSet &, DataSet &)
     try {
         const BillPosting posting = BillPosting::forLogin();
         const QString refusal = StockBillPosting(m_side, posting).antiAudit(ShownOrderNo());
-        return refusal.isEmpty() ? refusal : refuse(refusal);
+        return refusal.isEmpty() ? refusal : Refuse(refusal);
     } catch (const std::exception &e) {
         return ShowSaveError(e);
     }
@@ -271,7 +207,7 @@ QString TfrmTradeStockBill::RedBill(DataSet &, DataSet &)
         const QString refusal = StockBillPosting(m_side, posting)
                                     .reverse(ShownOrderNo(), nullptr,
                                              [this](const TRedCopyColumns &columns) { return BuildRedCopy(columns); });
-        return refusal.isEmpty() ? refusal : refuse(refusal);
+        return refusal.isEmpty() ? refusal : Refuse(refusal);
     } catch (const std::exception &e) {
         return ShowSaveError(e);
     }
@@ -325,23 +261,17 @@ void TfrmTradeStockBill::FillFromSource(int kind, const QString &orderNo)
             ClearDataSet(lines);
             intSeria = 0;
             const QSqlDatabase db = DMFM.PADOConnetion1();
-            // The source texts are read whole and restricted from outside,
-            // so their own aliases do not matter.
             const auto source = [&db, &orderNo](const QString &key, const QString &condition) {
-                const TModuleSql sql = GetModuleSql(key, SqlCondition::always());
-                return sqlExec(db,
-                               QStringLiteral("select * from (") + sql.Sql +
-                                   QStringLiteral(") a where a.OrderNo = :source") + condition,
-                               SqlParams(sql.Params) << qMakePair(QStringLiteral("source"), QVariant(orderNo)));
+                return ReadSource(db, key, orderNo, condition);
             };
             QSqlQuery h = source(s.StockSourceKeys.value(kind - 1), QString());
             if (h.next()) {
                 const QSqlRecord r = h.record();
                 for (const QString &column : HeaderNameColumns)
                     if (r.indexOf(column) >= 0)
-                        setHeader(header, column, r.value(column));
-                setHeader(header, QStringLiteral("BillOrderNo"), orderNo);
-                setHeader(header, QStringLiteral("Memo"),
+                        SetHeader(header, column, r.value(column));
+                SetHeader(header, QStringLiteral("BillOrderNo"), orderNo);
+                SetHeader(header, QStringLiteral("Memo"),
                           s.StockSourceMemos.value(kind - 1) + orderNo + s.StockSourceMemoEnds.value(kind - 1));
                 header.post();
 

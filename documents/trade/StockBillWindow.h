@@ -59,12 +59,6 @@ protected:
     void dtsDetailAfterOpen() override;
 
 private:
-    QLineEdit *addPicker(int row, int half, const QString &label, int tag, const QString &nameColumn,
-                         const QString &editName, const QString &buttonName);
-    void addLabelled(int row, int half, const QString &label, QWidget *control, const QString &labelName = {});
-    QGridLayout *headerGrid() const;
-    // Shows a refusal in an information box without caption and returns it.
-    QString refuse(const QString &text) const;
     const TradeSide &m_side;
 };
 

@@ -3,6 +3,7 @@
 #include "core/shell/Main.h"
 #include "documents/engine/EngineWindows.h"
 #include "documents/stock/StockBills.h"
+#include "documents/trade/ReturnOrderWindow.h"
 #include "documents/trade/StockBillWindow.h"
 #include "documents/trade/BuyOrder.h"
 #include "documents/trade/TradeWindows.h"
@@ -18,6 +19,7 @@ QStringList RegisterBackOfficeWindows()
     added << RegisterTradeStockWindows();
     added << RegisterBuyOrderWindows();
     added << RegisterExpensePayWindows();
+    added << RegisterTradeReturnWindows();
     added << RegisterQueryWindows();
     return added;
 }

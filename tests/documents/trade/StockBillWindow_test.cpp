@@ -75,7 +75,7 @@ protected:
                       " on s.SupplierNo = a.SupplierNo left join JBStore w on w.StoreNo = a.StoreNo where %s'),"
                       " ('SQLJHReOrderDetail', 'select a.*, g.GoodsCode, g.GoodsName from JHReOrderDetail a"
                       " left join JBGoods g on g.GoodsNo = a.GoodsNo where %s')) v(k, t)"
-                      " where not exists (select 1 from XTSqlData d where d.DataNo = v.k)");
+                      " where not exists (select 1 from XTSqlData d where lower(d.DataNo) = lower(v.k))");
     }
     void TearDown() override
     {

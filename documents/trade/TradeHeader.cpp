@@ -1,0 +1,90 @@
+#include "documents/trade/TradeHeader.h"
+
+#include "core/framework/DataBinding.h"
+#include "core/routines/SqlDictionary.h"
+#include "documents/engine/RootOrder.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/MessageService.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace TradeHeader
+{
+const QStringList CopiedLineColumns{
+    QStringLiteral("GoodsNo"),     QStringLiteral("GoodsCode"),    QStringLiteral("GoodsName"),
+    QStringLiteral("BarCode"),     QStringLiteral("Model"),        QStringLiteral("BaseUnit"),
+    QStringLiteral("SmallUnit"),   QStringLiteral("BigUnit"),      QStringLiteral("BigUnitQty"),
+    QStringLiteral("SmallUnitQty"), QStringLiteral("ProduceArea"), QStringLiteral("ProduceName"),
+    QStringLiteral("OrigPrice"),   QStringLiteral("Price"),        QStringLiteral("DisCount"),
+    QStringLiteral("TaxRate"),     QStringLiteral("Unit"),         QStringLiteral("MixUnit"),
+    QStringLiteral("UnitRate"),    QStringLiteral("UnitPrice")};
+
+const QStringList HeaderNameColumns{QStringLiteral("SupplierNo"),   QStringLiteral("SupplierName"),
+                                    QStringLiteral("ClientNo"),     QStringLiteral("ClientName"),
+                                    QStringLiteral("StoreNo"),      QStringLiteral("StoreName"),
+                                    QStringLiteral("DepartmentNo"), QStringLiteral("DepartmentName"),
+                                    QStringLiteral("EmployeeNo"),   QStringLiteral("EmployeeName")};
+
+QGridLayout *Grid(const TfrmRootOrder &w)
+{
+    return qobject_cast<QGridLayout *>(w.pnlMain->layout());
+}
+
+QLabel *AddLabelled(TfrmRootOrder &w, int row, int half, const QString &label, QWidget *control,
+                    const QString &labelName)
+{
+    auto *caption = new QLabel(label, w.pnlMain);
+    if (!labelName.isEmpty())
+        caption->setObjectName(labelName);
+    Grid(w)->addWidget(caption, row, half * 3);
+    Grid(w)->addWidget(control, row, half * 3 + 1);
+    return caption;
+}
+
+QLineEdit *AddPicker(TfrmRootOrder &w, int row, int half, const QString &label, int tag, const QString &nameColumn,
+                     const QString &editName, const QString &buttonName)
+{
+    auto *edit = new QLineEdit(w.pnlMain);
+    edit->setObjectName(editName);
+    edit->setProperty("Tag", tag);
+    w.dsMain->bind(edit, nameColumn);
+    auto *button = new QToolButton(w.pnlMain);
+    button->setText(QStringLiteral("..."));
+    button->setObjectName(buttonName);
+    button->setProperty("Tag", tag);
+    AddLabelled(w, row, half, label, edit);
+    Grid(w)->addWidget(button, row, half * 3 + 2, Qt::AlignLeft);
+    return edit;
+}
+
+QString Refuse(const QString &text)
+{
+    MessageService::current().show(QString(), text, MsgIcon::Information, MsgButtons::Ok);
+    return text;
+}
+
+bool EmptyValue(const QVariant &v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+void SetHeader(DataSet &header, const QString &field, const QVariant &value)
+{
+    if (!header.hasField(field))
+        return;
+    if (header.state() == DataSet::State::Browse)
+        header.edit();
+    header.setValue(field, value);
+}
+
+QSqlQuery ReadSource(const QSqlDatabase &db, const QString &key, const QString &orderNo, const QString &condition)
+{
+    const TModuleSql sql = GetModuleSql(key, SqlCondition::always());
+    return sqlExec(db, QStringLiteral("select * from (") + sql.Sql + QStringLiteral(") a where a.OrderNo = :source") +
+                           condition,
+                   SqlParams(sql.Params) << qMakePair(QStringLiteral("source"), QVariant(orderNo)));
+}
+} // namespace TradeHeader
