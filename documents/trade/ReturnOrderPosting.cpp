@@ -121,6 +121,10 @@ QString ReturnOrderPosting::antiAudit(const QString &orderNo) const
         return m_side.ReMovedLines;
     if (!o.Exists || !o.Checked)
         return m_side.ReNotAudited;
+    // A reversed bill (or a reversal copy) keeps its postings: its reversal
+    // took them back already.
+    if (o.Reversed)
+        return m_side.ReReversed;
     const QString refusal = m_order.removalRefusal(o);
     if (!refusal.isEmpty())
         return refusal;

@@ -14,7 +14,8 @@
 // stored bill is locked first and refusals are returned as their text before
 // anything changes; the audit stamp and HasRed are the caller's. The
 // anti-audit removes the generated bills by number (RemoveGeneratedBill)
-// and is refused when one of them was since collated or reversed on its own.
+// and is refused when one of them was since collated or reversed on its own,
+// and for a reversed bill or a reversal copy.
 class ReturnOrderPosting {
 public:
     using CopyMaker = OrderPosting::CopyMaker;

@@ -353,6 +353,16 @@ TEST_F(ReturnOrderPostingTest, Refusals)
                           .arg(q(c.returnLines), q(c.movedColumn)));
         EXPECT_EQ(run(c, Op::AntiAudit, "R1"), q(c.moved));
         EXPECT_EQ(field(c.returnTable, "CheckFlag", "R1"), "1");
+
+        // Reversed, neither the bill nor its copy can be anti-audited.
+        sqlExec(db(), QStringLiteral("update %1 set %2 = 0").arg(q(c.returnLines), q(c.movedColumn)));
+        QString red;
+        ASSERT_EQ(run(c, Op::Reverse, "R1", &red), "");
+        expectSame(figures(c), start);
+        EXPECT_EQ(run(c, Op::AntiAudit, "R1"), q(c.reversed));
+        EXPECT_EQ(run(c, Op::AntiAudit, red), q(c.reversed));
+        EXPECT_EQ(run(c, Op::Reverse, red), q(c.reversed));
+        EXPECT_EQ(field(c.returnTable, "CheckFlag", "R1") + field(c.returnTable, "CheckFlag", red), "11");
     }
 }
 

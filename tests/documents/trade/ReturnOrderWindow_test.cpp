@@ -210,4 +210,21 @@ TEST_F(ReturnOrderWindow, StockInBoxAuditsAndAntiAuditsThroughTheWindow)
     EXPECT_EQ(rowsOf(db(), "select CheckFlag, coalesce(CKJHCheckOrderNo, '') from JHReOrder"), QStringList{"0|"});
     EXPECT_EQ(rowsOf(db(), "select ReturnQty::float8 from JHOrderDetail where OrderNo = 'O1' order by SerialNo"),
               (QStringList{"0", "0"}));
+
+    // Audited again and reversed: the copy is shown and everything is back.
+    w->bCheckExecute();
+    EXPECT_EQ(shown(), QStringList{});
+    messages.answer(MsgAnswer::Yes);
+    w->bRedExecute();
+    messages.clear();
+    const QString red = w->ShownOrderNo();
+    ASSERT_NE(red, no);
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("select Memo, Amount::float8 from JHReOrder where OrderNo = '%1'").arg(red)),
+              QStringList{"Invalided Bill [" + no + "]|-31.5"});
+    EXPECT_EQ(rowsOf(db(), "select Quantity::float8 from CKCurrStore where GoodsNo = 'G1'"), QStringList{"10"});
+    EXPECT_EQ(rowsOf(db(), "select NeedPay::float8 from JBSupplier"), QStringList{"100"});
+    EXPECT_EQ(rowsOf(db(), "select ReturnQty::float8 from JHOrderDetail where OrderNo = 'O1' order by SerialNo"),
+              (QStringList{"0", "0"}));
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("select HasRed from JHReOrder where OrderNo = '%1'").arg(no)),
+              QStringList{"1"});
 }
