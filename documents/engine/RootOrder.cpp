@@ -941,7 +941,7 @@ bool TfrmRootOrder::runStatusOperation(StatusOp op)
         if (error.isEmpty()) {
             switch (op) {
             case StatusOp::Check:
-                SetCheckStamp(strMTableName, number, LoginContext.UserName, GetServerTime(db()));
+                SetCheckStamp(strMTableName, number, LoginContext.UserName, CheckStampTime(GetServerTime(db())));
                 break;
             case StatusOp::UnCheck: ClearCheckStamp(strMTableName, number); break;
             case StatusOp::Red: SetHasRed(strMTableName, number); break;

@@ -129,6 +129,9 @@ public:
     // answered here, never while the bill is locked. False ends the audit
     // without a change.
     virtual bool PrepareCheck() { return true; }
+    // The audit stamp's time from the server's time: as read by default; a
+    // bill stamped to the second or to the day cuts it.
+    virtual QDateTime CheckStampTime(const QDateTime &serverTime) const { return serverTime; }
     virtual QString RedBill(DataSet &header, DataSet &lines);
     virtual QString UnCheckBill(DataSet &header, DataSet &lines);
     // The toolbar state machine: 1 add, 2 edit, 3 browse; other values

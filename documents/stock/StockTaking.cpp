@@ -171,6 +171,18 @@ TCountTotals ReadCountTotals(const QSqlDatabase &db, const QString &orderNo, boo
     return totals;
 }
 
+QSqlQuery ReadBeginCheckStock(const QSqlDatabase &db, const QString &store)
+{
+    return sqlExec(db,
+                   QStringLiteral("select g.GoodsNo, g.GoodsCode, g.GoodsName, g.BarCode, g.Model, g.BaseUnit,"
+                                  " g.SmallUnit, g.BigUnit, g.BigUnitQty, g.ProduceArea, g.ProduceName,"
+                                  " coalesce(c.Quantity, 0) as AccountQuantity,"
+                                  " coalesce(g.CostPrice, 0) as CKPrice"
+                                  " from CKCurrStore c join JBGoods g on g.GoodsNo = c.GoodsNo"
+                                  " where c.StoreNo = :store order by g.GoodsCode, g.GoodsNo"),
+                   {{QStringLiteral("store"), store}});
+}
+
 // ---- Descriptors and plans -----------------------------------------------------
 
 QList<TStockBillDescriptor> StocktakingDescriptors()
@@ -613,15 +625,7 @@ void TfrmCKAllCheck::BeginCheckClick()
     }
     DataSet &lines = *dtsDetail;
     try {
-        // Goods, book quantity and cost in one read.
-        QSqlQuery q = sqlExec(DMFM.PADOConnetion1(),
-                              QStringLiteral("select g.GoodsNo, g.GoodsCode, g.GoodsName, g.BarCode, g.Model, g.BaseUnit,"
-                                             " g.SmallUnit, g.BigUnit, g.BigUnitQty, g.ProduceArea, g.ProduceName,"
-                                             " coalesce(c.Quantity, 0) as AccountQuantity,"
-                                             " coalesce(g.CostPrice, 0) as CKPrice"
-                                             " from CKCurrStore c join JBGoods g on g.GoodsNo = c.GoodsNo"
-                                             " where c.StoreNo = :store order by g.GoodsCode, g.GoodsNo"),
-                              {{QStringLiteral("store"), store}});
+        QSqlQuery q = ReadBeginCheckStock(DMFM.PADOConnetion1(), store);
         QStringList detach = kGoodsColumns;
         detach << QStringLiteral("GoodsNo") << QStringLiteral("AccountQuantity") << QStringLiteral("CKPrice")
                << QStringLiteral("Quantity") << QStringLiteral("RealQuantity") << QStringLiteral("CKAmount");
@@ -787,6 +791,13 @@ QString TfrmCKAllCheck::CheckBill(DataSet &header, DataSet &lines)
     return TfrmStockBill::CheckBill(header, lines);
 }
 
+QDateTime TfrmCKAllCheck::CheckStampTime(const QDateTime &serverTime) const
+{
+    QDateTime t = serverTime;
+    t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
+    return t;
+}
+
 // ---- Count sheet ---------------------------------------------------------------
 
 TfrmCKInputCheck::TfrmCKInputCheck(QWidget *parent) : TfrmStockBill(kInputCheck, parent)
@@ -873,6 +884,11 @@ void TfrmCKInputCheck::dtsMainAfterOpen()
 }
 
 // ---- Registration --------------------------------------------------------------
+
+QDateTime TfrmCKInputCheck::CheckStampTime(const QDateTime &serverTime) const
+{
+    return QDateTime(serverTime.date(), QTime(0, 0));
+}
 
 QStringList RegisterStocktakingWindows()
 {

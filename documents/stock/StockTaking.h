@@ -8,6 +8,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSqlDatabase;
+class QSqlQuery;
 
 // Stocktaking. A count records, per goods, the book quantity (the stock when
 // the goods was counted: chosen in the count bill, "Begin Check" in the check
@@ -55,6 +56,10 @@ struct TCountTotals {
 // Reads the totals; with `apply` they are written into the stored lines
 // (inside the caller's transaction, the check bill locked).
 TCountTotals ReadCountTotals(const QSqlDatabase &db, const QString &orderNo, bool apply);
+
+// The "Begin Check" read: every goods warehouse `store` holds with its book
+// quantity (AccountQuantity) and cost (CKPrice), in one query.
+QSqlQuery ReadBeginCheckStock(const QSqlDatabase &db, const QString &store);
 
 // ---- Dialogs ---------------------------------------------------------------
 
@@ -153,6 +158,8 @@ public:
     QString SaveBill(int flag) override;
     bool PrepareCheck() override;
     QString CheckBill(DataSet &header, DataSet &lines) override;
+    // Stamped to the second, like EndTime.
+    QDateTime CheckStampTime(const QDateTime &serverTime) const override;
     void SetsuiToolar(int State) override;
 
 protected:
@@ -175,6 +182,8 @@ public:
     void OpenCheckBills();
     // The chosen check bill's warehouse into the header.
     void TakeCheckBillStore();
+    // Stamped with the date only.
+    QDateTime CheckStampTime(const QDateTime &serverTime) const override;
     void SetsuiToolar(int State) override;
 
 protected:

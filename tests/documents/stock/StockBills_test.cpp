@@ -10,6 +10,7 @@
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "documents/engine/BillPosting.h"
+#include "documents/stock/StockBillFlow.h"
 #include "documents/stock/StockBills.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Sql.h"
@@ -17,6 +18,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -311,6 +316,41 @@ TEST_F(StockMoves, ATransferWhoseSecondPostingFailsRollsBothBack)
     EXPECT_TRUE(message().contains("receiving store is closed"));
     EXPECT_EQ(stock(), QStringList{"W1|G1|10|2|20"});
     EXPECT_EQ(stamp("CKMove", "M1"), "0|<null>|false|0|0");
+}
+
+// Another workstation audits the transfer while this one is about to: this
+// audit waits for the other's lock and is then refused, so the stock moves once.
+TEST_F(StockMoves, TwoWorkstationsAuditingOneTransferPostItOnce)
+{
+    auto w = open<TfrmCKMove>("M1");
+    std::atomic<bool> locked{false};
+    std::atomic<bool> waited{false};
+    std::thread other([&] {
+        {
+            const QSqlDatabase conn = server().connect("other_workstation", dbName());
+            const QSqlDatabase watcher = server().connect("other_watcher", dbName());
+            Transaction t(conn);
+            sqlExec(conn, "select OrderNo from CKMove where OrderNo = 'M1' for update");
+            const BillPosting p(conn, "Other", false);
+            const TStockPlan plan = StockPostingPlan("TfrmCKMove", TStockAction::Audit, {});
+            ExecuteStockPlan(p, plan, "CKMove", "M1", {});
+            sqlExec(conn, "update CKMove set CheckFlag = 1, CheckMan = 'Other', CheckDate = localtimestamp(0)"
+                          " where OrderNo = 'M1'");
+            locked = true;
+            waited = someoneWaitsForALock(watcher);
+            t.commit();
+        }
+        QSqlDatabase::removeDatabase("other_workstation");
+        QSqlDatabase::removeDatabase("other_watcher");
+    });
+    while (!locked)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    w->bCheckExecute();
+    other.join();
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(message(), "The bill  has  audited,it can not be audited again!");
+    EXPECT_EQ(stamp("CKMove", "M1"), "1|Other|true|0|0");
+    EXPECT_EQ(stock(), (QStringList{"W1|G1|6|2|12", "W2|G1|4|2|8"}));
 }
 
 TEST_F(StockMoves, UnitQuantityAndQuantityFollowEachOther)

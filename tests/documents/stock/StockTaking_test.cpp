@@ -232,7 +232,16 @@ TEST_F(Stocktaking, WholeWarehouseCheckTotalsCountSheets)
     EXPECT_EQ(messages.texts().value(0),
               "Some bill in this Input Quantity Bill( second method)  haven't  been audited,please get audited firstly.");
     messages.clear();
-    sqlExec(db(), "update CKSaveCheck set CheckFlag = 1 where OrderNo = 'S2'");
+    {
+        // The count sheet's audit is stamped with the date only.
+        auto sheet = open<TfrmCKInputCheck>("S2");
+        sheet->bCheckExecute();
+        EXPECT_EQ(messages.texts(), QStringList());
+        messages.clear();
+        EXPECT_EQ(rowsOf(db(), "select CheckFlag, CheckDate = current_date::timestamp from CKSaveCheck"
+                               " where OrderNo = 'S2'"),
+                  QStringList{"1|true"});
+    }
 
     QString uncounted, extra;
     w->ShowCountLists = [&](const QString &, const QString &u, const QString &e, bool) {
@@ -250,9 +259,9 @@ TEST_F(Stocktaking, WholeWarehouseCheckTotalsCountSheets)
                            " order by SerialNo"),
               (QStringList{"G1|12|10|-2", "G2|7|0|-7", "G3|3|0|-3", "G4|0|1|1"}));
     EXPECT_EQ(stock(), (QStringList{"G1|9", "G2|0", "G3|0", "G4|1"}));
-    EXPECT_EQ(rowsOf(db(), "select CheckFlag, EndTime is not null, EndTime = date_trunc('second', EndTime)"
-                           " from CKWholeCheck"),
-              QStringList{"1|true|true"});
+    EXPECT_EQ(rowsOf(db(), "select CheckFlag, EndTime is not null, EndTime = date_trunc('second', EndTime),"
+                           " CheckDate is not null, CheckDate = date_trunc('second', CheckDate) from CKWholeCheck"),
+              QStringList{"1|true|true|true|true"});
 
     // The sheets of an audited check bill can no longer change.
     EXPECT_THROW(sqlExec(db(), "update CKSaveCheck set CheckFlag = 0 where OrderNo = 'S1'"), std::exception);
