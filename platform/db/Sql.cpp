@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -196,20 +197,51 @@ QSqlDatabase ScopedConnection::db() const
 }
 
 namespace {
-QSet<QString> &openTransactions()
+// The connections with an open Transaction, by name. Connections of other
+// threads open and close theirs at the same time, so every use holds the lock.
+class OpenTransactions
 {
-    static QSet<QString> names;
+public:
+    bool contains(const QString &name) const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_names.contains(name);
+    }
+    // False when `name` already had one.
+    bool insert(const QString &name)
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (m_names.contains(name))
+            return false;
+        m_names.insert(name);
+        return true;
+    }
+    void remove(const QString &name)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_names.remove(name);
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QSet<QString> m_names;
+};
+
+OpenTransactions &openTransactions()
+{
+    static OpenTransactions names;
     return names;
 }
 } // namespace
 
 Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
 {
-    if (openTransactions().contains(db.connectionName()))
+    if (!openTransactions().insert(db.connectionName()))
         throw DbError(QStringLiteral("A transaction is already open on this connection."));
-    if (!m_db.transaction())
+    if (!m_db.transaction()) {
+        openTransactions().remove(db.connectionName());
         throw DbError::from(m_db.lastError(), m_db);
-    openTransactions().insert(db.connectionName());
+    }
     m_active = true;
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <thread>
+#include <vector>
 
 TEST(SqlBatches, SplitsAtLinesThatAreExactlyGo)
 {
@@ -130,6 +132,38 @@ TEST_F(SqlPg, TransactionRollsBackUnlessCommittedAndRefusesNesting)
         tr.commit();
     }
     EXPECT_EQ(sqlScalar(db(), "select count(*) from t").toInt(), 1);
+}
+
+// Connections of different threads open and close transactions at the same
+// time; none is ever taken for another's.
+TEST_F(SqlPg, TransactionsOfConcurrentThreadsDoNotMeetEachOther)
+{
+    constexpr int Threads = 6;
+    std::vector<QStringList> errors(Threads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Threads; ++i) {
+        threads.emplace_back([&, i] {
+            const QString name = QStringLiteral("concurrent_%1").arg(i);
+            {
+                const QSqlDatabase conn = server().connect(name, dbName());
+                for (int n = 0; n < 300; ++n) {
+                    try {
+                        Transaction tr(conn);
+                        if (n % 2)
+                            tr.commit();
+                    } catch (const DbError &e) {
+                        errors[i] << e.message();
+                    }
+                }
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    for (int i = 0; i < Threads; ++i)
+        EXPECT_EQ(errors[i], QStringList()) << i;
+    EXPECT_FALSE(Transaction::isActive(db()));
 }
 
 TEST_F(SqlPg, ValuesAreBoundNotSpliced)
