@@ -27,6 +27,8 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
+#include <QToolButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -1386,4 +1388,49 @@ void TfrmRootOrderBill::suiEdtBarcodeKeyPress()
     AddCheckLine(code, q);
     suiEdtBarcode->clear();
     suiEdtBarcode->setFocus();
+}
+
+// ---------------------------------------------------------------- header layout
+
+QGridLayout *TfrmRootOrderBill::headerGrid() const
+{
+    return qobject_cast<QGridLayout *>(pnlMain->layout());
+}
+
+QLabel *TfrmRootOrderBill::addLabelled(int row, int half, const QString &label, QWidget *control,
+                                       const QString &labelName)
+{
+    auto *caption = new QLabel(label, pnlMain);
+    if (!labelName.isEmpty())
+        caption->setObjectName(labelName);
+    headerGrid()->addWidget(caption, row, half * 3);
+    headerGrid()->addWidget(control, row, half * 3 + 1);
+    return caption;
+}
+
+QLineEdit *TfrmRootOrderBill::addPicker(int row, int half, const QString &label, int tag, const QString &nameColumn,
+                                        const QString &editName, const QString &buttonName, const QString &labelName)
+{
+    auto *edit = new QLineEdit(pnlMain);
+    edit->setObjectName(editName);
+    edit->setProperty("Tag", tag);
+    dsMain->bind(edit, nameColumn);
+    auto *button = new QToolButton(pnlMain);
+    button->setText(QStringLiteral("..."));
+    button->setObjectName(buttonName);
+    button->setProperty("Tag", tag);
+    addLabelled(row, half, label, edit, labelName);
+    headerGrid()->addWidget(button, row, half * 3 + 2, Qt::AlignLeft);
+    return edit;
+}
+
+QLineEdit *TfrmRootOrderBill::addBoundEdit(int row, int half, const QString &label, const QString &column,
+                                           const QString &objectName, bool readOnly)
+{
+    auto *edit = new QLineEdit(pnlMain);
+    edit->setObjectName(objectName);
+    edit->setReadOnly(readOnly);
+    dsMain->bind(edit, column);
+    addLabelled(row, half, label, edit);
+    return edit;
 }

@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 
+class QGridLayout;
+class QLabel;
+class QLineEdit;
 class LineBinding;
 class QAction;
 class QLineEdit;
@@ -198,6 +201,19 @@ public:
     int AddByBarcode(const QString &code, double q);
 
 protected:
+    // Header layout below the base's number and date: pnlMain's grid holds
+    // a caption and its control in each half (0 or 1) of a row, a picker's
+    // button after its control.
+    QGridLayout *headerGrid() const;
+    // The caption (named `labelName` when given) and the control.
+    QLabel *addLabelled(int row, int half, const QString &label, QWidget *control, const QString &labelName = {});
+    // A picker: an edit bound to `nameColumn` and its button, both carrying
+    // `tag`, so the Tag pickers find them.
+    QLineEdit *addPicker(int row, int half, const QString &label, int tag, const QString &nameColumn,
+                         const QString &editName, const QString &buttonName, const QString &labelName = {});
+    // A labelled edit bound to header column `column`.
+    QLineEdit *addBoundEdit(int row, int half, const QString &label, const QString &column, const QString &objectName,
+                            bool readOnly = false);
     void dtsMainAfterOpen() override;
     virtual void dtsDetailAfterOpen();
     bool event(QEvent *event) override;

@@ -88,45 +88,6 @@ TfrmStockBill::TfrmStockBill(const QString &windowClass, QWidget *parent)
     connect(bQuery, &QAction::triggered, this, [this] { bQueryExecute(); });
 }
 
-QGridLayout *TfrmStockBill::headerGrid() const
-{
-    return qobject_cast<QGridLayout *>(pnlMain->layout());
-}
-
-void TfrmStockBill::addLabelled(int row, int half, const QString &label, QWidget *control)
-{
-    auto *caption = new QLabel(label, pnlMain);
-    headerGrid()->addWidget(caption, row, half * 3);
-    headerGrid()->addWidget(control, row, half * 3 + 1);
-}
-
-QLineEdit *TfrmStockBill::addBoundEdit(int row, int half, const QString &label, const QString &column,
-                                       const QString &objectName, bool readOnly)
-{
-    auto *edit = new QLineEdit(pnlMain);
-    edit->setObjectName(objectName);
-    edit->setReadOnly(readOnly);
-    dsMain->bind(edit, column);
-    addLabelled(row, half, label, edit);
-    return edit;
-}
-
-QLineEdit *TfrmStockBill::addPicker(int row, int half, const QString &label, int tag, const QString &nameColumn,
-                                    const QString &editName, const QString &buttonName)
-{
-    auto *edit = new QLineEdit(pnlMain);
-    edit->setObjectName(editName);
-    edit->setProperty("Tag", tag);
-    dsMain->bind(edit, nameColumn);
-    auto *button = new QToolButton(pnlMain);
-    button->setText(QStringLiteral("..."));
-    button->setObjectName(buttonName);
-    button->setProperty("Tag", tag);
-    addLabelled(row, half, label, edit);
-    headerGrid()->addWidget(button, row, half * 3 + 2, Qt::AlignLeft);
-    return edit;
-}
-
 QString TfrmStockBill::ValidateBill(DataSet &header, DataSet &lines)
 {
     for (const TStockRule &rule : m_descriptor.rules) {

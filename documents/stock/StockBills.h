@@ -28,15 +28,6 @@ public:
 
 protected:
     void dtsDetailAfterOpen() override;
-    // A picker row of the header: label, edit bound to `nameColumn`, button;
-    // both carry `tag`. Placed at grid row `row`, half `half` (0 or 1).
-    QLineEdit *addPicker(int row, int half, const QString &label, int tag, const QString &nameColumn,
-                         const QString &editName, const QString &buttonName);
-    void addLabelled(int row, int half, const QString &label, QWidget *control);
-    // A labelled edit bound to header column `column`.
-    QLineEdit *addBoundEdit(int row, int half, const QString &label, const QString &column,
-                            const QString &objectName, bool readOnly = false);
-    QGridLayout *headerGrid() const;
     QString runPlan(TStockAction action, DataSet &header);
     // Answers of the pre-audit step; the plan reads them like header columns.
     QVariantMap PlanAnswers;

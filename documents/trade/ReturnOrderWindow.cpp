@@ -43,39 +43,39 @@ TfrmTradeReturnOrder::TfrmTradeReturnOrder(const TradeSide &side, QWidget *paren
     setWindowTitle(side.ReCaption);
     lblTitle->setText(side.ReCaption);
 
-    AddPicker(*this, 2, 0, side.RePartnerLabel, side.RePartnerTag, side.StockPartnerName,
+    addPicker(2, 0, side.RePartnerLabel, side.RePartnerTag, side.StockPartnerName,
               QStringLiteral("suidbSupplier"), QStringLiteral("btSelectSupplier"));
-    AddPicker(*this, 2, 1, QStringLiteral("Warehouse"), 3, QStringLiteral("StoreName"),
+    addPicker(2, 1, QStringLiteral("Warehouse"), 3, QStringLiteral("StoreName"),
               QStringLiteral("suidbStoreName"), QStringLiteral("btSelectStore"));
-    AddPicker(*this, 3, 0, QStringLiteral("Department"), 5, QStringLiteral("DepartmentName"),
+    addPicker(3, 0, QStringLiteral("Department"), 5, QStringLiteral("DepartmentName"),
               QStringLiteral("suidbDepartment"), QStringLiteral("btSelectDepartment"));
-    AddPicker(*this, 3, 1, QStringLiteral("Seller"), 6, QStringLiteral("EmployeeName"),
+    addPicker(3, 1, QStringLiteral("Seller"), 6, QStringLiteral("EmployeeName"),
               QStringLiteral("suidbCounterMan"), QStringLiteral("btSelectEmployee"));
 
     suidbReturnOrderNo = new QLineEdit(pnlMain);
     suidbReturnOrderNo->setObjectName(QStringLiteral("suidbReturnOrderNo"));
     suidbReturnOrderNo->setReadOnly(true);
     dsMain->bind(suidbReturnOrderNo, QStringLiteral("ReturnOrderNo"));
-    AddLabelled(*this, 4, 0, side.ReSourceLabel, suidbReturnOrderNo);
+    addLabelled(4, 0, side.ReSourceLabel, suidbReturnOrderNo);
     btSelectOrder = new QToolButton(pnlMain);
     btSelectOrder->setObjectName(QStringLiteral("btSelectOrder"));
     btSelectOrder->setText(QStringLiteral("......."));
-    Grid(*this)->addWidget(btSelectOrder, 4, 2, Qt::AlignLeft);
+    headerGrid()->addWidget(btSelectOrder, 4, 2, Qt::AlignLeft);
     connect(btSelectOrder, &QToolButton::clicked, this, [this] { SelectOrderClick(); });
 
     suidbPreAmount = new QLineEdit(pnlMain);
     suidbPreAmount->setObjectName(QStringLiteral("suidbPreAmount"));
     dsMain->bind(suidbPreAmount, QStringLiteral("PreAmount"));
-    AddLabelled(*this, 4, 1, side.RePreAmountLabel, suidbPreAmount, QStringLiteral("lblPreAmount"));
-    suidbRePayType = AddPicker(*this, 5, 1, side.ReAccountLabel, 4, QStringLiteral("RePayName"),
+    addLabelled(4, 1, side.RePreAmountLabel, suidbPreAmount, QStringLiteral("lblPreAmount"));
+    suidbRePayType = addPicker(5, 1, side.ReAccountLabel, 4, QStringLiteral("RePayName"),
                                QStringLiteral("suidbRePayType"), QStringLiteral("btSelectRePay"));
-    if (auto *label = qobject_cast<QLabel *>(Grid(*this)->itemAtPosition(5, 3)->widget()))
+    if (auto *label = qobject_cast<QLabel *>(headerGrid()->itemAtPosition(5, 3)->widget()))
         label->setObjectName(QStringLiteral("lblRePayType"));
 
     auto *memo = new QLineEdit(pnlMain);
     memo->setObjectName(QStringLiteral("suidbMemo"));
     dsMain->bind(memo, QStringLiteral("Memo"));
-    AddLabelled(*this, 5, 0, QStringLiteral("Memo"), memo);
+    addLabelled(5, 0, QStringLiteral("Memo"), memo);
 
     grbSelectType = new QGroupBox(pnlMain);
     grbSelectType->setObjectName(QString::fromLatin1(SettleBoxes::SettleGroupName));
@@ -87,7 +87,7 @@ TfrmTradeReturnOrder::TfrmTradeReturnOrder(const TradeSide &side, QWidget *paren
         boxes->addWidget(box);
         *checks[b] = box;
     }
-    Grid(*this)->addWidget(grbSelectType, 6, 0, 1, 6);
+    headerGrid()->addWidget(grbSelectType, 6, 0, 1, 6);
 
     connect(bQuery, &QAction::triggered, this, [this] { bQueryExecute(); });
 }

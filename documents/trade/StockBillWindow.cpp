@@ -52,24 +52,24 @@ TfrmTradeStockBill::TfrmTradeStockBill(const TradeSide &side, QWidget *parent)
     setWindowTitle(side.StockCaption);
     lblTitle->setText(side.StockCaption);
 
-    AddPicker(*this, 2, 0, side.StockPartnerLabel, side.StockPartnerTag, side.StockPartnerName,
+    addPicker(2, 0, side.StockPartnerLabel, side.StockPartnerTag, side.StockPartnerName,
               QStringLiteral("suidbSupplier"), QStringLiteral("btSelectSupplier"));
-    AddPicker(*this, 2, 1, QStringLiteral("Warehouse"), 3, QStringLiteral("StoreName"), QStringLiteral("suidbStoreName"),
+    addPicker(2, 1, QStringLiteral("Warehouse"), 3, QStringLiteral("StoreName"), QStringLiteral("suidbStoreName"),
               QStringLiteral("btSelectStore"));
-    AddPicker(*this, 3, 0, QStringLiteral("Department"), 5, QStringLiteral("DepartmentName"),
+    addPicker(3, 0, QStringLiteral("Department"), 5, QStringLiteral("DepartmentName"),
               QStringLiteral("suidbDepartment"), QStringLiteral("btSelectDepartment"));
-    AddPicker(*this, 3, 1, QStringLiteral("Seller"), 6, QStringLiteral("EmployeeName"), QStringLiteral("suidbCounterMan"),
+    addPicker(3, 1, QStringLiteral("Seller"), 6, QStringLiteral("EmployeeName"), QStringLiteral("suidbCounterMan"),
               QStringLiteral("btSelectEmployee"));
 
     suidbBuyOrder = new QLineEdit(pnlMain);
     suidbBuyOrder->setObjectName(QStringLiteral("suidbBuyOrder"));
     suidbBuyOrder->setReadOnly(true);
     dsMain->bind(suidbBuyOrder, QStringLiteral("BillOrderNo"));
-    AddLabelled(*this, 4, 0, QStringLiteral("Order Bill No."), suidbBuyOrder);
+    addLabelled(4, 0, QStringLiteral("Order Bill No."), suidbBuyOrder);
     bt = new QToolButton(pnlMain);
     bt->setObjectName(QStringLiteral("bt"));
     bt->setText(QStringLiteral("..."));
-    Grid(*this)->addWidget(bt, 4, 2, Qt::AlignLeft);
+    headerGrid()->addWidget(bt, 4, 2, Qt::AlignLeft);
     connect(bt, &QToolButton::clicked, this, [this] { btClick(); });
 
     suiCmbInStoreType = new QComboBox(pnlMain);
@@ -78,28 +78,28 @@ TfrmTradeStockBill::TfrmTradeStockBill(const TradeSide &side, QWidget *parent)
         suiCmbInStoreType->addItem(side.StockKindNames.at(kind - 1), kind);
     suiCmbInStoreType->setCurrentIndex(-1);
     suiCmbInStoreType->setEnabled(false);
-    AddLabelled(*this, 4, 1, side.StockKindLabel, suiCmbInStoreType);
+    addLabelled(4, 1, side.StockKindLabel, suiCmbInStoreType);
 
     auto *memo = new QLineEdit(pnlMain);
     memo->setObjectName(QStringLiteral("suidbMemo"));
     dsMain->bind(memo, QStringLiteral("Memo"));
-    AddLabelled(*this, 5, 0, QStringLiteral("Memo"), memo);
+    addLabelled(5, 0, QStringLiteral("Memo"), memo);
 
     chkCollateMoney = new QCheckBox(QStringLiteral("Paid"), pnlMain);
     chkCollateMoney->setObjectName(QStringLiteral("chkCollateMoney"));
     chkCollateMoney->setEnabled(false);
-    Grid(*this)->addWidget(chkCollateMoney, 5, 4);
-    suidbRePayType = AddPicker(*this, 6, 0, side.StockAccountLabel, 4, QStringLiteral("RePayName"),
+    headerGrid()->addWidget(chkCollateMoney, 5, 4);
+    suidbRePayType = addPicker(6, 0, side.StockAccountLabel, 4, QStringLiteral("RePayName"),
                                QStringLiteral("suidbRePayType"), QStringLiteral("btSelectRePay"));
-    if (auto *label = qobject_cast<QLabel *>(Grid(*this)->itemAtPosition(6, 0)->widget()))
+    if (auto *label = qobject_cast<QLabel *>(headerGrid()->itemAtPosition(6, 0)->widget()))
         label->setObjectName(QStringLiteral("lblRePayType"));
     suidbPayAmount = new QLineEdit(pnlMain);
     suidbPayAmount->setObjectName(QStringLiteral("suidbPayAmount"));
     dsMain->bind(suidbPayAmount, QStringLiteral("PatchAmount"));
-    AddLabelled(*this, 6, 1, side.StockPatchLabel, suidbPayAmount, QStringLiteral("lblPayAmount"));
+    addLabelled(6, 1, side.StockPatchLabel, suidbPayAmount, QStringLiteral("lblPayAmount"));
     lblDBPayAmount = new QLabel(pnlMain);
     lblDBPayAmount->setObjectName(QStringLiteral("lblDBPayAmount"));
-    AddLabelled(*this, 7, 0, side.StockPaidLabel, lblDBPayAmount);
+    addLabelled(7, 0, side.StockPaidLabel, lblDBPayAmount);
     for (QWidget *w : {static_cast<QWidget *>(suidbRePayType), static_cast<QWidget *>(suidbPayAmount)})
         w->setEnabled(false);
 

@@ -28,38 +28,6 @@ const QStringList HeaderNameColumns{QStringLiteral("SupplierNo"),   QStringLiter
                                     QStringLiteral("DepartmentNo"), QStringLiteral("DepartmentName"),
                                     QStringLiteral("EmployeeNo"),   QStringLiteral("EmployeeName")};
 
-QGridLayout *Grid(const TfrmRootOrder &w)
-{
-    return qobject_cast<QGridLayout *>(w.pnlMain->layout());
-}
-
-QLabel *AddLabelled(TfrmRootOrder &w, int row, int half, const QString &label, QWidget *control,
-                    const QString &labelName)
-{
-    auto *caption = new QLabel(label, w.pnlMain);
-    if (!labelName.isEmpty())
-        caption->setObjectName(labelName);
-    Grid(w)->addWidget(caption, row, half * 3);
-    Grid(w)->addWidget(control, row, half * 3 + 1);
-    return caption;
-}
-
-QLineEdit *AddPicker(TfrmRootOrder &w, int row, int half, const QString &label, int tag, const QString &nameColumn,
-                     const QString &editName, const QString &buttonName)
-{
-    auto *edit = new QLineEdit(w.pnlMain);
-    edit->setObjectName(editName);
-    edit->setProperty("Tag", tag);
-    w.dsMain->bind(edit, nameColumn);
-    auto *button = new QToolButton(w.pnlMain);
-    button->setText(QStringLiteral("..."));
-    button->setObjectName(buttonName);
-    button->setProperty("Tag", tag);
-    AddLabelled(w, row, half, label, edit);
-    Grid(w)->addWidget(button, row, half * 3 + 2, Qt::AlignLeft);
-    return edit;
-}
-
 QString Refuse(const QString &text)
 {
     MessageService::current().show(QString(), text, MsgIcon::Information, MsgButtons::Ok);

@@ -13,19 +13,11 @@ class QLineEdit;
 class QWidget;
 class TfrmRootOrder;
 
-// What the trade document windows share for their header: the grid of
-// pnlMain (a caption and its control in each half of a row, a picker button
-// after the control), the information box of a refusal, and reading a source
-// bill through its dictionary key.
+// What the trade document windows share beside the goods-line base's header
+// layout: the information box of a refusal and reading a source bill
+// through its dictionary key.
 namespace TradeHeader
 {
-QGridLayout *Grid(const TfrmRootOrder &w);
-// The caption (named `labelName` when given) and the control in half 0 or 1.
-QLabel *AddLabelled(TfrmRootOrder &w, int row, int half, const QString &label, QWidget *control,
-                    const QString &labelName = {});
-// A picker edit bound to `nameColumn` and its button, both with Tag `tag`.
-QLineEdit *AddPicker(TfrmRootOrder &w, int row, int half, const QString &label, int tag, const QString &nameColumn,
-                     const QString &editName, const QString &buttonName);
 // Shows a refusal in an information box without caption and returns it.
 QString Refuse(const QString &text);
 

@@ -1,4 +1,5 @@
 #include "documents/trade/TradeOrder.h"
+#include "documents/trade/TradeHeader.h"
 
 #include "common/Messages.h"
 #include "core/framework/DataBinding.h"
@@ -75,15 +76,12 @@ TfrmTradeOrder::TfrmTradeOrder(const TradeSide &side, QWidget *parent)
     dbDtDeleryDate->setObjectName(QStringLiteral("dbDtDeleryDate"));
     dbDtDeleryDate->setCalendarPopup(true);
     dsMain->bind(dbDtDeleryDate, QStringLiteral("DeliveryDate"));
-    addLabelled(3, 0, new QLabel(side.DeliveryLabel, pnlMain), dbDtDeleryDate);
+    addLabelled(3, 0, side.DeliveryLabel, dbDtDeleryDate);
     suidbDepartment = addPicker(3, 1, QStringLiteral("Department"), 5, QStringLiteral("DepartmentName"),
                                 QStringLiteral("suidbDepartment"), QStringLiteral("btDepartment"));
     suidbCounterMan = addPicker(4, 0, side.EmployeeLabel, 6, QStringLiteral("EmployeeName"),
                                 QStringLiteral("suidbCounterMan"), QStringLiteral("btCounterMan"));
-    suidbMemo = new QLineEdit(pnlMain);
-    suidbMemo->setObjectName(QStringLiteral("suidbMemo"));
-    dsMain->bind(suidbMemo, QStringLiteral("Memo"));
-    addLabelled(4, 1, new QLabel(QStringLiteral("Memo"), pnlMain), suidbMemo);
+    suidbMemo = addBoundEdit(4, 1, QStringLiteral("Memo"), QStringLiteral("Memo"), QStringLiteral("suidbMemo"));
 
     // The settlement boxes; the engine applies their rules (SettleBoxes).
     grbSelectType = new QGroupBox(pnlMain);
@@ -98,44 +96,12 @@ TfrmTradeOrder::TfrmTradeOrder(const TradeSide &side, QWidget *parent)
     suidbPreAmount = new QLineEdit(pnlMain);
     suidbPreAmount->setObjectName(QStringLiteral("suidbPreAmount"));
     dsMain->bind(suidbPreAmount, QStringLiteral("PreAmount"));
-    auto *lblPreAmount = new QLabel(side.PreAmountLabel, pnlMain);
-    lblPreAmount->setObjectName(QStringLiteral("lblPreAmount"));
-    addLabelled(6, 0, lblPreAmount, suidbPreAmount);
+    addLabelled(6, 0, side.PreAmountLabel, suidbPreAmount, QStringLiteral("lblPreAmount"));
     suidbRePayType = addPicker(6, 1, side.AccountLabel, 4, QStringLiteral("RePayName"),
                                QStringLiteral("suidbRePayType"), QStringLiteral("btSelectRePay"),
                                QStringLiteral("lblRePayType"));
 
     connect(bQuery, &QAction::triggered, this, [this] { bQueryExecute(); });
-}
-
-QGridLayout *TfrmTradeOrder::headerGrid() const
-{
-    return qobject_cast<QGridLayout *>(pnlMain->layout());
-}
-
-void TfrmTradeOrder::addLabelled(int row, int half, QWidget *caption, QWidget *control)
-{
-    headerGrid()->addWidget(caption, row, half * 3);
-    headerGrid()->addWidget(control, row, half * 3 + 1);
-}
-
-QLineEdit *TfrmTradeOrder::addPicker(int row, int half, const QString &label, int tag, const QString &nameColumn,
-                                     const QString &editName, const QString &buttonName, const QString &labelName)
-{
-    auto *edit = new QLineEdit(pnlMain);
-    edit->setObjectName(editName);
-    edit->setProperty("Tag", tag);
-    dsMain->bind(edit, nameColumn);
-    auto *button = new QToolButton(pnlMain);
-    button->setText(QStringLiteral("..."));
-    button->setObjectName(buttonName);
-    button->setProperty("Tag", tag);
-    auto *caption = new QLabel(label, pnlMain);
-    if (!labelName.isEmpty())
-        caption->setObjectName(labelName);
-    addLabelled(row, half, caption, edit);
-    headerGrid()->addWidget(button, row, half * 3 + 2, Qt::AlignLeft);
-    return edit;
 }
 
 QString TfrmTradeOrder::ValidateBill(DataSet &header, DataSet &lines)
@@ -175,7 +141,7 @@ QString TfrmTradeOrder::ValidateBill(DataSet &header, DataSet &lines)
 
 void TfrmTradeOrder::ShowStateRefusal(const QString &text)
 {
-    MessageService::current().show(QString(), text, MsgIcon::Information, MsgButtons::Ok);
+    TradeHeader::Refuse(text);
 }
 
 QString TfrmTradeOrder::runPosting(const std::function<QString(const OrderPosting &)> &operation)

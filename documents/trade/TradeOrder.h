@@ -54,10 +54,6 @@ public:
 
 private:
     QString runPosting(const std::function<QString(const OrderPosting &)> &operation);
-    QGridLayout *headerGrid() const;
-    void addLabelled(int row, int half, QWidget *caption, QWidget *control);
-    QLineEdit *addPicker(int row, int half, const QString &label, int tag, const QString &nameColumn,
-                         const QString &editName, const QString &buttonName, const QString &labelName = QString());
 
     const TradeSide &m_side;
 };

@@ -11,6 +11,7 @@
 #include "documents/engine/BillPosting.h"
 #include "documents/engine/RootSelectOrder.h"
 #include "documents/trade/ExpensePosting.h"
+#include "documents/trade/TradeHeader.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/sys/Clock.h"
@@ -92,60 +93,12 @@ QString runPosting(const std::function<QString(const BillPosting &)> &operation)
 {
     try {
         const QString refusal = operation(BillPosting::forLogin());
-        return refusal.isEmpty() ? refusal : ShowRefusal(refusal);
+        return refusal.isEmpty() ? refusal : TradeHeader::Refuse(refusal);
     } catch (const std::exception &e) {
         return TfrmRootOrder::ShowSaveError(e);
     }
 }
 } // namespace
-
-QString ShowRefusal(const QString &text)
-{
-    MessageService::current().show(QString(), text, MsgIcon::Information, MsgButtons::Ok);
-    return text;
-}
-
-// ---- TradeHeader -------------------------------------------------------------
-
-TradeHeader::TradeHeader(TfrmRootOrderBill &window)
-    : m_window(window), m_grid(qobject_cast<QGridLayout *>(window.pnlMain->layout()))
-{
-    Q_ASSERT(m_grid);
-}
-
-void TradeHeader::addLabelled(int row, int half, const QString &label, QWidget *control, const QString &labelName)
-{
-    auto *caption = new QLabel(label, m_window.pnlMain);
-    if (!labelName.isEmpty())
-        caption->setObjectName(labelName);
-    m_grid->addWidget(caption, row, half * 3);
-    m_grid->addWidget(control, row, half * 3 + 1);
-}
-
-QLineEdit *TradeHeader::addPicker(int row, int half, const QString &label, int tag, const QString &nameColumn,
-                                  const QString &editName, const QString &buttonName, const QString &labelName)
-{
-    auto *edit = new QLineEdit(m_window.pnlMain);
-    edit->setObjectName(editName);
-    edit->setProperty("Tag", tag);
-    m_window.dsMain->bind(edit, nameColumn);
-    auto *button = new QToolButton(m_window.pnlMain);
-    button->setText(QStringLiteral("..."));
-    button->setObjectName(buttonName);
-    button->setProperty("Tag", tag);
-    addLabelled(row, half, label, edit, labelName);
-    m_grid->addWidget(button, row, half * 3 + 2, Qt::AlignLeft);
-    return edit;
-}
-
-QLineEdit *TradeHeader::addEdit(int row, int half, const QString &label, const QString &column, const QString &editName)
-{
-    auto *edit = new QLineEdit(m_window.pnlMain);
-    edit->setObjectName(editName);
-    m_window.dsMain->bind(edit, column);
-    addLabelled(row, half, label, edit);
-    return edit;
-}
 
 // ---- Expense bills -----------------------------------------------------------
 
@@ -159,8 +112,7 @@ TfrmTradeExpense::TfrmTradeExpense(const TradeSide &side, QWidget *parent)
     setWindowTitle(side.ExpenseCaption);
     lblTitle->setText(side.ExpenseCaption);
 
-    TradeHeader head(*this);
-    suidbPartner = head.addPicker(2, 0, side.ExpensePartnerLabel, side.ExpensePartnerTag, side.ExpensePartnerName,
+    suidbPartner = addPicker(2, 0, side.ExpensePartnerLabel, side.ExpensePartnerTag, side.ExpensePartnerName,
                                   QStringLiteral("suidbPartnerName"), QStringLiteral("btSelectPartner"));
     cmbExpenseType = new QComboBox(pnlMain);
     cmbExpenseType->setObjectName(QStringLiteral("cmbExpenseType"));
@@ -168,18 +120,18 @@ TfrmTradeExpense::TfrmTradeExpense(const TradeSide &side, QWidget *parent)
     cmbExpenseType->setCurrentIndex(-1);
     cmbExpenseType->setEnabled(false);
     dsMain->bind(cmbExpenseType, QStringLiteral("ExpenseType"));
-    head.addLabelled(2, 1, QStringLiteral("Expense Type"), cmbExpenseType);
-    head.addPicker(3, 0, QStringLiteral("Department"), 5, QStringLiteral("DepartmentName"),
+    addLabelled(2, 1, QStringLiteral("Expense Type"), cmbExpenseType);
+    addPicker(3, 0, QStringLiteral("Department"), 5, QStringLiteral("DepartmentName"),
                    QStringLiteral("suidbDepartmentName"), QStringLiteral("btSelectDepartment"));
-    head.addPicker(3, 1, QStringLiteral("Seller"), 6, QStringLiteral("EmployeeName"),
+    addPicker(3, 1, QStringLiteral("Seller"), 6, QStringLiteral("EmployeeName"),
                    QStringLiteral("suidbEmployeeName"), QStringLiteral("btSelectEmployee"));
     chkCollateMoney = new QCheckBox(side.ExpensePaidBox, pnlMain);
     chkCollateMoney->setObjectName(QLatin1String(SettleBoxes::CollateBoxName));
-    head.addLabelled(4, 0, QString(), chkCollateMoney);
-    suidbRePayType = head.addPicker(4, 1, side.ExpenseAccountLabel, 4, QStringLiteral("RePayName"),
+    addLabelled(4, 0, QString(), chkCollateMoney);
+    suidbRePayType = addPicker(4, 1, side.ExpenseAccountLabel, 4, QStringLiteral("RePayName"),
                                     QStringLiteral("suidbRePayType"), QStringLiteral("btSelectRePay"),
                                     QStringLiteral("lblRePayType"));
-    head.addEdit(5, 0, QStringLiteral("Memo"), QStringLiteral("Memo"), QStringLiteral("suidbMemo"));
+    addBoundEdit(5, 0, QStringLiteral("Memo"), QStringLiteral("Memo"), QStringLiteral("suidbMemo"));
     connect(bQuery, &QAction::triggered, this, [this] { bQueryExecute(); });
 }
 
@@ -492,24 +444,23 @@ TfrmTradePay::TfrmTradePay(const TradeSide &side, QWidget *parent)
     setWindowTitle(side.PayCaption);
     lblTitle->setText(side.PayCaption);
 
-    TradeHeader head(*this);
-    suidbPartner = head.addPicker(2, 0, side.PayPartnerLabel, side.PayPartnerTag, side.PayPartnerName,
+    suidbPartner = addPicker(2, 0, side.PayPartnerLabel, side.PayPartnerTag, side.PayPartnerName,
                                   QStringLiteral("suidbPartnerName"), QStringLiteral("btSelectPartner"));
     suicmbPayType = new QComboBox(pnlMain);
     suicmbPayType->setObjectName(QStringLiteral("suicmbPayType"));
     suicmbPayType->addItems(side.PayTypeCaptions);
     suicmbPayType->setCurrentIndex(-1);
     suicmbPayType->setEnabled(false);
-    head.addLabelled(2, 1, side.PayTypeLabel, suicmbPayType);
-    head.addPicker(3, 0, QStringLiteral("Department"), 5, QStringLiteral("DepartmentName"),
+    addLabelled(2, 1, side.PayTypeLabel, suicmbPayType);
+    addPicker(3, 0, QStringLiteral("Department"), 5, QStringLiteral("DepartmentName"),
                    QStringLiteral("suidbDepartmentName"), QStringLiteral("btSelectDepartment"));
-    head.addPicker(3, 1, QStringLiteral("Seller"), 6, QStringLiteral("EmployeeName"),
+    addPicker(3, 1, QStringLiteral("Seller"), 6, QStringLiteral("EmployeeName"),
                    QStringLiteral("suidbEmployeeName"), QStringLiteral("btSelectEmployee"));
-    suidbRePayType = head.addPicker(4, 0, side.PayAccountLabel, 4, QStringLiteral("RePayName"),
+    suidbRePayType = addPicker(4, 0, side.PayAccountLabel, 4, QStringLiteral("RePayName"),
                                     QStringLiteral("suidbRePayType"), QStringLiteral("btSelectRePay"),
                                     QStringLiteral("lblRePayType"));
-    suidbAmount = head.addEdit(4, 1, side.PayAmountLabel, QStringLiteral("Amount"), QStringLiteral("suidbAmount"));
-    head.addEdit(5, 0, QStringLiteral("Memo"), QStringLiteral("Memo"), QStringLiteral("suidbMemo"));
+    suidbAmount = addBoundEdit(4, 1, side.PayAmountLabel, QStringLiteral("Amount"), QStringLiteral("suidbAmount"));
+    addBoundEdit(5, 0, QStringLiteral("Memo"), QStringLiteral("Memo"), QStringLiteral("suidbMemo"));
 
     // "Import" of this window chooses unpaid bills, not a worksheet.
     btImport = btAA;

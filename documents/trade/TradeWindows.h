@@ -14,26 +14,6 @@ class QComboBox;
 class QGridLayout;
 class QPushButton;
 
-// Header rows of the trade windows: a label and a control, or a picker (edit
-// bound to a name column, button; both carry the picker Tag), in a
-// two-column grid below the base's number and date.
-class TradeHeader
-{
-public:
-    explicit TradeHeader(TfrmRootOrderBill &window);
-    void addLabelled(int row, int half, const QString &label, QWidget *control, const QString &labelName = {});
-    QLineEdit *addPicker(int row, int half, const QString &label, int tag, const QString &nameColumn,
-                         const QString &editName, const QString &buttonName, const QString &labelName = {});
-    QLineEdit *addEdit(int row, int half, const QString &label, const QString &column, const QString &editName);
-
-private:
-    TfrmRootOrderBill &m_window;
-    QGridLayout *m_grid;
-};
-
-// A refusal of a posting: a message box with an empty caption and the
-// information icon. Returns the text.
-QString ShowRefusal(const QString &text);
 
 // The purchase or sales expense bill: expense items with amounts, posted by
 // ExpensePosting. Header: partner, expense type, department, salesman, the
