@@ -122,37 +122,25 @@ QString TfrmTradeReturnOrder::ValidateBill(DataSet &header, DataSet &lines)
 
 QString TfrmTradeReturnOrder::CheckBill(DataSet &, DataSet &)
 {
-    try {
-        const BillPosting posting = BillPosting::forLogin();
-        const QString refusal = ReturnOrderPosting(m_side, posting).audit(ShownOrderNo());
-        return refusal.isEmpty() ? refusal : Refuse(refusal);
-    } catch (const std::exception &e) {
-        return ShowSaveError(e);
-    }
+    return TradeHeader::RunPosting([&](const BillPosting &posting) {
+        return ReturnOrderPosting(m_side, posting).audit(ShownOrderNo());
+    });
 }
 
 QString TfrmTradeReturnOrder::UnCheckBill(DataSet &, DataSet &)
 {
-    try {
-        const BillPosting posting = BillPosting::forLogin();
-        const QString refusal = ReturnOrderPosting(m_side, posting).antiAudit(ShownOrderNo());
-        return refusal.isEmpty() ? refusal : Refuse(refusal);
-    } catch (const std::exception &e) {
-        return ShowSaveError(e);
-    }
+    return TradeHeader::RunPosting([&](const BillPosting &posting) {
+        return ReturnOrderPosting(m_side, posting).antiAudit(ShownOrderNo());
+    });
 }
 
 QString TfrmTradeReturnOrder::RedBill(DataSet &, DataSet &)
 {
-    try {
-        const BillPosting posting = BillPosting::forLogin();
-        const QString refusal = ReturnOrderPosting(m_side, posting)
-                                    .reverse(ShownOrderNo(), nullptr,
-                                             [this](const TRedCopyColumns &columns) { return BuildRedCopy(columns); });
-        return refusal.isEmpty() ? refusal : Refuse(refusal);
-    } catch (const std::exception &e) {
-        return ShowSaveError(e);
-    }
+    return TradeHeader::RunPosting([&](const BillPosting &posting) {
+        return ReturnOrderPosting(m_side, posting)
+                   .reverse(ShownOrderNo(), nullptr,
+                            [this](const TRedCopyColumns &columns) { return BuildRedCopy(columns); });
+    });
 }
 
 SqlCondition TfrmTradeReturnOrder::SourceCondition() const

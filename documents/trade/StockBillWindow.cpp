@@ -180,37 +180,25 @@ QString TfrmTradeStockBill::SaveBill(int flag)
 
 QString TfrmTradeStockBill::CheckBill(DataSet &, DataSet &)
 {
-    try {
-        const BillPosting posting = BillPosting::forLogin();
-        const QString refusal = StockBillPosting(m_side, posting).audit(ShownOrderNo());
-        return refusal.isEmpty() ? refusal : Refuse(refusal);
-    } catch (const std::exception &e) {
-        return ShowSaveError(e);
-    }
+    return TradeHeader::RunPosting([&](const BillPosting &posting) {
+        return StockBillPosting(m_side, posting).audit(ShownOrderNo());
+    });
 }
 
 QString TfrmTradeStockBill::UnCheckBill(DataSet &, DataSet &)
 {
-    try {
-        const BillPosting posting = BillPosting::forLogin();
-        const QString refusal = StockBillPosting(m_side, posting).antiAudit(ShownOrderNo());
-        return refusal.isEmpty() ? refusal : Refuse(refusal);
-    } catch (const std::exception &e) {
-        return ShowSaveError(e);
-    }
+    return TradeHeader::RunPosting([&](const BillPosting &posting) {
+        return StockBillPosting(m_side, posting).antiAudit(ShownOrderNo());
+    });
 }
 
 QString TfrmTradeStockBill::RedBill(DataSet &, DataSet &)
 {
-    try {
-        const BillPosting posting = BillPosting::forLogin();
-        const QString refusal = StockBillPosting(m_side, posting)
-                                    .reverse(ShownOrderNo(), nullptr,
-                                             [this](const TRedCopyColumns &columns) { return BuildRedCopy(columns); });
-        return refusal.isEmpty() ? refusal : Refuse(refusal);
-    } catch (const std::exception &e) {
-        return ShowSaveError(e);
-    }
+    return TradeHeader::RunPosting([&](const BillPosting &posting) {
+        return StockBillPosting(m_side, posting)
+                   .reverse(ShownOrderNo(), nullptr,
+                            [this](const TRedCopyColumns &columns) { return BuildRedCopy(columns); });
+    });
 }
 
 SqlCondition TfrmTradeStockBill::SourceCondition() const

@@ -2,6 +2,7 @@
 
 #include "core/framework/DataBinding.h"
 #include "core/routines/SqlDictionary.h"
+#include "documents/engine/BillPosting.h"
 #include "documents/engine/RootOrder.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/MessageService.h"
@@ -32,6 +33,16 @@ QString Refuse(const QString &text)
 {
     MessageService::current().show(QString(), text, MsgIcon::Information, MsgButtons::Ok);
     return text;
+}
+
+QString RunPosting(const std::function<QString(const BillPosting &)> &operation)
+{
+    try {
+        const QString refusal = operation(BillPosting::forLogin());
+        return refusal.isEmpty() ? refusal : Refuse(refusal);
+    } catch (const std::exception &e) {
+        return TfrmRootOrder::ShowSaveError(e);
+    }
 }
 
 bool EmptyValue(const QVariant &v)

@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
+class BillPosting;
 class DataSet;
 class QGridLayout;
 class QLabel;
@@ -20,6 +23,10 @@ namespace TradeHeader
 {
 // Shows a refusal in an information box without caption and returns it.
 QString Refuse(const QString &text);
+// Runs a posting operation with the logged-in operator's posting routines:
+// a refusal it returns is shown in the refusal box, a database error with
+// the save-error prefix; either is returned (empty: posted).
+QString RunPosting(const std::function<QString(const BillPosting &)> &operation);
 
 bool EmptyValue(const QVariant &v);
 // Writes a header column the data set has, putting a browsed row into edit.

@@ -146,15 +146,8 @@ void TfrmTradeOrder::ShowStateRefusal(const QString &text)
 
 QString TfrmTradeOrder::runPosting(const std::function<QString(const OrderPosting &)> &operation)
 {
-    try {
-        const BillPosting posting = BillPosting::forLogin();
-        const QString refusal = operation(OrderPosting(m_side, posting));
-        if (!refusal.isEmpty())
-            ShowStateRefusal(refusal);
-        return refusal;
-    } catch (const std::exception &e) {
-        return ShowSaveError(e);
-    }
+    return TradeHeader::RunPosting(
+        [&](const BillPosting &posting) { return operation(OrderPosting(m_side, posting)); });
 }
 
 QString TfrmTradeOrder::CheckBill(DataSet &, DataSet &)

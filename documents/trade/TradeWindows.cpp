@@ -87,17 +87,6 @@ QString refuse(QWidget *focus, const QString &text)
     return text;
 }
 
-// Posting operations: a refusal is shown in the refusal box, a database
-// error with the save-error prefix; either is returned.
-QString runPosting(const std::function<QString(const BillPosting &)> &operation)
-{
-    try {
-        const QString refusal = operation(BillPosting::forLogin());
-        return refusal.isEmpty() ? refusal : TradeHeader::Refuse(refusal);
-    } catch (const std::exception &e) {
-        return TfrmRootOrder::ShowSaveError(e);
-    }
-}
 } // namespace
 
 // ---- Expense bills -----------------------------------------------------------
@@ -153,7 +142,7 @@ QString TfrmTradeExpense::ValidateBill(DataSet &header, DataSet &lines)
 
 QString TfrmTradeExpense::run(const std::function<QString(const BillPosting &)> &operation)
 {
-    return runPosting(operation);
+    return TradeHeader::RunPosting(operation);
 }
 
 QString TfrmTradeExpense::CheckBill(DataSet &, DataSet &)
@@ -643,7 +632,7 @@ QString TfrmTradePay::ValidateBill(DataSet &header, DataSet &lines)
 
 QString TfrmTradePay::run(const std::function<QString(const BillPosting &)> &operation)
 {
-    return runPosting(operation);
+    return TradeHeader::RunPosting(operation);
 }
 
 QString TfrmTradePay::CheckBill(DataSet &, DataSet &)
