@@ -476,20 +476,28 @@ void TfrmCKCheck::DetailFieldChanged(const QString &field)
     }
 }
 
+// Before a count bill is saved while added or edited: BeginTime from the
+// server clock and Amount the lines' cost total. The error shown, or empty.
+static QString stampCountForSave(TfrmRootOrder &w)
+{
+    if (w.dtsMain->isEmpty() || (w.intEdit != 1 && w.intEdit != 2))
+        return {};
+    try {
+        DetachedHandlers detached(*w.dtsMain, {QStringLiteral("BeginTime"), QStringLiteral("Amount")});
+        put(*w.dtsMain, QStringLiteral("BeginTime"), serverTimeText());
+        if (w.dtsDetail->state() != DataSet::State::Browse)
+            w.dtsDetail->post();
+        put(*w.dtsMain, QStringLiteral("Amount"), w.dtsDetail->sum(QStringLiteral("CKAmount")));
+    } catch (const std::exception &e) {
+        return TfrmRootOrder::ShowSaveError(e);
+    }
+    return {};
+}
+
 QString TfrmCKCheck::SaveBill(int flag)
 {
-    if (!dtsMain->isEmpty() && (intEdit == 1 || intEdit == 2)) {
-        try {
-            DetachedHandlers detached(*dtsMain, {QStringLiteral("BeginTime"), QStringLiteral("Amount")});
-            put(*dtsMain, QStringLiteral("BeginTime"), serverTimeText());
-            if (dtsDetail->state() != DataSet::State::Browse)
-                dtsDetail->post();
-            put(*dtsMain, QStringLiteral("Amount"), dtsDetail->sum(QStringLiteral("CKAmount")));
-        } catch (const std::exception &e) {
-            return ShowSaveError(e);
-        }
-    }
-    return TfrmStockBill::SaveBill(flag);
+    const QString error = stampCountForSave(*this);
+    return error.isEmpty() ? TfrmStockBill::SaveBill(flag) : error;
 }
 
 bool TfrmCKCheck::PrepareCheck()
@@ -737,18 +745,8 @@ bool TfrmCKAllCheck::TotalCountSheets(const QString &orderNo, int mode)
 
 QString TfrmCKAllCheck::SaveBill(int flag)
 {
-    if (!dtsMain->isEmpty() && (intEdit == 1 || intEdit == 2)) {
-        try {
-            DetachedHandlers detached(*dtsMain, {QStringLiteral("BeginTime"), QStringLiteral("Amount")});
-            put(*dtsMain, QStringLiteral("BeginTime"), serverTimeText());
-            if (dtsDetail->state() != DataSet::State::Browse)
-                dtsDetail->post();
-            put(*dtsMain, QStringLiteral("Amount"), dtsDetail->sum(QStringLiteral("CKAmount")));
-        } catch (const std::exception &e) {
-            return ShowSaveError(e);
-        }
-    }
-    return TfrmStockBill::SaveBill(flag);
+    const QString error = stampCountForSave(*this);
+    return error.isEmpty() ? TfrmStockBill::SaveBill(flag) : error;
 }
 
 bool TfrmCKAllCheck::PrepareCheck()
