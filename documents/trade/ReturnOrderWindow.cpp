@@ -3,6 +3,7 @@
 #include "core/framework/DataBinding.h"
 #include "core/routines/DataSetUtils.h"
 #include "core/routines/DmQel.h"
+#include "core/routines/Prices.h"
 #include "common/Messages.h"
 #include "documents/engine/BillCatalogue.h"
 #include "documents/engine/BillPosting.h"
@@ -43,8 +44,8 @@ TfrmTradeReturnOrder::TfrmTradeReturnOrder(const TradeSide &side, QWidget *paren
     setWindowTitle(side.ReCaption);
     lblTitle->setText(side.ReCaption);
 
-    addPicker(2, 0, side.RePartnerLabel, side.RePartnerTag, side.StockPartnerName,
-              QStringLiteral("suidbSupplier"), QStringLiteral("btSelectSupplier"));
+    addPicker(2, 0, side.RePartnerLabel, side.RePartnerTag, side.StockPartnerName, side.StockPartnerEdit,
+              QStringLiteral("btSelectPartner"));
     addPicker(2, 1, QStringLiteral("Warehouse"), 3, QStringLiteral("StoreName"),
               QStringLiteral("suidbStoreName"), QStringLiteral("btSelectStore"));
     addPicker(3, 0, QStringLiteral("Department"), 5, QStringLiteral("DepartmentName"),
@@ -90,6 +91,16 @@ TfrmTradeReturnOrder::TfrmTradeReturnOrder(const TradeSide &side, QWidget *paren
     headerGrid()->addWidget(grbSelectType, 6, 0, 1, 6);
 
     connect(bQuery, &QAction::triggered, this, [this] { bQueryExecute(); });
+}
+
+QString TfrmTradeReturnOrder::SaveBill(int flag)
+{
+    try {
+        StoreCostTotal(*dtsMain, *dtsDetail);
+    } catch (const std::exception &e) {
+        return ShowSaveError(e);
+    }
+    return TfrmRootOrderBill::SaveBill(flag);
 }
 
 QString TfrmTradeReturnOrder::ValidateBill(DataSet &header, DataSet &lines)
@@ -225,9 +236,18 @@ void TfrmTradeReturnOrder::FillFromOrder(const QString &orderNo)
                 for (const auto &[column, value] : values)
                     if (lines.hasField(column))
                         lines.setValue(column, value);
+                if (s.ReFillCostAmount) {
+                    // The goods come back at what they cost now.
+                    const double cost =
+                        GetGoodsPrice(QStringLiteral("0"), l.value(QStringLiteral("GoodsNo")).toString(), 1, db);
+                    SetHeader(lines, QStringLiteral("CKPrice"), cost);
+                    SetHeader(lines, QStringLiteral("CKAmount"), cost * quantity);
+                }
                 lines.post();
                 anyLine = true;
             }
+            if (s.ReFillPadRows > 0)
+                PadDataSetRows(lines, s.ReFillPadRows);
             lines.first();
         } catch (const std::exception &e) {
             ShowError(QString::fromUtf8(e.what()));
@@ -255,10 +275,20 @@ WindowClass TfrmBuyReturnOrder::windowClass()
                                                WindowKind::MdiChild, WindowOpenMode::Once);
 }
 
+// ---- The sales return order ------------------------------------------------
+
+TfrmSaleReturnOrder::TfrmSaleReturnOrder(QWidget *parent) : TfrmTradeReturnOrder(SalesSide(), parent) {}
+
+WindowClass TfrmSaleReturnOrder::windowClass()
+{
+    return MakeWindowClass<TfrmSaleReturnOrder>(SalesSide().ReWindow, SalesSide().ReCaption, WindowKind::MdiChild,
+                                                WindowOpenMode::Once);
+}
+
 QList<BillListDialog> TradeReturnListDialogs()
 {
     QList<BillListDialog> rows;
-    for (const TradeSide *s : {&PurchaseSide()})
+    for (const TradeSide *s : {&PurchaseSide(), &SalesSide()})
         rows << BillListDialog{s->ReListClass, s->ReListCaption, s->ReListKey, s->ReListLinesKey};
     return rows;
 }
@@ -266,7 +296,7 @@ QList<BillListDialog> TradeReturnListDialogs()
 QStringList RegisterTradeReturnWindows()
 {
     QStringList added;
-    for (WindowClass cls : {TfrmBuyReturnOrder::windowClass()}) {
+    for (WindowClass cls : {TfrmBuyReturnOrder::windowClass(), TfrmSaleReturnOrder::windowClass()}) {
         const QString name = cls.className;
         if (WindowRegistry::instance().add(std::move(cls)))
             added << name;

@@ -31,6 +31,8 @@ public:
     QCheckBox *chkSelectPayNStore;
 
     QString ValidateBill(DataSet &header, DataSet &lines) override;
+    // The lines' cost total goes into the header (a header with CKAmount).
+    QString SaveBill(int flag) override;
     QString CheckBill(DataSet &header, DataSet &lines) override;
     QString UnCheckBill(DataSet &header, DataSet &lines) override;
     QString RedBill(DataSet &header, DataSet &lines) override;
@@ -57,6 +59,16 @@ public:
     explicit TfrmBuyReturnOrder(QWidget *parent = nullptr);
     static WindowClass windowClass();
     void FillFromPurchaseOrder(const QString &orderNo) { FillFromOrder(orderNo); }
+};
+
+// The sales return order ("Sales Return Order").
+class TfrmSaleReturnOrder : public TfrmTradeReturnOrder
+{
+    Q_OBJECT
+public:
+    explicit TfrmSaleReturnOrder(QWidget *parent = nullptr);
+    static WindowClass windowClass();
+    void FillFromSalesOrder(const QString &orderNo) { FillFromOrder(orderNo); }
 };
 
 // The list dialog rows of the return orders.

@@ -112,6 +112,12 @@ QString StockBillPosting::audit(const QString &orderNo) const
 
     p.UpdateCKStock(orderNo, s.StockTable, direction(b.Kind), s.ChangCPrice, jxFlag(b.Kind), 4, QString());
     (p.*s.UpdatePay)(orderNo, 0, b.Collated ? 1 : 0, 0, b.Kind == Receiving ? 1 : 0, 0, p.operatorName());
+    if (s.StockOwnStamp)
+        sqlCommand(p.db(),
+                   QStringLiteral("update %1 set CheckFlag = 1, CheckMan = :man, CheckDate = localtimestamp(0)"
+                                  " where OrderNo = :no")
+                       .arg(sqlName(s.StockTable)),
+                   {{QStringLiteral("man"), p.operatorName()}, {QStringLiteral("no"), orderNo}});
     return {};
 }
 
@@ -134,6 +140,11 @@ QString StockBillPosting::antiAudit(const QString &orderNo) const
 
     p.UpdateCKStock(orderNo, s.StockTable, 1 - direction(b.Kind), s.ChangCPrice, jxFlag(b.Kind), 4, QString());
     (p.*s.UpdatePay)(orderNo, 0, b.Collated ? 1 : 0, 1, b.Kind == Receiving ? 0 : 1, 0, p.operatorName());
+    if (s.StockOwnStamp)
+        sqlCommand(p.db(),
+                   QStringLiteral("update %1 set CheckFlag = 0, CheckMan = '', CheckDate = null where OrderNo = :no")
+                       .arg(sqlName(s.StockTable)),
+                   {{QStringLiteral("no"), orderNo}});
     return {};
 }
 

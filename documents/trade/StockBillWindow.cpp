@@ -52,8 +52,8 @@ TfrmTradeStockBill::TfrmTradeStockBill(const TradeSide &side, QWidget *parent)
     setWindowTitle(side.StockCaption);
     lblTitle->setText(side.StockCaption);
 
-    addPicker(2, 0, side.StockPartnerLabel, side.StockPartnerTag, side.StockPartnerName,
-              QStringLiteral("suidbSupplier"), QStringLiteral("btSelectSupplier"));
+    addPicker(2, 0, side.StockPartnerLabel, side.StockPartnerTag, side.StockPartnerName, side.StockPartnerEdit,
+              QStringLiteral("btSelectPartner"));
     addPicker(2, 1, QStringLiteral("Warehouse"), 3, QStringLiteral("StoreName"), QStringLiteral("suidbStoreName"),
               QStringLiteral("btSelectStore"));
     addPicker(3, 0, QStringLiteral("Department"), 5, QStringLiteral("DepartmentName"),
@@ -85,7 +85,7 @@ TfrmTradeStockBill::TfrmTradeStockBill(const TradeSide &side, QWidget *parent)
     dsMain->bind(memo, QStringLiteral("Memo"));
     addLabelled(5, 0, QStringLiteral("Memo"), memo);
 
-    chkCollateMoney = new QCheckBox(QStringLiteral("Paid"), pnlMain);
+    chkCollateMoney = new QCheckBox(side.StockPaidBox, pnlMain);
     chkCollateMoney->setObjectName(QStringLiteral("chkCollateMoney"));
     chkCollateMoney->setEnabled(false);
     headerGrid()->addWidget(chkCollateMoney, 5, 4);
@@ -102,6 +102,8 @@ TfrmTradeStockBill::TfrmTradeStockBill(const TradeSide &side, QWidget *parent)
     addLabelled(7, 0, side.StockPaidLabel, lblDBPayAmount);
     for (QWidget *w : {static_cast<QWidget *>(suidbRePayType), static_cast<QWidget *>(suidbPayAmount)})
         w->setEnabled(false);
+    if (side.CreditLabels)
+        TradeHeader::AddCreditLabels(*this, headerGrid(), 8);
 
     connect(bQuery, &QAction::triggered, this, [this] { bQueryExecute(); });
 }
@@ -152,7 +154,7 @@ QString TfrmTradeStockBill::ValidateBill(DataSet &header, DataSet &lines)
     if (EmptyValue(header.value(QStringLiteral("OrderDate"))))
         return fail(s.StockNoDate, dbOrderDate);
     if (EmptyValue(header.value(s.PartnerColumn)))
-        return fail(s.StockNoPartner, findChild<QLineEdit *>(QStringLiteral("suidbSupplier")));
+        return fail(s.StockNoPartner, findChild<QLineEdit *>(s.StockPartnerEdit));
     if (EmptyValue(header.value(QStringLiteral("StoreNo"))))
         return fail(s.StockNoStore, findChild<QLineEdit *>(QStringLiteral("suidbStoreName")));
     bool noLines = true;
@@ -306,6 +308,8 @@ void TfrmTradeStockBill::FillFromSource(int kind, const QString &orderNo)
     }
     dbgDetail->setEnabled(true);
     dsMain->load();
+    // The client may have come with the source.
+    ShowClientCredit();
 }
 
 void TfrmTradeStockBill::bQueryExecute()
@@ -323,10 +327,20 @@ WindowClass TfrmCKJHOrder::windowClass()
                                           WindowKind::MdiChild, WindowOpenMode::Once);
 }
 
+// ---- The sales stock bill ------------------------------------------------
+
+TfrmCKXSOrder::TfrmCKXSOrder(QWidget *parent) : TfrmTradeStockBill(SalesSide(), parent) {}
+
+WindowClass TfrmCKXSOrder::windowClass()
+{
+    return MakeWindowClass<TfrmCKXSOrder>(SalesSide().StockWindow, SalesSide().StockCaption, WindowKind::MdiChild,
+                                          WindowOpenMode::Once);
+}
+
 QList<BillListDialog> TradeStockBillListDialogs()
 {
     QList<BillListDialog> rows;
-    for (const TradeSide *s : {&PurchaseSide()})
+    for (const TradeSide *s : {&PurchaseSide(), &SalesSide()})
         rows << BillListDialog{s->StockListClass, s->StockListCaption, s->StockListKey, s->StockListLinesKey};
     return rows;
 }
@@ -334,7 +348,7 @@ QList<BillListDialog> TradeStockBillListDialogs()
 QStringList RegisterTradeStockWindows()
 {
     QStringList added;
-    for (WindowClass cls : {TfrmCKJHOrder::windowClass()}) {
+    for (WindowClass cls : {TfrmCKJHOrder::windowClass(), TfrmCKXSOrder::windowClass()}) {
         const QString name = cls.className;
         if (WindowRegistry::instance().add(std::move(cls)))
             added << name;

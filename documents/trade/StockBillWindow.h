@@ -71,6 +71,17 @@ public:
     static WindowClass windowClass();
 };
 
+// The sales stock bill ("Sales Bill"), with the client's credit labels.
+class TfrmCKXSOrder : public TfrmTradeStockBill
+{
+    Q_OBJECT
+public:
+    explicit TfrmCKXSOrder(QWidget *parent = nullptr);
+    static WindowClass windowClass();
+    void FillFromSalesOrder(const QString &orderNo) { FillFromSource(1, orderNo); }
+    void FillFromSalesReturnOrder(const QString &orderNo) { FillFromSource(2, orderNo); }
+};
+
 // The list dialog rows of the trade stock bills.
 QList<BillListDialog> TradeStockBillListDialogs();
 // Registers the trade stock bill windows and their list dialogs; the class

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 class TfrmRootOrder;
+class TfrmRootOrderBill;
 
 // What the trade document windows share beside the goods-line base's header
 // layout: the information box of a refusal and reading a source bill
@@ -37,6 +38,17 @@ void SetHeader(DataSet &header, const QString &field, const QVariant &value);
 // then `condition` (a fixed text over the outer alias a).
 QSqlQuery ReadSource(const QSqlDatabase &db, const QString &key, const QString &orderNo,
                      const QString &condition = {});
+
+// The client's credit labels in `row` of `grid`: "Client Debt:"
+// lblNeedRecive, "Credit Days:" lblMaxDay, "Credit Amount:" lblMaxAmount,
+// starting as "00.00", "0", "00.00". The document base fills them when the
+// header opens and after the client picker; here the debt follows the audit
+// action too. They are shown only.
+void AddCreditLabels(TfrmRootOrderBill &window, QGridLayout *grid, int row);
+
+// Stores the lines' CKAmount sum in the header when both have the column
+// (the cost of the goods of the bill).
+void StoreCostTotal(DataSet &header, DataSet &lines);
 
 // The columns a source line gives a line filled from it as they are.
 extern const QStringList CopiedLineColumns;

@@ -101,7 +101,20 @@ TfrmTradeOrder::TfrmTradeOrder(const TradeSide &side, QWidget *parent)
                                QStringLiteral("suidbRePayType"), QStringLiteral("btSelectRePay"),
                                QStringLiteral("lblRePayType"));
 
+    if (side.CreditLabels)
+        TradeHeader::AddCreditLabels(*this, headerGrid(), 7);
+
     connect(bQuery, &QAction::triggered, this, [this] { bQueryExecute(); });
+}
+
+QString TfrmTradeOrder::SaveBill(int flag)
+{
+    try {
+        TradeHeader::StoreCostTotal(*dtsMain, *dtsDetail);
+    } catch (const std::exception &e) {
+        return ShowSaveError(e);
+    }
+    return TfrmRootOrderBill::SaveBill(flag);
 }
 
 QString TfrmTradeOrder::ValidateBill(DataSet &header, DataSet &lines)

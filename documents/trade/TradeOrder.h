@@ -42,6 +42,8 @@ public:
     // The checks of a bill about to be saved, in the row's order; the first
     // failure is shown (ShowError), focused and returned.
     QString ValidateBill(DataSet &header, DataSet &lines) override;
+    // The lines' cost total goes into the header (a header with CKAmount).
+    QString SaveBill(int flag) override;
     QString CheckBill(DataSet &header, DataSet &lines) override;
     QString UnCheckBill(DataSet &header, DataSet &lines) override;
     QString RedBill(DataSet &header, DataSet &lines) override;

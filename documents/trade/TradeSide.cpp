@@ -68,6 +68,8 @@ void expensePayPurchase(TradeSide &s)
     s.PayPickerCaption = QStringLiteral("UnPaid Bill");
     s.PayPickerKey = QStringLiteral("SQLSelectPayDetail");
     s.PayPickerDateRefusal = QStringLiteral("Please choose the  date to query!");
+    s.PayPickerLabels = {QStringLiteral("Date"), QStringLiteral("To"), QStringLiteral("Bill No.")};
+    s.PayPickerAdvanced = QStringLiteral("Advanced search");
     s.PayImportFilter = QStringLiteral(" CheckFlag=1 and coalesce(RedFlag,0)<>1 and coalesce(HasRed,0)<>1  And "
                                        "abs(coalesce(NeedPayAmount,0))>abs(coalesce(PayAmount,0)+coalesce(AdjustAmount,0)) ");
     s.PayImportNotEditing = QStringLiteral("The bill is not in editor state! You can't choose Purchase bill!");
@@ -122,6 +124,212 @@ void expenseSales(TradeSide &s)
     s.ExpenseNoLines = QStringLiteral("Bill list can not be empty! ");
     s.ExpenseAccountEmpty = QStringLiteral("Please choose the Gathering account when you  receive the money! ");
     s.ExpensePaidRefusal = QStringLiteral("The bill has received  payment, unable to anti-audit!");
+}
+
+// The receipt bill columns of the sales side.
+void paySales(TradeSide &s)
+{
+    s.PayWindow = QStringLiteral("TfrmXSPay");
+    s.PayModule = QStringLiteral("frmXSPay");
+    s.PayCaption = QStringLiteral("Gathering Bill");
+    s.PayLinesTable = QStringLiteral("XSReceiveDetail");
+    s.PayOpenBillsView = QStringLiteral("V_XSPayOpenBills");
+    s.CollateLines = &BillPosting::CollateXSLines;
+    s.PayPartnerName = QStringLiteral("ClientName");
+    s.PayPartnerTag = 2;
+    s.PayPartnerLabel = QStringLiteral("Client");
+    s.PayAccountLabel = QStringLiteral("Gathering account");
+    s.PayAmountLabel = QStringLiteral("Receive amount");
+    s.PayTypeLabel = QStringLiteral("Gathering type");
+    s.PayTypeCaptions = {QStringLiteral("Account receivable"), QStringLiteral("Advance gathering"),
+                         QStringLiteral("Advance gathering offset account receivable"),
+                         QStringLiteral("Acccount receivable turn advance gathering"),
+                         QStringLiteral("Direct gathering")};
+    s.PayTypeChangeNeedsSave = false;
+    s.PayRedCopy.NegatedHeader = {QStringLiteral("Amount"), QStringLiteral("TAdjustAmount")};
+    s.PayRedCopy.NegatedLines = {QStringLiteral("NowCollated"), QStringLiteral("Adjust"), QStringLiteral("Amount")};
+    s.PayRedCopy.MemoPrefix = QStringLiteral("Invalided bill [");
+    s.PayListDialog = QStringLiteral("TfrmSelectXSPay");
+    s.PayListKey = QStringLiteral("SQLSelectXSPay");
+    s.PayListLinesKey = QStringLiteral("SQLSelectXSPayDetail");
+    s.PayPickerClass = QStringLiteral("TfrmSelectReciveDetail");
+    s.PayPickerCaption = QStringLiteral("Un-Gathering Bill");
+    s.PayPickerKey = QStringLiteral("SQLSelectReciveDetail");
+    s.PayPickerDateRefusal = QStringLiteral("Please choose the beginning date and ending date!");
+    s.PayPickerLabels = {QStringLiteral("Beginning Date"), QStringLiteral("Ending Date"), QStringLiteral("Bill No.")};
+    s.PayPickerAdvanced = QStringLiteral("Advanced Search");
+    s.PayImportFilter = QStringLiteral(" CheckFlag=1  And coalesce(RedFlag,0)<>1 and coalesce(HasRed,0)<>1 And "
+                                       "abs(coalesce(NeedPayAmount,0))>abs(coalesce(PayAmount,0)+coalesce(AdjustAmount,0)) ");
+    s.PayImportNotEditing = QStringLiteral("The bill is not in editor state! You can't choose Sales bill!");
+    s.PayImportNoPartner = QStringLiteral("The client can not be empty!");
+    s.PayImportedHint = QStringLiteral("The bill《%1》has impoted! ");
+    s.PayAllotNoAmount = QStringLiteral("Please input receive amount!");
+    s.PayDateEmpty = QStringLiteral("Billing date can not be empty!");
+    s.PayPartnerEmpty = QStringLiteral("The client can not be empty!  ");
+    s.PayTypeEmpty = QStringLiteral("The Gathering type can not be empty! ");
+    s.PayAccountEmpty = QStringLiteral("The Gathering account can not be empty! ");
+    s.PayAmountEmpty = QStringLiteral("The Receive amount is not input!  ");
+    s.PayNoLines = QStringLiteral("Bill list can not be empty! ");
+    s.PayTotalDiffers = QStringLiteral("The Receive  amount must equal to the total amount of the receive  list! ");
+    s.PayNotAuditedRefusal = QStringLiteral("The bill  has not  audited,unable to anti-audit!");
+    s.PayFromStockBill = QStringLiteral("The bill is generated from the Sales Bill,unable to anti-audit!");
+    s.PayFromLinkedBill =
+        QStringLiteral("The bill is generated from the Sales Order or Expense Bill,unable to anti-audit!");
+    s.PayOverSettled = QStringLiteral("The bill《%1》has not so much to receive,unable to audit!");
+}
+
+// The sales stock bill columns.
+void stockSales(TradeSide &s)
+{
+    s.StockWindow = QStringLiteral("TfrmCKXSOrder");
+    s.StockModule = QStringLiteral("frmCKXSOrder");
+    s.StockLinesTable = QStringLiteral("CKXSCheckDetail");
+    s.StockPayLinesTable = QStringLiteral("XSReceiveDetail");
+    s.StockReturnOrderTable = QStringLiteral("XSReOrder");
+    s.StockPartnerName = QStringLiteral("ClientName");
+    s.StockPartnerTag = 2;
+    s.StockReturnJXFlag = 3;
+    s.StockLastBuyPrice = false;
+    s.StockKindNames = {QStringLiteral("Sales deliver"), QStringLiteral("Sales return")};
+    s.StockRedCopy.NegatedHeader = {QStringLiteral("Amount"), QStringLiteral("CKAmount"), QStringLiteral("PayAmount"),
+                                    QStringLiteral("AdjustAmount")};
+    s.StockRedCopy.NegatedLines = {QStringLiteral("Quantity"), QStringLiteral("Amount"), QStringLiteral("TaxAmount"),
+                                   QStringLiteral("SaleAmount"), QStringLiteral("CKAmount")};
+    s.StockRedCopy.MemoPrefix = QStringLiteral("冲红单据[");
+    s.StockRedPayMemos = {
+        QStringLiteral("The bill is generated from the Gathering  of invalided Sales Bill(Sales deliver) '"),
+        QStringLiteral("The bill is generated from the Gathering  of invalided Sales Bill(Sales return) '")};
+    s.StockEmptyAudit = QStringLiteral("The empty bill can not be audited!");
+    s.StockKindRefusal = QStringLiteral("Please choose the Sales Type!");
+    s.StockSourceFinished = QStringLiteral("The sales order quoted in this bill is completed, and can't out stocks");
+    s.StockSourceStopped = QStringLiteral("The sales order quoted in this bill is stopped, and can't out stocks");
+    s.StockAudited = QStringLiteral("The bill  has  audited,it can not be audited again!");
+    s.StockPaidRefusal = QStringLiteral("The Bill has received payment , unable to anti-audit!");
+    s.StockNotAudited = QStringLiteral("The Bill has not audited,unable to anti-audit!");
+    s.StockGeneratedRefusal = QStringLiteral("The bill is generated from the Sales Order,unable to anti-audit!");
+    s.StockReversed = QStringLiteral("The bill has invalied,it can not be invalied again!");
+    s.StockNotAuditedReversal = QStringLiteral("The bill has not been audited,it can not be invalied!");
+    s.StockCaption = QStringLiteral("Sales Bill");
+    s.StockPartnerLabel = QStringLiteral("Client");
+    s.StockKindLabel = QStringLiteral("Sales Type");
+    s.StockAccountLabel = QStringLiteral("Gathering account");
+    s.StockPatchLabel = QStringLiteral("Pay ment");
+    s.StockPaidLabel = QStringLiteral("Total payment");
+    s.StockListClass = QStringLiteral("TfrmSelectCKXSOrder");
+    s.StockListCaption = QStringLiteral("选择销售出库单");
+    s.StockListKey = QStringLiteral("SQLSelectCKXS");
+    s.StockListLinesKey = QStringLiteral("SQLSelectCKXSDetail");
+    s.StockSourceLists = {QStringLiteral("TfrmSelectSOrder"), QStringLiteral("TfrmSelectReSOrder")};
+    s.StockSourceKeys = {QStringLiteral("SQLXSOrder"), QStringLiteral("SQLXSReOrder")};
+    s.StockSourceLinesKeys = {QStringLiteral("SQLXSOderDetail"), QStringLiteral("SQLXSReOrderDetail")};
+    s.StockSourceMemos = {QStringLiteral("The bill is generated from the  Sales Order ["),
+                          QStringLiteral("The bill is generated from the  Sales Return Order [")};
+    s.StockSourceMemoEnds = {QStringLiteral("]"), QStringLiteral("]")};
+    s.StockSourceCostPrice = {true, true};
+    s.StockNotEditing = QStringLiteral("The bill is not in editor state! You can't choose order!");
+    s.StockChooseKind = QStringLiteral("Please choose the Sales Type!");
+    s.StockNoDate = QStringLiteral("Billing date can not be empty!");
+    s.StockNoPartner = QStringLiteral("The client can not be empty! ");
+    s.StockNoStore = QStringLiteral("The warehouse can not be empty! ");
+    s.StockNoLines = QStringLiteral("Bill list can not be empty!  ");
+    s.StockNoAccount = QStringLiteral("结Please choose the Gathering account when you  receive the money! ");
+    s.StockPartnerEdit = QStringLiteral("suidbClient");
+    s.StockPaidBox = QStringLiteral("Gathering");
+    s.StockOwnStamp = true;
+    s.CreditLabels = true;
+}
+
+// The sales order window and the sales return order columns.
+void orderSales(TradeSide &s)
+{
+    s.OrderCaption = QStringLiteral("Sales Order");
+    s.OrderFooter = {QStringLiteral("GoodsCode"), QStringLiteral("Quantity"), QStringLiteral("SaleAmount"),
+                     QStringLiteral("TaxAmount"), QStringLiteral("Amount")};
+    s.ReloadBeforeAudit = false;
+    s.PartnerLabel = QStringLiteral("Client");
+    s.PartnerTag = 2;
+    s.PartnerNameColumn = QStringLiteral("ClientName");
+    s.PartnerEdit = QStringLiteral("suidbClient");
+    s.PartnerButton = QStringLiteral("btClient");
+    s.DeliveryLabel = QStringLiteral("Delivery Date");
+    s.EmployeeLabel = QStringLiteral("Seller");
+    s.StoreBoxCaption = QStringLiteral("Stock-out");
+    s.PayBoxCaption = QStringLiteral("Advance gathering");
+    s.PayNStoreBoxCaption = QStringLiteral("Stock-out and Gathering");
+    s.PreAmountLabel = QStringLiteral("Advance gathering");
+    s.AccountLabel = QStringLiteral("Gathering account");
+    s.MovedQtyHint.clear(); // no rule on the delivered quantity
+    s.NoDateText = QStringLiteral("Billing date can not be empty!");
+    s.NoPartnerText = QStringLiteral("The Client can not be empty!");
+    s.NoStoreText = QStringLiteral("Please choose the Warehouse when you receive payment or Stock-out!");
+    s.NoLinesText = QStringLiteral("Bill list can not be empty!");
+    s.NoAdvanceText = QStringLiteral("Please input the Advance gathering When you advance the gathering!");
+    s.NoAccountText =
+        QStringLiteral("Please choose the Gathering account when you advance the gathering or receive the money! ");
+    s.OrderListClass = QStringLiteral("TfrmSelectSOrder");
+    s.OrderListCaption = QStringLiteral("Bill List");
+    s.OrderListKey = QStringLiteral("SQLSelectSOrder");
+    s.OrderListLinesKey = QStringLiteral("SQLSelectSOrderDetail");
+    s.OrderListFilter = QStringLiteral("coalesce(a.StopFlag, 0) = 0");
+
+    s.ReWindow = QStringLiteral("TfrmSaleReturnOrder");
+    s.ReModule = QStringLiteral("frmSaleReturnOrder");
+    s.ReTable = QStringLiteral("XSReOrder");
+    s.ReLinesTable = QStringLiteral("XSReOrderDetail");
+    s.ReHeaderKey = QStringLiteral("SQLXSReOrder");
+    s.ReLinesKey = QStringLiteral("SQLXSReOrderDetail");
+    s.ReBillType = QStringLiteral("XSReOrder");
+    s.ReJXFlag = 3;
+    s.ReStockInOutFlag = 0;
+    s.ReStockWithCost = false;
+    s.ReRefundIn = false;
+    s.ReReturnQtyKind = 2;
+    s.RePartnerTag = 2;
+    s.ReRedCopy.NegatedHeader = {QStringLiteral("Amount"), QStringLiteral("PreAmount"), QStringLiteral("TaxAmount"),
+                                 QStringLiteral("SaleAmount"), QStringLiteral("CKAmount")};
+    s.ReRedCopy.ZeroedHeader = {QStringLiteral("FinishFlag")};
+    s.ReRedCopy.NegatedLines = {QStringLiteral("Quantity"), QStringLiteral("Amount"), QStringLiteral("TaxAmount"),
+                                QStringLiteral("SaleAmount"), QStringLiteral("CKAmount")};
+    s.ReRedCopy.ZeroedLines = {QStringLiteral("OutStoreQty")};
+    s.ReRedCopy.MemoPrefix = QStringLiteral("Invalied bill [");
+    s.ReStockMemo = QStringLiteral("The bill is generated from the Stock-out  of Sales Return Order '");
+    s.ReAdvanceMemo = QStringLiteral("The bill is generated from the Advance gathering  of Sales Return Order '");
+    s.ReStockAndPayMemo = QStringLiteral("The bill is generated from the Stock-out  and Gathering of Sales Return Order '");
+    s.ReRedStockMemo = QStringLiteral("The bill is generated from the Stock-out  of invalided Sales Return Order '");
+    s.ReRedAdvanceMemo =
+        QStringLiteral("The bill is generated from the Advance gathering  of invalided Sales Return Order '");
+    s.ReRedStockAndPayMemo =
+        QStringLiteral("The bill is generated from the Stock-out  and Gathering of invalided Sales Return Order '");
+    s.ReEmptyAudit = QStringLiteral("The empty bill can not be audited!");
+    s.ReAudited = QStringLiteral("The bill  has  audited,it can not be audited again!");
+    s.ReMovedLines = QStringLiteral("The order has occurred the stock taking, unable to anti-audit");
+    s.ReNotAudited = QStringLiteral("The order has not audit,unable to anti-audit!");
+    s.ReReversed = QStringLiteral("The bill has invalied,it can not be invalied again");
+    s.ReNotAuditedReversal = QStringLiteral("The bill has not been audited,it can not be invalied!");
+    s.ReCaption = QStringLiteral("Sales Return Order");
+    s.RePartnerLabel = QStringLiteral("Client");
+    s.ReSourceLabel = QStringLiteral("Order Bill No.");
+    s.RePreAmountLabel = QStringLiteral("Advance gathering");
+    s.ReAccountLabel = QStringLiteral("Gathering account");
+    s.ReBoxes = {QStringLiteral("Stock-out"), QStringLiteral("Advance gathering"),
+                 QStringLiteral("Stock-out and Gathering")};
+    s.ReListClass = QStringLiteral("TfrmSelectReSOrder");
+    s.ReListCaption = QStringLiteral("Bill List");
+    s.ReListKey = QStringLiteral("SQLSelectSReOrder");
+    s.ReListLinesKey = QStringLiteral("SQLSelectSReOrderDetail");
+    s.ReSourceList = QStringLiteral("TfrmSelectSOrder");
+    s.ReSourceMemo = QStringLiteral("The bill is generated from the Sales Order'");
+    s.ReNotMoved = QStringLiteral("The goods under  this purchase order has not delivered in warehouse!");
+    s.ReNotEditing = QStringLiteral("The bill is not in editor state! You can't choose order");
+    s.ReFillPadRows = 20;
+    s.ReFillCostAmount = true;
+    s.ReNoDate = QStringLiteral("Billing date can not be empty!");
+    s.ReNoPartner = QStringLiteral("The client can not be empty!");
+    s.ReNoStore = QStringLiteral("Please choose the Warehouse when you receive payment or Stock-out!");
+    s.ReNoLines = QStringLiteral("Bill list can not be empty! ");
+    s.ReNoAdvance = QStringLiteral("Please input the Advance gathering When you advance the gathering! ");
+    s.ReNoAccount =
+        QStringLiteral("Please choose the Gathering account when you advance the gathering or receive the money!");
 }
 
 TradeSide purchase()
@@ -230,6 +438,8 @@ TradeSide purchase()
     s.StockNoStore = QStringLiteral("The warehouse can not be empty!");
     s.StockNoLines = QStringLiteral("Bill list can not be empty! ");
     s.StockNoAccount = QStringLiteral("Please choose the payment account when you pay for the money! ");
+    s.StockPartnerEdit = QStringLiteral("suidbSupplier");
+    s.StockPaidBox = QStringLiteral("Paid");
     // The order window.
     s.OrderCaption = QStringLiteral("Purchase Order");
     s.OrderFooter = {QStringLiteral("GoodsCode"), QStringLiteral("Quantity"), QStringLiteral("BuyAmount"),
@@ -375,6 +585,9 @@ TradeSide sales()
     s.RedStockAndPayMemo =
         QStringLiteral("The bill is generated from the Stock-out and Gathering  of invalided Sales Order'");
     expenseSales(s);
+    paySales(s);
+    stockSales(s);
+    orderSales(s);
     return s;
 }
 

@@ -140,6 +140,14 @@ struct TradeSide {
     QString StockNoStore;          // "The warehouse can not be empty!"
     QString StockNoLines;          // "Bill list can not be empty! "
     QString StockNoAccount;        // "Please choose the payment account when you pay for the money! "
+    QString StockPartnerEdit;      // the partner edit: "suidbSupplier" / "suidbClient"
+    QString StockPaidBox;          // the collation box: "Paid" / "Gathering"
+    // The audit writes and the anti-audit clears the bill's stamp itself
+    // (CheckMan, CheckDate), besides what the pay routine writes.
+    bool StockOwnStamp = false;
+    // The header shows the client's credit labels (lblNeedRecive, lblMaxDay,
+    // lblMaxAmount), refreshed after a source fill and (debt) the audit.
+    bool CreditLabels = false;
     // ==== Expense bills and payment (receipt) bills ======================
     using CollateRoutine = void (BillPosting::*)(const QString &orderNo, bool add) const;
 
@@ -206,6 +214,8 @@ struct TradeSide {
     QString PayPickerCaption;        // "UnPaid Bill"
     QString PayPickerKey;            // "SQLSelectPayDetail"
     QString PayPickerDateRefusal;    // "Please choose the  date to query!"
+    QStringList PayPickerLabels;     // the two dates and the number: "Date", "To", "Bill No."
+    QString PayPickerAdvanced;       // "Advanced search"
     QString PayImportFilter;         // the picker's condition: audited, not reversed, still open
     QString PayImportNotEditing;     // "The bill is not in editor state! You can't choose Purchase bill!"
     QString PayImportNoPartner;      // "The supplier can not be empty!"
@@ -262,6 +272,8 @@ struct TradeSide {
     QString ReSourceMemo;          // "The bill is generated from the Purchase Order'"
     QString ReNotMoved;            // hint: the order has no received (delivered) line
     QString ReNotEditing;          // the source chosen while not adding
+    int ReFillPadRows = 0;         // filled lines padded to this many rows (0: not padded)
+    bool ReFillCostAmount = false; // filled lines carry CKAmount at the goods' current cost
     // ValidateBill, in its order.
     QString ReNoDate, ReNoPartner, ReNoStore, ReNoLines, ReNoAdvance, ReNoAccount;
 

@@ -219,7 +219,7 @@ TfrmSelectPayDetail::TfrmSelectPayDetail(const TradeSide &side, QWidget *parent)
         return b;
     };
     btSearch = button(QStringLiteral("Search"), QStringLiteral("btSearch"));
-    btAdvanced = button(QStringLiteral("Advanced search"), QStringLiteral("btAdvanced"));
+    btAdvanced = button(side.PayPickerAdvanced, QStringLiteral("btAdvanced"));
     btExport = button(QStringLiteral("Export"), QStringLiteral("btExport"));
     btPrint = button(QStringLiteral("Print"), QStringLiteral("btPrint"));
     btPrint->setVisible(false);
@@ -242,10 +242,10 @@ TfrmSelectPayDetail::TfrmSelectPayDetail(const TradeSide &side, QWidget *parent)
     connect(columns, &QAction::triggered, this, [this] { OpenColumnSettings(m_side.PayPickerKey); });
 
     auto *top = new QHBoxLayout;
-    for (auto [text, control] : {std::pair{QStringLiteral("Date"), dtBeginDate}, std::pair{QStringLiteral("To"), dtEndDate},
-                                 std::pair{QStringLiteral("Bill No."), edtOrderNo}}) {
-        top->addWidget(new QLabel(text, this));
-        top->addWidget(control);
+    QLineEdit *const topEdits[] = {dtBeginDate, dtEndDate, edtOrderNo};
+    for (int i = 0; i < 3; ++i) {
+        top->addWidget(new QLabel(side.PayPickerLabels.value(i), this));
+        top->addWidget(topEdits[i]);
     }
     top->addWidget(btSearch);
     auto *bottom = new QHBoxLayout;
@@ -699,21 +699,28 @@ WindowClass TfrmJHPay::windowClass()
                                       WindowOpenMode::Once);
 }
 
+WindowClass TfrmXSPay::windowClass()
+{
+    return MakeWindowClass<TfrmXSPay>(SalesSide().PayWindow, SalesSide().PayCaption, WindowKind::MdiChild,
+                                      WindowOpenMode::Once);
+}
+
 // ---- Registration ----------------------------------------------------------------
 
 QStringList RegisterExpensePayWindows()
 {
     QStringList added;
-    for (WindowClass cls : {TfrmJHExpense::windowClass(), TfrmXSExpense::windowClass(), TfrmJHPay::windowClass()}) {
+    for (WindowClass cls : {TfrmJHExpense::windowClass(), TfrmXSExpense::windowClass(), TfrmJHPay::windowClass(),
+                            TfrmXSPay::windowClass()}) {
         const QString name = cls.className;
         if (WindowRegistry::instance().add(std::move(cls)))
             added << name;
     }
     QList<BillListDialog> lists;
-    for (const TradeSide *s : {&PurchaseSide(), &SalesSide()})
+    for (const TradeSide *s : {&PurchaseSide(), &SalesSide()}) {
         lists.append({s->ExpenseListDialog, QStringLiteral("Bill List"), s->ExpenseListKey, s->ExpenseListLinesKey});
-    lists.append({PurchaseSide().PayListDialog, QStringLiteral("Bill List"), PurchaseSide().PayListKey,
-                  PurchaseSide().PayListLinesKey});
+        lists.append({s->PayListDialog, QStringLiteral("Bill List"), s->PayListKey, s->PayListLinesKey});
+    }
     added << RegisterBillListWindows(lists);
     return added;
 }

@@ -169,6 +169,15 @@ public:
     static WindowClass windowClass();
 };
 
+// The receipt bill ("Gathering Bill"); its picker is TfrmSelectReciveDetail.
+class TfrmXSPay : public TfrmTradePay
+{
+    Q_OBJECT
+public:
+    explicit TfrmXSPay(QWidget *parent = nullptr) : TfrmTradePay(SalesSide(), parent) {}
+    static WindowClass windowClass();
+};
+
 // Registers the expense and payment windows and their list dialogs; the
 // class names added.
 QStringList RegisterExpensePayWindows();

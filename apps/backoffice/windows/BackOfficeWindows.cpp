@@ -6,6 +6,7 @@
 #include "documents/trade/ReturnOrderWindow.h"
 #include "documents/trade/StockBillWindow.h"
 #include "documents/trade/BuyOrder.h"
+#include "documents/trade/SaleOrder.h"
 #include "documents/trade/TradeWindows.h"
 #include "masterdata/MasterData.h"
 #include "queries/base/QueryWindow.h"
@@ -18,6 +19,7 @@ QStringList RegisterBackOfficeWindows()
     added << RegisterStockWindows();
     added << RegisterTradeStockWindows();
     added << RegisterBuyOrderWindows();
+    added << RegisterSaleOrderWindows();
     added << RegisterExpensePayWindows();
     added << RegisterTradeReturnWindows();
     added << RegisterQueryWindows();

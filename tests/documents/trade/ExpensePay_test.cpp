@@ -39,6 +39,26 @@ const ExpenseSide Sides[] = {
      "The bill has received  payment, unable to anti-audit!"},
 };
 
+// One side of the payment (receipt) bills, in the order of Sides.
+struct PaySide {
+    const char *name;
+    const TradeSide &(*row)();
+    const char *payTable, *payLines, *partnerKey, *partnerNo, *partnerTable, *dueColumn, *stockTable, *payLink;
+    int moneySign; // the account rises (+1) or falls (−1) with the money paid
+    const char *overSettled, *fromStockBill, *fromLinkedBill;
+};
+
+const PaySide PaySides[] = {
+    {"purchase", &PurchaseSide, "JHPay", "JHPayDetail", "SupplierNo", "S1", "JBSupplier", "NeedPay", "CKJHCheck",
+     "JHPayOrderNo", -1, "The bill《%1》has not so much to pay,unable to audit!",
+     "The bill is generated from the Purchase Bill,unable to anti-audit!",
+     "The bill is generated from the Purchase Order or Expense Bill,unable to anti-audit!"},
+    {"sales", &SalesSide, "XSReceive", "XSReceiveDetail", "ClientNo", "C1", "JBClient", "NeedRecive", "CKXSCheck",
+     "XSReceiveOrderNo", +1, "The bill《%1》has not so much to receive,unable to audit!",
+     "The bill is generated from the Sales Bill,unable to anti-audit!",
+     "The bill is generated from the Sales Order or Expense Bill,unable to anti-audit!"},
+};
+
 enum class Op { Audit, AntiAudit, Reverse };
 } // namespace
 
@@ -59,6 +79,8 @@ protected:
         sqlExec(db(), "insert into JBExpense (ExpenseNo, ExpenseCode, ExpenseName) values ('E1', 'E1', 'Freight')");
         sqlExec(db(), "insert into CKJHCheck (OrderNo, OrderDate, SupplierNo, InOutTypeNo, CollateType, Amount,"
                       " CheckFlag, CheckMan) values ('CK1', '2024-03-01', 'S1', 1, 0, 100, 1, 'Ann')");
+        sqlExec(db(), "insert into CKXSCheck (OrderNo, OrderDate, ClientNo, InOutTypeNo, CollateType, Amount,"
+                      " CheckFlag, CheckMan) values ('CK1', '2024-03-01', 'C1', 1, 0, 100, 1, 'Ann')");
         LoginContext = TLoginContext();
         LoginContext.GetBillType = 1;
         LoginContext.OrderNoLength = 4;
@@ -88,13 +110,16 @@ protected:
                 {{"no", no}, {"amount", amount}});
     }
 
-    void insertPay(const QString &no, int payType, double amount, double adjust,
+    void insertPay(const PaySide &c, const QString &no, int payType, double amount, double adjust,
                    const QList<std::tuple<QString, int, double, double>> &lines)
     {
         sqlExec(db(),
-                "insert into JHPay (OrderNo, OrderDate, Operator, SupplierNo, PayType, RePayType, Amount,"
-                " TAdjustAmount, CheckFlag) values (:no, '2024-03-03', 'Ann', 'S1', :type, :account, :amount, :adj, 0)",
+                QStringLiteral("insert into %1 (OrderNo, OrderDate, Operator, %2, PayType, RePayType, Amount,"
+                               " TAdjustAmount, CheckFlag) values (:no, '2024-03-03', 'Ann', :partner, :type, :account,"
+                               " :amount, :adj, 0)")
+                    .arg(q(c.payTable), q(c.partnerKey)),
                 {{"no", no},
+                 {"partner", q(c.partnerNo)},
                  {"type", payType},
                  {"account", payType == 3 || payType == 4 ? QVariant() : QVariant("A1")},
                  {"amount", amount},
@@ -102,8 +127,9 @@ protected:
         int serial = 0;
         for (const auto &[bill, tableType, now, adj] : lines)
             sqlExec(db(),
-                    "insert into JHPayDetail (OrderNo, SerialNo, PayOrderNo, TableType, NowCollated, Adjust, Amount)"
-                    " values (:no, :s, :bill, :tt, :now, :adj, :amount)",
+                    QStringLiteral("insert into %1 (OrderNo, SerialNo, PayOrderNo, TableType, NowCollated, Adjust,"
+                                   " Amount) values (:no, :s, :bill, :tt, :now, :adj, :amount)")
+                        .arg(q(c.payLines)),
                     {{"no", no}, {"s", ++serial}, {"bill", bill}, {"tt", tableType}, {"now", now}, {"adj", adj},
                      {"amount", now + adj}});
     }
@@ -133,10 +159,10 @@ protected:
             return op == Op::Audit ? e.audit(no) : op == Op::AntiAudit ? e.antiAudit(no) : e.reverse(no, r);
         }, red);
     }
-    QString pay(Op op, const QString &no, QString *red = nullptr)
+    QString pay(const PaySide &c, Op op, const QString &no, QString *red = nullptr)
     {
-        return run("JHPay", op, no, [&](const BillPosting &p, QString *r) {
-            const PayPosting e(PurchaseSide(), p);
+        return run(q(c.payTable), op, no, [&](const BillPosting &p, QString *r) {
+            const PayPosting e(c.row(), p);
             return op == Op::Audit ? e.audit(no) : op == Op::AntiAudit ? e.antiAudit(no) : e.reverse(no, r);
         }, red);
     }
@@ -151,6 +177,7 @@ protected:
             .value(0);
     }
     QString balances(const ExpenseSide &c) const { return balances(c.partnerTable, c.partnerKey, c.partnerNo, c.dueColumn); }
+    QString balances(const PaySide &c) const { return balances(c.partnerTable, c.partnerKey, c.partnerNo, c.dueColumn); }
     QString paid(const char *table, const QString &no) const
     {
         return rowsOf(db(), QStringLiteral("select coalesce(PayAmount, 0)::float8, coalesce(AdjustAmount, 0)::float8"
@@ -237,112 +264,131 @@ TEST_F(ExpensePayTest, ExpenseBillsBySideTypeAndSettlement)
 // a payment settled part of it, its anti-audit is refused.
 TEST_F(ExpensePayTest, PartlySettledExpenseCannotBeAntiAudited)
 {
-    const ExpenseSide &c = Sides[0];
-    insertExpense(c, "EX1", q(c.partnerPays), 0);
-    ASSERT_EQ(expense(c, Op::Audit, "EX1"), "");
-    EXPECT_EQ(rowsOf(db(), "select TableType, NeedPayAmount::float8, RealPayAmount::float8 from V_JHPayOpenBills"
-                           " where PDOrderNo = 'EX1'"),
-              QStringList{"2|50|0"});
-    insertPay("FK1", 1, 20, 0, {{"EX1", 2, 20, 0}});
-    ASSERT_EQ(pay(Op::Audit, "FK1"), "");
-    EXPECT_EQ(paid("JHExpense", "EX1"), "20|0");
-    EXPECT_EQ(expense(c, Op::AntiAudit, "EX1"), q(c.paidRefusal));
-    EXPECT_EQ(field("JHExpense", "CheckFlag", "EX1"), "1");
+    for (int side = 0; side < 2; ++side) {
+        const ExpenseSide &c = Sides[side];
+        const PaySide &p = PaySides[side];
+        SCOPED_TRACE(c.name);
+        // The type the partner owes on: what it laid out for us (purchase),
+        // what we laid out for it (sales).
+        insertExpense(c, "EX1", q(c.partnerPaysDue > 0 ? c.partnerPays : c.wePay), 0);
+        ASSERT_EQ(expense(c, Op::Audit, "EX1"), "");
+        EXPECT_EQ(rowsOf(db(), QStringLiteral("select TableType, NeedPayAmount::float8, RealPayAmount::float8 from %1"
+                                              " where PDOrderNo = 'EX1'")
+                                   .arg(c.row().PayOpenBillsView)),
+                  QStringList{"2|50|0"});
+        insertPay(p, "FK1", 1, 20, 0, {{"EX1", 2, 20, 0}});
+        ASSERT_EQ(pay(p, Op::Audit, "FK1"), "");
+        EXPECT_EQ(paid(c.table, "EX1"), "20|0");
+        EXPECT_EQ(expense(c, Op::AntiAudit, "EX1"), q(c.paidRefusal));
+        EXPECT_EQ(field(c.table, "CheckFlag", "EX1"), "1");
+    }
 }
 
 // The payment generated at once is reversed on its own first: the bill's
 // reversal then corrects only the due amount, and all nets to zero.
 TEST_F(ExpensePayTest, ExpenseReversalAfterItsPaymentWasReversedAlone)
 {
-    const ExpenseSide &c = Sides[0];
-    insertExpense(c, "EX1", q(c.partnerPays), 1);
-    const QString start = balances();
-    ASSERT_EQ(expense(c, Op::Audit, "EX1"), "");
-    const QString payNo = field("JHExpense", "JHPayOrderNo", "EX1");
-    ASSERT_EQ(pay(Op::Reverse, payNo), "");
-    QString red;
-    ASSERT_EQ(expense(c, Op::Reverse, "EX1", &red), "");
-    EXPECT_EQ(balances(), start);
-    EXPECT_EQ(sqlScalar(db(), "select count(*) from JHPay where BillOrderNo = :no", {{"no", red}}).toInt(), 0);
+    for (int side = 0; side < 2; ++side) {
+        const ExpenseSide &c = Sides[side];
+        SCOPED_TRACE(c.name);
+        insertExpense(c, "EX1", q(c.partnerPays), 1);
+        const QString start = balances(c);
+        ASSERT_EQ(expense(c, Op::Audit, "EX1"), "");
+        const QString payNo = field(c.table, c.link, "EX1");
+        ASSERT_EQ(pay(PaySides[side], Op::Reverse, payNo), "");
+        QString red;
+        ASSERT_EQ(expense(c, Op::Reverse, "EX1", &red), "");
+        EXPECT_EQ(balances(c), start);
+        EXPECT_EQ(sqlScalar(db(), QStringLiteral("select count(*) from %1 where BillOrderNo = :no").arg(q(c.payTable)),
+                            {{"no", red}})
+                      .toInt(),
+                  0);
+    }
 }
 
-// Pay types 1 to 5 of 100: each audit's effect, the anti-audit back to the
 // start, a second audit equal to the first, the reversal back to the start.
 TEST_F(ExpensePayTest, PaymentPayTypes)
 {
     struct Case {
         int payType;
-        QString audited; // due|advance|account
-        QString ckPaid;  // PayAmount|AdjustAmount of CK1
+        double due, advance, paid; // the moves of the audit; paid: the money through the account
+        QString ckPaid;            // PayAmount|AdjustAmount of CK1
     } const cases[] = {
-        // 95 paid and 5 adjusted: the payable falls by 100, the account by 95.
-        {1, figures(0, 10, 905), "95|5"},
-        {2, figures(100, 110, 900), "0|0"},
-        {3, figures(0, -90, 1000), "95|5"},
-        {4, figures(200, 110, 1000), "0|0"},
-        {5, figures(0, 10, 900), "0|0"},
+        // 95 paid and 5 adjusted: the due amount falls by 100, the account moves by 95.
+        {1, -100, 0, 95, "95|5"}, {2, 0, 100, 100, "0|0"}, {3, -100, -100, 0, "95|5"},
+        {4, 100, 100, 0, "0|0"},  {5, -100, 0, 100, "0|0"},
     };
-    for (const Case &k : cases) {
-        SCOPED_TRACE(k.payType);
-        const QString no = QStringLiteral("FK%1").arg(k.payType);
-        const bool lines = k.payType == 1 || k.payType == 3;
-        insertPay(no, k.payType, 100, lines ? 5 : 0,
-                  lines ? QList<std::tuple<QString, int, double, double>>{{"CK1", 1, 95, 5}}
-                        : QList<std::tuple<QString, int, double, double>>{});
-        const QString start = balances();
-        ASSERT_EQ(pay(Op::Audit, no), "");
-        EXPECT_EQ(balances(), k.audited);
-        EXPECT_EQ(paid("CKJHCheck", "CK1"), k.ckPaid);
-        ASSERT_EQ(pay(Op::AntiAudit, no), "");
-        EXPECT_EQ(balances(), start);
-        EXPECT_EQ(paid("CKJHCheck", "CK1"), "0|0");
-        ASSERT_EQ(pay(Op::Audit, no), "");
-        EXPECT_EQ(balances(), k.audited);
-        EXPECT_EQ(paid("CKJHCheck", "CK1"), k.ckPaid);
-        QString red;
-        ASSERT_EQ(pay(Op::Reverse, no, &red), "");
-        EXPECT_EQ(balances(), start);
-        EXPECT_EQ(paid("CKJHCheck", "CK1"), "0|0");
-        EXPECT_EQ(field("JHPay", "Memo", red), "Invalided bill [" + no + "]");
-        EXPECT_EQ(pay(Op::Reverse, no), "The bill has invalied,it can not be invalied again!");
-        EXPECT_EQ(pay(Op::AntiAudit, no), "The bill has invalied,it can not be invalied again!");
-    }
+    for (const PaySide &c : PaySides)
+        for (const Case &k : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(k.payType));
+            const QString no = QStringLiteral("FK%1").arg(k.payType);
+            const bool lines = k.payType == 1 || k.payType == 3;
+            insertPay(c, no, k.payType, 100, lines ? 5 : 0,
+                      lines ? QList<std::tuple<QString, int, double, double>>{{"CK1", 1, 95, 5}}
+                            : QList<std::tuple<QString, int, double, double>>{});
+            const QString start = balances(c);
+            const QString audited = figures(100 + k.due, 10 + k.advance, 1000 + c.moneySign * k.paid);
+            ASSERT_EQ(pay(c, Op::Audit, no), "");
+            EXPECT_EQ(balances(c), audited);
+            EXPECT_EQ(paid(c.stockTable, "CK1"), k.ckPaid);
+            ASSERT_EQ(pay(c, Op::AntiAudit, no), "");
+            EXPECT_EQ(balances(c), start);
+            EXPECT_EQ(paid(c.stockTable, "CK1"), "0|0");
+            ASSERT_EQ(pay(c, Op::Audit, no), "");
+            EXPECT_EQ(balances(c), audited);
+            EXPECT_EQ(paid(c.stockTable, "CK1"), k.ckPaid);
+            QString red;
+            ASSERT_EQ(pay(c, Op::Reverse, no, &red), "");
+            EXPECT_EQ(balances(c), start);
+            EXPECT_EQ(paid(c.stockTable, "CK1"), "0|0");
+            EXPECT_EQ(field(c.payTable, "Memo", red), "Invalided bill [" + no + "]");
+            EXPECT_EQ(pay(c, Op::Reverse, no), "The bill has invalied,it can not be invalied again!");
+            EXPECT_EQ(pay(c, Op::AntiAudit, no), "The bill has invalied,it can not be invalied again!");
+        }
 }
 
 // Two payments on one open bill: the second would settle more than is open
 // and is refused without a change; so is a line on an unknown bill.
 TEST_F(ExpensePayTest, PaymentRefusesToSettleMoreThanIsOpen)
 {
-    insertPay("FK1", 1, 100, 0, {{"CK1", 1, 100, 0}});
-    insertPay("FK2", 1, 60, 0, {{"CK1", 1, 60, 0}});
-    insertPay("FK3", 1, 10, 0, {{"NOPE", 1, 10, 0}});
-    ASSERT_EQ(pay(Op::Audit, "FK1"), "");
-    const QString after = balances();
-    EXPECT_EQ(pay(Op::Audit, "FK2"), "The bill《CK1》has not so much to pay,unable to audit!");
-    EXPECT_EQ(pay(Op::Audit, "FK3"), "The bill《NOPE》has not so much to pay,unable to audit!");
-    EXPECT_EQ(balances(), after);
-    EXPECT_EQ(paid("CKJHCheck", "CK1"), "100|0");
-    EXPECT_EQ(field("JHPay", "CheckFlag", "FK2"), "0");
-    // Once the first is taken back, the second fits.
-    ASSERT_EQ(pay(Op::AntiAudit, "FK1"), "");
-    EXPECT_EQ(pay(Op::Audit, "FK2"), "");
-    EXPECT_EQ(paid("CKJHCheck", "CK1"), "60|0");
+    for (const PaySide &c : PaySides) {
+        SCOPED_TRACE(c.name);
+        insertPay(c, "FK1", 1, 100, 0, {{"CK1", 1, 100, 0}});
+        insertPay(c, "FK2", 1, 60, 0, {{"CK1", 1, 60, 0}});
+        insertPay(c, "FK3", 1, 10, 0, {{"NOPE", 1, 10, 0}});
+        ASSERT_EQ(pay(c, Op::Audit, "FK1"), "");
+        const QString after = balances(c);
+        EXPECT_EQ(pay(c, Op::Audit, "FK2"), q(c.overSettled).arg("CK1"));
+        EXPECT_EQ(pay(c, Op::Audit, "FK3"), q(c.overSettled).arg("NOPE"));
+        EXPECT_EQ(balances(c), after);
+        EXPECT_EQ(paid(c.stockTable, "CK1"), "100|0");
+        EXPECT_EQ(field(c.payTable, "CheckFlag", "FK2"), "0");
+        // Once the first is taken back, the second fits.
+        ASSERT_EQ(pay(c, Op::AntiAudit, "FK1"), "");
+        EXPECT_EQ(pay(c, Op::Audit, "FK2"), "");
+        EXPECT_EQ(paid(c.stockTable, "CK1"), "60|0");
+    }
 }
 
 // A payment generated by an audited expense bill (or a stock bill settled at
 // once) is removed by its generator, not anti-audited on its own.
 TEST_F(ExpensePayTest, GeneratedPaymentsRefuseTheirOwnAntiAudit)
 {
-    const ExpenseSide &c = Sides[0];
-    insertExpense(c, "EX1", q(c.partnerPays), 1);
-    ASSERT_EQ(expense(c, Op::Audit, "EX1"), "");
-    EXPECT_EQ(pay(Op::AntiAudit, field("JHExpense", "JHPayOrderNo", "EX1")),
-              "The bill is generated from the Purchase Order or Expense Bill,unable to anti-audit!");
-    insertPay("FK9", 1, 100, 0, {{"CK1", 1, 100, 0}});
-    sqlExec(db(), "update JHPay set BillOrderNo = 'CK1', CheckFlag = 1 where OrderNo = 'FK9'");
-    sqlExec(db(), "update CKJHCheck set CollateType = 1, JHPayOrderNo = 'FK9' where OrderNo = 'CK1'");
-    EXPECT_EQ(pay(Op::AntiAudit, "FK9"), "The bill is generated from the Purchase Bill,unable to anti-audit!");
-    EXPECT_EQ(pay(Op::AntiAudit, "NOPE"), "The bill  has not  audited,unable to anti-audit!");
+    for (int side = 0; side < 2; ++side) {
+        const ExpenseSide &e = Sides[side];
+        const PaySide &c = PaySides[side];
+        SCOPED_TRACE(c.name);
+        insertExpense(e, "EX1", q(e.partnerPays), 1);
+        ASSERT_EQ(expense(e, Op::Audit, "EX1"), "");
+        EXPECT_EQ(pay(c, Op::AntiAudit, field(e.table, e.link, "EX1")), q(c.fromLinkedBill));
+        insertPay(c, "FK9", 1, 100, 0, {{"CK1", 1, 100, 0}});
+        sqlExec(db(), QStringLiteral("update %1 set BillOrderNo = 'CK1', CheckFlag = 1 where OrderNo = 'FK9'")
+                          .arg(q(c.payTable)));
+        sqlExec(db(), QStringLiteral("update %1 set CollateType = 1, %2 = 'FK9' where OrderNo = 'CK1'")
+                          .arg(q(c.stockTable), q(c.payLink)));
+        EXPECT_EQ(pay(c, Op::AntiAudit, "FK9"), q(c.fromStockBill));
+        EXPECT_EQ(pay(c, Op::AntiAudit, "NOPE"), "The bill  has not  audited,unable to anti-audit!");
+    }
 }
 
 // "Auto allot" over lines with 100, 30 (20 settled before) and a line

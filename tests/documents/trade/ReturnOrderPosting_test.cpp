@@ -42,6 +42,17 @@ const Side Sides[] = {
      "The empty bill can not be audited!", "The bill  has  audited,it can not be audited again!",
      "The order has occurred the stock taking, unable to anti-audit!",
      "The bill has invalied,it can not be invalied again", "The bill has not been audited,it can not be invalied!"},
+    {"sales", &SalesSide, "JBClient", "ClientNo", "C1", "NeedRecive", "XSOrder", "XSOrderDetail", "XSReOrder",
+     "XSReOrderDetail", "SaleAmount", "OutStoreQty", "CKXSCheck", "XSReceive", "XSReceiveDetail", "CKXSCheckOrderNo",
+     "XSReceiveOrderNo", +1, -1, "The bill is generated from the Stock-out  of Sales Return Order '",
+     "The bill is generated from the Advance gathering  of Sales Return Order '",
+     "The bill is generated from the Stock-out  and Gathering of Sales Return Order '",
+     "The bill is generated from the Stock-out  of invalided Sales Return Order '",
+     "The bill is generated from the Advance gathering  of invalided Sales Return Order '",
+     "The bill is generated from the Stock-out  and Gathering of invalided Sales Return Order '", "Invalied bill [",
+     "The empty bill can not be audited!", "The bill  has  audited,it can not be audited again!",
+     "The order has occurred the stock taking, unable to anti-audit",
+     "The bill has invalied,it can not be invalied again", "The bill has not been audited,it can not be invalied!"},
 };
 
 bool withStock(int kind)
@@ -444,7 +455,9 @@ TEST_F(ReturnOrderPostingTest, GeneratedBillChangedSince)
                        red)
                       .join(','),
                   "1|-4,2|-2");
-        EXPECT_EQ(f.stock, stock(c, 1));
-        Q_UNUSED(start);
+        // R2's goods alone stay moved (the sides share the warehouse).
+        const auto quantity = [](const QStringList &rows, int i) { return rows.value(i).section('|', 1).toDouble(); };
+        EXPECT_EQ(quantity(f.stock, 0) - quantity(start.stock, 0), 4 * c.stockSign);
+        EXPECT_EQ(quantity(f.stock, 1) - quantity(start.stock, 1), 2 * c.stockSign);
     }
 }

@@ -29,6 +29,10 @@ struct Side {
     // audited, paid, not audited, generated, reversed, unaudited reversal.
     const char *emptyAudit, *kindRefusal, *finished, *stopped, *audited, *paid, *notAudited, *generated,
         *reversed, *notAuditedReversal;
+    const char *stockLink; // the order's link to the stock bill it generated
+    const char *redMemo;   // the reversal copy's memo before the number
+    // The kind that takes goods out of stock.
+    int outKind() const { return stockSign > 0 ? 2 : 1; }
 };
 
 const Side Sides[] = {
@@ -45,7 +49,23 @@ const Side Sides[] = {
      "The bill  has  audited,it can not be audited again!", "The Bill has paid, unable to anti-audit!",
      "The bill  has not  audited,, unable to anti-audit!",
      "The bill is generated from the Purchase Order,unable to anti-audit!",
-     "The bill has invalied,it can not be invalied again!", "The bill has not been audited,it can not be invalied!"},
+     "The bill has invalied,it can not be invalied again!", "The bill has not been audited,it can not be invalied!",
+     "CKJHCheckOrderNo", "Invalided bill ["},
+    {"sales", &SalesSide, "JBClient", "ClientNo", "C1", "NeedRecive", "XSOrder", "XSOrderDetail", "XSReOrder",
+     "XSReOrderDetail", "OutStoreQty", "CKXSCheck", "CKXSCheckDetail", "SaleAmount", "XSReceive", "XSReceiveDetail",
+     "XSReceiveOrderNo", -1, +1,
+     {"The bill is generated from the Gathering  of Sales Bill(Sales deliver) '",
+      "The bill is generated from the Gathering  of Sales Bill(Sales return) '"},
+     {"The bill is generated from the Gathering  of invalided Sales Bill(Sales deliver) '",
+      "The bill is generated from the Gathering  of invalided Sales Bill(Sales return) '"},
+     "The empty bill can not be audited!", "Please choose the Sales Type!",
+     "The sales order quoted in this bill is completed, and can't out stocks",
+     "The sales order quoted in this bill is stopped, and can't out stocks",
+     "The bill  has  audited,it can not be audited again!", "The Bill has received payment , unable to anti-audit!",
+     "The Bill has not audited,unable to anti-audit!",
+     "The bill is generated from the Sales Order,unable to anti-audit!",
+     "The bill has invalied,it can not be invalied again!", "The bill has not been audited,it can not be invalied!",
+     "CKXSCheckOrderNo", "冲红单据["},
 };
 
 enum class Op { Audit, AntiAudit, Reverse };
@@ -82,6 +102,8 @@ protected:
         PgTest::SetUp();
         sqlExec(db(), "insert into JBSupplier (SupplierNo, SupplierCode, SupplierName, NeedPay, AdvanceAmount)"
                       " values ('S1', 'S1', 'Tea farm', 100, 0)");
+        sqlExec(db(), "insert into JBClient (ClientNo, ClientCode, ClientName, NeedRecive, AdvanceAmount)"
+                      " values ('C1', 'C1', 'Corner shop', 100, 0)");
         sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main store')");
         sqlExec(db(), "insert into JBAccountDetail (AccSubjectNo, AccSubjectCode, AccSubjectName, Amount)"
                       " values ('A1', 'A1', 'Cash', 1000)");
@@ -268,8 +290,9 @@ TEST_F(StockBillPostingTest, ReceivingAndReturnPaidOrNotNetToZero)
                                           " where OrderNo = :no")
                                .arg(q(c.stockTable)),
                            red),
-                      QStringList{QStringLiteral("1|-33|%1|Invalided bill [%2]")
-                                      .arg(k.patch >= 0 ? QString::number(0 - payment) : "<null>", no)});
+                      QStringList{QStringLiteral("1|-33|%1|%3%2]")
+                                      .arg(k.patch >= 0 ? QString::number(0 - payment) : "<null>", no,
+                                           q(c.redMemo))});
             if (!payNow.isEmpty()) {
                 EXPECT_EQ(field(c.payTable, "HasRed", payNow), "1");
                 EXPECT_EQ(rows(QStringLiteral("select p.PayType, p.Amount::float8, p.Memo, l.PayOrderNo,"
@@ -349,9 +372,9 @@ TEST_F(StockBillPostingTest, RefusalsChangeNothing)
         EXPECT_EQ(run(c, Op::AntiAudit, "B1"), q(c.paid));
         set(c.stockTable, "AdjustAmount = 0", "B1");
         EXPECT_EQ(run(c, Op::AntiAudit, "B2"), q(c.notAudited));
-        set(c.orderTable, "SettleTypeFlag = 1, CKJHCheckOrderNo = 'B1'", "O1");
+        set(c.orderTable, qPrintable(QStringLiteral("SettleTypeFlag = 1, %1 = 'B1'").arg(q(c.stockLink))), "O1");
         EXPECT_EQ(run(c, Op::AntiAudit, "B1"), q(c.generated));
-        set(c.orderTable, "SettleTypeFlag = 0, CKJHCheckOrderNo = null", "O1");
+        set(c.orderTable, qPrintable(QStringLiteral("SettleTypeFlag = 0, %1 = null").arg(q(c.stockLink))), "O1");
         EXPECT_EQ(figures(c, "O1"), audited);
 
         // Reversal: not audited; reversed once, then refused.
@@ -369,11 +392,15 @@ TEST_F(StockBillPostingTest, NegativeStockIsRefusedWithTheGoodsNameAndLeavesNoth
 {
     for (const Side &c : Sides) {
         SCOPED_TRACE(c.name);
-        // Returning more than is in stock: the whole-bill posting's text.
-        insertBill(c, "B1", 2);
+        // Taking more than is in stock (a purchase return, a sales
+        // delivery): the whole-bill posting's text.
+        const int outKind = c.outKind();
+        const char *outSource = outKind == 1 ? "O1" : "R1";
+        const char *inSource = outKind == 1 ? "R1" : "O1";
+        insertBill(c, "B1", outKind);
         sqlExec(db(), QStringLiteral("update %1 set Quantity = 12 where OrderNo = 'B1' and SerialNo = 1")
                           .arg(q(c.stockLines)));
-        const Figures start = figures(c, "R1");
+        const Figures start = figures(c, outSource);
         try {
             run(c, Op::Audit, "B1");
             ADD_FAILURE() << "audit posted below zero";
@@ -381,14 +408,15 @@ TEST_F(StockBillPostingTest, NegativeStockIsRefusedWithTheGoodsNameAndLeavesNoth
             EXPECT_EQ(e.message(), QString::fromUtf8("商品\"Green tea\" 的出库数量可能使库存变为负数！\n\n"
                                                      "如果允许负库存，请在帐套参数中设置。"));
         }
-        EXPECT_EQ(figures(c, "R1"), start);
+        EXPECT_EQ(figures(c, outSource), start);
         EXPECT_EQ(field(c.stockTable, "CheckFlag", "B1"), "0");
 
-        // Reversing a receipt whose goods have left since: the line posting's text.
-        insertBill(c, "B2", 1);
+        // Reversing goods taken in (a receipt, a sales return) that have
+        // left since: the line posting's text.
+        insertBill(c, "B2", 3 - outKind);
         ASSERT_EQ(run(c, Op::Audit, "B2"), "");
         sqlExec(db(), "update CKCurrStore set Quantity = 1 where GoodsNo = 'G1'");
-        const Figures before = figures(c, "O1");
+        const Figures before = figures(c, inSource);
         try {
             run(c, Op::Reverse, "B2");
             ADD_FAILURE() << "reversal posted below zero";
@@ -398,7 +426,7 @@ TEST_F(StockBillPostingTest, NegativeStockIsRefusedWithTheGoodsNameAndLeavesNoth
                                         " minus! the goods of the quantity of stock is:1\n\n If minus stock is"
                                         " allowed, please set up in the account book parameter.。"));
         }
-        EXPECT_EQ(figures(c, "O1"), before);
+        EXPECT_EQ(figures(c, inSource), before);
         EXPECT_EQ(field(c.stockTable, "HasRed", "B2"), "0");
         EXPECT_EQ(sqlScalar(db(), QStringLiteral("select count(*) from %1").arg(q(c.stockTable))).toInt(), 2);
     }
