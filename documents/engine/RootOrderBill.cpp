@@ -760,6 +760,22 @@ void TfrmRootOrderBill::applySettleOutcome(const SettleBoxes::Outcome &outcome)
     }
 }
 
+QString TfrmRootOrderBill::CreditText(double value, int decimals)
+{
+    // Plain decimal text: rounded to the decimals, without trailing zeros
+    // or an exponent ("1234567.89", "100.5", "0").
+    QString text = QString::number(decimals < 0 ? value : std::round(value * std::pow(10.0, decimals)) /
+                                                              std::pow(10.0, decimals),
+                                   'f', decimals < 0 ? 4 : decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
 void TfrmRootOrderBill::ShowClientCredit(bool debtOnly)
 {
     struct Figure {
@@ -780,7 +796,7 @@ void TfrmRootOrderBill::ShowClientCredit(bool debtOnly)
             if (!label)
                 continue;
             const double value = clientNo.isEmpty() ? 0 : posting.GetClientCredit(clientNo, f.kind);
-            label->setText(f.decimals < 0 ? QString::number(value) : QString::number(value, 'f', f.decimals));
+            label->setText(CreditText(value, f.decimals));
         }
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));

@@ -149,6 +149,9 @@ public:
     // Shows the header client's credit figures in the credit labels the
     // window has (debtOnly: the open debt alone).
     void ShowClientCredit(bool debtOnly = false);
+    // A credit figure as the labels show it: rounded to `decimals` (-1: as
+    // it stands) in plain decimal text without trailing zeros ("0" for none).
+    static QString CreditText(double value, int decimals);
 
     // ---- Grid.
     void dbgDetailDblClick();

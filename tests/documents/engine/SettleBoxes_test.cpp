@@ -475,8 +475,8 @@ TEST_F(SettleBoxWindow, APaidBillOpensChecked)
 }
 
 // The credit labels follow the header's client: debt less advance and the
-// credit amount with two decimals, the days as they stand; a client without
-// figures, and no client, show zeros.
+// credit amount rounded to two decimals, the days as they stand, each as
+// plain decimal text; a client without figures, and no client, show "0".
 TEST_F(SettleBoxWindow, CreditLabelsFollowTheClient)
 {
     sqlExec(db(), "insert into XSOrder (OrderNo, OrderDate, ClientNo) values"
@@ -485,9 +485,9 @@ TEST_F(SettleBoxWindow, CreditLabelsFollowTheClient)
         const char *orderNo;
         const char *debt, *days, *amount;
     } cases[] = {
-        {"1111XS0001", "100.50", "30", "1000.00"},
-        {"1111XS0002", "0.00", "0", "0.00"},
-        {"", "0.00", "0", "0.00"},
+        {"1111XS0001", "100.5", "30", "1000"},
+        {"1111XS0002", "0", "0", "0"},
+        {"", "0", "0", "0"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.orderNo);
@@ -500,7 +500,12 @@ TEST_F(SettleBoxWindow, CreditLabelsFollowTheClient)
     auto w = open("frmSaleOrder", "XSOrder", true, false, QStringLiteral("1111XS0001"));
     sqlExec(db(), "update JBClient set NeedRecive = 200, SAmountMax = 5 where ClientNo = '1111000001'");
     w->ShowClientCredit(true);
-    EXPECT_EQ(w->label("lblNeedRecive")->text(), "180.00");
-    EXPECT_EQ(w->label("lblMaxAmount")->text(), "1000.00");
+    EXPECT_EQ(w->label("lblNeedRecive")->text(), "180");
+    EXPECT_EQ(w->label("lblMaxAmount")->text(), "1000");
+    // Plain decimal text, two decimals at most, never an exponent.
+    for (const auto &[value, text] : {std::pair{1234567.891, "1234567.89"}, std::pair{0.0, "0"},
+                                      std::pair{-0.001, "0"}, std::pair{1e9, "1000000000"},
+                                      std::pair{100.5, "100.5"}, std::pair{-20.25, "-20.25"}})
+        EXPECT_EQ(TfrmRootOrderBill::CreditText(value, 2), text) << value;
     EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
 }
