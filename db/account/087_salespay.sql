@@ -1,6 +1,7 @@
 -- The sales receipt (gathering) bill: the view of the bills a receipt may
 -- settle, its dictionary keys (document header and lines, list dialog, the
--- picker of un-gathered bills) and the window as a guarded module.
+-- picker of un-gathered bills) and the window as a guarded module; then the
+-- default print templates of the four sales windows.
 
 -- The bills a receipt settles, one row each: audited or not, sales stock
 -- bills (TableType 1) and sales expense bills (TableType 2) with the amount
@@ -107,4 +108,94 @@ GO
 -- The receipt bill window as a guarded module.
 insert into XTModule (ModuleId, ModuleNo, ModuleName, IsMain) values
     (4115, 'frmXSPay', 'Gathering Bill', 1);
+GO
+
+-- A default print template for each of the four sales windows: the bill's
+-- number, date and client, one line per goods line (per settled bill on the
+-- receipt) and the total.
+insert into XTReport (ModuleNo, ReportName, Report, IsDefault) values
+    ('frmSaleOrder', 'Sales Order', convert_to('<?xml version="1.0" encoding="UTF-8"?>
+<VeltoReport version="1" title="Sales Order">
+ <Page paper="A4" width="2100" height="2970" left="100" top="100" right="100" bottom="100"/>
+ <Bands>
+  <Band type="ReportTitle" name="Title" height="200">
+   <Text name="Caption" x="0" y="0" width="1900" height="70" text="Sales Order"/>
+   <Text name="Bill" x="0" y="80" width="950" height="50" text="Bill No.: [dtsMain.OrderNo]"/>
+   <Text name="Date" x="950" y="80" width="950" height="50" text="Bill Date: [dtsMain.OrderDate]"/>
+   <Text name="Partner" x="0" y="140" width="1900" height="50" text="Client: [dtsMain.ClientName]"/>
+  </Band>
+  <Band type="MasterData" name="Lines" height="50" dataSource="frDBDataSet1">
+   <Text name="Item" x="0" y="0" width="1000" height="50" text="[GoodsCode] [GoodsName]"/>
+   <Text name="Quantity" x="1000" y="0" width="300" height="50" text="[Quantity]"/>
+   <Text name="Price" x="1300" y="0" width="300" height="50" text="[Price]"/>
+   <Text name="Amount" x="1600" y="0" width="300" height="50" text="[Amount]"/>
+  </Band>
+  <Band type="Summary" name="Total" height="60">
+   <Text name="Sum" x="0" y="0" width="1900" height="50" text="Total: [SUM([Amount])]"/>
+  </Band>
+ </Bands>
+</VeltoReport>', 'UTF8'), 1),
+    ('frmCKXSOrder', 'Sales Bill', convert_to('<?xml version="1.0" encoding="UTF-8"?>
+<VeltoReport version="1" title="Sales Bill">
+ <Page paper="A4" width="2100" height="2970" left="100" top="100" right="100" bottom="100"/>
+ <Bands>
+  <Band type="ReportTitle" name="Title" height="200">
+   <Text name="Caption" x="0" y="0" width="1900" height="70" text="Sales Bill"/>
+   <Text name="Bill" x="0" y="80" width="950" height="50" text="Bill No.: [dtsMain.OrderNo]"/>
+   <Text name="Date" x="950" y="80" width="950" height="50" text="Bill Date: [dtsMain.OrderDate]"/>
+   <Text name="Partner" x="0" y="140" width="1900" height="50" text="Client: [dtsMain.ClientName]"/>
+  </Band>
+  <Band type="MasterData" name="Lines" height="50" dataSource="frDBDataSet1">
+   <Text name="Item" x="0" y="0" width="1000" height="50" text="[GoodsCode] [GoodsName]"/>
+   <Text name="Quantity" x="1000" y="0" width="300" height="50" text="[Quantity]"/>
+   <Text name="Price" x="1300" y="0" width="300" height="50" text="[Price]"/>
+   <Text name="Amount" x="1600" y="0" width="300" height="50" text="[Amount]"/>
+  </Band>
+  <Band type="Summary" name="Total" height="60">
+   <Text name="Sum" x="0" y="0" width="1900" height="50" text="Total: [SUM([Amount])]"/>
+  </Band>
+ </Bands>
+</VeltoReport>', 'UTF8'), 1),
+    ('frmSaleReturnOrder', 'Sales Return Order', convert_to('<?xml version="1.0" encoding="UTF-8"?>
+<VeltoReport version="1" title="Sales Return Order">
+ <Page paper="A4" width="2100" height="2970" left="100" top="100" right="100" bottom="100"/>
+ <Bands>
+  <Band type="ReportTitle" name="Title" height="200">
+   <Text name="Caption" x="0" y="0" width="1900" height="70" text="Sales Return Order"/>
+   <Text name="Bill" x="0" y="80" width="950" height="50" text="Bill No.: [dtsMain.OrderNo]"/>
+   <Text name="Date" x="950" y="80" width="950" height="50" text="Bill Date: [dtsMain.OrderDate]"/>
+   <Text name="Partner" x="0" y="140" width="1900" height="50" text="Client: [dtsMain.ClientName]"/>
+  </Band>
+  <Band type="MasterData" name="Lines" height="50" dataSource="frDBDataSet1">
+   <Text name="Item" x="0" y="0" width="1000" height="50" text="[GoodsCode] [GoodsName]"/>
+   <Text name="Quantity" x="1000" y="0" width="300" height="50" text="[Quantity]"/>
+   <Text name="Price" x="1300" y="0" width="300" height="50" text="[Price]"/>
+   <Text name="Amount" x="1600" y="0" width="300" height="50" text="[Amount]"/>
+  </Band>
+  <Band type="Summary" name="Total" height="60">
+   <Text name="Sum" x="0" y="0" width="1900" height="50" text="Total: [SUM([Amount])]"/>
+  </Band>
+ </Bands>
+</VeltoReport>', 'UTF8'), 1),
+    ('frmXSPay', 'Gathering Bill', convert_to('<?xml version="1.0" encoding="UTF-8"?>
+<VeltoReport version="1" title="Gathering Bill">
+ <Page paper="A4" width="2100" height="2970" left="100" top="100" right="100" bottom="100"/>
+ <Bands>
+  <Band type="ReportTitle" name="Title" height="200">
+   <Text name="Caption" x="0" y="0" width="1900" height="70" text="Gathering Bill"/>
+   <Text name="Bill" x="0" y="80" width="950" height="50" text="Bill No.: [dtsMain.OrderNo]"/>
+   <Text name="Date" x="950" y="80" width="950" height="50" text="Bill Date: [dtsMain.OrderDate]"/>
+   <Text name="Partner" x="0" y="140" width="1900" height="50" text="Client: [dtsMain.ClientName]"/>
+  </Band>
+  <Band type="MasterData" name="Lines" height="50" dataSource="frDBDataSet1">
+   <Text name="Item" x="0" y="0" width="1000" height="50" text="[PayOrderNo]"/>
+   <Text name="Quantity" x="1000" y="0" width="300" height="50" text="[NowCollated]"/>
+   <Text name="Price" x="1300" y="0" width="300" height="50" text="[Adjust]"/>
+   <Text name="Amount" x="1600" y="0" width="300" height="50" text="[Amount]"/>
+  </Band>
+  <Band type="Summary" name="Total" height="60">
+   <Text name="Sum" x="0" y="0" width="1900" height="50" text="Total: [SUM([Amount])]"/>
+  </Band>
+ </Bands>
+</VeltoReport>', 'UTF8'), 1);
 GO

@@ -7,6 +7,7 @@
 #include "../engine/DocumentLogin.h"
 #include "PgTest.h"
 #include "TestUtil.h"
+#include "core/reporting/ReportEngineService.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/Rights.h"
@@ -27,7 +28,11 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <thread>
 
@@ -47,6 +52,17 @@ void setHeader(DataSet &header, const QVariantMap &values)
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         header.setValue(it.key(), it.value());
     header.post();
+}
+
+// The text of a PDF file with all white space removed.
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return QString::fromUtf8(p.readAllStandardOutput()).remove(blanks);
 }
 
 QString labels(QWidget &w)
@@ -406,4 +422,84 @@ TEST_F(SalesWindows, TwoWorkstationsDeliveringAgainstOneOrderLineAddUp)
     EXPECT_EQ(results[0], "");
     EXPECT_EQ(results[1], "");
     EXPECT_EQ(figures(), "14|150.5|1000|6|0");
+}
+
+// Each window prints a stored bill with its module's default template.
+TEST_F(SalesWindows, EachWindowPrintsItsDefaultTemplate)
+{
+    ASSERT_TRUE(RegisterReportFunctions());
+    QTemporaryDir dir;
+    ReportEngineService service;
+    ScopedReportPrintService installed(&service);
+    ReportPrintOptions direct;
+    direct.outputFile = dir.filePath("bill.pdf");
+    service.setDirectPrintOptions(direct);
+    LoginContext.PrintPrivew = false;
+    sqlExec(db(), "insert into CKXSCheck (OrderNo, OrderDate, Operator, ClientNo, StoreNo, InOutTypeNo, Amount,"
+                  " CheckFlag) values ('XB1', current_date, 'Ann', 'C1', 'W1', 1, 15, 0);"
+                  " insert into CKXSCheckDetail (OrderNo, SerialNo, GoodsNo, Quantity, Price, SaleAmount, Amount)"
+                  " values ('XB1', 1, 'G1', 3, 5, 15, 15);"
+                  " insert into XSReOrder (OrderNo, OrderDate, Operator, ClientNo, StoreNo, SettleTypeFlag, Amount,"
+                  " CheckFlag) values ('XR1', current_date, 'Ann', 'C1', 'W1', 0, 10, 0);"
+                  " insert into XSReOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, Price, SaleAmount, Amount)"
+                  " values ('XR1', 1, 'G1', 2, 5, 10, 10);"
+                  " insert into XSReceive (OrderNo, OrderDate, Operator, ClientNo, PayType, RePayType, Amount,"
+                  " CheckFlag) values ('SK1', current_date, 'Ann', 'C1', 1, 'A1', 15, 0);"
+                  " insert into XSReceiveDetail (OrderNo, SerialNo, PayOrderNo, TableType, NowCollated, Adjust, Amount)"
+                  " values ('SK1', 1, 'XB1', 1, 15, 0, 15)");
+    const auto print = [&](TfrmRootOrder &w, const char *caption, const char *line) {
+        SCOPED_TRACE(caption);
+        QAction *item = nullptr;
+        for (QAction *a : w.suiPrintMenu->actions())
+            if (a->text() == QString::fromUtf8(caption))
+                item = a;
+        ASSERT_NE(item, nullptr);
+        QFile::remove(direct.outputFile);
+        w.PrintMenuClick(item);
+        expectNoMessage();
+        const QString text = pdfText(direct.outputFile);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(caption).remove(' '))) << text.toStdString();
+        EXPECT_TRUE(text.contains("BillNo.:" + w.ShownOrderNo())) << text.toStdString();
+        EXPECT_TRUE(text.contains("Client:Cornershop")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << text.toStdString();
+    };
+    auto order = open<TfrmSaleOrder>("O1");
+    print(*order, "Sales Order", "G1");
+    auto bill = open<TfrmCKXSOrder>("XB1");
+    print(*bill, "Sales Bill", "Total:15");
+    auto back = open<TfrmSaleReturnOrder>("XR1");
+    print(*back, "Sales Return Order", "Total:10");
+    auto pay = open<TfrmXSPay>("SK1");
+    print(*pay, "Gathering Bill", "XB1");
+}
+
+// A sales return filled from the order takes each delivered line with its
+// cost amount at the goods' current cost, padded to 20 rows; saving stores
+// the cost total in the header; an order with nothing delivered gives the hint.
+TEST_F(SalesWindows, AReturnFilledFromTheOrderCarriesTheCurrentCost)
+{
+    sqlExec(db(), "update XSOrderDetail set OutStoreQty = 6 where OrderNo = 'O1';"
+                  " update JBGoods set CostPrice = 3 where GoodsNo = 'G1'");
+    auto w = open<TfrmSaleReturnOrder>();
+    w->bAddExecute();
+    w->FillFromSalesOrder("O1");
+    expectNoMessage();
+    DataSet &lines = *w->dtsDetail;
+    EXPECT_EQ(lines.recordCount(), 20);
+    QStringList values;
+    for (const char *f : {"GoodsNo", "Quantity", "SaleAmount", "Amount", "CKPrice", "CKAmount", "RelateOrderNo"})
+        values << DataSet::valueText(lines.valueAt(0, f));
+    EXPECT_EQ(values.join('|'), "G1|6|30|30|3|18|O1");
+    EXPECT_EQ(w->dtsMain->text("ClientNo") + "|" + w->dtsMain->text("Memo"),
+              "C1|The bill is generated from the Sales Order'O1'");
+    w->bSaveExecute();
+    expectNoMessage();
+    EXPECT_EQ(rowsOf(db(), "select Amount::float8, SaleAmount::float8, CKAmount::float8 from XSReOrder"),
+              QStringList{"30|30|18"});
+
+    insertOrder("O2", "C1", 0);
+    auto other = open<TfrmSaleReturnOrder>();
+    other->bAddExecute();
+    other->FillFromSalesOrder("O2");
+    EXPECT_EQ(messages.texts(), QStringList{"The goods under  this purchase order has not delivered in warehouse!"});
 }
