@@ -85,7 +85,8 @@ enum class Op { Audit, AntiAudit, Reverse };
 // Supplier S1 and client C1 (due 100, advance 10), warehouse W1 holding 10 of
 // G1 (cost 2.5) and 20 of G2 (cost 4), account A1 with 1000. Every order
 // has two lines: 4 × G1 at 5 (21 with tax) and 2 × G2 at 6 (12): Amount
-// 33, before tax 32, advance 30 for settlement 2.
+// 33, before tax 32, advance 30 for settlement 2. The lines' stored cost
+// (9, 7) is out of date: a delivery leaves at the goods' current cost.
 class OrderPostingTest : public PgTest
 {
 protected:
@@ -131,8 +132,8 @@ protected:
         sqlExec(db(),
                 QStringLiteral("insert into %1 (OrderNo, SerialNo, GoodsNo, Quantity, Unit, UnitRate, OrigPrice,"
                                " Price, DisCount, TaxRate, TaxAmount, Amount, %2, CKPrice, CKAmount)"
-                               " values (:no, 1, 'G1', :q1, 'bag', 1, 5, 5, 1, 0.05, 1, 21, 20, 2.5, 10),"
-                               " (:no, 2, 'G2', 2, 'box', 1, 6, 6, 1, 0, 0, 12, 12, 4, 8)")
+                               " values (:no, 1, 'G1', :q1, 'bag', 1, 5, 5, 1, 0.05, 1, 21, 20, 9, 36),"
+                               " (:no, 2, 'G2', 2, 'box', 1, 6, 6, 1, 0, 0, 12, 12, 7, 14)")
                     .arg(q(c.linesTable), q(c.amountColumn)),
                 {{"no", no}, {"q1", g1Quantity}});
     }

@@ -410,6 +410,15 @@ TEST_F(StockBillPostingTest, NegativeStockIsRefusedWithTheGoodsNameAndLeavesNoth
         }
         EXPECT_EQ(figures(c, outSource), start);
         EXPECT_EQ(field(c.stockTable, "CheckFlag", "B1"), "0");
+        // With negative stock allowed the same bill posts and the stock goes below zero.
+        ASSERT_EQ(run(c, Op::Audit, "B1", nullptr, true), "");
+        EXPECT_EQ(figures(c, outSource).stock.section('|', 0, 0).toDouble(), start.stock.section('|', 0, 0).toDouble() - 12);
+        EXPECT_LT(figures(c, outSource).stock.section('|', 0, 0).toDouble(), 0);
+        ASSERT_EQ(run(c, Op::AntiAudit, "B1", nullptr, true), "");
+        Figures back = figures(c, outSource);
+        back.cost = start.cost; // a moving cost through negative stock is not this test's
+        EXPECT_EQ(back, start);
+        sqlExec(db(), "update JBGoods set CostPrice = 2.5 where GoodsNo = 'G1'");
 
         // Reversing goods taken in (a receipt, a sales return) that have
         // left since: the line posting's text.
