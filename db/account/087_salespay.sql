@@ -113,89 +113,31 @@ GO
 -- A default print template for each of the four sales windows: the bill's
 -- number, date and client, one line per goods line (per settled bill on the
 -- receipt) and the total.
-insert into XTReport (ModuleNo, ReportName, Report, IsDefault) values
-    ('frmSaleOrder', 'Sales Order', convert_to('<?xml version="1.0" encoding="UTF-8"?>
-<VeltoReport version="1" title="Sales Order">
+insert into XTReport (ModuleNo, ReportName, Report, IsDefault)
+select ModuleNo, Caption, convert_to(format('<?xml version="1.0" encoding="UTF-8"?>
+<VeltoReport version="1" title="%1$s">
  <Page paper="A4" width="2100" height="2970" left="100" top="100" right="100" bottom="100"/>
  <Bands>
   <Band type="ReportTitle" name="Title" height="200">
-   <Text name="Caption" x="0" y="0" width="1900" height="70" text="Sales Order"/>
+   <Text name="Caption" x="0" y="0" width="1900" height="70" text="%1$s"/>
    <Text name="Bill" x="0" y="80" width="950" height="50" text="Bill No.: [dtsMain.OrderNo]"/>
    <Text name="Date" x="950" y="80" width="950" height="50" text="Bill Date: [dtsMain.OrderDate]"/>
    <Text name="Partner" x="0" y="140" width="1900" height="50" text="Client: [dtsMain.ClientName]"/>
   </Band>
   <Band type="MasterData" name="Lines" height="50" dataSource="frDBDataSet1">
-   <Text name="Item" x="0" y="0" width="1000" height="50" text="[GoodsCode] [GoodsName]"/>
-   <Text name="Quantity" x="1000" y="0" width="300" height="50" text="[Quantity]"/>
-   <Text name="Price" x="1300" y="0" width="300" height="50" text="[Price]"/>
+   <Text name="Item" x="0" y="0" width="1000" height="50" text="%2$s"/>
+   <Text name="Quantity" x="1000" y="0" width="300" height="50" text="%3$s"/>
+   <Text name="Price" x="1300" y="0" width="300" height="50" text="%4$s"/>
    <Text name="Amount" x="1600" y="0" width="300" height="50" text="[Amount]"/>
   </Band>
   <Band type="Summary" name="Total" height="60">
    <Text name="Sum" x="0" y="0" width="1900" height="50" text="Total: [SUM([Amount])]"/>
   </Band>
  </Bands>
-</VeltoReport>', 'UTF8'), 1),
-    ('frmCKXSOrder', 'Sales Bill', convert_to('<?xml version="1.0" encoding="UTF-8"?>
-<VeltoReport version="1" title="Sales Bill">
- <Page paper="A4" width="2100" height="2970" left="100" top="100" right="100" bottom="100"/>
- <Bands>
-  <Band type="ReportTitle" name="Title" height="200">
-   <Text name="Caption" x="0" y="0" width="1900" height="70" text="Sales Bill"/>
-   <Text name="Bill" x="0" y="80" width="950" height="50" text="Bill No.: [dtsMain.OrderNo]"/>
-   <Text name="Date" x="950" y="80" width="950" height="50" text="Bill Date: [dtsMain.OrderDate]"/>
-   <Text name="Partner" x="0" y="140" width="1900" height="50" text="Client: [dtsMain.ClientName]"/>
-  </Band>
-  <Band type="MasterData" name="Lines" height="50" dataSource="frDBDataSet1">
-   <Text name="Item" x="0" y="0" width="1000" height="50" text="[GoodsCode] [GoodsName]"/>
-   <Text name="Quantity" x="1000" y="0" width="300" height="50" text="[Quantity]"/>
-   <Text name="Price" x="1300" y="0" width="300" height="50" text="[Price]"/>
-   <Text name="Amount" x="1600" y="0" width="300" height="50" text="[Amount]"/>
-  </Band>
-  <Band type="Summary" name="Total" height="60">
-   <Text name="Sum" x="0" y="0" width="1900" height="50" text="Total: [SUM([Amount])]"/>
-  </Band>
- </Bands>
-</VeltoReport>', 'UTF8'), 1),
-    ('frmSaleReturnOrder', 'Sales Return Order', convert_to('<?xml version="1.0" encoding="UTF-8"?>
-<VeltoReport version="1" title="Sales Return Order">
- <Page paper="A4" width="2100" height="2970" left="100" top="100" right="100" bottom="100"/>
- <Bands>
-  <Band type="ReportTitle" name="Title" height="200">
-   <Text name="Caption" x="0" y="0" width="1900" height="70" text="Sales Return Order"/>
-   <Text name="Bill" x="0" y="80" width="950" height="50" text="Bill No.: [dtsMain.OrderNo]"/>
-   <Text name="Date" x="950" y="80" width="950" height="50" text="Bill Date: [dtsMain.OrderDate]"/>
-   <Text name="Partner" x="0" y="140" width="1900" height="50" text="Client: [dtsMain.ClientName]"/>
-  </Band>
-  <Band type="MasterData" name="Lines" height="50" dataSource="frDBDataSet1">
-   <Text name="Item" x="0" y="0" width="1000" height="50" text="[GoodsCode] [GoodsName]"/>
-   <Text name="Quantity" x="1000" y="0" width="300" height="50" text="[Quantity]"/>
-   <Text name="Price" x="1300" y="0" width="300" height="50" text="[Price]"/>
-   <Text name="Amount" x="1600" y="0" width="300" height="50" text="[Amount]"/>
-  </Band>
-  <Band type="Summary" name="Total" height="60">
-   <Text name="Sum" x="0" y="0" width="1900" height="50" text="Total: [SUM([Amount])]"/>
-  </Band>
- </Bands>
-</VeltoReport>', 'UTF8'), 1),
-    ('frmXSPay', 'Gathering Bill', convert_to('<?xml version="1.0" encoding="UTF-8"?>
-<VeltoReport version="1" title="Gathering Bill">
- <Page paper="A4" width="2100" height="2970" left="100" top="100" right="100" bottom="100"/>
- <Bands>
-  <Band type="ReportTitle" name="Title" height="200">
-   <Text name="Caption" x="0" y="0" width="1900" height="70" text="Gathering Bill"/>
-   <Text name="Bill" x="0" y="80" width="950" height="50" text="Bill No.: [dtsMain.OrderNo]"/>
-   <Text name="Date" x="950" y="80" width="950" height="50" text="Bill Date: [dtsMain.OrderDate]"/>
-   <Text name="Partner" x="0" y="140" width="1900" height="50" text="Client: [dtsMain.ClientName]"/>
-  </Band>
-  <Band type="MasterData" name="Lines" height="50" dataSource="frDBDataSet1">
-   <Text name="Item" x="0" y="0" width="1000" height="50" text="[PayOrderNo]"/>
-   <Text name="Quantity" x="1000" y="0" width="300" height="50" text="[NowCollated]"/>
-   <Text name="Price" x="1300" y="0" width="300" height="50" text="[Adjust]"/>
-   <Text name="Amount" x="1600" y="0" width="300" height="50" text="[Amount]"/>
-  </Band>
-  <Band type="Summary" name="Total" height="60">
-   <Text name="Sum" x="0" y="0" width="1900" height="50" text="Total: [SUM([Amount])]"/>
-  </Band>
- </Bands>
-</VeltoReport>', 'UTF8'), 1);
+</VeltoReport>', Caption, Item, Quantity, Price), 'UTF8'), 1
+  from (values ('frmSaleOrder',       'Sales Order',        '[GoodsCode] [GoodsName]', '[Quantity]',    '[Price]'),
+               ('frmCKXSOrder',       'Sales Bill',         '[GoodsCode] [GoodsName]', '[Quantity]',    '[Price]'),
+               ('frmSaleReturnOrder', 'Sales Return Order', '[GoodsCode] [GoodsName]', '[Quantity]',    '[Price]'),
+               ('frmXSPay',           'Gathering Bill',     '[PayOrderNo]',            '[NowCollated]', '[Adjust]'))
+       v (ModuleNo, Caption, Item, Quantity, Price);
 GO
