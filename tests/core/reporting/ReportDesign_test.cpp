@@ -158,6 +158,8 @@ protected:
         invoiceXml = templateXml("Invoice", "Invoice [GoodsCode]");
         insertTemplate("frmBuyOrder", "Delivery note", deliveryXml, 1);
         insertTemplate("frmBuyOrder", "Invoice", invoiceXml, 0);
+        // Another module's template (the template's own default gives way).
+        sqlExec(db(), "delete from XTReport where ModuleNo = 'frmSaleOrder'");
         insertTemplate("frmSaleOrder", "Not ours", templateXml("Other", "x"), 0);
 
         LoginContext = TLoginContext();

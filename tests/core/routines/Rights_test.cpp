@@ -27,8 +27,8 @@ protected:
             db(),
             "insert into JBUser (UserNo, UserCode, UserName, SystemFlag) values"
             " ('101', 'clerk', 'Clerk', 0), ('102', 'buyer', 'Buyer', null), ('103', 'viewer', 'Viewer', 0)");
-        // The template's own purchase order module gives way to the fixture's.
-        sqlExec(db(), "delete from XTModule where ModuleNo = 'frmBuyOrder'");
+        // The template's own purchase and sales order modules give way to the fixture's.
+        sqlExec(db(), "delete from XTModule where ModuleNo in ('frmBuyOrder', 'frmSaleOrder')");
         sqlExec(db(),
                 "insert into XTModule (ModuleId, ModuleNo, ModuleName, IsMain) values"
                 " (1, 'frmBuyOrder', 'Purchase Order', 1), (2, 'frmBuyOrder', 'Purchase Order (lines)', 0),"
