@@ -7,6 +7,7 @@
 #include "../engine/DocumentLogin.h"
 #include "PgTest.h"
 #include "TestUtil.h"
+#include "core/framework/FilterCondition.h"
 #include "core/reporting/ReportEngineService.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
@@ -23,6 +24,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Sql.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -33,6 +35,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <thread>
 
@@ -502,4 +505,37 @@ TEST_F(SalesWindows, AReturnFilledFromTheOrderCarriesTheCurrentCost)
     other->bAddExecute();
     other->FillFromSalesOrder("O2");
     EXPECT_EQ(messages.texts(), QStringList{"The goods under  this purchase order has not delivered in warehouse!"});
+}
+
+// One click on "Advanced search" in the receipt list opens the filter dialog
+// once.
+TEST_F(SalesWindows, OneClickOnAdvancedSearchOpensOneFilterDialog)
+{
+    RegisterExpensePayWindows();
+    int dialogs = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&dialogs] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<TfrmFilterCondition *>(w); d && d->isVisible()) {
+                ++dialogs;
+                d->hide();
+            }
+    });
+    bool listed = false;
+    ScopedModalRunner operatorClicks([&](QWidget *w) {
+        auto *list = qobject_cast<TfrmRootSelectOrder *>(w);
+        ASSERT_NE(list, nullptr);
+        list->show();
+        pump();
+        listed = list->objectName() == "frmSelectXSPay";
+        closer.start();
+        list->suiButton3->click();
+        closer.stop();
+        pump();
+        list->hide();
+    });
+    WindowRegistry::instance().open("TfrmSelectXSPay");
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(dialogs, 1);
 }
