@@ -13,7 +13,7 @@ insert into XTSqlData (DataNo, Name, DataType, DataSql, ClientUseFlag) values
      'select b.*, g.GoodsCode, g.GoodsName, g.Model, g.BaseUnit from JHOrderDetail b left join JBGoods g on g.GoodsNo = b.GoodsNo where %s',
      false),
     ('SQLSelectBOrder', 'Purchase order list', 'Bill',
-     'select * from (select a.OrderNo, a.OrderDate, a.Operator, a.CheckFlag, a.CheckMan, a.Memo, a.RedFlag, a.HasRed, a.StopFlag, a.FinishFlag, a.SettleTypeFlag, a.BuyAmount, a.TaxAmount, a.Amount, a.PreAmount, su.SupplierName, st.StoreName from JHOrder a left join JBSupplier su on su.SupplierNo = a.SupplierNo left join JBStore st on st.StoreNo = a.StoreNo) a where %s order by OrderNo',
+     'select * from (select a.OrderNo, a.OrderDate, a.Operator, a.CheckFlag, a.CheckMan, a.Memo, a.RedFlag, a.HasRed, a.StopFlag, a.FinishFlag, a.SettleTypeFlag, a.SupplierNo, a.StoreNo, a.BuyAmount, a.TaxAmount, a.Amount, a.PreAmount, su.SupplierName, st.StoreName from JHOrder a left join JBSupplier su on su.SupplierNo = a.SupplierNo left join JBStore st on st.StoreNo = a.StoreNo) a where %s order by OrderNo',
      false),
     ('SQLSelectBOrderDetail', 'Purchase order list lines', 'Bill',
      'select b.*, g.GoodsCode, g.GoodsName, g.Model from JHOrderDetail b left join JBGoods g on g.GoodsNo = b.GoodsNo where %s',

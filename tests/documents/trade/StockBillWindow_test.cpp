@@ -9,6 +9,11 @@
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "documents/trade/StockBillWindow.h"
+#include "documents/trade/BuyOrder.h"
+#include "documents/trade/ReturnOrderWindow.h"
+#include "documents/trade/SaleOrder.h"
+#include "documents/engine/RootSelectOrder.h"
+#include "core/windows/WindowRegistry.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Sql.h"
 
@@ -17,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 
 namespace
 {
@@ -290,5 +296,56 @@ TEST_F(StockBillWindow, SourceButtonAndSavingRefuseInOrder)
                   QStringList{QString::number(account + c.moneySign * 21)});
         w->bUnCheckExecute();
         EXPECT_EQ(shown(), QStringList{QString(":") + c.paid});
+    }
+}
+
+// The source button offers the audited open order or return order of the
+// header's warehouse (or partner) through the side's own list dialog: every
+// list key must carry the columns the button filters on.
+TEST_F(StockBillWindow, TheSourceListsOfferTheOpenBillOfTheHeadersWarehouseOrPartner)
+{
+    RegisterBuyOrderWindows();
+    RegisterSaleOrderWindows();
+    RegisterTradeReturnWindows();
+    QStringList listed;
+    ScopedModalRunner runner([&](QWidget *window) {
+        auto *dialog = qobject_cast<TfrmRootSelectOrder *>(window);
+        ASSERT_NE(dialog, nullptr);
+        dialog->show();
+        dialog->dbtBeginDate->setText("2024-03-01");
+        dialog->dbtEndDate->setText("2024-03-31");
+        dialog->QueryClick();
+        if (!dialog->dtsMain->isActive())
+            return dialog->ExitClick();
+        for (int row = 0; row < dialog->dtsMain->recordCount(); ++row) {
+            dialog->dtsMain->moveTo(row);
+            listed << dialog->dtsMain->text("OrderNo");
+        }
+        dialog->dtsMain->moveTo(0);
+        dialog->SelectClick();
+    });
+    struct Case {
+        const char *what;
+        bool store; // the header names the warehouse (else only the partner)
+    } cases[] = {{"by warehouse", true}, {"by partner", false}};
+    for (const StockSide &c : StockSides) {
+        for (const Case &k : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.name, k.what).toStdString());
+            auto w = open(c);
+            w->bAddExecute();
+            {
+                DetachedHandlers detached(*w->dtsMain, {c.partnerKey, "StoreNo"});
+                w->dtsMain->edit();
+                w->dtsMain->setValue(c.partnerKey, c.partnerNo);
+                w->dtsMain->setValue("StoreNo", k.store ? QVariant("W1") : QVariant());
+            }
+            for (int kind : {1, 2}) {
+                listed.clear();
+                w->suiCmbInStoreType->setCurrentIndex(kind - 1);
+                w->btClick();
+                EXPECT_EQ(shown(), QStringList{});
+                EXPECT_EQ(listed, QStringList{kind == 1 ? "O1" : "R1"}) << "kind " << kind;
+            }
+        }
     }
 }
