@@ -50,6 +50,97 @@ end;
 $$;
 GO
 
+-- The state of the count sheets of check bill pOrderNo: 8 no audited count
+-- sheet names the bill, 9 a count sheet of the bill is not audited, else 0.
+create function p_countsheetstate(pOrderNo citext)
+returns smallint
+language sql
+stable
+as $$
+    select case when not exists (select 1 from CKSaveCheck s
+                                  where s.WholeOrderNo = pOrderNo and coalesce(s.CheckFlag, 0) = 1) then 8
+                when exists (select 1 from CKSaveCheck s
+                              where s.WholeOrderNo = pOrderNo and coalesce(s.CheckFlag, 0) = 0) then 9
+                else 0 end::smallint;
+$$;
+GO
+
+-- Writes the audited count sheets' totals of check bill pOrderNo into its
+-- stored lines (RealQuantity the total, 0 for a goods nobody counted;
+-- Quantity and CKAmount follow), appends the counted goods that have no line
+-- after the largest SerialNo (book quantity their stock in the bill's
+-- warehouse, CKPrice their cost) and refreshes the header Amount. The goods
+-- are locked first, in GoodsNo order, so the appended goods' book quantities
+-- are the stock the posting that follows changes. The caller holds the
+-- bill's lock. Returns the sheets' state (p_countsheetstate); nothing is
+-- written unless it is 0.
+create function p_applycountsheets(pOrderNo citext)
+returns smallint
+language plpgsql
+as $$
+declare
+    vState   smallint := p_countsheetstate(pOrderNo);
+    vStoreNo citext;
+begin
+    if vState <> 0 then
+        return vState;
+    end if;
+    select h.StoreNo into vStoreNo from CKWholeCheck h where h.OrderNo = pOrderNo;
+
+    -- Read in key order, so no sort of the goods is needed.
+    perform 1 from JBGoods g
+     where exists (select 1 from CKWholeCheckDetail l where l.OrderNo = pOrderNo and l.GoodsNo = g.GoodsNo)
+        or exists (select 1 from CKSaveCheckDetail d
+                     join CKSaveCheck s on s.OrderNo = d.OrderNo
+                    where s.WholeOrderNo = pOrderNo and coalesce(s.CheckFlag, 0) = 1 and d.GoodsNo = g.GoodsNo)
+     order by g.GoodsNo
+       for no key update;
+
+    -- One pass over the lines and one over the sheets; only lines whose
+    -- values change are written.
+    with t as (select d.GoodsNo, sum(coalesce(d.Quantity, 0)) as Total
+                 from CKSaveCheckDetail d
+                 join CKSaveCheck s on s.OrderNo = d.OrderNo
+                where s.WholeOrderNo = pOrderNo and coalesce(s.CheckFlag, 0) = 1 and d.GoodsNo is not null
+                group by d.GoodsNo),
+         x as (select d.SerialNo, coalesce(t.Total, 0) as Total,
+                      coalesce(t.Total, 0) - coalesce(d.AccountQuantity, 0) as Diff,
+                      round((coalesce(t.Total, 0) - coalesce(d.AccountQuantity, 0)) * coalesce(d.CKPrice, 0), 4)
+                        as Cost
+                 from CKWholeCheckDetail d
+                 left join t on t.GoodsNo = d.GoodsNo
+                where d.OrderNo = pOrderNo and d.GoodsNo is not null)
+    update CKWholeCheckDetail l
+       set RealQuantity = x.Total, Quantity = x.Diff, CKAmount = x.Cost
+      from x
+     where l.OrderNo = pOrderNo and l.SerialNo = x.SerialNo
+       and (l.RealQuantity is distinct from x.Total or l.Quantity is distinct from x.Diff
+            or l.CKAmount is distinct from x.Cost);
+
+    insert into CKWholeCheckDetail (OrderNo, SerialNo, GoodsNo, Unit, UnitRate, AccountQuantity,
+                                    RealQuantity, Quantity, CKPrice, CKAmount)
+    select pOrderNo,
+           coalesce((select max(d.SerialNo) from CKWholeCheckDetail d where d.OrderNo = pOrderNo), 0)
+             + row_number() over (order by g.GoodsCode, g.GoodsNo),
+           g.GoodsNo, g.BaseUnit, 1, coalesce(c.Quantity, 0), t.Total, t.Total - coalesce(c.Quantity, 0),
+           coalesce(g.CostPrice, 0), round((t.Total - coalesce(c.Quantity, 0)) * coalesce(g.CostPrice, 0), 4)
+      from (select d.GoodsNo, sum(coalesce(d.Quantity, 0)) as Total
+              from CKSaveCheckDetail d
+              join CKSaveCheck s on s.OrderNo = d.OrderNo
+             where s.WholeOrderNo = pOrderNo and coalesce(s.CheckFlag, 0) = 1 and d.GoodsNo is not null
+               and not exists (select 1 from CKWholeCheckDetail l where l.OrderNo = pOrderNo and l.GoodsNo = d.GoodsNo)
+             group by d.GoodsNo) t
+      join JBGoods g on g.GoodsNo = t.GoodsNo
+      left join CKCurrStore c on c.StoreNo = vStoreNo and c.GoodsNo = t.GoodsNo;
+
+    update CKWholeCheck h
+       set Amount = (select coalesce(sum(d.CKAmount), 0) from CKWholeCheckDetail d where d.OrderNo = h.OrderNo)
+     where h.OrderNo = pOrderNo;
+    return 0;
+end;
+$$;
+GO
+
 -- The totals of the count sheets of check bill pOrderNo. Rows by Kind:
 --   8  no audited count sheet names the bill (the only row)
 --   9  a count sheet of the bill is not audited (the only row)
@@ -58,11 +149,9 @@ GO
 --   3  a goods counted that has no line: RealQuantity the total, its goods
 --      data, AccountQuantity its stock in the bill's warehouse, CKPrice its cost
 -- Lines come in SerialNo order, extra goods in GoodsCode order after them.
--- With pApply the totals are written into the stored lines (Quantity and
--- CKAmount follow), the extra goods appended as lines after the largest
--- SerialNo and the header Amount refreshed; the goods are locked first, in
--- GoodsNo order, so the extra goods' book quantities are the stock the
--- posting that follows changes. The caller holds the bill's lock.
+-- With pApply the totals are first written into the stored lines
+-- (p_applycountsheets), so the extra goods come back as lines with their
+-- lines' values.
 create function p_totalcountsheets(pOrderNo citext, pApply boolean)
 returns table (Kind smallint, SerialNo integer, GoodsNo citext, GoodsCode citext, GoodsName citext,
                BarCode citext, Model citext, BaseUnit citext, SmallUnit citext, BigUnit citext,
@@ -72,88 +161,37 @@ language plpgsql
 as $$
 #variable_conflict use_column
 declare
+    vState   smallint;
     vStoreNo citext;
 begin
-    if not exists (select 1 from CKSaveCheck s where s.WholeOrderNo = pOrderNo and coalesce(s.CheckFlag, 0) = 1) then
-        return query select 8::smallint, null::integer, null::citext, null::citext, null::citext, null::citext,
-                            null::citext, null::citext, null::citext, null::citext, null::numeric, null::citext,
-                            null::citext, null::numeric, null::numeric, null::numeric;
-        return;
-    end if;
-    if exists (select 1 from CKSaveCheck s where s.WholeOrderNo = pOrderNo and coalesce(s.CheckFlag, 0) = 0) then
-        return query select 9::smallint, null::integer, null::citext, null::citext, null::citext, null::citext,
+    vState := case when pApply then p_applycountsheets(pOrderNo) else p_countsheetstate(pOrderNo) end;
+    if vState <> 0 then
+        return query select vState, null::integer, null::citext, null::citext, null::citext, null::citext,
                             null::citext, null::citext, null::citext, null::citext, null::numeric, null::citext,
                             null::citext, null::numeric, null::numeric, null::numeric;
         return;
     end if;
     select h.StoreNo into vStoreNo from CKWholeCheck h where h.OrderNo = pOrderNo;
 
-    create temporary table if not exists p_counttotals (GoodsNo citext primary key, Total numeric)
-        on commit drop;
-    truncate p_counttotals;
-    insert into p_counttotals
-    select d.GoodsNo, sum(coalesce(d.Quantity, 0))
-      from CKSaveCheckDetail d
-      join CKSaveCheck s on s.OrderNo = d.OrderNo
-     where s.WholeOrderNo = pOrderNo and coalesce(s.CheckFlag, 0) = 1 and d.GoodsNo is not null
-     group by d.GoodsNo;
-
-    if pApply then
-        perform 1 from JBGoods g
-         where g.GoodsNo in (select t.GoodsNo from p_counttotals t
-                             union select l.GoodsNo from CKWholeCheckDetail l where l.OrderNo = pOrderNo)
-         order by g.GoodsNo
-           for no key update;
-        update CKWholeCheckDetail l
-           set RealQuantity = x.Total,
-               Quantity = x.Total - coalesce(l.AccountQuantity, 0),
-               CKAmount = round((x.Total - coalesce(l.AccountQuantity, 0)) * coalesce(l.CKPrice, 0), 4)
-          from (select d.SerialNo, coalesce(t.Total, 0) as Total
-                  from CKWholeCheckDetail d
-                  left join p_counttotals t on t.GoodsNo = d.GoodsNo
-                 where d.OrderNo = pOrderNo and d.GoodsNo is not null) x
-         where l.OrderNo = pOrderNo and l.SerialNo = x.SerialNo;
-        insert into CKWholeCheckDetail (OrderNo, SerialNo, GoodsNo, Unit, UnitRate, AccountQuantity,
-                                        RealQuantity, Quantity, CKPrice, CKAmount)
-        select pOrderNo,
-               coalesce((select max(d.SerialNo) from CKWholeCheckDetail d where d.OrderNo = pOrderNo), 0)
-                 + row_number() over (order by g.GoodsCode, g.GoodsNo),
-               g.GoodsNo, g.BaseUnit, 1, coalesce(c.Quantity, 0), t.Total, t.Total - coalesce(c.Quantity, 0),
-               coalesce(g.CostPrice, 0), round((t.Total - coalesce(c.Quantity, 0)) * coalesce(g.CostPrice, 0), 4)
-          from p_counttotals t
-          join JBGoods g on g.GoodsNo = t.GoodsNo
-          left join CKCurrStore c on c.StoreNo = vStoreNo and c.GoodsNo = t.GoodsNo
-         where not exists (select 1 from CKWholeCheckDetail d where d.OrderNo = pOrderNo and d.GoodsNo = t.GoodsNo);
-        update CKWholeCheck h
-           set Amount = (select coalesce(sum(d.CKAmount), 0) from CKWholeCheckDetail d where d.OrderNo = h.OrderNo)
-         where h.OrderNo = pOrderNo;
-        -- The appended goods are lines now: they come back with their lines' values.
-        return query
-            select case when t.GoodsNo is null then 2 else 1 end::smallint, l.SerialNo, l.GoodsNo, g.GoodsCode,
-                   g.GoodsName, g.BarCode, g.Model, g.BaseUnit, g.SmallUnit, g.BigUnit, g.BigUnitQty,
-                   g.ProduceArea, g.ProduceName, l.AccountQuantity, l.CKPrice, l.RealQuantity
-              from CKWholeCheckDetail l
-              left join JBGoods g on g.GoodsNo = l.GoodsNo
-              left join p_counttotals t on t.GoodsNo = l.GoodsNo
-             where l.OrderNo = pOrderNo and l.GoodsNo is not null
-             order by l.SerialNo;
-        return;
-    end if;
-
     return query
+        with t as (select d.GoodsNo, sum(coalesce(d.Quantity, 0)) as Total
+                     from CKSaveCheckDetail d
+                     join CKSaveCheck s on s.OrderNo = d.OrderNo
+                    where s.WholeOrderNo = pOrderNo and coalesce(s.CheckFlag, 0) = 1 and d.GoodsNo is not null
+                    group by d.GoodsNo)
         select u.* from (
         select case when t.GoodsNo is null then 2 else 1 end::smallint as Kind, l.SerialNo, l.GoodsNo, g.GoodsCode,
                g.GoodsName, g.BarCode, g.Model, g.BaseUnit, g.SmallUnit, g.BigUnit, g.BigUnitQty,
                g.ProduceArea, g.ProduceName, l.AccountQuantity, l.CKPrice, coalesce(t.Total, 0) as RealQuantity
           from CKWholeCheckDetail l
           left join JBGoods g on g.GoodsNo = l.GoodsNo
-          left join p_counttotals t on t.GoodsNo = l.GoodsNo
+          left join t on t.GoodsNo = l.GoodsNo
          where l.OrderNo = pOrderNo and l.GoodsNo is not null
         union all
         select 3::smallint, null::integer, g.GoodsNo, g.GoodsCode, g.GoodsName, g.BarCode, g.Model, g.BaseUnit,
                g.SmallUnit, g.BigUnit, g.BigUnitQty, g.ProduceArea, g.ProduceName, coalesce(c.Quantity, 0),
                coalesce(g.CostPrice, 0), t.Total
-          from p_counttotals t
+          from t
           join JBGoods g on g.GoodsNo = t.GoodsNo
           left join CKCurrStore c on c.StoreNo = vStoreNo and c.GoodsNo = t.GoodsNo
          where not exists (select 1 from CKWholeCheckDetail d where d.OrderNo = pOrderNo and d.GoodsNo = t.GoodsNo)

@@ -9,7 +9,9 @@
 #include "core/routines/Prices.h"
 #include "core/windows/WindowRegistry.h"
 #include "documents/engine/BillPosting.h"
+#include "documents/engine/LineBinding.h"
 #include "documents/engine/LineCalculator.h"
+#include "documents/engine/SelectUnit.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
@@ -183,6 +185,29 @@ QSqlQuery ReadBeginCheckStock(const QSqlDatabase &db, const QString &store)
                    {{QStringLiteral("store"), store}});
 }
 
+QVariantMap CountUnitChange(const LineGoods &goods, const QString &unit, double realQuantity, double price,
+                            bool hasUnitPrice, double lineBigUnitQty)
+{
+    QVariantMap out;
+    double rate = 0;
+    if (unit == goods.BaseUnit) {
+        rate = 1;
+        if (hasUnitPrice)
+            out.insert(QStringLiteral("UnitPrice"), price);
+    } else if (!unit.isEmpty() && unit == goods.SmallUnit) {
+        rate = goods.SmallUnitQty;
+    } else if (!unit.isEmpty() && unit == goods.BigUnit && lineBigUnitQty != 0 && goods.BigUnitQty != 0) {
+        rate = 1 / goods.BigUnitQty;
+    }
+    if (rate == 0)
+        return {};
+    const double unitQuantity = realQuantity * rate;
+    out.insert(QStringLiteral("UnitRate"), rate);
+    out.insert(QStringLiteral("UnitQuantity"), unitQuantity);
+    out.insert(QStringLiteral("MixUnit"), LineCalculator::NumberText(unitQuantity) + unit);
+    return out;
+}
+
 // ---- Descriptors and plans -----------------------------------------------------
 
 QList<TStockBillDescriptor> StocktakingDescriptors()
@@ -283,10 +308,13 @@ void ExecuteStocktakingStep(const BillPosting &posting, const TStockStep &s, con
         sqlExec(db, QStringLiteral("select p_createnocheckgoods(:no, (select StoreNo from CKCheck where OrderNo = :no))"),
                 {{QStringLiteral("no"), orderNo}});
         break;
-    case TStockStep::TotalCountSheets:
-        if (ReadCountTotals(db, orderNo, true).status != TCountTotals::Ready)
+    case TStockStep::TotalCountSheets: {
+        // The totals are written where they are computed; none travels to the client.
+        QSqlQuery q = sqlExec(db, QStringLiteral("select p_applycountsheets(:no)"), {{QStringLiteral("no"), orderNo}});
+        if (!q.next() || q.value(0).toInt() != TCountTotals::Ready)
             throw DbError(kAborted);
         break;
+    }
     case TStockStep::SetWholeCheckEndTime:
         sqlCommand(db,
                    QStringLiteral("update CKWholeCheck set EndTime = case when :flag = 1 then localtimestamp(0) end"
@@ -412,6 +440,10 @@ TfrmCKCheck::TfrmCKCheck(QWidget *parent) : TfrmStockBill(kCheck, parent)
         addBoundEdit(4, row, QLatin1String(label), QLatin1String(column), QStringLiteral("suidb") + QLatin1String(column),
                      true);
     }
+    // Counted quantities are typed or imported; scanning one code at a time
+    // is off here: the bar-code box has no Enter handler and no menu item.
+    disconnect(suiEdtBarcode, &QLineEdit::returnPressed, this, nullptr);
+    BarCode1->setVisible(false);
     AskCheckMethod = [this] {
         TfrmCheckMethod dialog(this);
         dialog.ShowModal();
@@ -445,6 +477,36 @@ void TfrmCKCheck::AfterGoodsChosen()
     put(lines, QStringLiteral("AccountQuantity"), book);
     put(lines, QStringLiteral("RealQuantity"), 0);
     put(lines, QStringLiteral("Quantity"), -book);
+}
+
+void TfrmCKCheck::UnitChanged(const QString &)
+{
+    DataSet &lines = *dtsDetail;
+    if (lines.isEmpty() || !lines.hasField(QStringLiteral("Unit")))
+        return;
+    const QStringList written = {QStringLiteral("Unit"), QStringLiteral("UnitRate"), QStringLiteral("UnitPrice"),
+                                 QStringLiteral("UnitQuantity"), QStringLiteral("MixUnit")};
+    DetachedHandlers detached(lines, written);
+    std::optional<LineGoods> goods;
+    try {
+        goods = ReadLineGoods(DMFM.PADOConnetion1(), lines.value(QStringLiteral("GoodsNo")));
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!goods)
+        return;
+    const std::optional<QString> chosen = ChooseCountUnit ? ChooseCountUnit(*goods) : ChooseUnit(*goods, this);
+    if (chosen && !chosen->isEmpty())
+        put(lines, QStringLiteral("Unit"), *chosen);
+    const double bigUnitQty = lines.hasField(QStringLiteral("BigUnitQty"))
+                                  ? lines.value(QStringLiteral("BigUnitQty")).toDouble()
+                                  : goods->BigUnitQty;
+    const QVariantMap change =
+        CountUnitChange(*goods, lines.text(QStringLiteral("Unit")), number(lines, QStringLiteral("RealQuantity")),
+                        number(lines, QStringLiteral("Price")), lines.hasField(QStringLiteral("UnitPrice")), bigUnitQty);
+    for (auto it = change.cbegin(); it != change.cend(); ++it)
+        put(lines, it.key(), it.value());
 }
 
 void TfrmCKCheck::HookDetailFields()

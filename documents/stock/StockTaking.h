@@ -1,5 +1,6 @@
 #pragma once
 #include "core/framework/RootDialog.h"
+#include "documents/engine/LineCalculator.h"
 #include "documents/stock/StockBills.h"
 
 #include <functional>
@@ -33,6 +34,16 @@ TCountMerge MergeCountedTwice(int earlierRow, double earlierReal, int newRow, do
 // One line of the uncounted / extra goods lists: five blanks, the 1-based
 // position padded to six characters, the goods name, CR LF.
 QString CountListLine(int position, const QString &goodsName);
+
+// A count line's new working unit `unit` (one of the goods' units, compared
+// base, small, big): the columns to write. Base: UnitRate 1, UnitPrice the
+// line's base price (only when the line has UnitPrice); small: UnitRate the
+// goods' SmallUnitQty; big (only when the line's packing size is not 0):
+// UnitRate 1 / the goods' BigUnitQty; each with UnitQuantity the counted
+// quantity in that unit and MixUnit its text followed by the unit. None for
+// another unit or a unit of size 0.
+QVariantMap CountUnitChange(const LineGoods &goods, const QString &unit, double realQuantity, double price,
+                            bool hasUnitPrice, double lineBigUnitQty);
 
 // The count sheets' totals of one check bill (p_totalcountsheets).
 struct TCountTotalRow {
@@ -118,8 +129,13 @@ public:
     // for a goods counted twice (the dialogs' intResult).
     std::function<int()> AskCheckMethod;
     std::function<int()> AskCountedTwice;
+    // The unit chooser for a line's goods (none: closed without choosing);
+    // the unit dialog unless replaced by tests.
+    std::function<std::optional<QString>(const LineGoods &goods)> ChooseCountUnit;
 
     void AfterGoodsChosen() override;
+    // The engine's unit change on the counted quantity (RealQuantity).
+    void UnitChanged(const QString &field) override;
     void DetailFieldChanged(const QString &field) override;
     void HookDetailFields() override;
     QString SaveBill(int flag) override;

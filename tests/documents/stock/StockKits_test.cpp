@@ -409,3 +409,57 @@ TEST_F(StockKits, LossQuantitiesAddAndComeOffInOneStatement)
     run(0);
     EXPECT_EQ(rows(), (QStringList{"G1|0|2|0|5", "G2|0|5|0|1"}));
 }
+
+// The demo account set: its assembly bill finds its components in stock.
+class DemoKits : public PgTest
+{
+protected:
+    QString templateName() override { return server().demoTemplate(); }
+    void SetUp() override
+    {
+        PgTest::SetUp();
+        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
+        LoginForDocuments();
+        LoginContext.MinusStorage = false;
+        RegisterLookupWindows();
+    }
+    void TearDown() override
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        LoginContext = TLoginContext();
+        shared = QSqlDatabase();
+        PgTest::TearDown();
+    }
+    QSqlDatabase shared;
+    MessageRecorder messages;
+};
+
+TEST_F(DemoKits, TheDemoAssemblyBillAuditsWithoutNegativeStock)
+{
+    const QString no = "ZZ111120260105001";
+    const auto mainStock = [this] {
+        QMap<QString, double> out;
+        for (const QString &row : rowsOf(db(), "select GoodsNo, Quantity from CKCurrStore where StoreNo = '1111000001'"
+                                               " and GoodsNo in ('1111000001', '1111000003', '1111000005')"))
+            out.insert(row.section('|', 0, 0), row.section('|', 1).toDouble());
+        return out;
+    };
+    const QMap<QString, double> before = mainStock();
+    // Twenty bottles of tea and ten bags of crackers are there before the audit.
+    EXPECT_GE(before.value("1111000001"), 20);
+    EXPECT_GE(before.value("1111000003"), 10);
+    LoginContext.OpenOrderNo = no;
+    TfrmCKKitBill w("TfrmCKCombine");
+    w.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.ShownOrderNo(), no);
+    w.bCheckExecute();
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(rowsOf(db(), "select CheckFlag from CKCombine where OrderNo = 'ZZ111120260105001'"), QStringList{"1"});
+    // Ten gift boxes in at 5.8, twenty bottles of tea and ten bags of crackers out.
+    const QMap<QString, double> after = mainStock();
+    EXPECT_EQ(after.value("1111000001"), before.value("1111000001") - 20);
+    EXPECT_EQ(after.value("1111000003"), before.value("1111000003") - 10);
+    EXPECT_EQ(after.value("1111000005"), before.value("1111000005") + 10);
+}

@@ -12,7 +12,9 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Sql.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 
 
 TEST(StocktakingPlan, EachBillAndActionGivesItsSteps)
@@ -67,6 +69,33 @@ TEST(StocktakingLists, OneLinePerGoods)
 {
     EXPECT_EQ(CountListLine(1, "Green tea"), "     1     Green tea\r\n");
     EXPECT_EQ(CountListLine(123456, "X"), "     123456X\r\n");
+}
+
+TEST(StocktakingUnits, AUnitChangeWorksOnTheCountedQuantity)
+{
+    LineGoods goods;
+    goods.BaseUnit = "pc";
+    goods.SmallUnit = "half";
+    goods.SmallUnitQty = 2;
+    goods.BigUnit = "box";
+    goods.BigUnitQty = 12;
+    struct Case {
+        const char *unit;
+        bool hasUnitPrice;
+        double lineBigUnitQty;
+        QVariantMap expected;
+    } cases[] = {
+        {"pc", true, 12, {{"UnitRate", 1.0}, {"UnitPrice", 3.0}, {"UnitQuantity", 24.0}, {"MixUnit", "24pc"}}},
+        {"pc", false, 12, {{"UnitRate", 1.0}, {"UnitQuantity", 24.0}, {"MixUnit", "24pc"}}},
+        {"half", true, 12, {{"UnitRate", 2.0}, {"UnitQuantity", 48.0}, {"MixUnit", "48half"}}},
+        {"box", true, 12, {{"UnitRate", 1.0 / 12}, {"UnitQuantity", 2.0}, {"MixUnit", "2box"}}},
+        {"box", true, 0, {}}, // the line's packing size 0: the unit does not apply
+        {"kg", true, 12, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CountUnitChange(goods, c.unit, 24, 3, c.hasUnitPrice, c.lineBigUnitQty), c.expected) << c.unit;
+    goods.SmallUnitQty = 0;
+    EXPECT_EQ(CountUnitChange(goods, "half", 24, 3, true, 12), QVariantMap()) << "small unit of size 0";
 }
 
 namespace
@@ -197,6 +226,55 @@ TEST_F(Stocktaking, CountBillDifferenceMergeAndCompleteCount)
     w->bUnCheckExecute();
     EXPECT_EQ(stock(), (QStringList{"G1|10", "G2|7", "G3|3"}));
     Q_UNUSED(no);
+}
+
+TEST_F(Stocktaking, CountBillUnitsAndNoBarcodeEntry)
+{
+    sqlExec(db(), "update JBGoods set BaseUnit = 'pc', BigUnit = 'box', BigUnitQty = 6, BarCode = '690001'"
+                  " where GoodsNo = 'G1'");
+    auto w = open<TfrmCKCheck>();
+    w->bAddExecute();
+    {
+        DetachedHandlers detached(*w->dtsMain, {"StoreNo", "StoreName"});
+        w->dtsMain->edit();
+        w->dtsMain->setValue("StoreNo", "W1");
+        w->dtsMain->setValue("StoreName", "Main store");
+        w->dtsMain->post();
+    }
+    count(*w, 0, "G1", 12);
+    DataSet &lines = *w->dtsDetail;
+    lines.moveTo(0);
+    // Choosing the box: 12 counted are 2 boxes; the difference stays.
+    QStringList offered;
+    w->ChooseCountUnit = [&](const LineGoods &g) {
+        offered = {g.BaseUnit, g.BigUnit};
+        return std::optional<QString>("box");
+    };
+    lines.edit();
+    {
+        DetachedHandlers detached(lines, {"BigUnitQty"});
+        lines.setValue("BigUnitQty", 6); // as the goods filled the line
+    }
+    lines.setValue("Unit", "pc");
+    EXPECT_EQ(offered, (QStringList{"pc", "box"}));
+    EXPECT_EQ(lines.text("Unit"), "box");
+    EXPECT_DOUBLE_EQ(lines.value("UnitRate").toDouble(), 1.0 / 6);
+    EXPECT_EQ(lines.value("UnitQuantity").toDouble(), 2);
+    EXPECT_EQ(lines.text("MixUnit"), "2box");
+    EXPECT_EQ(lines.value("RealQuantity").toDouble(), 12);
+    EXPECT_EQ(lines.value("Quantity").toDouble(), 0);
+    lines.post();
+    EXPECT_EQ(messages.texts(), QStringList());
+
+    // Scanning is off: Enter in the bar-code box places nothing and says nothing.
+    EXPECT_FALSE(w->BarCode1->isVisible());
+    w->suiEdtBarcodeQty->setText("1");
+    w->suiEdtBarcode->setText("690001");
+    emit w->suiEdtBarcode->returnPressed();
+    pump();
+    EXPECT_EQ(messages.texts(), QStringList());
+    EXPECT_EQ(lines.valueAt(0, "RealQuantity").toDouble(), 12);
+    EXPECT_TRUE(lines.valueAt(1, "GoodsNo").isNull());
 }
 
 TEST_F(Stocktaking, WholeWarehouseCheckTotalsCountSheets)
