@@ -372,6 +372,40 @@ TEST_F(PurchaseChain, TwoWorkstationsReceivingAgainstOneOrderAddUp)
               (QStringList{"B1|1|Other", "B2|1|Administrator"}));
 }
 
+// Both stock bills receive the whole order of 10 × G1: another workstation
+// audits B1 while this one audits B2 in the window. B2 waits for the order,
+// then finds it completed and is refused; the order is received once.
+TEST_F(PurchaseChain, TwoWorkstationsReceivingTheWholeOrderReceiveItOnce)
+{
+    sqlExec(db(), "insert into JHOrder (OrderNo, OrderDate, Operator, SupplierNo, StoreNo, CheckFlag, CheckMan)"
+                  " values ('O1', '2024-03-01', 'Ann', 'S1', 'W1', 1, 'Ann')");
+    sqlExec(db(), "insert into JHOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, Price, Amount)"
+                  " values ('O1', 1, 'G1', 10, 5, 50)");
+    for (const char *no : {"B1", "B2"}) {
+        sqlExec(db(), "insert into CKJHCheck (OrderNo, OrderDate, Operator, SupplierNo, StoreNo, InOutTypeNo,"
+                      " BillOrderNo, CollateType, Amount, CKAmount, CheckFlag)"
+                      " values (:no, '2024-03-05', 'Ann', 'S1', 'W1', 1, 'O1', 0, 50, 50, 0)",
+                {{"no", no}});
+        sqlExec(db(), "insert into CKJHCheckDetail (OrderNo, SerialNo, GoodsNo, Quantity, Price, BuyAmount, Amount,"
+                      " CKPrice, CKAmount, RelatedOrderNo, OrderSerialNo)"
+                      " values (:no, 1, 'G1', 10, 5, 50, 50, 5, 50, 'O1', 1)",
+                {{"no", no}});
+    }
+
+    auto w = open<TfrmCKJHOrder>("B2");
+    ASSERT_EQ(w->ShownOrderNo(), "B2");
+    const bool waited = whileAnotherHoldsItsLocks(
+        [](const BillPosting &p) { EXPECT_EQ(StockBillPosting(PurchaseSide(), p).audit("B1"), ""); },
+        [&] { w->bCheckExecute(); });
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(refusal(), "The purchase order quoted in this bill is completed, and can't re-enter stocks");
+    EXPECT_EQ(rowsOf(db(), "select InStoreQty::float8 from JHOrderDetail"), QStringList{"10"});
+    EXPECT_EQ(rowsOf(db(), "select OrderNo || '|' || CheckFlag from CKJHCheck order by 1"),
+              (QStringList{"B1|1", "B2|0"}));
+    EXPECT_EQ(rowsOf(db(), "select Quantity::float8 from CKCurrStore where GoodsNo = 'G1'"), QStringList{"20"});
+    EXPECT_EQ(rowsOf(db(), "select NeedPay::float8 from JBSupplier"), QStringList{"50"});
+}
+
 // Two payments settling the one open bill CK1 (100): another workstation
 // audits FK1 (100) while this one audits FK2 (60) in the window. FK2 waits,
 // then is refused in the information box and changes nothing.
