@@ -20,6 +20,24 @@ bool knownKind(int kind)
     return kind == Receiving || kind == Return;
 }
 
+// The table of a bill's source: the order (kind 1) or the return order (kind 2).
+QString sourceTable(const TradeSide &side, int kind)
+{
+    return kind == Receiving ? side.OrderTable : side.StockReturnOrderTable;
+}
+
+// Locks the bill's source before its state is read or anything is posted:
+// bills of one order then post one after the other, and the second sees the
+// progress (and completion) of the first. Every operation takes the source
+// before the stock rows, as the order's own postings do.
+void lockSource(const QSqlDatabase &db, const TradeSide &side, int kind, const QString &sourceNo)
+{
+    if (sourceNo.isEmpty())
+        return;
+    sqlExec(db, QStringLiteral("select 1 from %1 where OrderNo = :no for update").arg(sqlName(sourceTable(side, kind))),
+            {{QStringLiteral("no"), sourceNo}});
+}
+
 // Money rounded as stored (numeric(18,4)): an unpaid rest below that is none.
 bool isZero(double amount)
 {
@@ -99,9 +117,9 @@ QString StockBillPosting::audit(const QString &orderNo) const
         return s.StockKindRefusal;
     const BillPosting &p = m_posting;
     if (!b.BillOrderNo.isEmpty()) {
+        lockSource(p.db(), s, b.Kind, b.BillOrderNo);
         const BillPosting::SourceOrderState source =
-            p.GetSourceOrderState(s.StockTable, b.Kind == Receiving ? s.OrderTable : s.StockReturnOrderTable,
-                                  orderNo);
+            p.GetSourceOrderState(s.StockTable, sourceTable(s, b.Kind), orderNo);
         if (source.FinishFlag == 1)
             return s.StockSourceFinished;
         if (source.StopFlag == 1)
@@ -138,6 +156,7 @@ QString StockBillPosting::antiAudit(const QString &orderNo) const
     if (!knownKind(b.Kind))
         return s.StockKindRefusal;
 
+    lockSource(p.db(), s, b.Kind, b.BillOrderNo);
     p.UpdateCKStock(orderNo, s.StockTable, 1 - direction(b.Kind), s.ChangCPrice, jxFlag(b.Kind), 4, QString());
     (p.*s.UpdatePay)(orderNo, 0, b.Collated ? 1 : 0, 1, b.Kind == Receiving ? 0 : 1, 0, p.operatorName());
     if (s.StockOwnStamp)
@@ -161,6 +180,7 @@ QString StockBillPosting::reverse(const QString &orderNo, QString *redNo, const 
         return s.StockKindRefusal;
 
     const BillPosting &p = m_posting;
+    lockSource(p.db(), s, b.Kind, b.BillOrderNo);
     const QString red = makeCopy ? makeCopy(s.StockRedCopy)
                                  : BuildRedCopy(p.db(), s.StockTable, orderNo, p.operatorName(), s.StockRedCopy);
     if (redNo)

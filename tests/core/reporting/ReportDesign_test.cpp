@@ -148,8 +148,10 @@ protected:
         shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
         sqlExec(db(), "insert into JBUser (UserNo, UserCode, UserName, SystemFlag) values"
                       " ('101', 'clerk', 'Clerk', 0), ('102', 'viewer', 'Viewer', 0)");
-        // The template's own purchase order module gives way to the fixture's.
+        // The template's own purchase order module and its shipped print
+        // template give way to the fixture's.
         sqlExec(db(), "delete from XTModule where ModuleNo = 'frmBuyOrder'");
+        sqlExec(db(), "delete from XTReport where ModuleNo = 'frmBuyOrder'");
         sqlExec(db(), "insert into XTModule (ModuleId, ModuleNo, ModuleName, IsMain) values"
                       " (1, 'frmBuyOrder', 'Purchase Order', 1)");
         sqlExec(db(), "insert into XTOPRight (UserNo, ModuleID, RightTypeNo) values"
