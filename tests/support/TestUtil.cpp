@@ -1,6 +1,12 @@
 #include "TestUtil.h"
 
+#include "platform/db/DataSet.h"
 #include "platform/db/Sql.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <QFile>
 #include <QSqlQuery>
@@ -51,4 +57,30 @@ bool someoneWaitsForALock(const QSqlDatabase &watcher)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
+}
+
+void pump()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void setFields(DataSet &data, const QVariantMap &values)
+{
+    DetachedHandlers detached(data, values.keys());
+    if (data.state() == DataSet::State::Browse)
+        data.edit();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        data.setValue(it.key(), it.value());
+    data.post();
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return QString::fromUtf8(p.readAllStandardOutput()).remove(blanks);
 }

@@ -24,15 +24,6 @@
 #include <QTest>
 #include <QTimer>
 
-namespace
-{
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-} // namespace
-
 // The base forms open and close like every root form: the tests run them
 // against an account database for their log lines.
 class BaseForms : public PgTest

@@ -27,12 +27,6 @@
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // A window that counts its initialisations and may print.
 class TestForm : public TfrmRoot
 {

@@ -36,13 +36,6 @@ QString run(const QString &program, const QStringList &args)
 
 // The text of a PDF file with all white space removed (pdftotext splits words
 // and lines as it sees fit).
-QString pdfText(const QString &pdf)
-{
-    QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return text.remove(blanks);
-}
-
 int pdfPageCount(const QString &pdf)
 {
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});

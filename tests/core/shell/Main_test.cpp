@@ -41,12 +41,6 @@
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 WindowClass plainClass(const QString &className, WindowOpenMode mode, WindowKind kind, int *made)
 {
     WindowClass c;

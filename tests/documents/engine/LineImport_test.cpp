@@ -1,5 +1,6 @@
 #include "MessageRecorder.h"
 #include "PgTest.h"
+#include "TestUtil.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "documents/engine/LineImport.h"
@@ -24,12 +25,6 @@ using namespace LineImport;
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 Worksheet sheetOf(const QList<QStringList> &rows)
 {
     return Worksheet{QStringLiteral("S"), rows};

@@ -26,12 +26,6 @@
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // How one kind of stock bill posts: its table, the partner it owes or is
 // owed by, and the flags of its audit.
 struct Kind {

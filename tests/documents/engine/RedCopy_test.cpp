@@ -19,12 +19,6 @@
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // The whole stored header of a bill and its lines, as text, in column order.
 const char *const kHeader = "select OrderNo, OrderDate, Operator, DepartmentNo, EmployeeNo, Memo, StoreNo, CKAmount,"
                             " CheckFlag, CheckMan, CheckDate, RedFlag, RedMan, RedDate, HasRed"

@@ -25,12 +25,6 @@
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // A header edit and button of one Tag, bound to the name column.
 struct TagControls {
     QLineEdit *edit;

@@ -25,12 +25,6 @@
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // A document as the concrete ones are made: its header query names the
 // header table a, as every document's does.
 class NavBill : public TfrmRootOrder
@@ -73,16 +67,6 @@ QStringList shownGoods(const DataSet &lines)
     return out;
 }
 
-// The text of a PDF file with all white space removed.
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(blanks);
-}
 } // namespace
 
 // Operators: 001 the template's administrator; 201 a clerk who may view the

@@ -15,12 +15,6 @@
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // A small document as the concrete ones are made: header and lines from the
 // dictionary, a memo edit of its own, the line amounts summed into the
 // header. The posting hook records whether it ran inside the transaction.

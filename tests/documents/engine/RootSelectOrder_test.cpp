@@ -67,11 +67,6 @@ QStringList numbers(const DataSet &ds)
     return out;
 }
 
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 } // namespace
 
 // Today is 2024-03-20 on the workstation: the list opens on 2024-03-05 to

@@ -1,5 +1,6 @@
 #include "MessageRecorder.h"
 #include "PgTest.h"
+#include "TestUtil.h"
 #include "core/framework/DataBinding.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
@@ -58,11 +59,6 @@ QString checksText(const Checks &c)
     return QStringLiteral("%1%2%3").arg(c[Store]).arg(c[Pay]).arg(c[PayNStore]);
 }
 
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 } // namespace
 
 // One click on a settlement box from a header that shows "Advance payment"

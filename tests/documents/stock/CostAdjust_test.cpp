@@ -24,15 +24,6 @@ TEST(CostAdjustPlan, AuditAndAntiAuditApplyPricesAndNothingReverses)
     EXPECT_FALSE(StockPostingPlan("TfrmCKAdjPrice", TStockAction::Reversal, {}).refusal.isEmpty());
 }
 
-namespace
-{
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-} // namespace
-
 // Goods G costs 5 with 10 in warehouse A and 30 in B; goods H costs 1 with 4
 // in A. History: a front-desk sale of 3 G, a sales stock bill X1 of 2 G and
 // 1 H, a bill X2 of 5 H only.

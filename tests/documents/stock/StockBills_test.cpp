@@ -25,12 +25,6 @@
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 const QString kNegativeCn =
     QStringLiteral("商品\"Green tea\" 的出库数量可能使库存变为负数！\n\n如果允许负库存，请在帐套参数中设置。");
 const QString kSaveFailed = QStringLiteral("Saving bill has failed!Reason: ");
@@ -51,14 +45,6 @@ void setLine(DataSet &lines, int row, const char *goods, double quantity, const 
     lines.post();
 }
 
-void setHeader(DataSet &header, const QVariantMap &values)
-{
-    DetachedHandlers detached(header, values.keys());
-    header.edit();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        header.setValue(it.key(), it.value());
-    header.post();
-}
 } // namespace
 
 // Warehouses W1 and W2; W1 holds 10 of G1 (Green tea) at 2; G2 (Black tea)
@@ -152,7 +138,7 @@ TEST_F(StockBills, BeginningStockSavesAuditsAntiAuditsAndReverses)
 {
     auto w = open<TfrmInitStoreGoods>();
     w->bAddExecute();
-    setHeader(*w->dtsMain, {{"StoreNo", "W1"}, {"StoreName", "Main store"}});
+    setFields(*w->dtsMain, {{"StoreNo", "W1"}, {"StoreName", "Main store"}});
     setLine(*w->dtsDetail, 0, "G1", 10, "CKPrice", 3);
     setLine(*w->dtsDetail, 2, "G2", 4, "CKPrice", 5);
     w->bSaveExecute();
@@ -214,7 +200,7 @@ TEST_F(StockBills, SavingChecksTheRulesInOrder)
         auto w = open<TfrmInitStoreGoods>();
         w->bAddExecute();
         if (!c.header.isEmpty())
-            setHeader(*w->dtsMain, c.header);
+            setFields(*w->dtsMain, c.header);
         if (c.line)
             setLine(*w->dtsDetail, 0, "G1", 1, "CKPrice", 1);
         w->bSaveExecute();
@@ -225,7 +211,7 @@ TEST_F(StockBills, SavingChecksTheRulesInOrder)
 
     auto m = open<TfrmCKMove>();
     m->bAddExecute();
-    setHeader(*m->dtsMain, {{"OutStoreNo", "W1"}, {"InStoreNo", "w1"}});
+    setFields(*m->dtsMain, {{"OutStoreNo", "W1"}, {"InStoreNo", "w1"}});
     setLine(*m->dtsDetail, 0, "G1", 1, "Price", 1);
     m->bSaveExecute();
     EXPECT_EQ(message(), "Out-allocation warehouse cannot be the same with the in-allocation warehouse! ");

@@ -125,12 +125,6 @@ private:
     int m_delay;
 };
 
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 } // namespace
 
 // Warehouses W1 and W2 hold 100 of each of G1..G4 at cost 1.

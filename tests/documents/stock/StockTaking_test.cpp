@@ -98,15 +98,6 @@ TEST(StocktakingUnits, AUnitChangeWorksOnTheCountedQuantity)
     EXPECT_EQ(CountUnitChange(goods, "half", 24, 3, true, 12), QVariantMap()) << "small unit of size 0";
 }
 
-namespace
-{
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-} // namespace
-
 // Warehouse W1 holds 12 of G1 (cost 2), 7 of G2 and 3 of G3 (cost 1).
 class Stocktaking : public PgTest
 {

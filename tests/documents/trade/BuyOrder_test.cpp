@@ -30,22 +30,6 @@
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void setHeader(DataSet &header, const QVariantMap &values)
-{
-    DetachedHandlers detached(header, values.keys());
-    if (header.state() == DataSet::State::Browse)
-        header.edit();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        header.setValue(it.key(), it.value());
-    header.post();
-}
-
 // One goods line written with no handler running; `amountColumn` is the
 // side's amount before tax.
 void setLine(DataSet &lines, int row, const char *goods, double quantity, double price,
@@ -179,7 +163,7 @@ protected:
             header.insert("PreAmount", 30);
         if (kind == 2 || kind == 3)
             header.insert({{"RePayType", "A1"}, {"RePayName", "Cash"}});
-        setHeader(*w.dtsMain, header);
+        setFields(*w.dtsMain, header);
         setLine(*w.dtsDetail, 0, "G1", 4, 5, c.amountColumn);
         setLine(*w.dtsDetail, 1, "G2", 2, 6, c.amountColumn);
         w.bSaveExecute();
@@ -365,7 +349,7 @@ TEST_F(BuyOrderWindow, SavingChecksTheRulesInOrder)
             header.insert("SettleTypeFlag", c.kind);
             if (QByteArray(c.what) == "no date")
                 header.insert("OrderDate", QVariant());
-            setHeader(*w->dtsMain, header);
+            setFields(*w->dtsMain, header);
             if (c.lines)
                 setLine(*w->dtsDetail, 0, "G1", 1, 5, s.amountColumn);
             w->bSaveExecute();

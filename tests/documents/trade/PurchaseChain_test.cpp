@@ -29,25 +29,6 @@
 #include <functional>
 #include <thread>
 
-namespace
-{
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void setHeader(DataSet &header, const QVariantMap &values)
-{
-    DetachedHandlers detached(header, values.keys());
-    if (header.state() == DataSet::State::Browse)
-        header.edit();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        header.setValue(it.key(), it.value());
-    header.post();
-}
-} // namespace
-
 // Supplier S1 owing nothing, warehouse W1 holding 10 of G1 at a moving cost
 // of 2.5, account A1 with 1000.
 class PurchaseChain : public PgTest
@@ -160,7 +141,7 @@ protected:
     {
         w.bAddExecute();
         w.suiCmbInStoreType->setCurrentIndex(0);
-        setHeader(*w.dtsMain, {{"SupplierNo", "S1"}, {"SupplierName", "Tea farm"}, {"StoreNo", "W1"},
+        setFields(*w.dtsMain, {{"SupplierNo", "S1"}, {"SupplierName", "Tea farm"}, {"StoreNo", "W1"},
                                {"StoreName", "Main store"}});
         EXPECT_TRUE(offered(w, order));
         w.FillFromPurchaseOrder(order);
@@ -220,7 +201,7 @@ TEST_F(PurchaseChain, OrderReceivedInTwoBillsPaidAndReversedEndsWhereItStarted)
     // The order: 10 × G1 at 5, no settlement, audited.
     auto order = open<TfrmBuyOrder>();
     order->bAddExecute();
-    setHeader(*order->dtsMain, {{"SupplierNo", "S1"}, {"SupplierName", "Tea farm"}, {"StoreNo", "W1"},
+    setFields(*order->dtsMain, {{"SupplierNo", "S1"}, {"SupplierName", "Tea farm"}, {"StoreNo", "W1"},
                                 {"StoreName", "Main store"}});
     {
         DataSet &lines = *order->dtsDetail;
@@ -252,7 +233,7 @@ TEST_F(PurchaseChain, OrderReceivedInTwoBillsPaidAndReversedEndsWhereItStarted)
     EXPECT_EQ(progress(orderNo), "1|10");
     stock->bAddExecute();
     stock->suiCmbInStoreType->setCurrentIndex(0);
-    setHeader(*stock->dtsMain, {{"SupplierNo", "S1"}, {"StoreNo", "W1"}});
+    setFields(*stock->dtsMain, {{"SupplierNo", "S1"}, {"StoreNo", "W1"}});
     EXPECT_FALSE(offered(*stock, orderNo));
     stock->bCancelExecute();
     messages.clear();
@@ -260,7 +241,7 @@ TEST_F(PurchaseChain, OrderReceivedInTwoBillsPaidAndReversedEndsWhereItStarted)
     // The payment: both bills imported through the picker, 50 spread by "Auto allot".
     auto pay = open<TfrmJHPay>();
     pay->bAddExecute();
-    setHeader(*pay->dtsMain, {{"SupplierNo", "S1"}, {"SupplierName", "Tea farm"}, {"RePayType", "A1"},
+    setFields(*pay->dtsMain, {{"SupplierNo", "S1"}, {"SupplierName", "Tea farm"}, {"RePayType", "A1"},
                               {"RePayName", "Cash"}, {"Amount", 50}});
     pay->dsMain->load();
     pay->choosePayBills = [&pay](const QString &partner, const SqlCondition &filter, DataSet &chosen) {
@@ -321,7 +302,7 @@ TEST_F(PurchaseChain, OrderReceivedInTwoBillsPaidAndReversedEndsWhereItStarted)
     // Once the bills are reversed the order is offered again with all 10 open.
     stock->bAddExecute();
     stock->suiCmbInStoreType->setCurrentIndex(0);
-    setHeader(*stock->dtsMain, {{"SupplierNo", "S1"}, {"StoreNo", "W1"}});
+    setFields(*stock->dtsMain, {{"SupplierNo", "S1"}, {"StoreNo", "W1"}});
     EXPECT_TRUE(offered(*stock, orderNo));
     stock->bCancelExecute();
     messages.clear();

@@ -34,22 +34,6 @@
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void setFields(DataSet &data, const QVariantMap &values)
-{
-    DetachedHandlers detached(data, values.keys());
-    if (data.state() == DataSet::State::Browse)
-        data.edit();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        data.setValue(it.key(), it.value());
-    data.post();
-}
-
 // The first line of a bill, written with no handler running.
 void setFirstLine(DataSet &lines, const QVariantMap &values)
 {
@@ -63,16 +47,6 @@ const QVariantMap GoodsLine{{"GoodsNo", "G1"}, {"GoodsCode", "G1"}, {"GoodsName"
 const QVariantMap SupplierAndStore{{"SupplierNo", "S1"}, {"SupplierName", "Tea farm"}, {"StoreNo", "W1"},
                                    {"StoreName", "Main store"}};
 
-// The text of a PDF file with all white space removed.
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(blanks);
-}
 } // namespace
 
 // Supplier S1, warehouse W1 holding 10 of G1, account A1 with 1000, expense

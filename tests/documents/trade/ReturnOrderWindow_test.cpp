@@ -19,12 +19,6 @@
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 QString lineText(const DataSet &lines, int row, const QStringList &fields)
 {
     QStringList values;

@@ -41,33 +41,6 @@
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void setHeader(DataSet &header, const QVariantMap &values)
-{
-    DetachedHandlers detached(header, values.keys());
-    if (header.state() == DataSet::State::Browse)
-        header.edit();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        header.setValue(it.key(), it.value());
-    header.post();
-}
-
-// The text of a PDF file with all white space removed.
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(blanks);
-}
-
 QString labels(QWidget &w)
 {
     QStringList texts;
@@ -214,7 +187,7 @@ TEST_F(SalesWindows, CreditLabelsFollowTheClient)
     order->SelectClient();
     EXPECT_EQ(order->dtsMain->text("ClientNo"), "C1");
     EXPECT_EQ(labels(*order), "100.25|30|5000");
-    setHeader(*order->dtsMain, {{"ClientNo", "C2"}, {"ClientName", "Harbour kiosk"}});
+    setFields(*order->dtsMain, {{"ClientNo", "C2"}, {"ClientName", "Harbour kiosk"}});
     order->bSaveExecute();
     expectNoMessage();
 
@@ -335,7 +308,7 @@ TEST_F(SalesWindows, OrderDeliveryReceiptAndReversalsEndToEnd)
         picker.SelectRows({0});
     };
     pay->bAddExecute();
-    setHeader(*pay->dtsMain, {{"ClientNo", "C1"}, {"ClientName", "Corner shop"}, {"RePayType", "A1"},
+    setFields(*pay->dtsMain, {{"ClientNo", "C1"}, {"ClientName", "Corner shop"}, {"RePayType", "A1"},
                               {"RePayName", "Cash"}, {"Amount", 30}});
     pay->ImportClick();
     EXPECT_EQ(pickerCaption, "frmSelectReciveDetail|Un-Gathering Bill|Advanced Search");

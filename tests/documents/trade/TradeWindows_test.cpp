@@ -21,21 +21,6 @@
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void setHeader(DataSet &header, const QVariantMap &values)
-{
-    DetachedHandlers detached(header, values.keys());
-    header.edit();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        header.setValue(it.key(), it.value());
-    header.post();
-}
-
 // One side's payment (receipt) window and what it shows, written out here
 // so the side's row is under test.
 struct PaySide {
@@ -165,7 +150,7 @@ TEST_F(TradeWindows, PaymentImportsAllotsSavesAndAudits)
         w->ImportClick();
         EXPECT_EQ(take(), c.noPartner);
 
-        setHeader(*w->dtsMain, {{c.partnerKey, c.partnerNo}, {c.partnerName, "Tea farm"}, {"RePayType", "A1"},
+        setFields(*w->dtsMain, {{c.partnerKey, c.partnerNo}, {c.partnerName, "Tea farm"}, {"RePayType", "A1"},
                                 {"RePayName", "Cash"}});
         w->dsMain->load();
         w->ImportClick();
@@ -178,7 +163,7 @@ TEST_F(TradeWindows, PaymentImportsAllotsSavesAndAudits)
 
         w->AutoAllotClick();
         EXPECT_EQ(take(), c.noAmount);
-        setHeader(*w->dtsMain, {{"Amount", 110}});
+        setFields(*w->dtsMain, {{"Amount", 110}});
         w->AutoAllotClick();
         EXPECT_EQ(take(), "");
         EXPECT_EQ(lines(*w), (QStringList{"CK1|100|100|100", "EX1|50|10|10"}));
@@ -222,7 +207,7 @@ TEST_F(TradeWindows, PayTypeChangeEmptiesLinesOrClearsTheAccount)
             auto w = s.make();
             pump();
             w->bAddExecute();
-            setHeader(*w->dtsMain, {{s.partnerKey, s.partnerNo}, {s.partnerName, "Tea farm"}, {"RePayType", "A1"},
+            setFields(*w->dtsMain, {{s.partnerKey, s.partnerNo}, {s.partnerName, "Tea farm"}, {"RePayType", "A1"},
                                     {"RePayName", "Cash"}});
             w->dsMain->load();
             pickAll(*w);
@@ -245,7 +230,7 @@ TEST_F(TradeWindows, ExpenseBillAddsSavesAndAudits)
     EXPECT_FALSE(w->chkCollateMoney->isChecked());
     w->bSaveExecute();
     EXPECT_EQ(take(), "The supplier can not be empty! ");
-    setHeader(*w->dtsMain, {{"SupplierNo", "S1"}, {"SupplierName", "Tea farm"}});
+    setFields(*w->dtsMain, {{"SupplierNo", "S1"}, {"SupplierName", "Tea farm"}});
     w->bSaveExecute();
     EXPECT_EQ(take(), "Bill list can not be empty! ");
     {
@@ -259,10 +244,10 @@ TEST_F(TradeWindows, ExpenseBillAddsSavesAndAudits)
         l.setValue("Amount", 30);
         l.post();
     }
-    setHeader(*w->dtsMain, {{"CollateType", 1}});
+    setFields(*w->dtsMain, {{"CollateType", 1}});
     w->bSaveExecute();
     EXPECT_EQ(take(), "Please choose the Payment account when you pay for the money! ");
-    setHeader(*w->dtsMain, {{"CollateType", 0}});
+    setFields(*w->dtsMain, {{"CollateType", 0}});
     w->bSaveExecute();
     EXPECT_EQ(take(), "");
     EXPECT_EQ(rowsOf(db(), "select Amount::float8, ExpenseType from JHExpense where OrderNo <> 'EX1'"),

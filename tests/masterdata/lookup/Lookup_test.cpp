@@ -22,12 +22,6 @@
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // The values of `field` in every row of `ds`, sorted.
 QStringList column(const DataSet &ds, const QString &field)
 {
