@@ -1,0 +1,124 @@
+#include "pos/core/TillWindows.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+
+namespace till {
+
+namespace {
+// Ends a local event loop when the watched window hides or is destroyed.
+class HideWatcher : public QObject {
+public:
+    HideWatcher(QWidget *window, QEventLoop *loop) : QObject(window), m_loop(loop) { window->installEventFilter(this); }
+    ~HideWatcher() override { m_loop->quit(); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
+            m_loop->quit();
+        return false;
+    }
+
+private:
+    QEventLoop *m_loop;
+};
+} // namespace
+
+TillWindowRegistry &TillWindowRegistry::instance()
+{
+    static TillWindowRegistry registry;
+    return registry;
+}
+
+bool TillWindowRegistry::add(TillWindowClass windowClass)
+{
+    if (windowClass.className.isEmpty() || !windowClass.factory || contains(windowClass.className))
+        return false;
+    m_classes.append(std::move(windowClass));
+    return true;
+}
+
+bool TillWindowRegistry::remove(const QString &className)
+{
+    for (qsizetype i = 0; i < m_classes.size(); ++i) {
+        if (m_classes[i].className.compare(className, Qt::CaseInsensitive) == 0) {
+            m_classes.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+const TillWindowClass *TillWindowRegistry::find(const QString &className) const
+{
+    for (const TillWindowClass &c : m_classes)
+        if (c.className.compare(className, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+TillWindowRegistry::ModalRunner TillWindowRegistry::setModalRunner(ModalRunner runner)
+{
+    ModalRunner previous = std::move(m_runner);
+    m_runner = std::move(runner);
+    return previous;
+}
+
+void TillWindowRegistry::defaultRun(QWidget *window)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(window)) {
+        dialog->exec();
+        return;
+    }
+    QPointer<QWidget> guard(window);
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    new HideWatcher(window, &loop);
+    window->show();
+    if (guard && !guard->isHidden())
+        loop.exec(QEventLoop::DialogExec);
+}
+
+bool TillWindowRegistry::runModal(const QString &className, QWidget *owner,
+                                  const std::function<void(QWidget *)> &prepare,
+                                  const std::function<void(QWidget *)> &done)
+{
+    const TillWindowClass *found = find(className);
+    if (!found)
+        return false;
+    const auto factory = found->factory; // the window may change the registry
+    QPointer<QWidget> window = factory(owner);
+    if (!window)
+        return true;
+    if (!window->isWindow())
+        window->setWindowFlags(window->windowFlags() | Qt::Dialog);
+    if (prepare)
+        prepare(window);
+    if (window) {
+        if (m_runner)
+            m_runner(window);
+        else
+            defaultRun(window);
+    }
+    if (window && done)
+        done(window);
+    delete window.data();
+    return true;
+}
+
+ScopedTillWindowClass::ScopedTillWindowClass(const TillWindowClass &windowClass)
+    : m_name(windowClass.className), m_added(TillWindowRegistry::instance().add(windowClass))
+{
+}
+
+ScopedTillWindowClass::~ScopedTillWindowClass()
+{
+    if (m_added)
+        TillWindowRegistry::instance().remove(m_name);
+}
+
+} // namespace till
