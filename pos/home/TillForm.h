@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+
+class QKeyEvent;
+class QWidget;
+
+namespace till {
+
+// What every till window shares: its skins and its keyboard.
+
+// The skin names a control may carry in its "skin" property; each is the
+// style sheet "SysFile/Themes/<name>.qss" of the program folder.
+inline const char *const SkinProperty = "skin";
+inline const char *const SkinNames[] = {"MSN", "Red", "LRed", "Yerrow", "green", "Blue"};
+
+// The themes folder: "SysFile/Themes" beside the settings file
+// (PosContext.IniFileName).
+QString ThemesFolder();
+
+// Gives every control of `window` that names a skin (property "skin") the
+// style sheet of that skin, and the window itself the sheet named after its
+// object name when there is one. A missing or unreadable file leaves the
+// control's look as it is. Returns how many controls got a sheet.
+int ApplyTillSkins(QWidget *window);
+
+// The keyboard of a till window, called first by a window's key handler:
+// Enter moves the focus to the next control (not out of a grid, a memo or a
+// tree); Up and Down move it back and forth unless the focused control uses
+// the key (memos, trees, open combo boxes, grids, lists not at their
+// first/last row); Esc closes the window. True when the key was used.
+bool TillFormKeys(QWidget *window, QKeyEvent *event);
+
+} // namespace till
