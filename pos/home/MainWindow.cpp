@@ -112,7 +112,7 @@ TfrmMain::TfrmMain(QWidget *parent)
         auto *b = new QPushButton(c.Caption, pages[c.Page]);
         b->setObjectName(c.Name);
         b->setFont(buttonFont);
-        b->setMinimumSize(260, 64);
+        b->setMinimumSize(320, 72);
         b->setFocusPolicy(Qt::NoFocus); // the keys belong to the window
         b->setProperty(SkinProperty, QStringLiteral("Blue"));
         const HomeAction action = c.Action;
@@ -128,13 +128,19 @@ TfrmMain::TfrmMain(QWidget *parent)
 
     auto *information = new QLabel(QStringLiteral("Information"), pages[0]);
     information->setObjectName(QStringLiteral("lblInformation"));
-    QFont infoFont = information->font();
-    infoFont.setBold(true);
-    information->setFont(infoFont);
     lstInformation = new QListWidget(pages[0]);
     lstInformation->setObjectName(QStringLiteral("lstInformation"));
     lstInformation->setFocusPolicy(Qt::NoFocus);
-    lstInformation->setMinimumWidth(300);
+    lstInformation->setMinimumWidth(340);
+    QFont listFont = buttonFont;
+    listFont.setPointSizeF(buttonFont.pointSizeF() * 0.8);
+    lstInformation->setFont(listFont);
+    lstInformation->setSpacing(3);
+    information->setFont([&] {
+        QFont f = listFont;
+        f.setBold(true);
+        return f;
+    }());
     connect(lstInformation, &QListWidget::itemClicked, this, &TfrmMain::ShowBulletin);
     auto *infoColumn = new QVBoxLayout;
     infoColumn->addWidget(information);
@@ -144,6 +150,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     mainPage->addSpacing(24);
     mainPage->addLayout(infoColumn, 1);
     auto *otherPage = new QHBoxLayout(pages[1]);
+    otherPage->addStretch();
     otherPage->addLayout(grids[1]);
     otherPage->addStretch();
     pgcMain->addWidget(pages[0]);
