@@ -3,6 +3,7 @@
 #include "pos/core/TillWindows.h"
 #include "pos/home/Bulletins.h"
 #include "pos/home/CurrentStock.h"
+#include "pos/home/FunKeySet.h"
 #include "pos/home/LockDialogs.h"
 
 namespace till {
@@ -14,6 +15,7 @@ QStringList RegisterHomeWindows()
         MakeTillWindowClass<TfrmGG>(TillWindow::Bulletin, QStringLiteral("Information")),
         MakeTillWindowClass<TfrmLockScreen>(TillWindow::LockScreen, QStringLiteral("Lock machine")),
         MakeTillWindowClass<TfrmOpenLock>(TillWindow::OpenLock, QStringLiteral("Unlock machine")),
+        MakeTillWindowClass<TfrmFunKeySet>(TillWindow::FunKeySet, QStringLiteral("自定义按键")),
     };
     QStringList added;
     for (const TillWindowClass &c : classes)

@@ -11,6 +11,7 @@
 #include "pos/home/Bulletins.h"
 #include "pos/home/ClearLocalData.h"
 #include "pos/home/CurrentStock.h"
+#include "pos/home/FunKeySet.h"
 #include "pos/home/HomeWindows.h"
 #include "pos/home/LockDialogs.h"
 #include "pos/home/MainWindow.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 
 using namespace till;
 
@@ -430,4 +432,37 @@ TEST_F(Home, ClearingNeedsRightSixAndNoUnsentData)
     EXPECT_EQ(ini(IniSection::SysSet, "OnverBoxAmount"), QStringLiteral("0"));
     EXPECT_EQ(ini(IniSection::HardWareSet, "HaveCashBox"), QStringLiteral("N"));
     EXPECT_EQ(ini(IniSection::Options, "Header"), QStringLiteral("Welcome"));
+}
+
+TEST_F(Home, ChosenKeysAreNamedAndSavedOnlyByOK)
+{
+    const auto stored = [] {
+        QStringList keys;
+        QSqlQuery q = local().exec("select NewKeyString from FuncKeySet order by rowid");
+        while (q.next())
+            keys << q.value(0).toString();
+        return keys;
+    };
+    TfrmFunKeySet dialog;
+    ASSERT_TRUE(dialog.Load());
+    ASSERT_EQ(dialog.grdKeys->rowCount(), stored().size());
+    EXPECT_EQ(dialog.grdKeys->item(0, 0)->text(), QStringLiteral("Choose the shopping guide"));
+    EXPECT_EQ(dialog.grdKeys->item(0, 1)->text(), QStringLiteral("F2"));
+
+    dialog.grdKeys->setCurrentCell(0, 0);
+    dialog.KeyPressed(Key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier));
+    dialog.grdKeys->setCurrentCell(1, 0);
+    dialog.KeyPressed(Key(Qt::Key_5), true);
+    EXPECT_EQ(dialog.ChosenKey(0), QStringLiteral("Ctrl+Shift+A"));
+    EXPECT_EQ(dialog.ChosenKey(1), QStringLiteral("5"));
+    EXPECT_EQ(stored().mid(0, 2), (QStringList{"", ""})); // nothing saved yet
+    EXPECT_TRUE(dialog.Save());
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("保存成功！")});
+    EXPECT_EQ(stored().mid(0, 3), (QStringList{"Ctrl+Shift+A", "5", ""}));
+
+    dialog.RestoreDefaults();
+    EXPECT_EQ(dialog.ChosenKey(0), QString());
+    EXPECT_EQ(stored()[0], QStringLiteral("Ctrl+Shift+A"));
+    EXPECT_TRUE(dialog.Save());
+    EXPECT_EQ(stored().join(QString()), QString());
 }

@@ -9,6 +9,7 @@
 #include "pos/core/TillWindows.h"
 #include "pos/home/Bulletins.h"
 #include "pos/home/CurrentStock.h"
+#include "pos/home/FunKeySet.h"
 #include "pos/home/LockDialogs.h"
 #include "pos/home/MainWindow.h"
 
@@ -79,7 +80,7 @@ TEST(HomeReadability, TheHomeScreenShowsEveryCommandWhole)
 TEST(HomeReadability, TheHomeDialogsShowTheirTextsWhole)
 {
     const QString shots = qEnvironmentVariable("VELTO_SCREENSHOTS");
-    MessageRecorder messages; // the stock query finds no server here
+    MessageRecorder messages; // the stock query and the keys find no store here
     struct Opening {
         const char *name;
         std::function<std::unique_ptr<QWidget>()> make;
@@ -88,6 +89,7 @@ TEST(HomeReadability, TheHomeDialogsShowTheirTextsWhole)
         {"OpenLock", [] { return std::unique_ptr<QWidget>(new TfrmOpenLock); }},
         {"Bulletin", [] { return std::unique_ptr<QWidget>(new TfrmGG); }},
         {"CurrentStock", [] { return std::unique_ptr<QWidget>(new TfrmQryCKCurrStore); }},
+        {"FunKeySet", [] { return std::unique_ptr<QWidget>(new TfrmFunKeySet); }},
     };
     for (const double scale : {1.0, 1.25}) {
         FontScale font(scale);
