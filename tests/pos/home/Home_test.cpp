@@ -15,6 +15,7 @@
 #include "pos/home/HomeWindows.h"
 #include "pos/home/LockDialogs.h"
 #include "pos/home/MainWindow.h"
+#include "pos/startup/Startup.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -465,4 +466,56 @@ TEST_F(Home, ChosenKeysAreNamedAndSavedOnlyByOK)
     EXPECT_EQ(stored()[0], QStringLiteral("Ctrl+Shift+A"));
     EXPECT_TRUE(dialog.Save());
     EXPECT_EQ(stored().join(QString()), QString());
+}
+
+// Off-net start-up with the server unreachable: the home screen works on the
+// local store alone.
+TEST_F(Home, AnOffNetStartWithoutServerReachesAWorkingHomeScreen)
+{
+    struct OffNetStartup : StartupDialogs {
+        QStringList opened;
+        int LoginOptions() override { return opened << "LoginOptions", 2; }
+        bool ConnectToServer() override { return opened << "ConnectToServer", false; }
+        bool SelectShop() override { return opened << "SelectShop", false; }
+        bool CashierLogin() override
+        {
+            opened << "CashierLogin";
+            CashierRow cashier;
+            if (!CheckCashierLogin("001", QString(), &cashier))
+                return false;
+            PosContext.CashierNo = cashier.CashierNo;
+            PosContext.CashierName = cashier.CashierName;
+            return true;
+        }
+    } startup;
+    Stores::instance().local().close();
+    ResetPosContext();
+    writeConnectSet(QStringLiteral("127.0.0.1,1")); // nobody listens there
+    setShop("0001", "S0001");
+    ASSERT_TRUE(IniMain(startup, folder())) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(startup.opened, (QStringList{"LoginOptions", "CashierLogin"}));
+    EXPECT_FALSE(PosContext.Online);
+    EXPECT_FALSE(Stores::instance().server().isOpen());
+
+    TfrmMain window;
+    window.SetShiftDialogs(&shift);
+    window.show();
+    EXPECT_EQ(window.lblCashier->text(), QStringLiteral("Cashier: Ann"));
+    messages.clear();
+    EXPECT_TRUE(window.HandleKey(Key(Qt::Key_F2)));
+    EXPECT_EQ(PosContext.OverFlag, 0);
+    EXPECT_EQ(local().scalar("select OnBoxAmount from QTOnOverOrder").toDouble(), 100.0);
+    messages.clear();
+    EXPECT_TRUE(window.HandleKey(Key(Qt::Key_K, Qt::ControlModifier)));
+    EXPECT_EQ(messages.texts(), QStringList{OnlineOnly});
+    messages.clear();
+    messages.answer(MsgAnswer::Yes);
+    EXPECT_TRUE(window.HandleKey(Key(Qt::Key_F8)));
+    EXPECT_EQ(messages.texts().value(1),
+              QStringLiteral(" switching to [linked-net sale] has failed,Reason: can not connect with the server!."));
+    EXPECT_FALSE(PosContext.Online);
+    window.EndProgram = [] {};
+    PosContext.OverFlag = 1; // leave without the question
+    messages.answer(MsgAnswer::Yes);
+    window.close();
 }
