@@ -1,32 +1,11 @@
 #include "pos/core/TillWindows.h"
 
-#include <QDialog>
-#include <QEvent>
-#include <QEventLoop>
+#include "platform/ui/ModalRun.h"
+
 #include <QPointer>
 #include <QWidget>
 
 namespace till {
-
-namespace {
-// Ends a local event loop when the watched window hides or is destroyed.
-class HideWatcher : public QObject {
-public:
-    HideWatcher(QWidget *window, QEventLoop *loop) : QObject(window), m_loop(loop) { window->installEventFilter(this); }
-    ~HideWatcher() override { m_loop->quit(); }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
-            m_loop->quit();
-        return false;
-    }
-
-private:
-    QEventLoop *m_loop;
-};
-} // namespace
 
 TillWindowRegistry &TillWindowRegistry::instance()
 {
@@ -70,17 +49,7 @@ TillWindowRegistry::ModalRunner TillWindowRegistry::setModalRunner(ModalRunner r
 
 void TillWindowRegistry::defaultRun(QWidget *window)
 {
-    if (auto *dialog = qobject_cast<QDialog *>(window)) {
-        dialog->exec();
-        return;
-    }
-    QPointer<QWidget> guard(window);
-    window->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    new HideWatcher(window, &loop);
-    window->show();
-    if (guard && !guard->isHidden())
-        loop.exec(QEventLoop::DialogExec);
+    RunModally(window);
 }
 
 bool TillWindowRegistry::runModal(const QString &className, QWidget *owner,

@@ -4,11 +4,9 @@
 #include "platform/db/DbError.h"
 #include "pos/core/PosContext.h"
 #include "pos/core/Stores.h"
-#include "pos/home/TillForm.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -41,7 +39,7 @@ QLineEdit *ReadOnlyEdit(const QString &name, QWidget *parent)
 }
 } // namespace
 
-TfrmGG::TfrmGG(QWidget *parent) : QDialog(parent)
+TfrmGG::TfrmGG(QWidget *parent) : TillDialog(parent)
 {
     setObjectName(QStringLiteral("frmGG"));
     setWindowTitle(QStringLiteral("Information"));
@@ -93,19 +91,6 @@ bool TfrmGG::LoadBulletin()
         ShowError(e.message());
         return false;
     }
-}
-
-void TfrmGG::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    ApplyTillSkins(this);
-    LoadBulletin();
-}
-
-void TfrmGG::keyPressEvent(QKeyEvent *event)
-{
-    if (!TillFormKeys(this, event))
-        QDialog::keyPressEvent(event);
 }
 
 } // namespace till

@@ -1,5 +1,6 @@
 #pragma once
-#include <QDialog>
+#include "pos/home/TillForm.h"
+
 #include <QList>
 #include <QString>
 
@@ -25,7 +26,7 @@ QList<BulletinItem> ReadBulletins(const PosStore &store);
 // "Information": one bulletin, read-only ("Them", "Bulletin Date",
 // "Bulletin Person", "Contents") and "Close". Online only: the opener sets
 // AfficheNo; showing reads the row (bound number) from the server.
-class TfrmGG : public QDialog
+class TfrmGG : public TillDialog
 {
     Q_OBJECT
 public:
@@ -40,10 +41,7 @@ public:
     // Fills the fields from the bulletin's row; false (fields empty) when
     // there is none or the till works off-net.
     bool LoadBulletin();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void FormShow() override { LoadBulletin(); }
 };
 
 } // namespace till

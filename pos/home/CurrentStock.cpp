@@ -7,12 +7,10 @@
 #include "pos/core/Cashier.h"
 #include "pos/core/PosContext.h"
 #include "pos/core/Stores.h"
-#include "pos/home/TillForm.h"
 #include "pos/keypads/ScreenKeyboard.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,7 +39,7 @@ StockQuery CurrentStockQuery(const QString &StoreNo, const QString &GoodsCode, c
     return q;
 }
 
-TfrmQryCKCurrStore::TfrmQryCKCurrStore(QWidget *parent) : QDialog(parent), m_stock(new DataSet(this))
+TfrmQryCKCurrStore::TfrmQryCKCurrStore(QWidget *parent) : TillDialog(parent), m_stock(new DataSet(this))
 {
     setObjectName(QStringLiteral("frmQryCKCurrStore"));
     setWindowTitle(QStringLiteral("Current stock"));
@@ -117,22 +115,11 @@ bool TfrmQryCKCurrStore::Search()
     }
 }
 
-void TfrmQryCKCurrStore::showEvent(QShowEvent *event)
+void TfrmQryCKCurrStore::FormShow()
 {
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    ApplyTillSkins(this);
     edtGoodsCode->clear();
     edtGoodsName->clear();
     Search();
-}
-
-void TfrmQryCKCurrStore::keyPressEvent(QKeyEvent *event)
-{
-    if (!TillFormKeys(this, event))
-        QDialog::keyPressEvent(event);
 }
 
 QWidget *MakeCurrentStockWindow(QWidget *owner)

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/db/Sql.h"
+#include "pos/home/TillForm.h"
 
-#include <QDialog>
 #include <QString>
 
 class DataGrid;
@@ -19,7 +19,7 @@ namespace till {
 // literally). Clicking titles sorts the rows shown by the marked columns.
 // Opened through MakeCurrentStockWindow, which refuses a cashier without
 // right 18.
-class TfrmQryCKCurrStore : public QDialog
+class TfrmQryCKCurrStore : public TillDialog
 {
     Q_OBJECT
 public:
@@ -36,14 +36,11 @@ public:
     // Reads the rows with the filters of the two edits; false (the error
     // shown) when the query failed.
     bool Search();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    // Showing reads the rows without filters.
+    void FormShow() override;
 
 private:
     DataSet *m_stock;
-    bool m_shown = false;
 };
 
 // The statement and values of the stock query for `StoreNo` and the two

@@ -4,7 +4,6 @@
 #include "platform/db/DbError.h"
 #include "pos/core/Stores.h"
 #include "pos/home/KeyNames.h"
-#include "pos/home/TillForm.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,7 +27,7 @@ QPushButton *Button(const QString &text, const QString &name, QWidget *parent)
 }
 } // namespace
 
-TfrmFunKeySet::TfrmFunKeySet(QWidget *parent) : QDialog(parent)
+TfrmFunKeySet::TfrmFunKeySet(QWidget *parent) : TillDialog(parent)
 {
     setObjectName(QStringLiteral("frmFunKeySet"));
     setWindowTitle(QStringLiteral("自定义按键"));
@@ -131,16 +130,6 @@ bool TfrmFunKeySet::Save()
     return true;
 }
 
-void TfrmFunKeySet::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    ApplyTillSkins(this);
-    Load();
-}
-
 bool TfrmFunKeySet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == grdKeys && event->type() == QEvent::KeyPress) {
@@ -151,7 +140,7 @@ bool TfrmFunKeySet::eventFilter(QObject *watched, QEvent *event)
                    key->modifiers().testFlag(Qt::KeypadModifier));
         return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return TillDialog::eventFilter(watched, event);
 }
 
 } // namespace till

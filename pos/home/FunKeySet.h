@@ -1,5 +1,6 @@
 #pragma once
-#include <QDialog>
+#include "pos/home/TillForm.h"
+
 #include <QKeyCombination>
 #include <QStringList>
 
@@ -14,7 +15,7 @@ namespace till {
 // "恢复默认" empties every chosen key; "确定" saves the changed rows in one
 // transaction ("保存成功！" / "保存失败！"); "取消" closes without saving.
 // The chosen keys are descriptions: the sale screen keeps its fixed keys.
-class TfrmFunKeySet : public QDialog
+class TfrmFunKeySet : public TillDialog
 {
     Q_OBJECT
 public:
@@ -31,15 +32,14 @@ public:
     bool Save();
 
     QString ChosenKey(int row) const;
+    void FormShow() override { Load(); }
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QStringList m_names;  // FunName of each row
     QStringList m_stored; // NewKeyString as read
-    bool m_loaded = false;
 };
 
 } // namespace till

@@ -34,7 +34,7 @@ bool IsEnter(const QKeyEvent *event)
 
 // ---------------------------------------------------------------------------
 
-TfrmLockScreen::TfrmLockScreen(QWidget *parent) : QDialog(parent)
+TfrmLockScreen::TfrmLockScreen(QWidget *parent) : TillDialog(parent)
 {
     setObjectName(QStringLiteral("frmLockScreen"));
     setWindowTitle(QStringLiteral("Lock machine"));
@@ -95,13 +95,6 @@ bool TfrmLockScreen::Confirm()
     return true;
 }
 
-void TfrmLockScreen::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    ApplyTillSkins(this);
-    FormShow();
-}
-
 void TfrmLockScreen::keyPressEvent(QKeyEvent *event)
 {
     if (IsEnter(event)) {
@@ -116,8 +109,7 @@ void TfrmLockScreen::keyPressEvent(QKeyEvent *event)
         reject();
         return;
     }
-    if (!TillFormKeys(this, event))
-        QDialog::keyPressEvent(event);
+    TillDialog::keyPressEvent(event);
 }
 
 // ---------------------------------------------------------------------------

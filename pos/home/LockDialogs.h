@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "pos/home/TillForm.h"
 
 class QLabel;
 class QLineEdit;
@@ -9,7 +9,7 @@ namespace till {
 
 // "Lock machine": the cashier sets a password twice; OK sets
 // PosContext.LockPassword (kept in memory only). Esc leaves it empty.
-class TfrmLockScreen : public QDialog
+class TfrmLockScreen : public TillDialog
 {
     Q_OBJECT
 public:
@@ -20,7 +20,7 @@ public:
     QPushButton *btnOK;
 
     // What showing does: the lock password is emptied.
-    void FormShow();
+    void FormShow() override;
     // Enter in "Password:": an empty text is refused ("The password can not
     // be empty!"), else the focus goes to the confirmation.
     bool PasswordEntered();
@@ -30,7 +30,6 @@ public:
     bool Confirm();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 };
 

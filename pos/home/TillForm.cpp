@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTreeView>
@@ -128,6 +129,23 @@ bool TillFormKeys(QWidget *window, QKeyEvent *event)
     default:
         return false;
     }
+}
+
+TillDialog::TillDialog(QWidget *parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+
+void TillDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    ApplyTillSkins(this);
+    FormShow();
+}
+
+void TillDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (!TillFormKeys(this, event))
+        QDialog::keyPressEvent(event);
 }
 
 } // namespace till

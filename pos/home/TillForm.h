@@ -1,4 +1,5 @@
 #pragma once
+#include <QDialog>
 #include <QString>
 
 class QKeyEvent;
@@ -29,5 +30,21 @@ int ApplyTillSkins(QWidget *window);
 // the key (memos, trees, open combo boxes, grids, lists not at their
 // first/last row); Esc closes the window. True when the key was used.
 bool TillFormKeys(QWidget *window, QKeyEvent *event);
+
+// The base of the till's dialogs: every show (not one the window system
+// repeats) applies the skins and runs FormShow; keys go through
+// TillFormKeys first.
+class TillDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TillDialog(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
+    // What showing does besides the skins; nothing here.
+    virtual void FormShow() {}
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};
 
 } // namespace till
