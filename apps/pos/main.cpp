@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
     }
     HostedServerSettings::setCurrent(HostedServerSettings::load(till::PosSettingsFile(folder.path())));
     till::InstallConnectingWindow();
-    till::RegisterPosWindows();
+    till::RegisterTillWindows();
 
     till::QtStartupDialogs dialogs;
     if (!till::IniMain(dialogs, folder.path()))

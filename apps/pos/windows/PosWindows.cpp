@@ -4,7 +4,7 @@
 
 namespace till {
 
-QStringList RegisterPosWindows()
+QStringList RegisterTillWindows()
 {
     QStringList added;
     added += RegisterHomeWindows();

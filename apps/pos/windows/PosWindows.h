@@ -7,6 +7,6 @@ namespace till {
 // registry (pos/core/TillWindows.h); returns the class names it added
 // (classes already registered are left alone). QTVelto calls it once before
 // the home screen is built.
-QStringList RegisterPosWindows();
+QStringList RegisterTillWindows();
 
 } // namespace till

@@ -24,8 +24,8 @@ struct Unregister {
 
 TEST(PosWindows, PrintsHowManyTillCommandsOpenAWindow)
 {
-    Unregister unregister{RegisterPosWindows()};
-    EXPECT_TRUE(RegisterPosWindows().isEmpty()); // registering twice adds nothing
+    Unregister unregister{RegisterTillWindows()};
+    EXPECT_TRUE(RegisterTillWindows().isEmpty()); // registering twice adds nothing
 
     const QString line = TillCommandCoverageLine();
     std::cout << line.toStdString() << std::endl;
