@@ -37,6 +37,6 @@ int main(int argc, char *argv[])
         return 0;
 
     till::TfrmMain home;
-    home.showFullScreen();
+    home.show();
     return app.exec();
 }

@@ -70,7 +70,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     m_dialogs = m_realDialogs.get();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Velto  Business Pos System"));
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowFlags(Qt::Window);
+    MakeFullScreen(this);
 
     // The heading: brand, cashier, shop and work mode.
     auto *brand = new QLabel(this);
@@ -112,7 +113,9 @@ TfrmMain::TfrmMain(QWidget *parent)
         auto *b = new QPushButton(c.Caption, pages[c.Page]);
         b->setObjectName(c.Name);
         b->setFont(buttonFont);
-        b->setMinimumSize(320, 72);
+        b->setMinimumHeight(68);
+        b->setMinimumWidth(QFontMetrics(buttonFont).horizontalAdvance(c.Caption) + 40);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         b->setFocusPolicy(Qt::NoFocus); // the keys belong to the window
         b->setProperty(SkinProperty, QStringLiteral("Blue"));
         const HomeAction action = c.Action;
@@ -131,11 +134,13 @@ TfrmMain::TfrmMain(QWidget *parent)
     lstInformation = new QListWidget(pages[0]);
     lstInformation->setObjectName(QStringLiteral("lstInformation"));
     lstInformation->setFocusPolicy(Qt::NoFocus);
-    lstInformation->setMinimumWidth(340);
+    lstInformation->setMinimumWidth(240);
     QFont listFont = buttonFont;
     listFont.setPointSizeF(buttonFont.pointSizeF() * 0.8);
     lstInformation->setFont(listFont);
     lstInformation->setSpacing(3);
+    lstInformation->setWordWrap(true);
+    lstInformation->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     information->setFont([&] {
         QFont f = listFont;
         f.setBold(true);
@@ -146,7 +151,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     infoColumn->addWidget(information);
     infoColumn->addWidget(lstInformation, 1);
     auto *mainPage = new QHBoxLayout(pages[0]);
-    mainPage->addLayout(grids[0]);
+    mainPage->addLayout(grids[0], 2);
     mainPage->addSpacing(24);
     mainPage->addLayout(infoColumn, 1);
     auto *otherPage = new QHBoxLayout(pages[1]);
@@ -164,7 +169,9 @@ TfrmMain::TfrmMain(QWidget *parent)
     centre->setRowStretch(0, 1);
     centre->setRowStretch(2, 1);
     centre->setColumnStretch(0, 1);
+    centre->setColumnStretch(1, 30);
     centre->setColumnStretch(2, 1);
+    pgcMain->setMaximumWidth(1200);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 16, 24, 16);

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTableView>
 #include <QTextEdit>
@@ -129,6 +130,14 @@ bool TillFormKeys(QWidget *window, QKeyEvent *event)
     default:
         return false;
     }
+}
+
+void MakeFullScreen(QWidget *window)
+{
+    window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
+    if (const QScreen *screen = window->screen())
+        window->setGeometry(screen->geometry());
+    window->setWindowState(window->windowState() | Qt::WindowFullScreen);
 }
 
 TillDialog::TillDialog(QWidget *parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}

@@ -31,6 +31,11 @@ int ApplyTillSkins(QWidget *window);
 // first/last row); Esc closes the window. True when the key was used.
 bool TillFormKeys(QWidget *window, QKeyEvent *event);
 
+// The till's full-screen windows (the home screen, the sale screen): no
+// title bar, the whole screen the window is on, shown full-screen by
+// QWidget::show() and QDialog::exec() alike.
+void MakeFullScreen(QWidget *window);
+
 // The base of the till's dialogs: every show (not one the window system
 // repeats) applies the skins and runs FormShow; keys go through
 // TillFormKeys first.

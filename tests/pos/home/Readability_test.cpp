@@ -60,7 +60,8 @@ TEST(HomeReadability, TheHomeScreenShowsEveryCommandWhole)
     for (const double scale : {1.0, 1.25}) {
         FontScale font(scale);
         TfrmMain home;
-        home.resize(1280, 800);
+        home.setWindowState(Qt::WindowNoState); // the size of a common till screen
+        home.resize(1024, 768);
         home.show();
         settle();
         for (const char *subject : {"Opening hours over the holidays", "New price labels"})
