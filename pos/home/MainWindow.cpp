@@ -71,6 +71,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Velto  Business Pos System"));
     setWindowFlags(Qt::Window);
+    setFocusPolicy(Qt::StrongFocus); // the keys belong to the window, whose controls take no focus
     MakeFullScreen(this);
 
     // The heading: brand, cashier, shop and work mode.
@@ -325,6 +326,7 @@ void TfrmMain::FormShow()
     RefreshStatus();
     InitFZAffiMsg();
     ShowPage(0);
+    setFocus();
 }
 
 void TfrmMain::RefreshStatus()

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace till;
 
@@ -235,6 +236,12 @@ TEST_F(Home, PagesAndHiddenCommands)
     EXPECT_EQ(messages.texts(),
               QStringList{QStringLiteral("You didn't take over the shift,unable to  hand over the shift!")});
     EXPECT_TRUE(home->HandleKey(Key(Qt::Key_F1, Qt::ControlModifier)));
+    EXPECT_EQ(home->pgcMain->currentIndex(), 0);
+
+    // Typed keys reach the window, whose controls take no focus.
+    QTest::keyClick(home.get(), Qt::Key_F5);
+    EXPECT_EQ(home->pgcMain->currentIndex(), 1);
+    QTest::keyClick(home.get(), Qt::Key_F1, Qt::ControlModifier);
     EXPECT_EQ(home->pgcMain->currentIndex(), 0);
 }
 
