@@ -1,6 +1,7 @@
 #include "core/windows/WindowRegistry.h"
 
 #include "common/Messages.h"
+#include "platform/ui/ModalRun.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,29 +17,6 @@ bool isOpen(const QWidget *w)
 {
     return !w->isHidden() || !w->testAttribute(Qt::WA_WState_ExplicitShowHide);
 }
-
-// Ends a local event loop when the watched window hides or goes away.
-class ModalWatcher : public QObject
-{
-public:
-    ModalWatcher(QWidget *window, QEventLoop *loop) : m_loop(loop)
-    {
-        window->installEventFilter(this);
-        connect(window, &QObject::destroyed, loop, &QEventLoop::quit);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Hide && watched->isWidgetType() &&
-            static_cast<QWidget *>(watched)->isHidden())
-            m_loop->quit();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QEventLoop *m_loop;
-};
 } // namespace
 
 WindowRegistry &WindowRegistry::instance()
@@ -152,17 +130,7 @@ void WindowRegistry::activate(QWidget *window)
 
 void WindowRegistry::runModal(QWidget *window)
 {
-    if (auto *dialog = qobject_cast<QDialog *>(window)) {
-        dialog->exec();
-        return;
-    }
-    QPointer<QWidget> guard(window);
-    window->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    ModalWatcher watcher(window, &loop);
-    window->show();
-    if (guard && !guard->isHidden())
-        loop.exec(QEventLoop::DialogExec);
+    RunModally(window);
 }
 
 QWidget *WindowRegistry::open(const QString &name, QWidget *owner, const std::function<void(QWidget *)> &prepare)

@@ -1,0 +1,14 @@
+#include "apps/pos/windows/PosWindows.h"
+
+#include "pos/home/HomeWindows.h"
+
+namespace till {
+
+QStringList RegisterTillWindows()
+{
+    QStringList added;
+    added += RegisterHomeWindows();
+    return added;
+}
+
+} // namespace till

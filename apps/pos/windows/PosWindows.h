@@ -1,0 +1,12 @@
+#pragma once
+#include <QStringList>
+
+namespace till {
+
+// Registers every till window class built so far in the till window
+// registry (pos/core/TillWindows.h); returns the class names it added
+// (classes already registered are left alone). QTVelto calls it once before
+// the home screen is built.
+QStringList RegisterTillWindows();
+
+} // namespace till
