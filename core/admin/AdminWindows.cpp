@@ -3,6 +3,8 @@
 #include "common/Messages.h"
 #include "core/admin/SQLMade.h"
 #include "core/admin/SetColumns.h"
+#include "core/admin/SystemLog.h"
+#include "core/admin/UserWindows.h"
 #include "core/windows/WindowRegistry.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/Rights.h"
@@ -13,7 +15,9 @@
 QStringList RegisterAdminWindows()
 {
     QStringList added;
-    for (WindowClass cls : {TfrmSQLMade::windowClass(), TfrmSetColumns::windowClass()}) {
+    for (WindowClass cls : {TfrmSQLMade::windowClass(), TfrmSetColumns::windowClass(), TfrmUserInfo::windowClass(),
+                            TfrmUserEdit::windowClass(), TfrmUserRightEdit::windowClass(),
+                            TfrmSystemLog::windowClass()}) {
         const QString name = cls.className;
         if (WindowRegistry::instance().add(std::move(cls)))
             added << name;
