@@ -1,6 +1,7 @@
 #include "core/admin/AdminWindows.h"
 
 #include "common/Messages.h"
+#include "core/admin/BackUp.h"
 #include "core/admin/SQLMade.h"
 #include "core/admin/SetColumns.h"
 #include "core/admin/SystemLog.h"
@@ -17,7 +18,8 @@ QStringList RegisterAdminWindows()
     QStringList added;
     for (WindowClass cls : {TfrmSQLMade::windowClass(), TfrmSetColumns::windowClass(), TfrmUserInfo::windowClass(),
                             TfrmUserEdit::windowClass(), TfrmUserRightEdit::windowClass(),
-                            TfrmSystemLog::windowClass()}) {
+                            TfrmSystemLog::windowClass(), TfrmBackUp::windowClass(),
+                            TfrmDataBaseRestore::windowClass(), TfrmAutoBackUp::windowClass()}) {
         const QString name = cls.className;
         if (WindowRegistry::instance().add(std::move(cls)))
             added << name;

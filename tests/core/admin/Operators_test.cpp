@@ -1,8 +1,6 @@
 // The operators list, its edit dialog, the rights editor and the operation
 // log viewer, on a fresh account set.
-#include "MessageRecorder.h"
-#include "PgTest.h"
-#include "TestUtil.h"
+#include "AdminSetFixture.h"
 #include "common/Password.h"
 #include "core/admin/AdminWindows.h"
 #include "core/admin/SystemLog.h"
@@ -25,12 +23,6 @@
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // The operator list whose edit dialog runs a scripted operator.
 class UserList : public TfrmUserInfo
 {
@@ -60,54 +52,14 @@ QStringList rightsOf(const QSqlDatabase &db, const char *userNo)
                                      " order by ModuleID, RightTypeNo")
                           .arg(QString::fromLatin1(userNo)));
 }
+void pump()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 } // namespace
 
-class Operators : public PgTest
-{
-protected:
-    void SetUp() override
-    {
-        PgTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        // A clerk who may use the operator list (view, add, modify, delete).
-        sqlExec(db(), "insert into JBUser (UserNo, UserCode, UserName, SystemFlag) values"
-                      " ('101', 'clerk', 'Clerk', 0), ('102', 'temp', 'Temporary', 0)");
-        sqlExec(db(), "insert into XTOPRight (UserNo, ModuleID, RightTypeNo)"
-                      " select '101', 1001, r from generate_series(1, 4) r");
-        LoginContext = TLoginContext();
-        LoginContext.OrgDptNo = QStringLiteral("1111");
-        loginAdmin();
-        registered = RegisterAdminWindows();
-    }
-    void TearDown() override
-    {
-        pump();
-        for (const QString &name : std::as_const(registered))
-            WindowRegistry::instance().remove(name);
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
-    }
-    void login(const char *no, const char *code, const char *name)
-    {
-        LoginContext.UserNo = QString::fromLatin1(no);
-        LoginContext.UserCode = QString::fromLatin1(code);
-        LoginContext.UserName = QString::fromLatin1(name);
-    }
-    void loginAdmin() { login("001", "system", "Administrator"); }
-    void loginClerk() { login("101", "clerk", "Clerk"); }
-    QString passwordOf(const char *code) const
-    {
-        return sqlScalar(db(), "select coalesce(Password, '') from JBUser where UserCode = :c", {{"c", code}})
-            .toString();
-    }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
-    QStringList registered;
-};
+using Operators = AdminSetPg;
 
 TEST(RightKindTicks, GrantingPullsTheViewRightAndTakingTheViewRightTakesAll)
 {
