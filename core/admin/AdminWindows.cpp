@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "core/admin/BackUp.h"
+#include "core/admin/ImportBaseInfo.h"
 #include "core/admin/SQLMade.h"
 #include "core/admin/SetColumns.h"
 #include "core/admin/SystemLog.h"
@@ -19,7 +20,7 @@ QStringList RegisterAdminWindows()
     for (WindowClass cls : {TfrmSQLMade::windowClass(), TfrmSetColumns::windowClass(), TfrmUserInfo::windowClass(),
                             TfrmUserEdit::windowClass(), TfrmUserRightEdit::windowClass(),
                             TfrmSystemLog::windowClass(), TfrmBackUp::windowClass(),
-                            TfrmDataBaseRestore::windowClass(), TfrmAutoBackUp::windowClass()}) {
+                            TfrmDataBaseRestore::windowClass(), TfrmAutoBackUp::windowClass(), TfrmImportBaseInfo::windowClass()}) {
         const QString name = cls.className;
         if (WindowRegistry::instance().add(std::move(cls)))
             added << name;
