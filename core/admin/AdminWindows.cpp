@@ -5,6 +5,7 @@
 #include "core/admin/ImportBaseInfo.h"
 #include "core/admin/SQLMade.h"
 #include "core/admin/SetColumns.h"
+#include "core/admin/SysTemReset.h"
 #include "core/admin/SystemLog.h"
 #include "core/admin/UserWindows.h"
 #include "core/windows/WindowRegistry.h"
@@ -20,7 +21,8 @@ QStringList RegisterAdminWindows()
     for (WindowClass cls : {TfrmSQLMade::windowClass(), TfrmSetColumns::windowClass(), TfrmUserInfo::windowClass(),
                             TfrmUserEdit::windowClass(), TfrmUserRightEdit::windowClass(),
                             TfrmSystemLog::windowClass(), TfrmBackUp::windowClass(),
-                            TfrmDataBaseRestore::windowClass(), TfrmAutoBackUp::windowClass(), TfrmImportBaseInfo::windowClass()}) {
+                            TfrmDataBaseRestore::windowClass(), TfrmAutoBackUp::windowClass(), TfrmImportBaseInfo::windowClass(),
+                            TfrmSysTemReset::windowClass()}) {
         const QString name = cls.className;
         if (WindowRegistry::instance().add(std::move(cls)))
             added << name;

@@ -8,6 +8,8 @@
 #include "core/shell/About.h"
 #include "core/account/AccountRegister.h"
 #include "core/admin/AdminWindows.h"
+#include "core/admin/SysTemReset.h"
+#include "core/account/OpertorLogin.h"
 #include "core/shell/Application.h"
 #include "core/account/ChangePasswoed.h"
 #include "core/routines/DbAdmin.h"
@@ -368,6 +370,11 @@ QStringList RegisterCoreWindows()
             added << name;
     RegisterAccountWindows();
     added << RegisterAdminWindows();
+    // The account-book clearing is confirmed by a system administrator.
+    TfrmSysTemReset::ConfirmAdministrator() = [](QWidget *owner) {
+        const TAdminConfirmation admin = TfrmOpertorLogin::Confirm(DMFM.PADOConnetion1(), owner);
+        return admin.Confirmed ? admin.UserName : QString();
+    };
     return added;
 }
 

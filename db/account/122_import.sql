@@ -1,4 +1,0 @@
--- The base-data import as a guarded module.
-insert into XTModule (ModuleId, ModuleNo, ModuleName, IsMain, GroupNo) values
-    (1006, 'frmImportBaseInfo', 'Import  Base Data', 1, 1);
-GO
