@@ -118,7 +118,7 @@ TfrmSystemLog::TfrmSystemLog(QWidget *parent) : TfrmRootSui(QStringLiteral("frmS
     gdSystemLog->setDataSet(dtsSystemLog);
     const QFontMetrics titles = gdSystemLog->horizontalHeader()->fontMetrics();
     GridColumns columns;
-    for (GridColumn c : {AdminGridColumn("ActionDate", "Time", 150, true),
+    for (GridColumn c : {AdminGridColumn("ActionDate", "Time", 200, true),
                          AdminGridColumn("Computer", "Computer name", 120, true),
                          AdminGridColumn("UserNo", "User name", 110, true),
                          AdminGridColumn("ActionContent", "Explain", 360, true)}) {

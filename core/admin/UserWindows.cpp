@@ -62,7 +62,14 @@ DataGrid *localGrid(QWidget *parent, const char *name, DataSet *ds, const GridCo
 {
     auto *grid = new DataGrid(parent, QString::fromLatin1(name));
     grid->setDataSet(ds);
-    grid->setColumns(columns);
+    // Wide enough for the titles at any font size.
+    const QFontMetrics titles = grid->horizontalHeader()->fontMetrics();
+    GridColumns fitted;
+    for (GridColumn c : columns) {
+        c.width = qMax(c.width, titles.horizontalAdvance(c.caption) + 28);
+        fitted << c;
+    }
+    grid->setColumns(fitted);
     grid->setGridReadOnly(true);
     grid->setFooterVisible(false);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -361,7 +368,7 @@ TfrmUserRightEdit::TfrmUserRightEdit(QWidget *parent) : TfrmRootDialog(QStringLi
     suiTreeGroup->setObjectName(QStringLiteral("suiTreeGroup"));
     suiTreeGroup->setHeaderHidden(true);
     suiTreeGroup->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    suiTreeGroup->setMinimumWidth(180);
+    suiTreeGroup->setMinimumWidth(220);
     auto *root = new QTreeWidgetItem(suiTreeGroup, {QStringLiteral("Module Group")});
     root->setExpanded(true);
 

@@ -5,6 +5,7 @@
 #include "core/admin/AdminWindows.h"
 #include "core/admin/SystemLog.h"
 #include "core/admin/UserWindows.h"
+#include "core/windows/MainMenuTable.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "platform/db/DataSet.h"
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTreeWidget>
 
 #include <functional>
@@ -426,4 +429,49 @@ TEST_F(SystemLog, ClearingRemovesTheListedLinesOnlyAndIsLogged)
     EXPECT_EQ(w.ClearClick(), -1);
     EXPECT_EQ(messages.texts(), QStringList{"Only system administrator can use this function!"});
     EXPECT_EQ(sqlScalar(db(), "select count(*) from XTUserLog").toInt(), before);
+}
+
+// The guarding module of a menu window sits in the group of the menu area
+// that holds the window.
+TEST_F(Operators, MenuWindowsAreGuardedInTheirMenuArea)
+{
+    QHash<QString, TMainMenuEntry> byName;
+    for (const TMainMenuEntry &e : MainMenuEntries())
+        byName.insert(e.Name, e);
+    const auto area = [&](TMainMenuEntry e) {
+        while (!e.Parent.isEmpty())
+            e = byName.value(e.Parent);
+        QString caption = e.Caption;
+        caption.remove(QRegularExpression("\\(&?[A-Z]\\)"));
+        return caption.trimmed();
+    };
+    // A window may stand in several areas; its group is one of them.
+    QMap<QString, QStringList> areas;
+    for (const TMainMenuEntry &e : MainMenuEntries())
+        if (e.Kind == TMainMenuKind::Window && e.WindowClass.startsWith("T"))
+            areas[e.WindowClass] << area(e);
+    int checked = 0;
+    QStringList ungrouped;
+    for (auto it = areas.cbegin(); it != areas.cend(); ++it) {
+        QSqlQuery q = sqlExec(db(),
+                              "select m.GroupNo, coalesce(top.GropName, g.GropName) from XTModule m"
+                              " left join XTModuleGroup g on g.GroupNo = m.GroupNo"
+                              " left join XTModuleGroup top on top.AutoCode = left(g.AutoCode, 4)"
+                              " where m.IsMain = 1 and m.ModuleNo = :no",
+                              {{"no", it.key().mid(1)}});
+        if (!q.next())
+            continue;
+        if (q.value(0).isNull()) {
+            ungrouped << it.key();
+            continue;
+        }
+        ++checked;
+        EXPECT_TRUE(it.value().contains(q.value(1).toString()))
+            << it.key().toStdString() << " in " << q.value(1).toString().toStdString() << ", menu: "
+            << it.value().join(", ").toStdString();
+    }
+    EXPECT_GT(checked, 40);
+    // Modules added later without a group are offered under "Other modules".
+    if (!ungrouped.isEmpty())
+        std::printf("menu windows without a module group: %s\n", qPrintable(ungrouped.join(", ")));
 }
