@@ -1,6 +1,11 @@
 #include "core/admin/Upgrade.h"
 
+#include "common/Messages.h"
 #include "core/routines/DbAdmin.h"
+#include "core/routines/DmQel.h"
+#include "core/routines/LoginContext.h"
+#include "core/routines/Rights.h"
+#include "platform/ui/MessageService.h"
 #include "core/routines/SqlUtils.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
@@ -338,4 +343,92 @@ void RunMinorUpgrade(const QSqlDatabase &db, const UpgradePackage &package, doub
     if (package.tables().contains(QStringLiteral("XTReport")))
         MergeReportTemplates(lite, db);
     tx.commit();
+}
+
+int UpdateAccountSet(const QString &file, QWidget *owner, const CreateNewAccountSet &create)
+{
+    if (!QFileInfo::exists(file))
+        return 1;
+    std::unique_ptr<UpgradePackage> package;
+    try {
+        package = OpenUpgradePackage(file);
+    } catch (const UpgradeError &e) {
+        ShowError(e.text());
+        return 0;
+    }
+    const QSqlDatabase db = DMFM.PADOConnetion1();
+    double version = 0;
+    try {
+        const QString text = GetDatabaseVersion(db);
+        bool ok = false;
+        version = text.toDouble(&ok);
+        if (text.isEmpty() || !ok) {
+            ShowError(QStringLiteral("The account book has no version (its table XTUpgrade is empty), so it cannot "
+                                     "be compared with the upgrade package."));
+            return 0;
+        }
+    } catch (const DbError &e) {
+        ShowError(e.message());
+        return 0;
+    }
+    const UpgradeKind kind = UpgradeKindOf(version, package->newest());
+    if (kind == UpgradeKind::None)
+        return 1;
+    if (MessageService::current().show(
+            QStringLiteral("Hint"),
+            QStringLiteral("The edition is not latest and the system will upgrade the account-bookrequirement for "
+                           "upgrade :make sure no work station is using the account-book. Advising backuping the "
+                           "data before upgrade. will you upgrade?"),
+            MsgIcon::Question, MsgButtons::YesNo)
+        != MsgAnswer::Yes)
+        return 1;
+    try {
+        if (!IsSystemUser(LoginContext.UserCode)) {
+            ShowHint(QStringLiteral("You're not the system administrator, you can't upgrade the account book!"));
+            return 1;
+        }
+        if (!KillDatabaseSessions(db, LoginContext.DBName))
+            return 1;
+    } catch (const DbError &e) {
+        ShowError(e.message());
+        return 1;
+    }
+    if (kind == UpgradeKind::Minor) {
+        try {
+            RunMinorUpgrade(db, *package, version);
+        } catch (const DbError &e) {
+            if (e.connectionLost())
+                throw;
+            ShowHint(QStringLiteral("Upgrading has failed!The reason:") + e.message());
+            return 0;
+        }
+        return 2;
+    }
+    ShowHint(QStringLiteral("For the safety of data, the system will require you found a new account-book as the "
+                            "after-upgrade account-book, the data of the old account-book is not changed. using the "
+                            "new account-book after the upgrade please!"));
+    const NewAccountSet made = create ? create(owner) : NewAccountSet();
+    if (made.DBName.isEmpty()) {
+        ShowError(QStringLiteral("The upgrade was abandoned: no new account book was created, and this one is older "
+                                 "than the program."));
+        return 0;
+    }
+    try {
+        ScopedConnection target(db, made.DBName);
+        CopyAccountData(db, target.db());
+    } catch (const DbError &e) {
+        QString why = e.message();
+        try {
+            DropDatabase(db, made.DBName);
+            sqlCommand(DMFM.Register(), QStringLiteral("delete from AccountInfo where DBName = :db"),
+                       {{QStringLiteral("db"), made.DBName}});
+        } catch (const DbError &dropError) {
+            ShowHint(QStringLiteral("Deleting account book failed! The potential reason: Someone is using the account "
+                                    "book."));
+            why += QStringLiteral(" (%1)").arg(dropError.message());
+        }
+        ShowHint(QStringLiteral("Upgrading has failed!The reason:") + why);
+        return 0;
+    }
+    return 2;
 }

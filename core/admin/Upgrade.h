@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -76,3 +77,26 @@ std::unique_ptr<UpgradePackage> OpenUpgradePackage(const QString &file);
 // package and the set have it; then the package's report templates merged
 // (the set's own stay). Throws DbError; then nothing has changed.
 void RunMinorUpgrade(const QSqlDatabase &db, const UpgradePackage &package, double setVersion);
+
+class QWidget;
+
+// The account set a major upgrade creates: its register name and database.
+struct NewAccountSet {
+    QString AccountName;
+    QString DBName;
+};
+// Lets the operator create the new set (from the template, registered);
+// empty DBName when none was created.
+using CreateNewAccountSet = std::function<NewAccountSet(QWidget *owner)>;
+
+// The start-up's upgrade of the open account set with the package `file`:
+// 0 failed (the program ends), 1 go on, 2 upgraded (the program ends).
+// A missing package: 1, nothing asked. A bad package: 0 before anything is
+// asked or changed. A set without a version: 0, saying so. The set not
+// older than the package: 1. Otherwise the operator is asked; No, an
+// operator who is no system administrator, or declining to end the other
+// sessions give 1. A minor upgrade runs in one transaction (failure: 0,
+// unchanged). A major upgrade has `create` make a new set and copies the
+// data into it; none made, or a failed copy (the new database is dropped and
+// unregistered), give 0.
+int UpdateAccountSet(const QString &file, QWidget *owner, const CreateNewAccountSet &create);

@@ -9,6 +9,8 @@
 #include "core/account/AccountRegister.h"
 #include "core/admin/AdminWindows.h"
 #include "core/admin/SysTemReset.h"
+#include "core/admin/Upgrade.h"
+#include "core/account/CreateAccount.h"
 #include "core/account/OpertorLogin.h"
 #include "core/shell/Application.h"
 #include "core/account/ChangePasswoed.h"
@@ -531,7 +533,16 @@ TLoginWizardResult TfrmMain::ShowLoginWizard(int page)
 
 int TfrmMain::UpdateOldAccount()
 {
-    return 1;
+    // A major upgrade lets the operator create the new set on the account
+    // dialog's creation page.
+    const auto create = [](QWidget *owner) {
+        TfrmCreateAccount dialog(owner);
+        dialog.ProgramFolder = ProgramFolder();
+        dialog.SelectPage(TfrmCreateAccount::CreationPage);
+        dialog.ShowModal();
+        return NewAccountSet{dialog.AccountName, dialog.DBName};
+    };
+    return UpdateAccountSet(ProgramFolder() + QStringLiteral("Upgrade.dat"), this, create);
 }
 
 void TfrmMain::ReadServerSettings()

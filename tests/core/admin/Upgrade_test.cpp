@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 
 #include <QFile>
+#include "platform/ui/MessageService.h"
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -173,4 +174,136 @@ TEST_F(Upgrades, AnAlteredPackageIsRefused)
         QSqlDatabase::removeDatabase("alter_package");
         EXPECT_THROW(OpenUpgradePackage(copy), UpgradeError);
     }
+}
+
+// The start-up's decision on the open set (the test's own database, at
+// 3.01), with a package exported from a reference set.
+class UpgradeStart : public AdminSetPg
+{
+protected:
+    void SetUp() override
+    {
+        AdminSetPg::SetUp();
+        setVersion(db(), {3.01});
+    }
+    static void setVersion(const QSqlDatabase &set, std::initializer_list<double> versions)
+    {
+        sqlExec(set, "delete from XTUpgrade");
+        int id = 0;
+        for (double v : versions)
+            sqlExec(set, "insert into XTUpgrade (UpgradeID, CurrVersion, TableSQL) values (:id, :v, :t)",
+                    {{"id", ++id}, {"v", v}, {"t", QString("insert into UpLog values ('%1')").arg(v)}});
+    }
+    // A package whose reference set holds `versions`.
+    QString package(std::initializer_list<double> versions)
+    {
+        QSqlDatabase ref = connectTo(QString("reference_%1").arg(++made), newDatabase("reference", server().accountTemplate()));
+        setVersion(ref, versions);
+        const QString file = dir.filePath(QString("Upgrade_%1.dat").arg(made));
+        ExportUpgradePackage(ref, file);
+        return file;
+    }
+    QSqlDatabase shared() const { return DMFM.PADOConnetion1(); }
+    QString version() const { return GetDatabaseVersion(shared()); }
+    QTemporaryDir dir;
+    int made = 0;
+    const QString question = "The edition is not latest and the system will upgrade the account-bookrequirement for "
+                             "upgrade :make sure no work station is using the account-book. Advising backuping the "
+                             "data before upgrade. will you upgrade?";
+};
+
+TEST_F(UpgradeStart, NothingNewerDeclinedOrRefusedGoesOn)
+{
+    sqlExec(db(), "create table UpLog (v text)");
+    EXPECT_EQ(UpdateAccountSet(dir.filePath("missing.dat"), nullptr, {}), 1);
+    const QString file = package({3.01, 3.02});
+    setVersion(db(), {3.02});
+    EXPECT_EQ(UpdateAccountSet(file, nullptr, {}), 1);
+    EXPECT_TRUE(messages.empty()); // no question
+    setVersion(db(), {3.01});
+    messages.answer(MsgAnswer::No);
+    EXPECT_EQ(UpdateAccountSet(file, nullptr, {}), 1);
+    EXPECT_EQ(messages.texts(), QStringList{question});
+    loginClerk();
+    messages.clear();
+    messages.answer(MsgAnswer::Yes);
+    EXPECT_EQ(UpdateAccountSet(file, nullptr, {}), 1);
+    EXPECT_EQ(messages.texts().last(), "You're not the system administrator, you can't upgrade the account book!");
+    loginAdmin();
+    messages.answer(MsgAnswer::Yes);
+    messages.answer(MsgAnswer::No); // the other sessions stay
+    EXPECT_EQ(UpdateAccountSet(file, nullptr, {}), 1);
+    EXPECT_EQ(version(), "3.01");
+    // Yes to both: upgraded.
+    messages.answer(MsgAnswer::Yes);
+    messages.answer(MsgAnswer::Yes);
+    EXPECT_EQ(UpdateAccountSet(file, nullptr, {}), 2);
+    EXPECT_EQ(version(), "3.02");
+    EXPECT_EQ(rowsOf(shared(), "select v from UpLog"), QStringList{"3.02"});
+}
+
+TEST_F(UpgradeStart, ABadPackageOrAnUnversionedSetFailsBeforeAnyQuestion)
+{
+    const QString file = package({3.01, 3.02});
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(f.size() - 10);
+    f.write("garbage!!!");
+    f.close();
+    const QString good = package({3.01, 3.02});
+    struct Case {
+        const char *what;
+        QString file;
+        bool unversioned;
+    } cases[] = {{"altered package", file, false}, {"set without a version", good, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.unversioned)
+            sqlExec(db(), "delete from XTUpgrade");
+        messages.clear();
+        EXPECT_EQ(UpdateAccountSet(c.file, nullptr, {}), 0);
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_NE(messages.last().text, question);
+    }
+}
+
+TEST_F(UpgradeStart, AMajorUpgradeCopiesIntoANewSetAndAFailedCopyLeavesNothing)
+{
+    const QString regName = newDatabase("register", server().baseTemplate());
+    QSqlDatabase reg = connectTo(TDMFM::RegisterConnectionName, regName);
+    sqlExec(reg, "create table AccountInfo (AccountNo integer primary key, DBName citext)");
+    setVersion(db(), {2.90});
+    const QString file = package({2.90, 3.00});
+
+    // Abandoned: no set made.
+    messages.answer(MsgAnswer::Yes);
+    messages.answer(MsgAnswer::Yes);
+    EXPECT_EQ(UpdateAccountSet(file, nullptr, [](QWidget *) { return NewAccountSet(); }), 0);
+    EXPECT_TRUE(messages.texts().last().startsWith("The upgrade was abandoned"));
+
+    // A set whose copy fails: dropped and unregistered.
+    const QString broken = newDatabase("broken", server().accountTemplate());
+    {
+        QSqlDatabase b = connectTo("broken_set", broken);
+        sqlExec(b, "drop table XTUserLog");
+        b.close();
+    }
+    sqlExec(reg, "insert into AccountInfo values (2, :db)", {{"db", broken}});
+    messages.clear();
+    messages.answer(MsgAnswer::Yes);
+    messages.answer(MsgAnswer::Yes);
+    EXPECT_EQ(UpdateAccountSet(file, nullptr, [&](QWidget *) { return NewAccountSet{"Broken", broken}; }), 0);
+    EXPECT_FALSE(pgDatabaseExists(shared(), broken));
+    EXPECT_EQ(sqlScalar(reg, "select count(*) from AccountInfo").toInt(), 0);
+
+    // A good one: the old set's operators are in the new set; the old set is unchanged.
+    const QString fresh = newDatabase("fresh", server().accountTemplate());
+    messages.clear();
+    messages.answer(MsgAnswer::Yes);
+    messages.answer(MsgAnswer::Yes);
+    EXPECT_EQ(UpdateAccountSet(file, nullptr, [&](QWidget *) { return NewAccountSet{"Fresh", fresh}; }), 2)
+        << messages.texts().join("; ").toStdString();
+    QSqlDatabase made = connectTo("made_set", fresh);
+    EXPECT_EQ(rowsOf(made, "select UserCode from JBUser order by UserCode"), (QStringList{"clerk", "system", "temp"}));
+    EXPECT_EQ(version(), "2.9");
 }
