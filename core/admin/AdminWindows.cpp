@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "core/admin/BackUp.h"
+#include "core/admin/CreateUpgrade.h"
 #include "core/admin/ImportBaseInfo.h"
 #include "core/admin/SQLMade.h"
 #include "core/admin/SetColumns.h"
@@ -22,7 +23,8 @@ QStringList RegisterAdminWindows()
                             TfrmUserEdit::windowClass(), TfrmUserRightEdit::windowClass(),
                             TfrmSystemLog::windowClass(), TfrmBackUp::windowClass(),
                             TfrmDataBaseRestore::windowClass(), TfrmAutoBackUp::windowClass(), TfrmImportBaseInfo::windowClass(),
-                            TfrmSysTemReset::windowClass()}) {
+                            TfrmSysTemReset::windowClass(), TfrmCreateUpgrade::windowClass(),
+                            TfrmVesionInput::windowClass()}) {
         const QString name = cls.className;
         if (WindowRegistry::instance().add(std::move(cls)))
             added << name;
