@@ -162,6 +162,8 @@ TfrmCreateUpgrade::TfrmCreateUpgrade(QWidget *parent) : TfrmRootDialog(QStringLi
                             AdminGridColumn("CurrVersion", "版本号", 80, true)});
     suiDBGrid1->setDisplayFormat(QStringLiteral("CurrVersion"), QStringLiteral("0.00"));
     suiDBGrid1->setChoiceList();
+    // Both columns whole beside the row numbers.
+    suiDBGrid1->setMinimumWidth(250);
     const auto memo = [this](const char *name) {
         auto *m = new QPlainTextEdit(this);
         m->setObjectName(QString::fromLatin1(name));
@@ -193,8 +195,8 @@ TfrmCreateUpgrade::TfrmCreateUpgrade(QWidget *parent) : TfrmRootDialog(QStringLi
     btnQuit = AdminButton(this, "btnQuit", "退出");
 
     auto *body = new QHBoxLayout;
-    body->addWidget(suiDBGrid1, 1);
-    body->addWidget(pages, 3);
+    body->addWidget(suiDBGrid1, 0);
+    body->addWidget(pages, 1);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {btnNew, btnEdit, btnDelete, btnSave})
         buttons->addWidget(b);
