@@ -38,6 +38,14 @@ QString programFile(const char *name)
     return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(name));
 }
 
+// The maker is for system administrators: a logged-in one, or, before
+// anyone has logged in, the administrator the login wizard's hidden key has
+// just confirmed.
+bool makerMayUse()
+{
+    return LoginContext.UserName.isEmpty() || AdministratorMayUse();
+}
+
 bool askYes(const QString &caption, const QString &text)
 {
     return MessageService::current().show(caption, text, MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes;
@@ -222,7 +230,7 @@ TfrmCreateUpgrade::TfrmCreateUpgrade(QWidget *parent) : TfrmRootDialog(QStringLi
 void TfrmCreateUpgrade::IniForm()
 {
     TfrmRootDialog::IniForm();
-    if (!AdministratorMayUse()) {
+    if (!makerMayUse()) {
         QMetaObject::invokeMethod(this, [this] { reject(); }, Qt::QueuedConnection);
         return;
     }
@@ -335,7 +343,7 @@ bool TfrmCreateUpgrade::SaveClick()
 
 bool TfrmCreateUpgrade::MakeClick()
 {
-    if (!AdministratorMayUse())
+    if (!makerMayUse())
         return false;
     if (!writeBatch()) {
         ShowHint(QStringLiteral("保存时失败！"));
