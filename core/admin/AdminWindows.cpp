@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "core/admin/BackUp.h"
 #include "core/admin/CreateUpgrade.h"
+#include "core/admin/DataProcessing.h"
 #include "core/admin/ImportBaseInfo.h"
 #include "core/admin/SQLMade.h"
 #include "core/admin/SetColumns.h"
@@ -24,7 +25,7 @@ QStringList RegisterAdminWindows()
                             TfrmSystemLog::windowClass(), TfrmBackUp::windowClass(),
                             TfrmDataBaseRestore::windowClass(), TfrmAutoBackUp::windowClass(), TfrmImportBaseInfo::windowClass(),
                             TfrmSysTemReset::windowClass(), TfrmCreateUpgrade::windowClass(),
-                            TfrmVesionInput::windowClass()}) {
+                            TfrmVesionInput::windowClass(), TfrmSelectDateNDisc::windowClass()}) {
         const QString name = cls.className;
         if (WindowRegistry::instance().add(std::move(cls)))
             added << name;

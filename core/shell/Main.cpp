@@ -10,6 +10,8 @@
 #include "core/admin/AdminWindows.h"
 #include "core/admin/SysTemReset.h"
 #include "core/admin/Upgrade.h"
+#include "core/admin/DataProcessing.h"
+#include "core/account/UseAccount.h"
 #include "core/account/CreateAccount.h"
 #include "core/account/OpertorLogin.h"
 #include "core/shell/Application.h"
@@ -372,6 +374,26 @@ QStringList RegisterCoreWindows()
             added << name;
     RegisterAccountWindows();
     added << RegisterAdminWindows();
+    // Data processing from the login wizard's hidden key.
+    TfrmUseAccount::SetDataProcessing([](QWidget *owner, const QString &source, int posFlag, const QString &admin) {
+        DataProcessingSteps steps;
+        steps.chooseRange = [owner](QDateTime &begin, QDateTime &end, double &discount) {
+            TfrmSelectDateNDisc dialog(owner);
+            dialog.ShowModal();
+            begin = dialog.dtBeginDAte;
+            end = dialog.dtEndDate;
+            discount = dialog.fltDisc;
+            return dialog.blnOK;
+        };
+        steps.createSet = [owner] {
+            TfrmCreateAccount dialog(owner);
+            dialog.ProgramFolder = ProgramFolder();
+            dialog.SelectPage(TfrmCreateAccount::CreationPage);
+            dialog.ShowModal();
+            return dialog.DBName;
+        };
+        RunDataProcessing(source, posFlag, admin, ProgramFolder(), steps);
+    });
     // The account-book clearing is confirmed by a system administrator.
     TfrmSysTemReset::ConfirmAdministrator() = [](QWidget *owner) {
         const TAdminConfirmation admin = TfrmOpertorLogin::Confirm(DMFM.PADOConnetion1(), owner);
