@@ -79,7 +79,7 @@ from (values
     ('frmCardDiscount', 2), ('frmAddCardAmount', 2), ('frmVoucherInfo', 2), ('frmSHOPSysSet', 2),
     ('frmQTOnOverLog', 2),
     ('frmBuyOrder', 3), ('frmCKJHOrder', 3), ('frmJHExpense', 3), ('frmJHPay', 3), ('frmBuyReturnOrder', 3),
-    ('frmXSExpense', 4),
+    ('frmXSExpense', 4), ('frmSaleOrder', 4), ('frmSaleReturnOrder', 4), ('frmCKXSOrder', 4), ('frmXSPay', 4),
     ('frmCKMove', 5), ('frmCKOtherInOut', 5), ('frmCKCombine', 5), ('frmCKDepart', 5), ('frmCKLose', 5),
     ('frmCKAdjPrice', 5),
     ('frmCKCheck', 23), ('frmCKAllCheck', 23), ('frmCKInputCheck', 23),

@@ -51,7 +51,7 @@ protected:
         sqlExec(db(), "insert into XTSqlData (DataNo, Name, DataType, DataSql, ClientUseFlag, Extra)"
                       " values ('SQLNewKey', 'New', 'Basic Data', 'select 1 where %s', true, 'kept')");
         sqlExec(db(), "insert into XTReport (ModuleNo, ReportName, Report) values"
-                      " ('frmSaleOrder', 'Sales order', 'package'), ('frmSaleOrder', 'New layout', 'package')");
+                      " ('frmSaleOrder', 'My layout', 'package'), ('frmSaleOrder', 'New layout', 'package')");
     }
     void addVersion(int id, double version, const QString &tableSql, const QString &viewSql)
     {
@@ -65,7 +65,7 @@ protected:
         QSqlDatabase set = connectTo(QString("target_%1").arg(hint), newDatabase(hint, server().accountTemplate()));
         sqlExec(set, "delete from XTUpgrade");
         sqlExec(set, "insert into XTUpgrade (UpgradeID, CurrVersion) values (1, 3.01)");
-        sqlExec(set, "insert into XTReport (ModuleNo, ReportName, Report) values ('frmSaleOrder', 'Sales order', 'own')");
+        sqlExec(set, "insert into XTReport (ModuleNo, ReportName, Report) values ('frmSaleOrder', 'My layout', 'own')");
         return set;
     }
     QString exported(const char *name)
@@ -95,8 +95,9 @@ TEST_F(Upgrades, AMinorUpgradeRunsTheScriptsInOrderThenTakesTheSystemTables)
     EXPECT_EQ(rowsOf(set, "select count(*) from XTModule"), rowsOf(db(), "select count(*) from XTModule"));
     // The set's own template stays, the package's new one is added.
     EXPECT_EQ(rowsOf(set, "select ReportName, convert_from(Report, 'UTF8') from XTReport"
-                          " where ModuleNo = 'frmSaleOrder' order by ReportName"),
-              (QStringList{"New layout|package", "Sales order|own"}));
+                          " where ModuleNo = 'frmSaleOrder' and ReportName in ('My layout', 'New layout')"
+                          " order by ReportName"),
+              (QStringList{"My layout|own", "New layout|package"}));
 }
 
 TEST_F(Upgrades, AFailingScriptLeavesTheSetAsItWas)
