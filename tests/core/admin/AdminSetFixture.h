@@ -37,8 +37,7 @@ protected:
     }
     void TearDown() override
     {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        pump();
         for (const QString &name : std::as_const(registered))
             WindowRegistry::instance().remove(name);
         LoginContext = TLoginContext();

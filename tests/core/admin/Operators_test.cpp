@@ -55,11 +55,6 @@ QStringList rightsOf(const QSqlDatabase &db, const char *userNo)
                                      " order by ModuleID, RightTypeNo")
                           .arg(QString::fromLatin1(userNo)));
 }
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 } // namespace
 
 using Operators = AdminSetPg;
