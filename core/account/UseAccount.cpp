@@ -421,6 +421,20 @@ void TfrmUseAccount::SetRemoteAssistance(std::function<void(QWidget *)> launcher
     remoteAssistance() = std::move(launcher);
 }
 
+namespace
+{
+TfrmUseAccount::DataProcessingRun &dataProcessing()
+{
+    static TfrmUseAccount::DataProcessingRun run;
+    return run;
+}
+} // namespace
+
+void TfrmUseAccount::SetDataProcessing(DataProcessingRun run)
+{
+    dataProcessing() = std::move(run);
+}
+
 // ---------------------------------------------------------------------------
 // Account-set page
 
@@ -668,6 +682,7 @@ void TfrmUseAccount::DataProcessingKey()
             }
             if (processing) {
                 logHiddenKey(db, admin, QStringLiteral("Data processing"));
+                ProcessingAdmin = admin;
                 suibtNewClick();
             }
         });
@@ -678,6 +693,12 @@ void TfrmUseAccount::DataProcessingKey()
 
 void TfrmUseAccount::suibtNewClick()
 {
+    if (dataProcessing() && dtsAccount->isActive() && !dtsAccount->isEmpty()) {
+        const TAccountInfo source = AccountInfoFromDataSet(*dtsAccount);
+        dataProcessing()(this, source.DBName, source.PosFlag, ProcessingAdmin);
+        openAccountList();
+        return;
+    }
     // Data processing starts with its date and discount dialog; the window
     // registry opens nothing while that is not part of the program.
     WindowRegistry::instance().open(QStringLiteral("TfrmSelectDateNDisc"), this);

@@ -96,11 +96,19 @@ public:
     void HideAccountKey();
     void ShowAllAccountsKey();
     void DataProcessingKey();
+    // The administrator who confirmed the data-processing key.
+    QString ProcessingAdmin;
 
     // What the "Remote assistance" label starts: the main window's launcher
     // (the same question and program as its menu command). Nothing when none
     // is set.
     static void SetRemoteAssistance(std::function<void(QWidget *owner)> launcher);
+    // What data processing runs for the current set (source database, its
+    // point-of-sale flag, the administrator who confirmed the key); set by
+    // the program. Without one "数据处理" only opens its date dialog.
+    using DataProcessingRun =
+        std::function<void(QWidget *owner, const QString &sourceDb, int posFlag, const QString &admin)>;
+    static void SetDataProcessing(DataProcessingRun run);
 
     // Adds the class to the window registry (a modal dialog); harmless when
     // it is there already.

@@ -1,8 +1,15 @@
 #include "core/admin/AdminWindows.h"
 
 #include "common/Messages.h"
+#include "core/admin/BackUp.h"
+#include "core/admin/CreateUpgrade.h"
+#include "core/admin/DataProcessing.h"
+#include "core/admin/ImportBaseInfo.h"
 #include "core/admin/SQLMade.h"
 #include "core/admin/SetColumns.h"
+#include "core/admin/SysTemReset.h"
+#include "core/admin/SystemLog.h"
+#include "core/admin/UserWindows.h"
 #include "core/windows/WindowRegistry.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/Rights.h"
@@ -13,7 +20,12 @@
 QStringList RegisterAdminWindows()
 {
     QStringList added;
-    for (WindowClass cls : {TfrmSQLMade::windowClass(), TfrmSetColumns::windowClass()}) {
+    for (WindowClass cls : {TfrmSQLMade::windowClass(), TfrmSetColumns::windowClass(), TfrmUserInfo::windowClass(),
+                            TfrmUserEdit::windowClass(), TfrmUserRightEdit::windowClass(),
+                            TfrmSystemLog::windowClass(), TfrmBackUp::windowClass(),
+                            TfrmDataBaseRestore::windowClass(), TfrmAutoBackUp::windowClass(), TfrmImportBaseInfo::windowClass(),
+                            TfrmSysTemReset::windowClass(), TfrmCreateUpgrade::windowClass(),
+                            TfrmVesionInput::windowClass(), TfrmSelectDateNDisc::windowClass()}) {
         const QString name = cls.className;
         if (WindowRegistry::instance().add(std::move(cls)))
             added << name;

@@ -436,6 +436,9 @@ void CopyAccountData(const QSqlDatabase &source, const QSqlDatabase &target)
     JoinedTransaction tx(target);
     for (const char *t : emptied) {
         const QString table = QString::fromLatin1(t);
+        // Code tables of parts a set does not have yet are skipped.
+        if (!TableExists(target, table))
+            continue;
         try {
             DeleteAllRows(target, table);
         } catch (const DbError &e) {

@@ -89,7 +89,8 @@ bool AttachDatabase(const QString &mdfFile, const QString &ldfFile, const QStrin
 bool RunSqlScript(const QSqlDatabase &db, const QString &file);
 
 // Copies an old account set's data into a new one (the major upgrade): empties
-// the target's user, organisation and code tables and the operation log, copies
+// the target's user, organisation and code tables (those it has) and the
+// operation log, copies
 // every table that XTTables of the source lists as not a system table (level
 // -3 upwards, XTUpgrade excepted), then merges the report templates. Runs in one
 // transaction on `target` (or in the caller's, when one is open there). A table

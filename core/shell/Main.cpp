@@ -8,6 +8,12 @@
 #include "core/shell/About.h"
 #include "core/account/AccountRegister.h"
 #include "core/admin/AdminWindows.h"
+#include "core/admin/SysTemReset.h"
+#include "core/admin/Upgrade.h"
+#include "core/admin/DataProcessing.h"
+#include "core/account/UseAccount.h"
+#include "core/account/CreateAccount.h"
+#include "core/account/OpertorLogin.h"
 #include "core/shell/Application.h"
 #include "core/account/ChangePasswoed.h"
 #include "core/routines/DbAdmin.h"
@@ -368,6 +374,31 @@ QStringList RegisterCoreWindows()
             added << name;
     RegisterAccountWindows();
     added << RegisterAdminWindows();
+    // Data processing from the login wizard's hidden key.
+    TfrmUseAccount::SetDataProcessing([](QWidget *owner, const QString &source, int posFlag, const QString &admin) {
+        DataProcessingSteps steps;
+        steps.chooseRange = [owner](QDateTime &begin, QDateTime &end, double &discount) {
+            TfrmSelectDateNDisc dialog(owner);
+            dialog.ShowModal();
+            begin = dialog.dtBeginDAte;
+            end = dialog.dtEndDate;
+            discount = dialog.fltDisc;
+            return dialog.blnOK;
+        };
+        steps.createSet = [owner] {
+            TfrmCreateAccount dialog(owner);
+            dialog.ProgramFolder = ProgramFolder();
+            dialog.SelectPage(TfrmCreateAccount::CreationPage);
+            dialog.ShowModal();
+            return dialog.DBName;
+        };
+        RunDataProcessing(source, posFlag, admin, ProgramFolder(), steps);
+    });
+    // The account-book clearing is confirmed by a system administrator.
+    TfrmSysTemReset::ConfirmAdministrator() = [](QWidget *owner) {
+        const TAdminConfirmation admin = TfrmOpertorLogin::Confirm(DMFM.PADOConnetion1(), owner);
+        return admin.Confirmed ? admin.UserName : QString();
+    };
     return added;
 }
 
@@ -524,7 +555,16 @@ TLoginWizardResult TfrmMain::ShowLoginWizard(int page)
 
 int TfrmMain::UpdateOldAccount()
 {
-    return 1;
+    // A major upgrade lets the operator create the new set on the account
+    // dialog's creation page.
+    const auto create = [](QWidget *owner) {
+        TfrmCreateAccount dialog(owner);
+        dialog.ProgramFolder = ProgramFolder();
+        dialog.SelectPage(TfrmCreateAccount::CreationPage);
+        dialog.ShowModal();
+        return NewAccountSet{dialog.AccountName, dialog.DBName};
+    };
+    return UpdateAccountSet(ProgramFolder() + QStringLiteral("Upgrade.dat"), this, create);
 }
 
 void TfrmMain::ReadServerSettings()

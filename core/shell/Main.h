@@ -123,7 +123,8 @@ using TProgramStarter = std::function<bool(const QString &program, const QString
 //     set) or 2 (operator). Here it opens the window class "TfrmUseAccount"
 //     when one is registered (see ShowLoginWizard); without one nobody can log
 //     in, and Loginflag is 1 only when LoginContext.UserName is already set.
-//   * UpdateOldAccount(): the schema upgrade; 1 (nothing to do) here.
+//   * UpdateOldAccount(): the schema upgrade with "Upgrade.dat" beside the
+//     program (UpdateAccountSet); 1 (nothing to do) when there is none.
 // A later build overrides them in a descendant or fills them in here.
 class TfrmMain : public QMainWindow
 {

@@ -274,6 +274,8 @@ const std::map<QString, CatalogueEntry> &catalogue()
           {"PDOrderNo", "ORderDate", "BillOrderNo", "CollateType", "StoreName", "Operator", "CheckMan", "CheckDate",
            "DepartMentName", "EmployeeName", "TableType", "NeedPayAmount", "RealPayAmount", "PayAmount", "AdjustAmount",
            "ClientNo", "CheckFlag", "RedFlag", "HasRed"}}},
+        // The operator list (never the password).
+        {"SQLUser", {{}, {"UserNo", "UserCode", "UserName", "SystemFlag", "StopFlag"}}},
     };
     return entries;
 }

@@ -175,7 +175,8 @@ TEST_F(AccountDialogPg, DemoSetFromTheDemoTemplateThroughTheWizard)
               QStringList({"001|system|Administrator||1", "002|demo|Demo User||0"}));
     EXPECT_EQ(rowsOf(made, "select OrganNO, OrganCode, OrganName from JBOrgan"),
               QStringList({"001|1111|Velto Demo Trading Co."}));
-    EXPECT_EQ(sqlScalar(made, "select count(*) from XTOPRight").toInt(), 0);
+    // The demo operator holds some rights, the administrator none (it needs none).
+    EXPECT_EQ(rowsOf(made, "select distinct UserNo from XTOPRight"), QStringList{"002"});
 
     // And the new user logs in to it.
     rec.clear();

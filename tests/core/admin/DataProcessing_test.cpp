@@ -1,0 +1,97 @@
+// Data processing into a new account set.
+#include "AdminSetFixture.h"
+#include "core/admin/DataProcessing.h"
+#include "core/routines/DbAdmin.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+class DataProcessing : public AdminSetPg
+{
+protected:
+    void SetUp() override
+    {
+        AdminSetPg::SetUp();
+        const QString regName = newDatabase("register", server().baseTemplate());
+        reg = connectTo(TDMFM::RegisterConnectionName, regName);
+        sqlExec(reg, "create table AccountInfo (AccountNo integer primary key, DBName citext,"
+                     " Statues integer default 0, HideFlag integer default 0)");
+        sqlExec(reg, "insert into AccountInfo (AccountNo, DBName) values (1, :db), (2, 'other')", {{"db", dbName()}});
+    }
+    QStringList registered() const
+    {
+        return rowsOf(reg, "select AccountNo, Statues, HideFlag from AccountInfo order by AccountNo");
+    }
+    QSqlDatabase reg;
+    QTemporaryDir dir;
+};
+
+TEST_F(DataProcessing, TheDialogTakesADecimalFactor)
+{
+    TfrmSelectDateNDisc d;
+    d.show();
+    EXPECT_EQ(d.Edit1->text(), "0.8");
+    EXPECT_EQ(d.dtBeginDAte.date().dayOfYear(), 1);
+    d.Edit1->setText("eight");
+    messages.clear();
+    EXPECT_FALSE(d.OkClick());
+    EXPECT_FALSE(d.blnOK);
+    EXPECT_EQ(messages.messages().size(), 1);
+    d.Edit1->setText("0.8");
+    EXPECT_TRUE(d.OkClick());
+    EXPECT_DOUBLE_EQ(d.fltDisc, 0.8);
+}
+
+TEST_F(DataProcessing, CancellingRestoresNothingAndARunMarksTheCopy)
+{
+    LoginContext.MinusStorage = false;
+    LoginContext.AutoDayBalance = 0;
+    const QString backup = dir.filePath("New.dat");
+    int created = 0;
+    DataProcessingSteps cancelled;
+    cancelled.chooseRange = [](QDateTime &, QDateTime &, double &) { return false; };
+    cancelled.createSet = [&] { ++created; return QString(); };
+    EXPECT_FALSE(RunDataProcessing(dbName(), 1, "Administrator", dir.path(), cancelled));
+    EXPECT_TRUE(QFile::exists(backup));
+    EXPECT_EQ(created, 0);
+
+    DataProcessingSteps noSet = cancelled;
+    noSet.chooseRange = [](QDateTime &b, QDateTime &e, double &d) {
+        b = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+        e = QDateTime(QDate(2026, 6, 30), QTime(23, 59));
+        d = 0.8;
+        return true;
+    };
+    noSet.createSet = [&] {
+        EXPECT_EQ(LoginContext.AutoDayBalance, 2);
+        ++created;
+        return QString();
+    };
+    EXPECT_FALSE(RunDataProcessing(dbName(), 1, "Administrator", dir.path(), noSet));
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(LoginContext.AutoDayBalance, 0);
+    EXPECT_EQ(registered(), (QStringList{"1|0|0", "2|0|0"}));
+
+    // A run: the copy made from the backup records it; amounts stay.
+    const QString copy = newDbName("copy");
+    DataProcessingSteps run = noSet;
+    run.createSet = [&] {
+        EXPECT_TRUE(RestoreDatabase(backup, copy, ""));
+        sqlExec(reg, "insert into AccountInfo (AccountNo, DBName) values (3, :db)", {{"db", copy}});
+        return copy;
+    };
+    const QStringList amounts = rowsOf(db(), "select AccSubjectNo, Amount from JBAccountDetail order by 1");
+    messages.clear();
+    ASSERT_TRUE(RunDataProcessing(dbName(), 1, "Administrator", dir.path(), run))
+        << messages.texts().join("; ").toStdString();
+    EXPECT_EQ(messages.texts().last(), "数据处理完成！");
+    QSqlDatabase made = connectTo("copy_set", copy);
+    EXPECT_EQ(rowsOf(made, "select UserNo, ActionContent from XTUserLog where ActionContent like 'Data processing%'"),
+              QStringList{"Administrator|Data processing from " + dbName() +
+                          ": 2026-01-01 00:00:00 to 2026-06-30 23:59:00, factor 0.8"});
+    EXPECT_EQ(rowsOf(made, "select AccSubjectNo, Amount from JBAccountDetail order by 1"), amounts);
+    EXPECT_EQ(registered(), (QStringList{"1|0|1", "2|0|1", "3|1|0"}));
+    EXPECT_FALSE(LoginContext.MinusStorage);
+    EXPECT_EQ(LoginContext.AutoDayBalance, 0);
+}
