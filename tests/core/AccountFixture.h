@@ -4,6 +4,7 @@
 // login), a register of its own holding the test's database as the set
 // "Main", and the program's connections on that server.
 #include "PgTest.h"
+#include "TestUtil.h"
 #include "core/account/AccountRegister.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
@@ -17,13 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-// Runs posted events and deletes the windows released with deleteLater().
-inline void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 class AccountFolderPg : public PgTest
 {

@@ -14,13 +14,6 @@
 
 #include <QCoreApplication>
 
-// Runs posted events and deletes the windows released with deleteLater().
-inline void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // The template's groups ("Bill", "Basic Data", "Report", "Choose Data") and,
 // instead of the template's other sources, these: under "Basic Data" the goods
 // picker, the goods list and the goods types (in tree order), under "Bill"
