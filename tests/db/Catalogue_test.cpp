@@ -276,6 +276,24 @@ const std::map<QString, CatalogueEntry> &catalogue()
            "ClientNo", "CheckFlag", "RedFlag", "HasRed"}}},
         // The operator list (never the password).
         {"SQLUser", {{}, {"UserNo", "UserCode", "UserName", "SystemFlag", "StopFlag"}}},
+        // The cash and bank bills.
+        {"SQLCWExpense",
+         {{}, {"OrderNo", "OrderDate", "DepartmentName", "EmployeeName", "RePayType", "RePayName", "Amount", "CheckFlag",
+               "HasRed"}}},
+        {"SQLCWExpenseDetail", {{}, {"OrderNo", "SerialNo", "ExpenseNo", "ExpenseCode", "ExpenseName", "Amount"}}},
+        {"SQLSelectCWExpense", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
+        {"SQLSelectCWExpenseDetail", {{}, {"OrderNo", "SerialNo", "ExpenseCode"}}},
+        {"SQLCWIncome",
+         {{}, {"OrderNo", "OrderDate", "DepartmentName", "EmployeeName", "RePayType", "RePayName", "Amount", "CheckFlag",
+               "HasRed"}}},
+        {"SQLCWIncomeDetail", {{}, {"OrderNo", "SerialNo", "ExpenseNo", "ExpenseCode", "ExpenseName", "Amount"}}},
+        {"SelectSQLCWIncome", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
+        {"SelectSQLCWIncomeDetail", {{}, {"OrderNo", "SerialNo", "ExpenseCode"}}},
+        {"SQLCWBank", {{}, {"OrderNo", "OrderDate", "DepartmentName", "EmployeeName", "Amount", "CheckFlag", "HasRed"}}},
+        {"SQLCWBankDetail",
+         {{}, {"OrderNo", "SerialNo", "OutRePayType", "OutRePayName", "InRePayType", "InRePayName", "Amount"}}},
+        {"SQLSelectCWBank", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
+        {"SQLSelectCWBankDetail", {{}, {"OrderNo", "SerialNo", "OutRePayName", "InRePayName"}}},
     };
     return entries;
 }

@@ -1,6 +1,7 @@
 #include "apps/backoffice/windows/BackOfficeWindows.h"
 
 #include "core/shell/Main.h"
+#include "documents/cash/CashWindows.h"
 #include "documents/engine/EngineWindows.h"
 #include "documents/stock/StockBills.h"
 #include "documents/trade/ReturnOrderWindow.h"
@@ -22,6 +23,7 @@ QStringList RegisterBackOfficeWindows()
     added << RegisterSaleOrderWindows();
     added << RegisterExpensePayWindows();
     added << RegisterTradeReturnWindows();
+    added << RegisterCashWindows();
     added << RegisterQueryWindows();
     return added;
 }
