@@ -662,7 +662,9 @@ void refuseAuditedBill(const QSqlDatabase &conn, const QString &MTable, const QS
 QString TfrmRootOrder::SaveBill(int flag)
 {
     Q_UNUSED(flag);
-    if (!dtsMain->isActive() || !dtsDetail->isActive() || (intEdit != 1 && intEdit != 2))
+    // A bill without a line table (strDTableName empty) stores its header alone.
+    const bool withLines = !strDTableName.isEmpty();
+    if (!dtsMain->isActive() || (withLines && !dtsDetail->isActive()) || (intEdit != 1 && intEdit != 2))
         return QStringLiteral("No bill is being added or modified!");
 
     struct PadBack {
@@ -670,7 +672,8 @@ QString TfrmRootOrder::SaveBill(int flag)
         ~PadBack()
         {
             try {
-                PadDataSetRows(lines, PadLineCount);
+                if (lines.isActive())
+                    PadDataSetRows(lines, PadLineCount);
             } catch (...) {
             }
             lines.enableControls();
@@ -682,14 +685,16 @@ QString TfrmRootOrder::SaveBill(int flag)
     try {
         if (dtsMain->state() != DataSet::State::Browse)
             dtsMain->post();
-        if (dtsDetail->state() != DataSet::State::Browse)
-            dtsDetail->post();
         if (dtsMain->isEmpty())
             return QStringLiteral("The bill has no header!");
-        if (dtsDetail->hasField(strEmptyLineField))
-            DeleteEmptyRows(*dtsDetail, strEmptyLineField);
-        numberLines();
-        storeFooterSums();
+        if (withLines) {
+            if (dtsDetail->state() != DataSet::State::Browse)
+                dtsDetail->post();
+            if (dtsDetail->hasField(strEmptyLineField))
+                DeleteEmptyRows(*dtsDetail, strEmptyLineField);
+            numberLines();
+            storeFooterSums();
+        }
     } catch (const std::exception &e) {
         ShowSaveError(e);
         return errorText(e);
@@ -706,7 +711,7 @@ QString TfrmRootOrder::SaveBill(int flag)
             ShowError(strMasterSqlEmptyText);
             return strMasterSqlEmptyText;
         }
-        dTemplate = BuildInsertTemplate(strDTableName, *dtsDetail, db());
+        dTemplate = withLines ? BuildInsertTemplate(strDTableName, *dtsDetail, db()) : QStringLiteral("-");
         if (dTemplate.isEmpty()) {
             ShowError(strListSqlEmptyText);
             return strListSqlEmptyText;
@@ -734,14 +739,16 @@ QString TfrmRootOrder::SaveBill(int flag)
             dtsMain->setValue(QStringLiteral("OrderNo"), number);
             dtsMain->post();
         }
-        SetDetailOrderNo(*dtsDetail, number);
+        if (withLines)
+            SetDetailOrderNo(*dtsDetail, number);
         if (intEdit == 2) {
             // Audited since this window opened the bill: its stored copy stays.
             refuseAuditedBill(db(), strMTableName, QStringLiteral("OrderNo"), number);
             DeleteBill(number, 1);
         }
         ExecRowsAsInserts(mTemplate, *dtsMain, db());
-        ExecRowsAsInserts(dTemplate, *dtsDetail, db());
+        if (withLines)
+            ExecRowsAsInserts(dTemplate, *dtsDetail, db());
         transaction.commit();
     } catch (const std::exception &e) {
         // Rolled back: the header shows the number it had before.
@@ -758,7 +765,8 @@ QString TfrmRootOrder::SaveBill(int flag)
         return errorText(e);
     }
     dtsMain->commitUpdates();
-    dtsDetail->commitUpdates();
+    if (withLines)
+        dtsDetail->commitUpdates();
     SetsuiToolar(tsBrowse);
     applyStatusActions();
     return {};

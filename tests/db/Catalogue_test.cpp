@@ -294,6 +294,13 @@ const std::map<QString, CatalogueEntry> &catalogue()
          {{}, {"OrderNo", "SerialNo", "OutRePayType", "OutRePayName", "InRePayType", "InRePayName", "Amount"}}},
         {"SQLSelectCWBank", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
         {"SQLSelectCWBankDetail", {{}, {"OrderNo", "SerialNo", "OutRePayName", "InRePayName"}}},
+        // The master production plan.
+        {"SQLSCMPlan",
+         {{}, {"OrderNo", "OrderDate", "GoodsNo", "GoodsCode", "GoodsName", "BaseUnit", "Model", "CKPrice", "Quantity",
+               "FinishDate", "ManuQuantity", "SaleORder", "StopFlag", "Memo", "CheckFlag"}}},
+        {"SQLSelectSCMPlan",
+         {{"CHECKFLAG=1 and coalesce(StopFlag,0)=0 and Quantity>ManuQuantity"},
+          {"OrderNo", "OrderDate", "CheckFlag", "GoodsNo", "Quantity", "ManuQuantity", "StopFlag"}}},
     };
     return entries;
 }

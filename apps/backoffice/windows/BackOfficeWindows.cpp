@@ -3,6 +3,7 @@
 #include "core/shell/Main.h"
 #include "documents/cash/CashWindows.h"
 #include "documents/engine/EngineWindows.h"
+#include "documents/production/ProductionPlan.h"
 #include "documents/stock/StockBills.h"
 #include "documents/trade/ReturnOrderWindow.h"
 #include "documents/trade/StockBillWindow.h"
@@ -24,6 +25,7 @@ QStringList RegisterBackOfficeWindows()
     added << RegisterExpensePayWindows();
     added << RegisterTradeReturnWindows();
     added << RegisterCashWindows();
+    added << RegisterProductionWindows();
     added << RegisterQueryWindows();
     return added;
 }

@@ -1,0 +1,202 @@
+#include "documents/production/ProductionPlan.h"
+
+#include "common/Messages.h"
+#include "core/framework/DataBinding.h"
+#include "core/routines/Prices.h"
+#include "core/routines/ShowMessage.h"
+#include "documents/engine/BillCatalogue.h"
+#include "documents/engine/BillPosting.h"
+#include "masterdata/lookup/Lookup.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Sql.h"
+#include "platform/db/SqlCondition.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MessageService.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace
+{
+const QString kClass = QStringLiteral("TfrmSCMPlan");
+const QString kCaption = QStringLiteral("主生产计划单");
+
+bool emptyValue(const QVariant &v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+QString refuse(QWidget *focus, const QString &text)
+{
+    ShowError(text);
+    if (focus)
+        focus->setFocus();
+    return text;
+}
+} // namespace
+
+TfrmSCMPlan::TfrmSCMPlan(QWidget *parent) : TfrmRootOrderBill(kClass.mid(1), parent)
+{
+    const TBillCatalogueRow *row = BillCatalogueRow(kClass);
+    Q_ASSERT(row);
+    strMDataSQL = row->HeaderKey;
+    strDDataSQL.clear();
+    strMTableName = row->HeaderTable;
+    strDTableName.clear();
+    strJBBillName = row->BillType;
+    strModuleCName = kCaption;
+    strMasterSqlEmptyText = QStringLiteral("生成主表SQL时为空");
+    StateTexts.EmptyAudit = QStringLiteral("空单不能审核！");
+    StateTexts.Audited = QStringLiteral("该单已审核，不能再次审核。");
+    setWindowTitle(kCaption);
+    lblTitle->setText(kCaption);
+    dbgDetail->setVisible(false);
+
+    suidbGoodsCode = addBoundEdit(2, 0, QStringLiteral("商品编码"), QStringLiteral("GoodsCode"),
+                                  QStringLiteral("suidbGoodsCode"));
+    btSelectGoods = new QToolButton(pnlMain);
+    btSelectGoods->setObjectName(QStringLiteral("btSelectGoods"));
+    btSelectGoods->setText(QStringLiteral("......."));
+    headerGrid()->addWidget(btSelectGoods, 2, 2);
+    connect(btSelectGoods, &QToolButton::clicked, this, [this] { SelectGoodsClick(); });
+    suidbGoodsName = addBoundEdit(2, 1, QStringLiteral("商品名称"), QStringLiteral("GoodsName"),
+                                  QStringLiteral("suidbGoodsName"), true);
+    suidbBaseUnit = addBoundEdit(3, 0, QStringLiteral("单位"), QStringLiteral("BaseUnit"),
+                                 QStringLiteral("suidbBaseUnit"), true);
+    suidbQuantity = addBoundEdit(3, 1, QStringLiteral("计划数量"), QStringLiteral("Quantity"),
+                                 QStringLiteral("suidbQuantity"));
+    suidbFinishDate = addBoundEdit(4, 0, QStringLiteral("计划完工日期"), QStringLiteral("FinishDate"),
+                                   QStringLiteral("suidbFinishDate"));
+    suidbFinishDate->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
+    suidbSaleORder = addBoundEdit(4, 1, QStringLiteral("销售订单"), QStringLiteral("SaleORder"),
+                                  QStringLiteral("suidbSaleORder"), true);
+    addBoundEdit(5, 0, QStringLiteral("备注"), QStringLiteral("Memo"), QStringLiteral("suidbMemo"));
+    chkStopFlag = new QCheckBox(QStringLiteral("终止计划"), pnlMain);
+    chkStopFlag->setObjectName(QStringLiteral("chkStopFlag"));
+    dsMain->bind(chkStopFlag, QStringLiteral("StopFlag"));
+    addLabelled(5, 1, QString(), chkStopFlag);
+    connect(bQuery, &QAction::triggered, this, [this] { bQueryExecute(); });
+}
+
+WindowClass TfrmSCMPlan::windowClass()
+{
+    return MakeWindowClass<TfrmSCMPlan>(kClass, QStringLiteral("主生产计划"), WindowKind::MdiChild,
+                                        WindowOpenMode::Once);
+}
+
+void TfrmSCMPlan::SelectGoodsClick()
+{
+    PickProduct(dtsMain->isActive() && !dtsMain->isEmpty() ? dtsMain->value(QStringLiteral("GoodsName")).toString()
+                                                           : QString());
+}
+
+void TfrmSCMPlan::PickProduct(const QString &text)
+{
+    if ((intEdit != 1 && intEdit != 2) || !dtsMain->isActive() || dtsMain->isEmpty())
+        return;
+    DataSet found;
+    bool ok = false;
+    try {
+        ok = LookupGoods(QStringLiteral("GoodsName"), text, QStringLiteral("coalesce(CombineFlag, 0) = 1"), found);
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return;
+    }
+    const QStringList texts{QStringLiteral("GoodsCode"), QStringLiteral("GoodsName"), QStringLiteral("BaseUnit"),
+                            QStringLiteral("Model")};
+    DetachedHandlers detached(*dtsMain, texts + QStringList{QStringLiteral("GoodsNo"), QStringLiteral("CKPrice"),
+                                                            QStringLiteral("Quantity")});
+    if (dtsMain->state() == DataSet::State::Browse)
+        dtsMain->edit();
+    if (ok) {
+        const QString goodsNo = found.value(QStringLiteral("GoodsNo")).toString();
+        dtsMain->setValue(QStringLiteral("GoodsNo"), goodsNo);
+        for (const QString &f : texts)
+            if (dtsMain->hasField(f))
+                dtsMain->setValue(f, found.value(f));
+        dtsMain->setValue(QStringLiteral("CKPrice"), GetGoodsPrice(QString(), goodsNo, 1));
+    } else {
+        dtsMain->setValue(QStringLiteral("GoodsNo"), QVariant());
+        dtsMain->setValue(QStringLiteral("CKPrice"), QVariant());
+        for (const QString &f : texts)
+            if (dtsMain->hasField(f))
+                dtsMain->setValue(f, QString());
+    }
+    dtsMain->setValue(QStringLiteral("Quantity"), 1);
+    dtsMain->post();
+    dsMain->load();
+}
+
+QString TfrmSCMPlan::ValidateBill(DataSet &header, DataSet &)
+{
+    if (emptyValue(header.value(QStringLiteral("OrderDate"))))
+        return refuse(dbOrderDate, QStringLiteral("开单日期不能为空！"));
+    if (emptyValue(header.value(QStringLiteral("GoodsNo"))))
+        return refuse(suidbGoodsCode, QStringLiteral("拆卸商品不能为空！ "));
+    if (emptyValue(header.value(QStringLiteral("FinishDate"))))
+        return refuse(suidbFinishDate, QStringLiteral("计划完工日期不能为空！ "));
+    if (emptyValue(header.value(QStringLiteral("Quantity"))))
+        return refuse(suidbQuantity, QStringLiteral("计划数量不能为空！ "));
+    return {};
+}
+
+QString TfrmSCMPlan::UnCheckBill(DataSet &, DataSet &)
+{
+    try {
+        // The base holds the plan's row lock, so no order audit moves it meanwhile.
+        const bool manufactured =
+            sqlScalar(BillPosting::forLogin().db(), QStringLiteral("select coalesce(ManuQuantity, 0) <> 0 from SCMPlan where OrderNo = :no"),
+                      {{QStringLiteral("no"), ShownOrderNo()}})
+                .toBool();
+        if (manufactured) {
+            const QString text = QStringLiteral("该单已加工，不能反审核！");
+            ShowStateRefusal(text);
+            return text;
+        }
+    } catch (const std::exception &e) {
+        return ShowSaveError(e);
+    }
+    return {};
+}
+
+void TfrmSCMPlan::SetsuiToolar(int State)
+{
+    TfrmRootOrderBill::SetsuiToolar(State);
+    // The plan has no reversal.
+    setActionEnabled(bRed, false);
+    bRed->setVisible(false);
+    btSelectGoods->setEnabled(State == tsAdd || State == tsEdit);
+}
+
+void TfrmSCMPlan::ShowStateRefusal(const QString &text)
+{
+    MessageService::current().show(QString(), text, MsgIcon::Information, MsgButtons::Ok);
+}
+
+void TfrmSCMPlan::bQueryExecute()
+{
+    QueryBillList(*this, SCMPlanListDialog().className, SqlCondition(QStringLiteral(" 1=1 ")));
+}
+
+BillListDialog SCMPlanListDialog()
+{
+    return {QStringLiteral("TfrmSelectSCMPlan"), QStringLiteral("选择主生产计划单"), QStringLiteral("SQLSelectSCMPlan"),
+            QString()};
+}
+
+QStringList RegisterProductionWindows()
+{
+    QStringList added;
+    for (WindowClass cls : {TfrmSCMPlan::windowClass()}) {
+        const QString name = cls.className;
+        if (WindowRegistry::instance().add(std::move(cls)))
+            added << name;
+    }
+    added << RegisterBillListWindows({SCMPlanListDialog()});
+    return added;
+}
