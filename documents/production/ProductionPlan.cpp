@@ -1,4 +1,5 @@
 #include "documents/production/ProductionPlan.h"
+#include "documents/production/ManuOrder.h"
 
 #include "common/Messages.h"
 #include "core/framework/DataBinding.h"
@@ -95,40 +96,46 @@ void TfrmSCMPlan::SelectGoodsClick()
                                                            : QString());
 }
 
-void TfrmSCMPlan::PickProduct(const QString &text)
+bool PickProductGoods(DataSet &header, const QString &text)
 {
-    if ((intEdit != 1 && intEdit != 2) || !dtsMain->isActive() || dtsMain->isEmpty())
-        return;
     DataSet found;
     bool ok = false;
     try {
         ok = LookupGoods(QStringLiteral("GoodsName"), text, QStringLiteral("coalesce(CombineFlag, 0) = 1"), found);
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));
-        return;
+        return false;
     }
     const QStringList texts{QStringLiteral("GoodsCode"), QStringLiteral("GoodsName"), QStringLiteral("BaseUnit"),
                             QStringLiteral("Model")};
-    DetachedHandlers detached(*dtsMain, texts + QStringList{QStringLiteral("GoodsNo"), QStringLiteral("CKPrice"),
-                                                            QStringLiteral("Quantity")});
-    if (dtsMain->state() == DataSet::State::Browse)
-        dtsMain->edit();
+    DetachedHandlers detached(header, texts + QStringList{QStringLiteral("GoodsNo"), QStringLiteral("CKPrice"),
+                                                          QStringLiteral("Quantity")});
+    if (header.state() == DataSet::State::Browse)
+        header.edit();
     if (ok) {
         const QString goodsNo = found.value(QStringLiteral("GoodsNo")).toString();
-        dtsMain->setValue(QStringLiteral("GoodsNo"), goodsNo);
+        header.setValue(QStringLiteral("GoodsNo"), goodsNo);
         for (const QString &f : texts)
-            if (dtsMain->hasField(f))
-                dtsMain->setValue(f, found.value(f));
-        dtsMain->setValue(QStringLiteral("CKPrice"), GetGoodsPrice(QString(), goodsNo, 1));
+            if (header.hasField(f))
+                header.setValue(f, found.value(f));
+        header.setValue(QStringLiteral("CKPrice"), GetGoodsPrice(QString(), goodsNo, 1));
     } else {
-        dtsMain->setValue(QStringLiteral("GoodsNo"), QVariant());
-        dtsMain->setValue(QStringLiteral("CKPrice"), QVariant());
+        header.setValue(QStringLiteral("GoodsNo"), QVariant());
+        header.setValue(QStringLiteral("CKPrice"), QVariant());
         for (const QString &f : texts)
-            if (dtsMain->hasField(f))
-                dtsMain->setValue(f, QString());
+            if (header.hasField(f))
+                header.setValue(f, QString());
     }
-    dtsMain->setValue(QStringLiteral("Quantity"), 1);
-    dtsMain->post();
+    header.setValue(QStringLiteral("Quantity"), 1);
+    header.post();
+    return ok;
+}
+
+void TfrmSCMPlan::PickProduct(const QString &text)
+{
+    if ((intEdit != 1 && intEdit != 2) || !dtsMain->isActive() || dtsMain->isEmpty())
+        return;
+    PickProductGoods(*dtsMain, text);
     dsMain->load();
 }
 
@@ -192,11 +199,11 @@ BillListDialog SCMPlanListDialog()
 QStringList RegisterProductionWindows()
 {
     QStringList added;
-    for (WindowClass cls : {TfrmSCMPlan::windowClass()}) {
+    for (WindowClass cls : {TfrmSCMPlan::windowClass(), TfrmSCManuOrder::windowClass()}) {
         const QString name = cls.className;
         if (WindowRegistry::instance().add(std::move(cls)))
             added << name;
     }
-    added << RegisterBillListWindows({SCMPlanListDialog()});
+    added << RegisterBillListWindows({SCMPlanListDialog(), SCManuListDialog()});
     return added;
 }

@@ -39,6 +39,14 @@ public:
     void bQueryExecute();
 };
 
+// The product of a plan or order: looks `text` up by name among goods with a
+// bill of materials (CombineFlag 1; the lookup's dialog when none or several
+// match). Found: GoodsNo, GoodsCode, GoodsName, BaseUnit, Model and CKPrice
+// (the cost price) of the goods; nothing: those cleared. Quantity := 1 in
+// both cases. The header's handlers of these columns stay quiet. True when a
+// goods was chosen; a lookup error is shown and answers false, nothing changed.
+bool PickProductGoods(DataSet &header, const QString &text);
+
 // The plan list dialog row ("选择主生产计划单", the plans alone).
 BillListDialog SCMPlanListDialog();
 

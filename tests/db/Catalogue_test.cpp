@@ -301,6 +301,16 @@ const std::map<QString, CatalogueEntry> &catalogue()
         {"SQLSelectSCMPlan",
          {{"CHECKFLAG=1 and coalesce(StopFlag,0)=0 and Quantity>ManuQuantity"},
           {"OrderNo", "OrderDate", "CheckFlag", "GoodsNo", "Quantity", "ManuQuantity", "StopFlag"}}},
+        {"SQLSCManuOrder",
+         {{}, {"OrderNo", "OrderDate", "DepartmentNo", "DepartmentName", "EmployeeName", "GoodsNo", "GoodsCode",
+               "GoodsName", "Model", "BaseUnit", "CKPrice", "Quantity", "BeginDate", "EndDate", "MPlanOrderNo",
+               "InStoreQty", "InAllFlag", "CKAmount", "CheckFlag"}}},
+        {"SQLSCManuOrderDetail",
+         {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "GoodsName", "BarCode", "Model", "BaseUnit", "CKPrice",
+               "Quantity", "CKAmount", "TakeQuantity", "UsedQty"}}},
+        {"SQLSelectSCManuOrder",
+         {{" CheckFlag=1 and coalesce(InAllFlag,0)=0 "}, {"OrderNo", "OrderDate", "CheckFlag", "InAllFlag", "DepartmentNo"}}},
+        {"SQLSelectSCManuOrderDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode", "TakeQuantity", "UsedQty"}}},
     };
     return entries;
 }
