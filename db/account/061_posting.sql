@@ -345,15 +345,29 @@ GO
 
 -- Manufacturing progress: the manufacturing-order line pOrderNo + pSerialNo
 -- changes its taken quantity (TakeQuantity, net of returns) by pQuantity;
--- pAddFlag 0 adds, 1 takes back. A line that does not exist changes nothing.
+-- pAddFlag 0 adds, 1 takes back. The line is locked by the update. A line
+-- that does not exist is refused (a take or return bill naming it would post
+-- stock with no order to account for it), and so is a taken quantity that
+-- would fall below what audited stock-in bills already used (UsedQty).
 create function p_updatemanufinishi(pOrderNo citext, pSerialNo integer, pQuantity numeric, pAddFlag smallint)
 returns void
 language plpgsql
 as $$
+declare
+    vTaken numeric;
+    vUsed  numeric;
 begin
     update SCManuOrderDetail l
        set TakeQuantity = coalesce(l.TakeQuantity, 0) + p_addsigned(pQuantity, pAddFlag)
-     where l.OrderNo = pOrderNo and l.SerialNo = pSerialNo;
+     where l.OrderNo = pOrderNo and l.SerialNo = pSerialNo
+    returning l.TakeQuantity, coalesce(l.UsedQty, 0) into vTaken, vUsed;
+    if not found then
+        raise exception 'manufacturing order % has no line %', pOrderNo, pSerialNo using errcode = 'P0002';
+    end if;
+    if vTaken < vUsed then
+        raise exception 'manufacturing order % line %: the taken quantity % would fall below the used quantity %',
+            pOrderNo, pSerialNo, vTaken, vUsed using errcode = 'P0001';
+    end if;
 end;
 $$;
 GO

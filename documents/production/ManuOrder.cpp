@@ -1,4 +1,5 @@
 #include "documents/production/ManuOrder.h"
+#include "documents/production/MaterialBills.h"
 #include "documents/production/ProductionPlan.h"
 
 #include "common/Messages.h"
@@ -276,15 +277,8 @@ QString TfrmSCManuOrder::ValidateBill(DataSet &header, DataSet &)
 QString TfrmSCManuOrder::SaveBill(int flag)
 {
     // The header's cost amount is the materials' cost: the lines' sum.
-    if (dtsMain->isActive() && !dtsMain->isEmpty() && dtsDetail->isActive() && (intEdit == 1 || intEdit == 2)) {
-        if (dtsDetail->state() != DataSet::State::Browse)
-            dtsDetail->post();
-        DetachedHandlers detached(*dtsMain, {kCKAmount});
-        if (dtsMain->state() == DataSet::State::Browse)
-            dtsMain->edit();
-        dtsMain->setValue(kCKAmount, dtsDetail->sum(kCKAmount));
-        dtsMain->post();
-    }
+    if (intEdit == 1 || intEdit == 2)
+        StoreLinesSum(*dtsMain, *dtsDetail, kCKAmount);
     return TfrmRootOrderBill::SaveBill(flag);
 }
 

@@ -1,5 +1,6 @@
 #include "documents/production/ProductionPlan.h"
 #include "documents/production/ManuOrder.h"
+#include "documents/production/MaterialBills.h"
 
 #include "common/Messages.h"
 #include "core/framework/DataBinding.h"
@@ -199,11 +200,15 @@ BillListDialog SCMPlanListDialog()
 QStringList RegisterProductionWindows()
 {
     QStringList added;
-    for (WindowClass cls : {TfrmSCMPlan::windowClass(), TfrmSCManuOrder::windowClass()}) {
+    for (WindowClass cls : {TfrmSCMPlan::windowClass(), TfrmSCManuOrder::windowClass(),
+                            TfrmSCTakeMaterial::windowClass(), TfrmReturnMaterial::windowClass()}) {
         const QString name = cls.className;
         if (WindowRegistry::instance().add(std::move(cls)))
             added << name;
     }
-    added << RegisterBillListWindows({SCMPlanListDialog(), SCManuListDialog()});
+    QList<BillListDialog> lists{SCMPlanListDialog(), SCManuListDialog()};
+    for (const TMaterialBillKind &k : MaterialBillKinds())
+        lists << k.listDialog;
+    added << RegisterBillListWindows(lists);
     return added;
 }

@@ -311,6 +311,16 @@ const std::map<QString, CatalogueEntry> &catalogue()
         {"SQLSelectSCManuOrder",
          {{" CheckFlag=1 and coalesce(InAllFlag,0)=0 "}, {"OrderNo", "OrderDate", "CheckFlag", "InAllFlag", "DepartmentNo"}}},
         {"SQLSelectSCManuOrderDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode", "TakeQuantity", "UsedQty"}}},
+        {"SQLSCTakeMaterial", {{}, {"OrderNo", "OrderDate", "StoreNo", "StoreName", "DepartmentNo", "DepartmentName", "EmployeeName", "CKAmount", "CheckFlag", "HasRed"}}},
+        {"SQLSCTakeMaterialDetail",
+         {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "GoodsName", "Quantity", "CKPrice", "CKAmount", "RelatedOrderNo", "OrderSerialNo"}}},
+        {"SelectSCTakeMaterial", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
+        {"SelectSCTakeMaterialDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
+        {"SQLSCReturnMaterial", {{}, {"OrderNo", "OrderDate", "StoreNo", "StoreName", "DepartmentNo", "DepartmentName", "EmployeeName", "CKAmount", "CheckFlag", "HasRed"}}},
+        {"SQLSCReturnMaterialDetail",
+         {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "GoodsName", "Quantity", "CKPrice", "CKAmount", "RelatedOrderNo", "OrderSerialNo"}}},
+        {"SelectReturnMaterial", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
+        {"SelectReturnMaterialDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
     };
     return entries;
 }

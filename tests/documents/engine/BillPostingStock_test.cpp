@@ -692,7 +692,8 @@ TEST_F(BillPostingBillTest, UpdateOrderFinishedByOwnLinesOrBySource)
 }
 
 // Material take (take 1) adds to the manufacturing order lines' TakeQuantity,
-// anything else takes back; lines without a source order are skipped.
+// anything else takes back; lines without a source order are skipped; a
+// missing order line or a result below the used quantity is refused.
 TEST_F(BillPostingBillTest, ManufacturingProgressSkipsLinesWithoutSource)
 {
     sqlExec(db(), "insert into SCManuOrder (OrderNo) values ('MO1')");
@@ -712,6 +713,11 @@ TEST_F(BillPostingBillTest, ManufacturingProgressSkipsLinesWithoutSource)
     EXPECT_EQ(taken(), (QStringList{"1|4.0000", "2|<null>"}));
     EXPECT_EQ(inTransaction([&] { p.UpdateManuFinished("SCTakeMaterialDetail", "T1", 0); }), QString());
     EXPECT_EQ(taken(), (QStringList{"1|0.0000", "2|<null>"}));
-    EXPECT_EQ(inTransaction([&] { p.UpdateManuFinished("SCTakeMaterialDetail", "T1", 2); }), QString());
-    EXPECT_EQ(taken(), (QStringList{"1|-4.0000", "2|<null>"}));
+    // Taking back more than was taken (below the used quantity, 0) is refused.
+    EXPECT_NE(inTransaction([&] { p.UpdateManuFinished("SCTakeMaterialDetail", "T1", 2); }), QString());
+    EXPECT_EQ(taken(), (QStringList{"1|0.0000", "2|<null>"}));
+    // So is a line naming an order line that does not exist.
+    sqlExec(db(), "update SCTakeMaterialDetail set OrderSerialNo = 9 where SerialNo = 1");
+    EXPECT_NE(inTransaction([&] { p.UpdateManuFinished("SCTakeMaterialDetail", "T1", 1); }), QString());
+    EXPECT_EQ(taken(), (QStringList{"1|0.0000", "2|<null>"}));
 }
