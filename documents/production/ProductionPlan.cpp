@@ -1,4 +1,5 @@
 #include "documents/production/ProductionPlan.h"
+#include "documents/production/InStoreOrder.h"
 #include "documents/production/ManuOrder.h"
 #include "documents/production/MaterialBills.h"
 
@@ -201,12 +202,13 @@ QStringList RegisterProductionWindows()
 {
     QStringList added;
     for (WindowClass cls : {TfrmSCMPlan::windowClass(), TfrmSCManuOrder::windowClass(),
-                            TfrmSCTakeMaterial::windowClass(), TfrmReturnMaterial::windowClass()}) {
+                            TfrmSCTakeMaterial::windowClass(), TfrmReturnMaterial::windowClass(),
+                            TfrmSCInStoreOrder::windowClass()}) {
         const QString name = cls.className;
         if (WindowRegistry::instance().add(std::move(cls)))
             added << name;
     }
-    QList<BillListDialog> lists{SCMPlanListDialog(), SCManuListDialog()};
+    QList<BillListDialog> lists{SCMPlanListDialog(), SCManuListDialog(), SCInStoreListDialog()};
     for (const TMaterialBillKind &k : MaterialBillKinds())
         lists << k.listDialog;
     added << RegisterBillListWindows(lists);

@@ -321,6 +321,15 @@ const std::map<QString, CatalogueEntry> &catalogue()
          {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "GoodsName", "Quantity", "CKPrice", "CKAmount", "RelatedOrderNo", "OrderSerialNo"}}},
         {"SelectReturnMaterial", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
         {"SelectReturnMaterialDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
+        {"SQLSCInStoreOrder",
+         {{}, {"OrderNo", "OrderDate", "StoreNo", "StoreName", "DepartmentNo", "DepartmentName", "EmployeeName",
+               "ManuOrderNo", "GoodsNo", "GoodsName", "Model", "BaseUnit", "Quantity", "ManuQuantity", "CKAmount",
+               "CKPrice", "CheckFlag", "HasRed"}}},
+        {"SQLSCInStoreOrderDetail",
+         {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "GoodsName", "Quantity", "TakeQuantity", "UsedQty",
+               "CKPrice", "CKAmount", "RelateOrderNo", "OrderSerialNo"}}},
+        {"SQLSelectSCInStore", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
+        {"SQLSelectSCInStoreDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
     };
     return entries;
 }
