@@ -43,41 +43,55 @@ $$;
 GO
 
 -- The explosion of product pGoodsNo through all levels, depth first, each
--- parent's components in CGoodsNo order: Level (1 for the product's own
+-- parent's components in key order: Level (1 for the product's own
 -- components), Path (the keys from the product down to the component),
 -- ParentNo, ComponentNo, Position (1-based among the parent's components),
 -- Quantity per parent and CumQuantity per one product (the product of the
 -- quantities on the path; with pWithLoss each level's LoseRate percent
--- added). A loop reachable from the product raises an error naming it
--- ("P → A → P") instead of running on.
+-- added), SortKey (the order). A loop reachable from the product raises an
+-- error naming it ("P → A → P") instead of running on.
 create function BomExplode(pGoodsNo citext, pWithLoss boolean default false)
 returns table (Level integer, Path text[], ParentNo citext, ComponentNo citext, "Position" integer,
-               Quantity numeric, CumQuantity numeric, SortKey integer[])
+               Quantity numeric, CumQuantity numeric, SortKey text[])
 language plpgsql
 stable
 as $$
 #variable_conflict use_column
 declare
-    vLoop text[] := p_bomfindloop(pGoodsNo);
+    r record;
 begin
-    if vLoop is not null then
-        raise exception '物料清单存在循环：%', p_bompathtext(vLoop) using errcode = 'P0001';
-    end if;
-    return query
-    with recursive c as (
-        select g.GoodsNo, g.CGoodsNo, coalesce(g.Quantity, 0) as Quantity, coalesce(g.LoseRate, 0) as LoseRate,
-               row_number() over (partition by g.GoodsNo order by g.CGoodsNo)::integer as Pos
-          from JBGoodsCombine g
-    ), t(lvl, p, par, comp, pos, q, cum, k) as (
-        select 1, array[pGoodsNo::text, c.CGoodsNo::text], c.GoodsNo, c.CGoodsNo, c.Pos, c.Quantity,
-               c.Quantity * case when pWithLoss then 1 + c.LoseRate / 100 else 1 end, array[c.Pos]
-          from c where c.GoodsNo = pGoodsNo
-        union all
-        select t.lvl + 1, t.p || c.CGoodsNo::text, c.GoodsNo, c.CGoodsNo, c.Pos, c.Quantity,
-               t.cum * c.Quantity * case when pWithLoss then 1 + c.LoseRate / 100 else 1 end, t.k || c.Pos
-          from t join c on c.GoodsNo = t.comp
-    )
-    select * from t order by 8;
+    -- One walk: the CYCLE clause marks the first repeat of a component on a
+    -- path and stops that branch; a marked row names the loop instead.
+    for r in
+        with recursive t(lvl, p, comp, q, cum) as (
+            select 1, array[pGoodsNo::text, c.CGoodsNo::text], c.CGoodsNo, coalesce(c.Quantity, 0)::numeric,
+                   (coalesce(c.Quantity, 0) * case when pWithLoss then 1 + coalesce(c.LoseRate, 0) / 100 else 1 end)::numeric
+              from JBGoodsCombine c
+             where c.GoodsNo = pGoodsNo
+            union all
+            select t.lvl + 1, t.p || c.CGoodsNo::text, c.CGoodsNo, coalesce(c.Quantity, 0)::numeric,
+                   t.cum * coalesce(c.Quantity, 0)
+                         * case when pWithLoss then 1 + coalesce(c.LoseRate, 0) / 100 else 1 end
+              from t join JBGoodsCombine c on c.GoodsNo = t.comp
+        ) cycle comp set is_cycle using cpath
+        select t.lvl, t.p, t.p[array_length(t.p, 1) - 1]::citext as par, t.comp, t.q, t.cum, t.is_cycle,
+               (row_number() over (partition by t.p[1:array_length(t.p, 1) - 1] order by t.p))::integer as pos
+          from t
+         order by t.p
+    loop
+        if r.is_cycle or r.comp = pGoodsNo then
+            raise exception '物料清单存在循环：%', p_bompathtext(p_bomfindloop(pGoodsNo)) using errcode = 'P0001';
+        end if;
+        Level := r.lvl;
+        Path := r.p;
+        ParentNo := r.par;
+        ComponentNo := r.comp;
+        Quantity := r.q;
+        CumQuantity := r.cum;
+        SortKey := r.p;
+        "Position" := r.pos;
+        return next;
+    end loop;
 end;
 $$;
 GO
@@ -99,7 +113,7 @@ as $$
          where (coalesce(pCode, '') = '' or strpos(lower(g.GoodsCode::text), lower(pCode)) > 0)
            and (coalesce(pName, '') = '' or strpos(lower(g.GoodsName::text), lower(pName)) > 0)
     ), rows as (
-        select p.GoodsCode as pc, p.GoodsNo as prod, 0 as lvl, p.GoodsNo as node, '{}'::integer[] as k,
+        select p.GoodsCode as pc, p.GoodsNo as prod, 0 as lvl, p.GoodsNo as node, '{}'::text[] as k,
                null::numeric as q, 1::numeric as cum, 0 as pos
           from products p
         union all
@@ -159,16 +173,45 @@ GO
 -- plan's FinishDate. With pWithLoss each level's LoseRate applies.
 create function P_MrpPlanORder(pWithLoss boolean default false)
 returns table (PlanOrderNo citext, GoodsNo citext, FinishDate date, Quantity numeric)
-language sql
+language plpgsql
 stable
 as $$
-    select p.OrderNo, e.ComponentNo, p.FinishDate,
-           sum((coalesce(p.Quantity, 0) - coalesce(p.ManuQuantity, 0)) * e.CumQuantity)
-      from SCMPlan p
-      cross join lateral BomExplode(p.GoodsNo, pWithLoss) e
-     where p.CheckFlag = 1 and coalesce(p.StopFlag, 0) = 0
-       and coalesce(p.Quantity, 0) > coalesce(p.ManuQuantity, 0)
-     group by p.OrderNo, e.ComponentNo, p.FinishDate
-     order by p.OrderNo, e.ComponentNo;
+#variable_conflict use_column
+declare
+    r record;
+begin
+    -- One walk over all plans; a loop (a repeat on a path, or the product
+    -- reached again) names itself through the explosion's message.
+    for r in
+        with recursive t(plan, root, fin, comp, cum) as (
+            select p.OrderNo, p.GoodsNo, p.FinishDate, c.CGoodsNo,
+                   ((coalesce(p.Quantity, 0) - coalesce(p.ManuQuantity, 0)) * coalesce(c.Quantity, 0)
+                    * case when pWithLoss then 1 + coalesce(c.LoseRate, 0) / 100 else 1 end)::numeric
+              from SCMPlan p join JBGoodsCombine c on c.GoodsNo = p.GoodsNo
+             where p.CheckFlag = 1 and coalesce(p.StopFlag, 0) = 0
+               and coalesce(p.Quantity, 0) > coalesce(p.ManuQuantity, 0)
+            union all
+            select t.plan, t.root, t.fin, c.CGoodsNo,
+                   t.cum * coalesce(c.Quantity, 0)
+                         * case when pWithLoss then 1 + coalesce(c.LoseRate, 0) / 100 else 1 end
+              from t join JBGoodsCombine c on c.GoodsNo = t.comp
+             where t.comp <> t.root
+        ) cycle comp set is_cycle using cpath
+        select t.plan, t.comp, t.fin, sum(t.cum) as q, bool_or(t.is_cycle or t.comp = t.root) as looped,
+               min(t.root::text) as root
+          from t
+         group by t.plan, t.comp, t.fin
+         order by t.plan, t.comp
+    loop
+        if r.looped then
+            raise exception '物料清单存在循环：%', p_bompathtext(p_bomfindloop(r.root::citext)) using errcode = 'P0001';
+        end if;
+        PlanOrderNo := r.plan;
+        GoodsNo := r.comp;
+        FinishDate := r.fin;
+        Quantity := r.q;
+        return next;
+    end loop;
+end;
 $$;
 GO

@@ -79,8 +79,9 @@ TEST_F(Bom, ALoopIsRefusedByTheGuardAndReportedByEveryExpansion)
     sqlExec(db(), "alter table JBGoodsCombine disable trigger JBGoodsCombine_noloop");
     sqlExec(db(), "insert into JBGoodsCombine (GoodsNo, CGoodsNo) values ('C', 'P')");
     sqlExec(db(), "alter table JBGoodsCombine enable trigger JBGoodsCombine_noloop");
+    sqlExec(db(), "insert into SCMPlan (OrderNo, GoodsNo, Quantity, CheckFlag) values ('PL', 'P', 10, 1)");
     for (const char *sql : {"select * from BomExplode('P')", "select * from BomExplode('A', true)",
-                            "select * from Expand('', '')"}) {
+                            "select * from Expand('', '')", "select * from P_MrpPlanORder()"}) {
         SCOPED_TRACE(sql);
         EXPECT_TRUE(errorOf(db(), sql).contains(QString::fromUtf8("物料清单存在循环：")));
     }
