@@ -19,22 +19,6 @@
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void setHeader(DataSet &header, const QVariantMap &values)
-{
-    DetachedHandlers detached(header, values.keys());
-    if (header.state() == DataSet::State::Browse)
-        header.edit();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        header.setValue(it.key(), it.value());
-    header.post();
-}
-
 // Writes line `row` of the lines with the handlers of the columns detached.
 void setLine(DataSet &lines, int row, const QVariantMap &values)
 {
@@ -136,7 +120,7 @@ protected:
     void addItemBill(TfrmCWBill &w, const QString &account, const QString &item, const QList<double> &amounts)
     {
         w.bAddExecute();
-        setHeader(*w.dtsMain, {{"RePayType", account}, {"RePayName", account}});
+        setFields(*w.dtsMain, {{"RePayType", account}, {"RePayName", account}});
         for (int i = 0; i < amounts.size(); ++i)
             setLine(*w.dtsDetail, i, {{"ExpenseNo", item}, {"ExpenseCode", item}, {"ExpenseName", item},
                                       {"Amount", amounts[i]}});
@@ -163,10 +147,10 @@ TEST_F(CashBills, ExpenseAuditAntiAuditAndReversalMoveTheAccount)
     w->bSaveExecute();
     EXPECT_EQ(take(), "The payable acccount can not be empty! ");
     // A typed name that resolved to no account is still no account.
-    setHeader(*w->dtsMain, {{"RePayName", "nowhere"}});
+    setFields(*w->dtsMain, {{"RePayName", "nowhere"}});
     w->bSaveExecute();
     EXPECT_EQ(take(), "The payable acccount can not be empty! ");
-    setHeader(*w->dtsMain, {{"RePayType", "002"}});
+    setFields(*w->dtsMain, {{"RePayType", "002"}});
     w->bSaveExecute();
     EXPECT_EQ(take(), "Bill list can not be empty! ");
 

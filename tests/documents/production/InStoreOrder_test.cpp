@@ -16,12 +16,6 @@
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 void setHeader(DataSet &header, const QVariantMap &values, bool quiet = true)
 {
     std::unique_ptr<DetachedHandlers> detached;

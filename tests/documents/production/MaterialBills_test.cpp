@@ -14,25 +14,6 @@
 
 #include <QCoreApplication>
 
-namespace
-{
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void setHeader(DataSet &header, const QVariantMap &values)
-{
-    DetachedHandlers detached(header, values.keys());
-    if (header.state() == DataSet::State::Browse)
-        header.edit();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        header.setValue(it.key(), it.value());
-    header.post();
-}
-} // namespace
-
 TEST(MaterialPostingPlan, TwinsTimesActions)
 {
     struct Case {
@@ -104,7 +85,7 @@ protected:
     {
         w.chooseOrder = [](const SqlCondition &) { return QStringLiteral("O"); };
         w.bAddExecute();
-        setHeader(*w.dtsMain, {{"StoreNo", "W1"}, {"StoreName", "Main store"}, {"DepartmentNo", "D1"}});
+        setFields(*w.dtsMain, {{"StoreNo", "W1"}, {"StoreName", "Main store"}, {"DepartmentNo", "D1"}});
         w.btBBClick();
         DataSet &l = *w.dtsDetail;
         l.first();
@@ -143,7 +124,7 @@ TEST_F(MaterialBills, TakeThenReturnMoveTakenQuantityAndStockBothWays)
         offered = filter;
         return QString();
     };
-    setHeader(*t.dtsMain, {{"DepartmentNo", "D1"}});
+    setFields(*t.dtsMain, {{"DepartmentNo", "D1"}});
     t.btBBClick();
     QSqlQuery q = sqlExec(db(), "select OrderNo from SCManuOrder a where " + offered.text(), offered.params());
     QStringList orders;
@@ -167,7 +148,7 @@ TEST_F(MaterialBills, TakeThenReturnMoveTakenQuantityAndStockBothWays)
     // The return offers what was taken: 10.
     r.chooseOrder = [](const SqlCondition &) { return QStringLiteral("O"); };
     r.bAddExecute();
-    setHeader(*r.dtsMain, {{"StoreNo", "W1"}, {"DepartmentNo", "D1"}});
+    setFields(*r.dtsMain, {{"StoreNo", "W1"}, {"DepartmentNo", "D1"}});
     r.btBBClick();
     EXPECT_EQ(r.dtsDetail->value("Quantity").toDouble(), 10);
     r.btBBClick();

@@ -20,22 +20,6 @@
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void setHeader(DataSet &header, const QVariantMap &values)
-{
-    DetachedHandlers detached(header, values.keys());
-    if (header.state() == DataSet::State::Browse)
-        header.edit();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        header.setValue(it.key(), it.value());
-    header.post();
-}
-
 // Writes a header column as the operator would: its change handler runs.
 void typeHeader(DataSet &header, const QString &field, const QVariant &value)
 {
@@ -97,7 +81,7 @@ TEST_F(ProductionPlan, PicksAProductSavesHeaderOnlyAndRefusesAnAntiAuditOnceManu
     EXPECT_EQ(w.suidbGoodsName->text(), "Tea box");
     w.bSaveExecute();
     EXPECT_EQ(take(), "计划完工日期不能为空！ ");
-    setHeader(*w.dtsMain, {{"FinishDate", QDate(2026, 3, 1)}, {"Quantity", 100}});
+    setFields(*w.dtsMain, {{"FinishDate", QDate(2026, 3, 1)}, {"Quantity", 100}});
     w.bSaveExecute();
     EXPECT_EQ(take(), "");
     const QString no = w.ShownOrderNo();
@@ -172,7 +156,7 @@ protected:
         w.choosePlan = [](const SqlCondition &) { return QStringLiteral("PL"); };
         w.bAddExecute();
         w.btBBClick();
-        setHeader(*w.dtsMain, {{"DepartmentNo", "D1"}, {"BeginDate", QDate(2026, 1, 5)}});
+        setFields(*w.dtsMain, {{"DepartmentNo", "D1"}, {"BeginDate", QDate(2026, 1, 5)}});
         w.bSaveExecute();
     }
     QStringList openPlans()
@@ -206,10 +190,10 @@ TEST_F(ManuOrder, TakesThePlansOpenQuantityAndMovesItOnAuditAndAntiAudit)
     // The filter offered only audited, open, unstopped plans.
     EXPECT_EQ(rowsOf(db(), "select OrderNo from (select * from SCMPlan) a where " + offered.text()), QStringList{"PL"});
 
-    setHeader(*w.dtsMain, {{"DepartmentNo", "D1"}, {"BeginDate", QDate(2026, 2, 5)}});
+    setFields(*w.dtsMain, {{"DepartmentNo", "D1"}, {"BeginDate", QDate(2026, 2, 5)}});
     w.bSaveExecute();
     EXPECT_EQ(take(), "开工日期不能大于完工日期！");
-    setHeader(*w.dtsMain, {{"BeginDate", QDate(2026, 1, 5)}});
+    setFields(*w.dtsMain, {{"BeginDate", QDate(2026, 1, 5)}});
     w.bSaveExecute();
     EXPECT_EQ(take(), "");
     // The header's cost amount is the materials' cost: 140 × 2 + 70 × 1.
@@ -280,7 +264,7 @@ TEST_F(ManuOrder, QuantityScalesTheLinesAndFinishNeedsAnAuditedOpenOrder)
     typeHeader(*w.dtsMain, "Quantity", 10);
     EXPECT_EQ(lines(w), (QStringList{"A=20", "B=10"}));
 
-    setHeader(*w.dtsMain, {{"DepartmentNo", "D1"}, {"BeginDate", QDate(2026, 1, 5)}, {"EndDate", QDate(2026, 1, 9)}});
+    setFields(*w.dtsMain, {{"DepartmentNo", "D1"}, {"BeginDate", QDate(2026, 1, 5)}, {"EndDate", QDate(2026, 1, 9)}});
     w.bSaveExecute();
     ASSERT_EQ(take(), "");
     w.btAAClick();
