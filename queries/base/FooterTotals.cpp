@@ -39,7 +39,10 @@ std::atomic<quint64> nextConnection{0};
 
 TFooterTotals::TFooterTotals(QObject *parent) : QObject(parent) {}
 
-TFooterTotals::~TFooterTotals() { stop(); }
+TFooterTotals::~TFooterTotals()
+{
+    stop();
+}
 
 void TFooterTotals::stop()
 {

@@ -1,40 +1,96 @@
 #include "queries/base/QueryCatalogue.h"
 
+#include "queries/base/QueryRowBuilders.h"
 #include "queries/base/QuickSearch.h"
 
 #include <QDateTime>
 #include <QLocale>
 
-namespace
+namespace QueryRows
 {
-TQueryField date(const char *name, const char *caption, int op)
+TQueryRow row(const char *windowClass, const char *caption, const char *dataNo, const char *explain,
+              int viewFormType)
 {
-    return {QString::fromLatin1(name), QString::fromLatin1(caption), QString(), QStringLiteral("OrderDate"), op, 0};
+    TQueryRow r;
+    r.WindowClass = QString::fromUtf8(windowClass);
+    r.ModuleName = r.WindowClass.mid(1);
+    r.Caption = QString::fromUtf8(caption);
+    r.DataNo = QString::fromUtf8(dataNo);
+    if (explain) {
+        r.PeriodColumn = QStringLiteral("OrderDate");
+        r.PeriodExplain = QString::fromUtf8(explain);
+    }
+    r.ViewFormType = viewFormType;
+    return r;
 }
 
-TQueryField edit(const char *name, const char *caption, const char *column, int op, int picker = lkNone)
+TQueryField date(const char *name, const char *caption, int op)
 {
-    return {QString::fromLatin1(name), QString::fromLatin1(caption), QString(), QString::fromLatin1(column), op,
+    return {
+        QString::fromUtf8(name), QString::fromUtf8(caption), QString(), QStringLiteral("OrderDate"), op, 0};
+}
+
+TQueryField edit(const char *name, const char *caption, const char *column, int op, int picker)
+{
+    return {QString::fromUtf8(name),
+            QString::fromUtf8(caption),
+            QString(),
+            QString::fromUtf8(column),
+            op,
             picker};
 }
+
+QStringList names(std::initializer_list<const char *> list)
+{
+    QStringList r;
+    for (const char *n : list)
+        r << QString::fromUtf8(n);
+    return r;
+}
+
+QList<QPair<QString, QString>> pairs(std::initializer_list<std::pair<const char *, const char *>> list)
+{
+    QList<QPair<QString, QString>> r;
+    for (const auto &[a, b] : list)
+        r.append({QString::fromUtf8(a), QString::fromUtf8(b)});
+    return r;
+}
+
+TQueryRouting fixed(const char *target)
+{
+    TQueryRouting r;
+    r.How = TQueryRouting::Fixed;
+    r.Target = QString::fromUtf8(target);
+    return r;
+}
+
+TQueryParam param(const char *name, const char *source, TQueryParam::Type type, bool trim, bool nullWhenEmpty)
+{
+    TQueryParam p;
+    p.Name = QString::fromUtf8(name);
+    p.Source = QString::fromUtf8(source);
+    p.ValueType = type;
+    p.Trim = trim;
+    p.NullWhenEmpty = nullWhenEmpty;
+    return p;
+}
+} // namespace QueryRows
+
+namespace
+{
+using namespace QueryRows;
 
 QList<TQueryRow> makeRows()
 {
     QList<TQueryRow> rows;
-    const QString thisMonth = QStringLiteral("[ Time:This month ]");
-    const QStringList sums{QStringLiteral("Quantity"), QStringLiteral("InStoreQty"), QStringLiteral("BuyAmount"),
-                           QStringLiteral("TaxAmount"), QStringLiteral("Amount")};
+    const char *thisMonth = "[ Time:This month ]";
+    const QStringList sums = names({"Quantity", "InStoreQty", "BuyAmount", "TaxAmount", "Amount"});
     {
-        TQueryRow r;
-        r.WindowClass = QStringLiteral("TfrmQryJHOrderTotal");
-        r.ModuleName = QStringLiteral("frmQryJHOrderTotal");
-        r.Caption = QStringLiteral("Purchase order summary");
-        r.DataNo = QStringLiteral("SQLQryJHOrderTotal");
-        r.PeriodColumn = QStringLiteral("OrderDate");
-        r.PeriodExplain = thisMonth;
-        r.ViewFormType = 1;
+        TQueryRow r =
+            row("TfrmQryJHOrderTotal", "Purchase order summary", "SQLQryJHOrderTotal", thisMonth, 1);
         r.SumFields = QStringList{QStringLiteral("SupplierCode")} + sums;
-        r.Fields = {date("dtBeginDate", "Beginning Date", qsoDateBegin), date("dtEndDate", "Ending Date", qsoDateEnd),
+        r.Fields = {date("dtBeginDate", "Beginning Date", qsoDateBegin),
+                    date("dtEndDate", "Ending Date", qsoDateEnd),
                     edit("suiEdtSupplier", "Supplier", "SupplierName", qsoTextEqual, lkSupplier),
                     edit("suiEdtStore", "Warehouse", "StoreName", qsoTextEqual, lkStore)};
         r.Drill.Target = QStringLiteral("frmQryJHOrderDetail");
@@ -44,32 +100,24 @@ QList<TQueryRow> makeRows()
         rows.append(r);
     }
     {
-        TQueryRow r;
-        r.WindowClass = QStringLiteral("TfrmQryJHOrderDetail");
-        r.ModuleName = QStringLiteral("frmQryJHOrderDetail");
-        r.Caption = QStringLiteral("Purchase order list");
-        r.DataNo = QStringLiteral("SQLQryJHOrderDetail");
-        r.PeriodColumn = QStringLiteral("OrderDate");
-        r.PeriodExplain = thisMonth;
-        r.ViewFormType = 2;
+        TQueryRow r = row("TfrmQryJHOrderDetail", "Purchase order list", "SQLQryJHOrderDetail", thisMonth, 2);
         r.SumFields = QStringList{QStringLiteral("OrderNo")} + sums;
-        r.Fields = {date("dtBeginDate", "Beginning Date", qsoDateBegin), date("dtEndDate", "Ending Date", qsoDateEnd),
+        r.Fields = {date("dtBeginDate", "Beginning Date", qsoDateBegin),
+                    date("dtEndDate", "Ending Date", qsoDateEnd),
                     edit("suiEdtSupplier", "Supplier", "SupplierName", qsoTextEqual, lkSupplier),
                     edit("suiEdtStore", "Warehouse", "StoreName", qsoTextEqual, lkStore),
                     edit("suiEdtOrderNo", "Bill No.", "OrderNo", qsoContains)};
-        r.Routing.How = TQueryRouting::Fixed;
-        r.Routing.Target = QStringLiteral("frmBuyOrder");
+        r.Routing = fixed("frmBuyOrder");
         r.PageOrder = {QStringLiteral("OrderNo"), QStringLiteral("SerialNo")};
         rows.append(r);
     }
+    appendTradeRows(rows);
+    appendFinanceRows(rows);
+    appendOtherRows(rows);
     {
         // The goods price grid: no period, no footer, no drill-down; its
         // window edits and saves the prices (TfrmSetGoodsPrice).
-        TQueryRow r;
-        r.WindowClass = QStringLiteral("TfrmSetGoodsPrice");
-        r.ModuleName = QStringLiteral("frmSetGoodsPrice");
-        r.Caption = QStringLiteral("Set Goods Price");
-        r.DataNo = QStringLiteral("SqlSetGoodsPrice");
+        TQueryRow r = row("TfrmSetGoodsPrice", "Set Goods Price", "SqlSetGoodsPrice", nullptr, 0);
         r.Fields = {edit("suiEdtGoodsCode", "Goods Code", "GoodsCode", qsoContains),
                     edit("suiEdtGoodsName", "Goods Name", "GoodsName", qsoContains)};
         r.PageOrder = {QStringLiteral("GoodsCode"), QStringLiteral("GoodsNo")};
@@ -88,8 +136,8 @@ const QList<TQueryRow> &QueryCatalogue()
 const TQueryRow *QueryCatalogueRow(const QString &ClassOrModuleName)
 {
     for (const TQueryRow &r : QueryCatalogue())
-        if (r.WindowClass.compare(ClassOrModuleName, Qt::CaseInsensitive) == 0
-            || r.ModuleName.compare(ClassOrModuleName, Qt::CaseInsensitive) == 0)
+        if (r.WindowClass.compare(ClassOrModuleName, Qt::CaseInsensitive) == 0 ||
+            r.ModuleName.compare(ClassOrModuleName, Qt::CaseInsensitive) == 0)
             return &r;
     return nullptr;
 }
@@ -125,7 +173,8 @@ TQueryParamValues ReadQueryParams(const TQueryRow &row, const std::function<QStr
             break;
         }
         case TQueryParam::Text:
-            value = text.isEmpty() && p.NullWhenEmpty ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+            value =
+                text.isEmpty() && p.NullWhenEmpty ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
             break;
         }
         r.Values.append({p.Name, value});

@@ -2,10 +2,10 @@
 #include "platform/db/Sql.h"
 
 #include <QList>
-#include <functional>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The query windows as data: one row per window, read by the one window class
 // TfrmQueryWindow. Every text here that reaches SQL (columns, expressions,
@@ -31,10 +31,11 @@ struct TQueryDrillKey {
 
 // Summary to list.
 struct TQueryDrill {
-    QString Target;                                // the list's module name; empty: no drill
+    QString Target; // the list's module name; empty: no drill
     QList<TQueryDrillKey> Keys;
-    QStringList CopiedEdits;                       // controls of the same name copied into the list
-    QList<QPair<QString, QString>> FilledEdits;    // list control <- current row's column
+    QStringList CopiedEdits;                     // controls of the same name copied into the list
+    QList<QPair<QString, QString>> RenamedEdits; // summary control -> list control of another name
+    QList<QPair<QString, QString>> FilledEdits;  // list control <- current row's column
 };
 
 // List to document.
@@ -57,8 +58,8 @@ struct TQueryRouting {
 // taking a where condition.
 struct TQueryParam {
     enum Type { Date, Text, Number };
-    QString Name;      // ":BeginDate" without the colon
-    QString Source;    // object name of the control giving the value
+    QString Name;   // ":BeginDate" without the colon
+    QString Source; // object name of the control giving the value
     Type ValueType = Text;
     bool Trim = false;
     // A date that does not read or an empty text binds NULL instead of
@@ -89,20 +90,20 @@ struct TQueryOptions {
 };
 
 struct TQueryRow {
-    QString WindowClass;      // "TfrmQryJHOrderTotal"
-    QString ModuleName;       // the form's Name: rights, templates, XTFCondition, log
+    QString WindowClass; // "TfrmQryJHOrderTotal"
+    QString ModuleName;  // the form's Name: rights, templates, XTFCondition, log
     QString Caption;
-    QString DataNo;           // MDataSQL
-    QString PeriodColumn;     // default period this month on it; empty: no default condition
-    QString PeriodExplain;    // the exact explanation of the default period
-    int ViewFormType = 0;     // 1 summary, 2 list, 0 neither
-    QStringList SumFields;    // label column, then summed columns; empty: no footer
-    QString FixedCondition;   // program text with placeholders; empty: none
+    QString DataNo;         // MDataSQL
+    QString PeriodColumn;   // default period this month on it; empty: no default condition
+    QString PeriodExplain;  // the exact explanation of the default period
+    int ViewFormType = 0;   // 1 summary, 2 list, 0 neither
+    QStringList SumFields;  // label column, then summed columns; empty: no footer
+    QString FixedCondition; // program text with placeholders; empty: none
     SqlParams FixedParams;
     QList<TQueryField> Fields;
     TQueryDrill Drill;
     TQueryRouting Routing;
-    QStringList PageOrder;    // result columns ordering the pages: a unique key of the result
+    QStringList PageOrder;     // result columns ordering the pages: a unique key of the result
     QList<TQueryParam> Params; // non-empty: the SQL binds these instead of taking a condition
     TQueryBalance Balance;
     TQueryOptions Options;
@@ -124,4 +125,5 @@ struct TQueryParamValues {
     SqlParams Values;
     QString Refusal;
 };
-TQueryParamValues ReadQueryParams(const TQueryRow &row, const std::function<QString(const QString &)> &textOf);
+TQueryParamValues ReadQueryParams(const TQueryRow &row,
+                                  const std::function<QString(const QString &)> &textOf);

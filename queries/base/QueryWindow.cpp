@@ -9,10 +9,14 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <stdexcept>
+#include <QMenu>
 #include <QSqlQuery>
+#include <QToolBar>
+#include <QToolButton>
+#include <stdexcept>
 
 TfrmQueryWindow::TfrmQueryWindow(const TQueryRow &row, QWidget *parent)
     : TfrmRootReport(row.ModuleName, parent), m_row(row)
@@ -33,9 +37,41 @@ TfrmQueryWindow::TfrmQueryWindow(const TQueryRow &row, QWidget *parent)
     TitleSorting = !row.Options.SortingOff;
     for (const TQueryField &f : row.Fields)
         AddQuickField(f);
-    for (const QString &name : row.Options.HiddenActions)
+    for (const QString &name : row.Options.HiddenActions) {
         if (QAction *a = action(name))
             a->setVisible(false);
+        // A tool button placed as a widget ("btnQuery") hides through its
+        // tool-bar action.
+        for (QAction *a : ToolBar->actions())
+            if (QWidget *w = ToolBar->widgetForAction(a); w && w->objectName() == name)
+                a->setVisible(false);
+    }
+    if (row.Options.BillTypeDropDown)
+        AddBillTypeDropDown();
+}
+
+void TfrmQueryWindow::AddBillTypeDropDown()
+{
+    // The bill-type edit (the field on OrderType) offers the names the bill
+    // report opens, in the document catalogue's order; the edit stays free
+    // text, so a name can also be typed.
+    QLineEdit *edit = nullptr;
+    for (const TQueryField &f : m_row.Fields)
+        if (f.Column.compare(QLatin1String("OrderType"), Qt::CaseInsensitive) == 0)
+            edit = pnlSimpleQuery->findChild<QLineEdit *>(f.ObjectName);
+    if (!edit)
+        return;
+    auto *menu = new QMenu(this);
+    for (const QString &name : BillTypeNames())
+        menu->addAction(name, this, [edit, name]() { edit->setText(name); });
+    auto *button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("bt") + edit->objectName());
+    button->setText(QStringLiteral("▼"));
+    button->setToolTip(QStringLiteral("Bill Type"));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto *quick = static_cast<QHBoxLayout *>(pnlSimpleQuery->layout());
+    quick->insertWidget(quick->indexOf(edit) + 1, button);
 }
 
 void TfrmQueryWindow::IniForm()
@@ -54,6 +90,11 @@ void TfrmQueryWindow::IniForm()
         }
         Querystr = PeriodCondition(m_row.PeriodColumn, begin, end, m_row.PeriodExplain);
         QueryExplain = m_row.PeriodExplain;
+    } else if (m_row.Options.MonthPicker) {
+        // The month edit starts on the server's day; its month is queried.
+        for (QLineEdit *edit : pnlSimpleQuery->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
+            if (edit->property("Tag").toInt() == qsoDateBegin)
+                edit->setText(ServerDate().toString(QStringLiteral("yyyy-MM-dd")));
     }
     TfrmRootReport::IniForm();
 }
@@ -113,8 +154,9 @@ QString TfrmQueryWindow::RouteTarget() const
     case TQueryRouting::NumberPrefix: {
         QList<QPair<QString, QString>> prefixes;
         for (const auto &p : r.Table) {
-            QSqlQuery q = sqlExec(DMFM.PADOConnetion1(), QStringLiteral("select PreNo from JBBill where BillName = :b"),
-                                  {{QStringLiteral("b"), p.first}});
+            QSqlQuery q =
+                sqlExec(DMFM.PADOConnetion1(), QStringLiteral("select PreNo from JBBill where BillName = :b"),
+                        {{QStringLiteral("b"), p.first}});
             if (q.next())
                 prefixes.append({q.value(0).toString(), p.second});
         }
@@ -138,7 +180,8 @@ void TfrmQueryWindow::ShowDrillDown(int viewFormType)
         for (const TQueryDrillKey &k : m_row.Drill.Keys) {
             // An empty summary hands over an empty key: the list opens empty.
             const QVariant value = dtsReport->isEmpty() ? QVariant(QString()) : dtsReport->value(k.RowColumn);
-            keys = keys.andWith(SqlCondition(k.Expression + QStringLiteral(" = :dk"), {{QStringLiteral("dk"), value}}));
+            keys = keys.andWith(
+                SqlCondition(k.Expression + QStringLiteral(" = :dk"), {{QStringLiteral("dk"), value}}));
         }
         auto *list = qobject_cast<TfrmRootReport *>(OpenDrillTarget(m_row.Drill.Target));
         if (!list)
@@ -148,6 +191,12 @@ void TfrmQueryWindow::ShowDrillDown(int viewFormType)
         for (const QString &name : copied) {
             auto *from = pnlSimpleQuery->findChild<QLineEdit *>(name);
             auto *to = list->pnlSimpleQuery->findChild<QLineEdit *>(name);
+            if (from && to)
+                to->setText(from->text());
+        }
+        for (const auto &[fromName, toName] : m_row.Drill.RenamedEdits) {
+            auto *from = pnlSimpleQuery->findChild<QLineEdit *>(fromName);
+            auto *to = list->pnlSimpleQuery->findChild<QLineEdit *>(toName);
             if (from && to)
                 to->setText(from->text());
         }

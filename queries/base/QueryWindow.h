@@ -27,6 +27,7 @@ public:
     QString RouteTarget() const;
 
 private:
+    void AddBillTypeDropDown();
     TQueryRow m_row;
 };
 

@@ -77,7 +77,8 @@ QList<TFilterConditionRow> QuickFilterRows(const QList<TQuickControl> &controls)
                 r.CValue1 = c.Value;
             else
                 r.CValue2 = c.Value;
-            const QString joint = firstTag[at] == qsoDateBegin ? QStringLiteral(" To ") : QStringLiteral("至");
+            const QString joint =
+                firstTag[at] == qsoDateBegin ? QStringLiteral(" To ") : QStringLiteral("至");
             r.CValue = r.CValue1 + joint + r.CValue2;
             continue;
         }
@@ -107,7 +108,8 @@ TDatePresetRange DatePresetRange(TDatePreset preset, const QDate &today)
     case TDatePreset::Today:
         return {QStringLiteral("Today"), QStringLiteral("[Time: Today]"), today, today};
     case TDatePreset::ThisWeek:
-        return {QStringLiteral("This week"), QStringLiteral("[Time: This week]"), WeekStart(0, today), WeekEnd(0, today)};
+        return {QStringLiteral("This week"), QStringLiteral("[Time: This week]"), WeekStart(0, today),
+                WeekEnd(0, today)};
     case TDatePreset::LastWeek:
         return {QStringLiteral("Last week"), QStringLiteral("[Time: Last week]"), WeekStart(-1, today),
                 WeekEnd(-1, today)};
@@ -121,17 +123,27 @@ TDatePresetRange DatePresetRange(TDatePreset preset, const QDate &today)
         return {QStringLiteral("This year"), QStringLiteral("[Time: Thie year]"), QDate(today.year(), 1, 1),
                 QDate(today.year(), 12, 31)};
     case TDatePreset::LastYear:
-        return {QStringLiteral("Last year"), QStringLiteral("[Time: Last year]"), QDate(today.year() - 1, 1, 1),
-                QDate(today.year() - 1, 12, 31)};
+        return {QStringLiteral("Last year"), QStringLiteral("[Time: Last year]"),
+                QDate(today.year() - 1, 1, 1), QDate(today.year() - 1, 12, 31)};
     }
     return {};
 }
 
-SqlCondition PeriodCondition(const QString &column, const QDate &begin, const QDate &end, const QString &explain)
+SqlCondition PeriodCondition(const QString &column, const QDate &begin, const QDate &end,
+                             const QString &explain)
 {
     // The column is program text; the days are values.
-    return SqlCondition(column + QStringLiteral(" >= :pb and ") + column + QStringLiteral(" < cast(:pe as date) + 1"),
+    return SqlCondition(column + QStringLiteral(" >= :pb and ") + column +
+                            QStringLiteral(" < cast(:pe as date) + 1"),
                         {{QStringLiteral("pb"), begin}, {QStringLiteral("pe"), end}}, explain);
+}
+
+QStringList BillTypeNames()
+{
+    QStringList names;
+    for (const TBillCatalogueRow &row : BillCatalogue())
+        names << row.BillTypeNames;
+    return names;
 }
 
 QString BillWindowOfTypeName(const QString &TypeName)
@@ -147,7 +159,8 @@ QString RouteByNumberPrefix(const QString &orderNo, const QString &orgCode,
         QString target;
         int length = 0;
         for (const auto &p : prefixTargets)
-            if (!p.first.isEmpty() && p.first.size() > length && text.startsWith(p.first, Qt::CaseInsensitive)) {
+            if (!p.first.isEmpty() && p.first.size() > length &&
+                text.startsWith(p.first, Qt::CaseInsensitive)) {
                 target = p.second;
                 length = int(p.first.size());
             }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 // The parts of the query windows' searching that need no window: the
 // quick-search operator codes, the date presets, the default period and the
@@ -13,20 +14,44 @@
 
 // Operator codes a quick-search control carries (its "Tag").
 enum QuickSearchOperator {
-    qsoCategory = 4,                                                          // the column begins with the picked category's AutoCode
-    qsoNumberEqual = 11, qsoNumberNotEqual, qsoGreater, qsoLess, qsoGreaterEqual, qsoLessEqual, // 11..16
-    qsoTextEqual = 21, qsoTextNotEqual, qsoContains, qsoNotContains, qsoLeftContains, qsoRightContains, // 21..26
-    qsoDateBegin = 31,                                                        // first day of a date range
-    qsoDateEnd = 32,                                                          // last day of a date range
+    qsoCategory = 4, // the column begins with the picked category's AutoCode
+    qsoNumberEqual = 11,
+    qsoNumberNotEqual,
+    qsoGreater,
+    qsoLess,
+    qsoGreaterEqual,
+    qsoLessEqual, // 11..16
+    qsoTextEqual = 21,
+    qsoTextNotEqual,
+    qsoContains,
+    qsoNotContains,
+    qsoLeftContains,
+    qsoRightContains,  // 21..26
+    qsoDateBegin = 31, // first day of a date range
+    qsoDateEnd = 32,   // last day of a date range
 };
 
 // Picker kinds of quick-search edits and their buttons ("HelpContext"; the
 // LookupKind codes of the query windows, named apart from the lookup
 // routines' own LookupKind).
 enum QuickLookupKind {
-    lkNone = 0, lkSupplier = 1, lkClient = 2, lkStore = 3, lkAccount = 4, lkDepartment = 5, lkCounterman = 6,
-    lkGoods = 7, lkSupplierType = 8, lkClientType = 9, lkGoodsType = 10, lkExpense = 11, lkShop = 12,
-    lkCashier = 13, lkStoreFirst = 31, lkStoreSecond = 32, lkEmployee = 60,
+    lkNone = 0,
+    lkSupplier = 1,
+    lkClient = 2,
+    lkStore = 3,
+    lkAccount = 4,
+    lkDepartment = 5,
+    lkCounterman = 6,
+    lkGoods = 7,
+    lkSupplierType = 8,
+    lkClientType = 9,
+    lkGoodsType = 10,
+    lkExpense = 11,
+    lkShop = 12,
+    lkCashier = 13,
+    lkStoreFirst = 31,
+    lkStoreSecond = 32,
+    lkEmployee = 60,
 };
 
 // One direct child of the quick-search panel as the search reads it, in the
@@ -73,6 +98,9 @@ SqlCondition PeriodCondition(const QString &column, const QDate &begin, const QD
 // The window (form name) of a bill-type display name: the document window
 // whose catalogue row lists the name, compared exactly; empty for any other.
 QString BillWindowOfTypeName(const QString &TypeName);
+// Every bill-type name BillWindowOfTypeName knows, in the document
+// catalogue's order.
+QStringList BillTypeNames();
 
 // The target of a bill number among (prefix, target) pairs, the prefixes
 // being JBBill.PreNo of the bill types. A running number begins with the

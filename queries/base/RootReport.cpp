@@ -46,9 +46,15 @@ SqlCondition &handOver()
     return condition;
 }
 
-bool isDateEdit(const QObject *o) { return o->property("DateEdit").toBool(); }
+bool isDateEdit(const QObject *o)
+{
+    return o->property("DateEdit").toBool();
+}
 
-bool isCategoryKind(int kind) { return kind == lkSupplierType || kind == lkClientType || kind == lkGoodsType; }
+bool isCategoryKind(int kind)
+{
+    return kind == lkSupplierType || kind == lkClientType || kind == lkGoodsType;
+}
 } // namespace
 
 void TfrmRootReport::SetDrillHandOver(const SqlCondition &condition, const QString &explain)
@@ -240,7 +246,10 @@ QList<TQuickControl> TfrmRootReport::QuickControls() const
     return controls;
 }
 
-QList<TFilterConditionRow> TfrmRootReport::FillQuickFilter() const { return QuickFilterRows(QuickControls()); }
+QList<TFilterConditionRow> TfrmRootReport::FillQuickFilter() const
+{
+    return QuickFilterRows(QuickControls());
+}
 
 void TfrmRootReport::IniForm()
 {
@@ -283,9 +292,9 @@ void TfrmRootReport::SetSumFooter()
         if (i == 0)
             dbgReport->setColumnFooter(column, GridFooterKind::Text, QString::fromLatin1(TotalText));
         else
-            dbgReport->setColumnFooter(column, GridFooterKind::Text,
-                                       dbgReport->isMasked(SumFieldsList[i]) ? QString::fromLatin1(DataGrid::MaskText)
-                                                                             : QString());
+            dbgReport->setColumnFooter(
+                column, GridFooterKind::Text,
+                dbgReport->isMasked(SumFieldsList[i]) ? QString::fromLatin1(DataGrid::MaskText) : QString());
     }
 }
 
@@ -299,7 +308,9 @@ bool TfrmRootReport::OpenReport(const SqlCondition &condition)
         QString stored = ReportSQL.trimmed();
         while (stored.endsWith(QLatin1Char(';')))
             stored.chop(1);
-        sql.Sql = ParametersRead ? stored : QStringLiteral("select * from (") + stored + QStringLiteral(") q0 where false");
+        sql.Sql = ParametersRead
+                      ? stored
+                      : QStringLiteral("select * from (") + stored + QStringLiteral(") q0 where false");
         sql.Params = ParameterValues;
     } else {
         sql = FormatModuleSql(ReportSQL, where);
@@ -317,7 +328,8 @@ bool TfrmRootReport::OpenReport(const SqlCondition &condition)
         order << QStringLiteral("q");
     m_totals->cancel();
     try {
-        dtsReport->openPaged(DMFM.PADOConnetion1(), text, sql.Params, order.join(QStringLiteral(", ")), PageRows);
+        dtsReport->openPaged(DMFM.PADOConnetion1(), text, sql.Params, order.join(QStringLiteral(", ")),
+                             PageRows);
     } catch (const DbError &e) {
         if (e.connectionLost())
             throw;
@@ -344,8 +356,8 @@ void TfrmRootReport::startTotals(const QString &sql, const SqlParams &params)
     if (m_ready && !SumFieldsList.isEmpty())
         SetSumFooter();
     m_totals->start(DMFM.PADOConnetion1().connectionName(),
-                    QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" from (") + sql +
-                        QStringLiteral(") q"),
+                    QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" from (") +
+                        sql + QStringLiteral(") q"),
                     params);
 }
 
@@ -369,7 +381,10 @@ void TfrmRootReport::totalsArrived(const QVariantList &values, const QString &er
     }
 }
 
-bool TfrmRootReport::WaitForTotals(int ms) { return m_totals->waitForDone(ms); }
+bool TfrmRootReport::WaitForTotals(int ms)
+{
+    return m_totals->waitForDone(ms);
+}
 
 bool TfrmRootReport::QueryClick()
 {
@@ -451,7 +466,10 @@ void TfrmRootReport::ApplyAdvancedQuery()
     OpenReport(Querystr);
 }
 
-QDate TfrmRootReport::ServerDate() const { return GetServerTime().date(); }
+QDate TfrmRootReport::ServerDate() const
+{
+    return GetServerTime().date();
+}
 
 void TfrmRootReport::PresetClick(TDatePreset preset)
 {
@@ -481,10 +499,11 @@ void TfrmRootReport::SetDateRange(bool QuickPanelVisible, const QString &Explana
     }
     SqlCondition condition;
     try {
-        QSqlQuery q = sqlExec(DMFM.PADOConnetion1(),
-                              QStringLiteral("select FieldsName from XTFCondition where ModuleNo = :m and DataType = 3"
-                                             " and TypeValue = 2 order by FConditionID"),
-                              {{QStringLiteral("m"), strModuleNo}});
+        QSqlQuery q =
+            sqlExec(DMFM.PADOConnetion1(),
+                    QStringLiteral("select FieldsName from XTFCondition where ModuleNo = :m and DataType = 3"
+                                   " and TypeValue = 2 order by FConditionID"),
+                    {{QStringLiteral("m"), strModuleNo}});
         while (q.next()) {
             const QString column = q.value(0).toString().trimmed();
             if (!column.isEmpty())
@@ -545,13 +564,18 @@ void TfrmRootReport::PickClick(int kind)
         LookupKind kind;
         const char *column;
     };
-    static const QHash<int, Lookup> lookups{
-        {lkSupplier, {LookupKind::Supplier, "SupplierName"}},   {lkClient, {LookupKind::Client, "ClientName"}},
-        {lkStore, {LookupKind::Store, "StoreName"}},            {lkAccount, {LookupKind::Account, "AccSubjectName"}},
-        {lkCounterman, {LookupKind::Counterman, "EmployeeName"}}, {lkGoods, {LookupKind::Goods, "GoodsName"}},
-        {lkExpense, {LookupKind::Expense, "ExpenseName"}},      {lkShop, {LookupKind::Shop, "ShopName"}},
-        {lkCashier, {LookupKind::Cashier, "CashierName"}},      {lkStoreFirst, {LookupKind::Store, "StoreName"}},
-        {lkStoreSecond, {LookupKind::Store, "StoreName"}},      {lkEmployee, {LookupKind::Employee, "EmployeeName"}}};
+    static const QHash<int, Lookup> lookups{{lkSupplier, {LookupKind::Supplier, "SupplierName"}},
+                                            {lkClient, {LookupKind::Client, "ClientName"}},
+                                            {lkStore, {LookupKind::Store, "StoreName"}},
+                                            {lkAccount, {LookupKind::Account, "AccSubjectName"}},
+                                            {lkCounterman, {LookupKind::Counterman, "EmployeeName"}},
+                                            {lkGoods, {LookupKind::Goods, "GoodsName"}},
+                                            {lkExpense, {LookupKind::Expense, "ExpenseName"}},
+                                            {lkShop, {LookupKind::Shop, "ShopName"}},
+                                            {lkCashier, {LookupKind::Cashier, "CashierName"}},
+                                            {lkStoreFirst, {LookupKind::Store, "StoreName"}},
+                                            {lkStoreSecond, {LookupKind::Store, "StoreName"}},
+                                            {lkEmployee, {LookupKind::Employee, "EmployeeName"}}};
     try {
         if (trees.contains(kind)) {
             if (const auto node = pickers->pickTypeNode(trees.value(kind), this)) {
@@ -562,8 +586,9 @@ void TfrmRootReport::PickClick(int kind)
         } else if (lookups.contains(kind)) {
             const Lookup l = lookups.value(kind);
             DataSet row;
-            if (pickers->lookup(l.kind, QString::fromLatin1(l.column), QString(), QStringLiteral("1=1"), row)
-                && !row.isEmpty()) {
+            if (pickers->lookup(l.kind, QString::fromLatin1(l.column), QString(), QStringLiteral("1=1"),
+                                row) &&
+                !row.isEmpty()) {
                 picked = true;
                 name = row.text(QString::fromLatin1(l.column));
             }
@@ -625,8 +650,9 @@ bool TfrmRootReport::ExportTo(const QString &fileName)
     // The whole result, not only the rows loaded so far.
     dtsReport->fetchAll();
     if (dtsReport->recordCount() > SheetRows) {
-        ShowError(QStringLiteral("The result has more rows than a worksheet holds (%1); please narrow the search.")
-                      .arg(SheetRows));
+        ShowError(
+            QStringLiteral("The result has more rows than a worksheet holds (%1); please narrow the search.")
+                .arg(SheetRows));
         return false;
     }
     QString file = fileName;
@@ -641,7 +667,8 @@ bool TfrmRootReport::ExportTo(const QString &fileName)
         if (dbgReport->isMasked(c.fieldName))
             masked << c.fieldName;
     QString error;
-    if (!ExportGridToExcel(columns, *dtsReport, file, masked, QString::fromLatin1(NoDataToExportText), &error)) {
+    if (!ExportGridToExcel(columns, *dtsReport, file, masked, QString::fromLatin1(NoDataToExportText),
+                           &error)) {
         ShowError(QStringLiteral("Export failed: ") + error);
         return false;
     }

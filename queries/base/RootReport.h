@@ -49,13 +49,14 @@ public:
     ~TfrmRootReport() override;
 
     // ---- Properties.
-    QString ReportSQL;        // the dictionary template with its "%s"
-    SqlCondition Querystr;    // the current condition (empty: every row)
-    QString QueryExplain;     // its readable text ("查询条件" in print)
-    SqlCondition FixQueryStr; // restricts every query of the window
+    QString ReportSQL;         // the dictionary template with its "%s"
+    SqlCondition Querystr;     // the current condition (empty: every row)
+    QString QueryExplain;      // its readable text ("查询条件" in print)
+    SqlCondition FixQueryStr;  // restricts every query of the window
     QStringList SumFieldsList; // "Total" column, then summed columns; empty: no footer
-    int ViewFormType = 0;     // 1 summary, 2 list, 0 neither
-    QStringList PageOrder;    // result columns ordering the pages, a unique key of the result (empty: the whole row)
+    int ViewFormType = 0;      // 1 summary, 2 list, 0 neither
+    QStringList
+        PageOrder; // result columns ordering the pages, a unique key of the result (empty: the whole row)
     QStringList CostColumns;  // masked without the CostPriceView right
     bool TitleSorting = true; // false: rows keep the SQL's order
     // A window whose SQL binds named parameters instead of taking a condition:
@@ -164,6 +165,6 @@ private:
     SqlCondition m_shown;
     qlonglong m_totalRows = -1;
     QHash<int, QString> m_pickedAutoCode; // category kind -> AutoCode
-    QList<QPointer<QWidget>> m_drilled;    // windows this one opened
+    QList<QPointer<QWidget>> m_drilled;   // windows this one opened
     bool m_ready = false;
 };

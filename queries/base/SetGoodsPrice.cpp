@@ -1,10 +1,10 @@
 #include "queries/base/SetGoodsPrice.h"
 
+#include "common/Messages.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/DownLog.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/Rights.h"
-#include "common/Messages.h"
 #include "core/routines/SqlDictionary.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"

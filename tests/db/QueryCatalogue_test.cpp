@@ -10,6 +10,7 @@
 #include "core/framework/FilterWhere.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/SqlDictionary.h"
+#include "core/windows/MainMenuTable.h"
 #include "core/windows/WindowRegistry.h"
 #include "documents/engine/BillCatalogue.h"
 #include "platform/db/Sql.h"
@@ -317,14 +318,23 @@ private:
                 runWhere(row, key, c, what);
             lintDrill(row, base, fieldConditions, r.record);
         }
-        for (const auto &f : row.Drill.FilledEdits)
-            if (const TQueryRow *list = rowOf(row.Drill.Target)) {
-                bool found = false;
-                for (const TQueryField &lf : list->Fields)
-                    found = found || lf.ObjectName == f.first;
-                if (!found)
+        const auto hasControl = [](const TQueryRow &r, const QString &name) {
+            for (const TQueryField &f : r.Fields)
+                if (f.ObjectName == name)
+                    return true;
+            return false;
+        };
+        if (const TQueryRow *list = rowOf(row.Drill.Target)) {
+            for (const auto &f : row.Drill.FilledEdits)
+                if (!hasControl(*list, f.first))
                     fault(row, QStringLiteral("fills %1, no control of %2").arg(f.first, list->ModuleName));
-            }
+            for (const QString &c : row.Drill.CopiedEdits)
+                if (!hasControl(row, c) || !hasControl(*list, c))
+                    fault(row, QStringLiteral("copies %1, no control of both windows").arg(c));
+            for (const auto &[from, to] : row.Drill.RenamedEdits)
+                if (!hasControl(row, from) || !hasControl(*list, to))
+                    fault(row, QStringLiteral("copies %1 into %2, no control of both windows").arg(from, to));
+        }
     }
 
     // A summary's hand-over runs on its list: the summary's conditions, each
@@ -336,7 +346,12 @@ private:
             return;
         const TQueryRow *list = rowOf(row.Drill.Target);
         if (!list) {
-            if (!row.Drill.Keys.isEmpty())
+            // A list of another family of query windows (the stock bill
+            // lists) is named by the main menu.
+            bool known = false;
+            for (const TMainMenuEntry &e : MainMenuEntries())
+                known = known || e.WindowClass.compare(QLatin1Char('T') + row.Drill.Target, Qt::CaseInsensitive) == 0;
+            if (!row.Drill.Keys.isEmpty() && !known)
                 fault(row, QStringLiteral("drills to %1, no row of the catalogue").arg(row.Drill.Target));
             return;
         }
@@ -428,6 +443,7 @@ TEST_F(QueryCatalogueLint, NamesEveryKindOfFault)
              s.DataNo = "TstNoFields";
              s.SumFields.clear();
              s.Fields.clear();
+             s.Drill.CopiedEdits.clear();
          },
          {"frmQryJHOrderTotal: no field rows of TstNoFields"}},
         {"a column a field filters is missing",
@@ -462,6 +478,13 @@ TEST_F(QueryCatalogueLint, NamesEveryKindOfFault)
         {"a filled edit the list has not",
          [](TQueryRow &s, TQueryRow &) { s.Drill.FilledEdits = {{"suiEdtNone", "SupplierName"}}; },
          {"frmQryJHOrderTotal: fills suiEdtNone, no control of frmQryJHOrderDetail"}},
+        {"a copied edit one of the windows has not",
+         [](TQueryRow &s, TQueryRow &) {
+             s.Drill.CopiedEdits << "suiEdtOrderNo";
+             s.Drill.RenamedEdits = {{"suiEdtStore", "suiEdtNone"}};
+         },
+         {"frmQryJHOrderTotal: copies suiEdtOrderNo, no control of both windows",
+          "frmQryJHOrderTotal: copies suiEdtStore into suiEdtNone, no control of both windows"}},
         {"named parameters",
          [](TQueryRow &, TQueryRow &l) {
              l.DataNo = "TstParams";
