@@ -114,6 +114,7 @@ QList<TQueryRow> makeRows()
     appendTradeRows(rows);
     appendFinanceRows(rows);
     appendOtherRows(rows);
+    appendCrmRows(rows);
     {
         // The goods price grid: no period, no footer, no drill-down; its
         // window edits and saves the prices (TfrmSetGoodsPrice).

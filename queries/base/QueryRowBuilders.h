@@ -27,4 +27,5 @@ TQueryParam param(const char *name, const char *source, TQueryParam::Type type, 
 void appendTradeRows(QList<TQueryRow> &rows);
 void appendFinanceRows(QList<TQueryRow> &rows);
 void appendOtherRows(QList<TQueryRow> &rows);
+void appendCrmRows(QList<TQueryRow> &rows);
 } // namespace QueryRows

@@ -1,4 +1,5 @@
 #include "queries/base/SetGoodsPrice.h"
+#include "queries/base/RootQryChart.h"
 
 #include "common/Messages.h"
 #include "core/routines/DmQel.h"
@@ -30,6 +31,8 @@ TfrmQueryWindow *CreateQueryWindow(const TQueryRow &row, QWidget *owner)
 {
     if (row.WindowClass.compare(QLatin1String("TfrmSetGoodsPrice"), Qt::CaseInsensitive) == 0)
         return new TfrmSetGoodsPrice(row, owner);
+    if (!row.Options.ChartColumns.isEmpty())
+        return new TfrmRootQryChart(row, owner);
     return new TfrmQueryWindow(row, owner);
 }
 

@@ -13,14 +13,20 @@
 #include "platform/db/Sql.h"
 #include "platform/ui/DataGrid.h"
 #include "queries/base/QueryWindow.h"
+#include "queries/base/RootQryChart.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QChartView>
+#include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QSet>
+#include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <cstdio>
@@ -372,4 +378,50 @@ TEST_F(CatalogueRows, EveryRowOpensWithItsCaptionLabelsAndButtons)
     for (const TQueryRow &row : QueryCatalogue())
         EXPECT_TRUE(opened.contains(row.ModuleName)) << row.ModuleName.toStdString();
     std::printf("query window menu entries: %d\n", entries);
+}
+
+// A chart window draws its grouped rows as bars and as a pie, saves the chart
+// shown as a bitmap, draws nothing for no rows, and hides and shows its grid.
+TEST_F(CatalogueRows, ChartWindowsDrawSaveAndHideTheGrid)
+{
+    auto *empty = qobject_cast<TfrmRootQryChart *>(
+        WindowRegistry::instance().open(QStringLiteral("frmQryClientSource")));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->ChartPoints().isEmpty());
+    empty->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    sqlExec(db(), "insert into KHBSourece (KHSoureceNo, KHSoureceCode, KHSoureceName) values"
+                  " ('K1', '01', 'Fair'), ('K2', '02', 'Web')");
+    sqlExec(db(), "insert into JBClient (ClientNo, ClientCode, ClientName, KHSoureceNo) values"
+                  " ('C1', 'C01', 'A', 'K1'), ('C2', 'C02', 'B', 'K2'), ('C3', 'C03', 'C', 'K2')");
+    auto *w = qobject_cast<TfrmRootQryChart *>(
+        WindowRegistry::instance().open(QStringLiteral("frmQryClientSource")));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->ChartPoints(), (QList<QPair<QString, double>>{{"Fair", 1}, {"Web", 2}}));
+    EXPECT_FALSE(w->pnlSimpleQuery->isVisible());
+    EXPECT_FALSE(w->findChild<QToolButton *>(QStringLiteral("btnQuery"))->isVisible());
+
+    w->cmbChartType->setCurrentText(QStringLiteral("Pie "));
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->DBChart1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(w->SaveChartTo(dir.filePath(QStringLiteral("sources"))));
+    QImage picture;
+    ASSERT_TRUE(picture.load(dir.filePath(QStringLiteral("sources.bmp")), "BMP"));
+    EXPECT_EQ(picture.size(), w->DBChart1->size());
+    EXPECT_FALSE(w->SaveChartTo(dir.filePath(QStringLiteral("no/such/folder/x.bmp"))));
+    EXPECT_EQ(messages.messages().size(), 1);
+
+    // Another reading redraws the charts.
+    sqlExec(db(), "update JBClient set KHSoureceNo = 'K1'");
+    ASSERT_TRUE(w->RefreshClick());
+    EXPECT_EQ(w->ChartPoints(), (QList<QPair<QString, double>>{{"Fair", 3}, {"Web", 0}}));
+
+    ASSERT_TRUE(w->tbB->isVisible());
+    EXPECT_EQ(w->tbB->text(), QStringLiteral("Hide Condition"));
+    w->tbB->trigger();
+    EXPECT_FALSE(w->pnlReport->isVisible());
+    EXPECT_EQ(w->tbB->text(), QStringLiteral("Show Condition"));
+    w->tbB->trigger();
+    EXPECT_TRUE(w->pnlReport->isVisible());
 }
