@@ -70,8 +70,11 @@ void TfrmQueryWindow::AddBillTypeDropDown()
     button->setToolTip(QStringLiteral("Bill Type"));
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
-    auto *quick = static_cast<QHBoxLayout *>(pnlSimpleQuery->layout());
-    quick->insertWidget(quick->indexOf(edit) + 1, button);
+    auto *quickRows = pnlSimpleQuery->layout();
+    for (int i = 0; i < quickRows->count(); ++i)
+        if (auto *quick = qobject_cast<QHBoxLayout *>(quickRows->itemAt(i)->layout());
+            quick && quick->indexOf(edit) >= 0)
+            quick->insertWidget(quick->indexOf(edit) + 1, button);
 }
 
 void TfrmQueryWindow::IniForm()

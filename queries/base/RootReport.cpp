@@ -133,8 +133,12 @@ TfrmRootReport::TfrmRootReport(const QString &name, QWidget *parent)
 
     pnlSimpleQuery = new QWidget(this);
     pnlSimpleQuery->setObjectName(QStringLiteral("pnlSimpleQuery"));
-    auto *quick = new QHBoxLayout(pnlSimpleQuery);
-    quick->setContentsMargins(2, 2, 2, 2);
+    // Rows of at most QuickFieldsPerRow fields; the first ends with "Search".
+    auto *quickRows = new QVBoxLayout(pnlSimpleQuery);
+    quickRows->setContentsMargins(2, 2, 2, 2);
+    quickRows->setSpacing(2);
+    auto *quick = new QHBoxLayout;
+    quickRows->addLayout(quick);
     quick->addStretch(1);
     suiBtQuery = new QPushButton(QStringLiteral("Search"), this);
     suiBtQuery->setObjectName(QStringLiteral("suiBtQuery"));
@@ -183,8 +187,16 @@ TfrmRootReport::~TfrmRootReport() = default;
 
 QLineEdit *TfrmRootReport::AddQuickField(const TQueryField &field)
 {
-    auto *quick = static_cast<QHBoxLayout *>(pnlSimpleQuery->layout());
-    const int at = quick->count() - 2; // before the stretch and "Search"
+    auto *quickRows = static_cast<QVBoxLayout *>(pnlSimpleQuery->layout());
+    const int row =
+        int(pnlSimpleQuery->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly).size()) / QuickFieldsPerRow;
+    while (quickRows->count() <= row) {
+        auto *more = new QHBoxLayout;
+        more->addStretch(1);
+        quickRows->addLayout(more);
+    }
+    auto *quick = static_cast<QHBoxLayout *>(quickRows->itemAt(row)->layout());
+    const int at = quick->count() - (row == 0 ? 2 : 1); // before the stretch (and "Search")
     auto *label = new QLabel(field.Label.isEmpty() ? field.Caption : field.Label, pnlSimpleQuery);
     auto *edit = new QLineEdit(pnlSimpleQuery);
     edit->setObjectName(field.ObjectName);
@@ -196,6 +208,8 @@ QLineEdit *TfrmRootReport::AddQuickField(const TQueryField &field)
     edit->setProperty("DateEdit", date);
     if (date)
         edit->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+    // Wide enough for a date or a name.
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("YYYY-MM-DD")) + 16);
     label->setBuddy(edit);
     if (field.Picker != lkNone)
         edit->installEventFilter(this);

@@ -44,6 +44,7 @@ class TfrmRootReport : public TfrmRootMDI
     Q_OBJECT
 public:
     static constexpr int PageRows = 200;
+    static constexpr int QuickFieldsPerRow = 6; // quick-search fields on one line of the panel
 
     explicit TfrmRootReport(const QString &name, QWidget *parent = nullptr);
     ~TfrmRootReport() override;
