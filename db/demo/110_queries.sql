@@ -7,6 +7,41 @@ create temporary table q_day as
 select to_char(current_date, 'YYYYMMDD') as d, date_trunc('month', localtimestamp) + interval '9 hours' as t;
 GO
 
+insert into JHOrder (OrderNo, OrderDate, Operator, DepartmentNo, EmployeeNo, Memo, SupplierNo, StoreNo, SettleTypeFlag,
+                     PreAmount, Amount, TaxAmount, BuyAmount, RecordCount, CheckFlag, RedFlag, HasRed)
+select 'CG1111' || d || '901', t, 'Administrator', '11110001', '1111000003', 'Tea for the new shelf', '1111000002',
+       '1111000001', 0, 0, 90.0, 0, 90.0, 1, 0, 0, 0
+  from q_day;
+GO
+insert into JHOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, UnitQuantity, Unit, UnitRate, OrigPrice, Price, DisCount,
+                           TaxRate, TaxAmount, Amount, BuyAmount, InStoreQty, ReturnQty)
+select 'CG1111' || d || '901', 1, '1111000002', 20, 20, 'bottle', 1, 4.5, 4.5, 100, 0, 0, 90.0, 90.0, 0, 0 from q_day;
+GO
+insert into JHExpense (OrderNo, OrderDate, Operator, DepartmentNo, EmployeeNo, Memo, SupplierNo, ExpenseType, CollateType,
+                       Amount, PayAmount, AdjustAmount, CheckFlag, RedFlag, HasRed)
+select 'CY1111' || d || '901', t + interval '1 day', 'Administrator', '11110001', '1111000003', 'Freight of the tea',
+       '1111000002', 'supplier pay on behalf of us', 0, 15, 0, 0, 0, 0, 0
+  from q_day;
+GO
+insert into JHExpenseDetail (OrderNo, SerialNo, ExpenseNo, Amount, Memo)
+select 'CY1111' || d || '901', 1, '1111000003', 15, 'Freight' from q_day;
+GO
+insert into JHPay (OrderNo, OrderDate, Operator, SupplierNo, PayType, RePayType, Amount, TAdjustAmount, RecordCount,
+                   CheckFlag, RedFlag, HasRed)
+select 'FK1111' || d || '901', t + interval '5 days', 'Administrator', '1111000002', 2, '001', 40, 0, 1, 0, 0, 0
+  from q_day;
+GO
+insert into JHPayDetail (OrderNo, SerialNo, PayOrderNo, TableType, CollateType, NowCollated, Adjust, Amount, Memo)
+select 'FK1111' || d || '901', 1, null, 1, 0, 0, 0, 40, 'Advance for the tea' from q_day;
+GO
+insert into XSReceive (OrderNo, OrderDate, Operator, ClientNo, PayType, RePayType, Amount, TAdjustAmount, RecordCount,
+                       CheckFlag, RedFlag, HasRed)
+select 'SK1111' || d || '901', t + interval '5 days', 'Administrator', '1111000001', 2, '001', 20, 0, 1, 0, 0, 0
+  from q_day;
+GO
+insert into XSReceiveDetail (OrderNo, SerialNo, PayOrderNo, TableType, CollateType, NowCollated, Adjust, Amount, Memo)
+select 'SK1111' || d || '901', 1, null, 1, 0, 0, 0, 20, 'Advance for the weekly order' from q_day;
+GO
 insert into XSOrder (OrderNo, OrderDate, Operator, DepartmentNo, EmployeeNo, Memo, ClientNo, StoreNo, SettleTypeFlag,
                      PreAmount, Amount, TaxAmount, SaleAmount, RecordCount, CheckFlag, RedFlag, HasRed)
 select 'XD1111' || d || '901', t, 'Administrator', '11110002', '1111000001', 'Weekly order of the mart',

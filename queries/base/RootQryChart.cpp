@@ -180,6 +180,7 @@ void TfrmRootQryChart::BindChartSeries()
     bar->addAxis(x, Qt::AlignBottom);
     bars->attachAxis(x);
     auto *y = new QValueAxis();
+    y->setLabelFormat(QStringLiteral("%g"));
     bar->addAxis(y, Qt::AlignLeft);
     bars->attachAxis(y);
     bar->setTitle(strTitle);
