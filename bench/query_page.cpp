@@ -1,0 +1,255 @@
+// The query windows on a large result against bare SQL over the same text,
+// alternately in one run. Goal: each ratio at most 2.
+//   - the first page of the purchase order list (1,000,000 lines) after
+//     Search against a bare LIMIT over the list's SQL;
+//   - a page sorted by a title click (rows still missing) against a bare
+//     ORDER BY ... LIMIT;
+//   - the footer (count and sums from the window's aggregate on its own
+//     connection) against a bare sum over the SQL;
+//   - the client-source chart over 1,000,000 clients against a bare GROUP BY.
+// Needs the development server (PGHOST, PGPORT, PGUSER, PGPASSWORD); the set
+// is a throwaway database cloned from the account template.
+#include <QStringList> // PgTest.h needs it
+
+#include "PgTest.h"
+#include "core/routines/DmQel.h"
+#include "core/routines/LoginContext.h"
+#include "core/routines/SqlDictionary.h"
+#include "core/windows/WindowRegistry.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Sql.h"
+#include "platform/ui/MessageService.h"
+#include "queries/base/QueryWindow.h"
+#include "queries/base/RootQryChart.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+namespace
+{
+constexpr int Orders = 10000;
+constexpr int LinesPerOrder = 100; // 1,000,000 lines
+constexpr int Clients = 1000000;
+
+QSqlDatabase conn()
+{
+    return QSqlDatabase::database(QString::fromLatin1(TDMFM::ConnectionName), false);
+}
+
+void prepare(const QSqlDatabase &db)
+{
+    sqlExec(db, "insert into JBSupplier (SupplierNo, SupplierCode, SupplierName)"
+                " select 'S' || i, 'S' || i, 'Supplier ' || i from generate_series(1, 50) i");
+    sqlExec(db, "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main')");
+    sqlExec(db, "insert into JBGoods (GoodsNo, GoodsCode, GoodsName)"
+                " select 'G' || i, 'C' || i, 'Goods ' || i from generate_series(1, 5000) i");
+    sqlExec(db,
+            QStringLiteral(
+                "insert into JHOrder (OrderNo, OrderDate, SupplierNo, StoreNo, Amount, BuyAmount, TaxAmount)"
+                " select 'CG' || lpad(o::text, 6, '0'), localtimestamp - (o % 20) * interval '1 hour',"
+                " 'S' || (1 + o % 50), 'W1', 100, 100, 0 from generate_series(1, %1) o")
+                .arg(Orders));
+    sqlExec(db,
+            QStringLiteral(
+                "insert into JHOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, Price, Amount, BuyAmount,"
+                " TaxAmount, InStoreQty)"
+                " select 'CG' || lpad(o::text, 6, '0'), l, 'G' || (1 + (o * 7 + l) % 5000), l % 9 + 1, 1,"
+                " l % 9 + 1, l % 9 + 1, 0, 0 from generate_series(1, %1) o, generate_series(1, %2) l")
+                .arg(Orders)
+                .arg(LinesPerOrder));
+    sqlExec(db, "insert into KHBSourece (KHSoureceNo, KHSoureceCode, KHSoureceName)"
+                " select 'K' || i, 'K' || i, 'Source ' || i from generate_series(1, 12) i");
+    sqlExec(db, QStringLiteral("insert into JBClient (ClientNo, ClientCode, ClientName, KHSoureceNo)"
+                               " select 'C' || i, 'C' || i, 'Client ' || i, 'K' || (1 + i % 12)"
+                               " from generate_series(1, %1) i")
+                    .arg(Clients));
+    sqlExec(db, "analyze");
+}
+
+qint64 bare(const QString &sql, const SqlParams &params)
+{
+    QSqlQuery q = sqlExec(conn(), sql, params, true);
+    const int n = q.record().count();
+    qint64 cells = 0;
+    while (q.next())
+        for (int i = 0; i < n; ++i) {
+            QVariant v = q.value(i);
+            benchmark::DoNotOptimize(v);
+            ++cells;
+        }
+    return cells;
+}
+
+class PrintedMessages : public MessageService
+{
+public:
+    MsgAnswer show(const QString &caption, const QString &text, MsgIcon, MsgButtons) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+        return MsgAnswer::Ok;
+    }
+};
+
+struct Ratio {
+    double window = 0, bare = 0;
+};
+std::map<std::string, Ratio> g_ratios;
+
+template <class Window, class Bare>
+void alternate(benchmark::State &state, const std::string &name, Window window, Bare bareWay)
+{
+    using Clock = std::chrono::steady_clock;
+    double w = 0, b = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        window();
+        const auto t1 = Clock::now();
+        bareWay();
+        const auto t2 = Clock::now();
+        w += std::chrono::duration<double>(t1 - t0).count();
+        b += std::chrono::duration<double>(t2 - t1).count();
+    }
+    g_ratios[name] = {w, b};
+    state.counters["window_ms"] = 1000.0 * w / double(state.iterations());
+    state.counters["bare_ms"] = 1000.0 * b / double(state.iterations());
+    state.counters["ratio"] = b > 0 ? w / b : 0;
+}
+
+TfrmQueryWindow *openList()
+{
+    return qobject_cast<TfrmQueryWindow *>(
+        WindowRegistry::instance().open(QStringLiteral("frmQryJHOrderDetail")));
+}
+
+// The list's SQL under its default condition (this month).
+TModuleSql listSql(TfrmQueryWindow *w)
+{
+    return FormatModuleSql(w->ReportSQL, w->FixQueryStr.andWith(w->Querystr));
+}
+
+void BM_FirstPage(benchmark::State &state)
+{
+    TfrmQueryWindow *w = openList();
+    const TModuleSql sql = listSql(w);
+    alternate(
+        state, "first page vs bare LIMIT",
+        [&] {
+            w->QueryClick();
+            benchmark::DoNotOptimize(w->dtsReport->recordCount());
+        },
+        [&] {
+            bare(sql.Sql + QStringLiteral(" limit ") + QString::number(TfrmRootReport::PageRows), sql.Params);
+        });
+    w->close();
+}
+
+void BM_SortedPage(benchmark::State &state)
+{
+    TfrmQueryWindow *w = openList();
+    const TModuleSql sql = listSql(w);
+    alternate(
+        state, "title-sorted page vs bare ORDER BY LIMIT",
+        [&] {
+            w->QueryClick();
+            w->dtsReport->sortBy(QStringLiteral("Amount DESC"));
+            benchmark::DoNotOptimize(w->dtsReport->recordCount());
+        },
+        [&] {
+            bare(sql.Sql + QStringLiteral(" order by Amount desc limit ") +
+                     QString::number(TfrmRootReport::PageRows),
+                 sql.Params);
+        });
+    w->close();
+}
+
+void BM_Footer(benchmark::State &state)
+{
+    TfrmQueryWindow *w = openList();
+    const TModuleSql sql = listSql(w);
+    alternate(
+        state, "footer vs bare sum",
+        [&] {
+            w->QueryClick();
+            w->WaitForTotals(600000);
+        },
+        [&] {
+            bare(QStringLiteral(
+                     "select count(*), sum(Quantity), sum(InStoreQty), sum(BuyAmount), sum(TaxAmount),"
+                     " sum(Amount) from (") +
+                     sql.Sql + QStringLiteral(") b"),
+                 sql.Params);
+        });
+    w->close();
+}
+
+void BM_ClientChart(benchmark::State &state)
+{
+    auto *w = qobject_cast<TfrmRootQryChart *>(
+        WindowRegistry::instance().open(QStringLiteral("frmQryClientSource")));
+    alternate(
+        state, "client chart vs bare GROUP BY",
+        [&] {
+            w->RefreshClick();
+            benchmark::DoNotOptimize(w->ChartPoints().size());
+        },
+        [&] {
+            bare(QStringLiteral(
+                     "select t.KHSoureceName, count(c.ClientNo) from KHBSourece t left join JBClient c"
+                     " on c.KHSoureceNo = t.KHSoureceNo group by t.KHSoureceNo, t.KHSoureceName"),
+                 {});
+        });
+    w->close();
+}
+} // namespace
+
+BENCHMARK(BM_FirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SortedPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Footer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClientChart)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    PgTestServer &server = PgTestServer::instance();
+    if (!server.available()) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
+        return 1;
+    }
+    QString dbName;
+    try {
+        dbName = server.createDatabase(server.accountTemplate(), QStringLiteral("bench_query_page"));
+        prepare(server.connect(QString::fromLatin1(TDMFM::ConnectionName), dbName));
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "Cannot prepare the benchmark database: %s\n", qPrintable(e.message()));
+        if (!dbName.isEmpty())
+            server.dropDatabase(dbName);
+        return 1;
+    }
+    PrintedMessages printed;
+    ScopedMessageService messages(&printed);
+    LoginContext.OrgDptNo = QStringLiteral("1111");
+    RegisterQueryWindows();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("%d purchase order lines, %d clients; window / bare SQL (goal: at most 2.00):\n",
+                Orders * LinesPerOrder, Clients);
+    for (const auto &[name, r] : g_ratios)
+        if (r.bare > 0)
+            std::printf("  %-45s %.2f\n", name.c_str(), r.window / r.bare);
+
+    pgClose(QString::fromLatin1(TDMFM::ConnectionName));
+    server.dropDatabase(dbName);
+    return 0;
+}
