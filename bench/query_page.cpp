@@ -4,8 +4,9 @@
 //     Search against a bare LIMIT over the list's SQL;
 //   - a page sorted by a title click (rows still missing) against a bare
 //     ORDER BY ... LIMIT;
-//   - the footer (count and sums from the window's aggregate on its own
-//     connection) against a bare sum over the SQL;
+//   - a search with its footer (the page, then count and sums from the
+//     window's aggregate on its own connection) against a bare LIMIT and a
+//     bare sum over the SQL;
 //   - the client-source chart over 1,000,000 clients against a bare GROUP BY.
 // Needs the development server (PGHOST, PGPORT, PGUSER, PGPASSWORD); the set
 // is a throwaway database cloned from the account template.
@@ -31,6 +32,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 
 namespace
@@ -103,12 +105,17 @@ struct Ratio {
 };
 std::map<std::string, Ratio> g_ratios;
 
+// `setup` runs untimed before each window run (a fresh search whose page
+// the timed part then sorts).
 template <class Window, class Bare>
-void alternate(benchmark::State &state, const std::string &name, Window window, Bare bareWay)
+void alternate(benchmark::State &state, const std::string &name, Window window, Bare bareWay,
+               const std::function<void()> &setup = {})
 {
     using Clock = std::chrono::steady_clock;
     double w = 0, b = 0;
     for (auto _ : state) {
+        if (setup)
+            setup();
         const auto t0 = Clock::now();
         window();
         const auto t1 = Clock::now();
@@ -158,7 +165,6 @@ void BM_SortedPage(benchmark::State &state)
     alternate(
         state, "title-sorted page vs bare ORDER BY LIMIT",
         [&] {
-            w->QueryClick();
             w->dtsReport->sortBy(QStringLiteral("Amount DESC"));
             benchmark::DoNotOptimize(w->dtsReport->recordCount());
         },
@@ -166,6 +172,11 @@ void BM_SortedPage(benchmark::State &state)
             bare(sql.Sql + QStringLiteral(" order by Amount desc limit ") +
                      QString::number(TfrmRootReport::PageRows),
                  sql.Params);
+        },
+        [&] {
+            // A fresh search with its footer done: the title click is timed alone.
+            w->QueryClick();
+            w->WaitForTotals(600000);
         });
     w->close();
 }
@@ -175,12 +186,13 @@ void BM_Footer(benchmark::State &state)
     TfrmQueryWindow *w = openList();
     const TModuleSql sql = listSql(w);
     alternate(
-        state, "footer vs bare sum",
+        state, "search with footer vs bare LIMIT and sum",
         [&] {
             w->QueryClick();
             w->WaitForTotals(600000);
         },
         [&] {
+            bare(sql.Sql + QStringLiteral(" limit ") + QString::number(TfrmRootReport::PageRows), sql.Params);
             bare(QStringLiteral(
                      "select count(*), sum(Quantity), sum(InStoreQty), sum(BuyAmount), sum(TaxAmount),"
                      " sum(Amount) from (") +

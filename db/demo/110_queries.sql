@@ -82,7 +82,7 @@ select 'XF1111' || d || '901', 1, '1111000003', 12, 'Freight' from q_day;
 GO
 insert into CWExpense (OrderNo, OrderDate, Operator, DepartmentNo, EmployeeNo, Memo, RePayType, Amount, CheckFlag,
                        RedFlag, HasRed)
-select 'FY1111' || d || '901', t + interval '2 days', 'Administrator', '11110001', '1111000005', 'Office supplies',
+select 'FY1111' || d || '901', t + interval '2 days', 'Administrator', '11110001', '1111000002', 'Office supplies',
        '001', 18, 0, 0, 0
   from q_day;
 GO
@@ -91,7 +91,7 @@ select 'FY1111' || d || '901', 1, '1111000002', 18, 'Paper and pens' from q_day;
 GO
 insert into CWInCome (OrderNo, OrderDate, Operator, DepartmentNo, EmployeeNo, Memo, RePayType, Amount, CheckFlag,
                       RedFlag, HasRed)
-select 'SR1111' || d || '901', t + interval '3 days', 'Administrator', '11110001', '1111000005', 'Rent of the stand',
+select 'SR1111' || d || '901', t + interval '3 days', 'Administrator', '11110001', '1111000002', 'Rent of the stand',
        '001', 30, 0, 0, 0
   from q_day;
 GO

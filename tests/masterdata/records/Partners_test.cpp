@@ -203,11 +203,14 @@ TEST_F(Partners, ANewClientCarriesItsCreatorsMarkAndIsHiddenFromOtherOperators)
         w.show();
         w.inDialog = [](TfrmClientEdit &d) {
             EXPECT_EQ(d.pgcInfo->tabText(2), "Detail Info");
-            // Levels with an empty entry first; the code tables of client
-            // follow-up are not in this account set yet: empty lists.
+            // Each classification with an empty entry first (the demo's
+            // client levels and customer-relation codes).
             EXPECT_EQ(items(d.cmbClientLevel), (QStringList{"", "Key account", "Occasional", "Regular"}));
-            for (QComboBox *c : {d.cmbSource, d.cmbStatus, d.cmbCredit, d.cmbClientKind, d.cmbIndustry})
-                EXPECT_EQ(c->count(), 0) << c->objectName().toStdString();
+            EXPECT_EQ(items(d.cmbSource), (QStringList{"", "Recommendation", "Trade fair", "Web site"}));
+            EXPECT_EQ(items(d.cmbStatus), (QStringList{"", "Active", "Dormant"}));
+            EXPECT_EQ(items(d.cmbCredit), (QStringList{"", "Good", "Watch"}));
+            EXPECT_EQ(items(d.cmbClientKind), (QStringList{"", "Chain", "Shop"}));
+            EXPECT_EQ(items(d.cmbIndustry), (QStringList{"", "Catering", "Retail"}));
             EXPECT_EQ(d.cmbPriceLevel->itemText(1), "Sales price 1");
             d.suidbName->setText("Pier Shop");
             d.cmbClientLevel->setCurrentIndex(d.cmbClientLevel->findText("Regular"));
