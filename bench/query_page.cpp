@@ -63,8 +63,9 @@ void prepare(const QSqlDatabase &db)
             QStringLiteral(
                 "insert into JHOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, Price, Amount, BuyAmount,"
                 " TaxAmount, InStoreQty)"
-                " select 'CG' || lpad(o::text, 6, '0'), l, 'G' || (1 + (o * 7 + l) % 5000), l % 9 + 1, 1,"
-                " l % 9 + 1, l % 9 + 1, 0, 0 from generate_series(1, %1) o, generate_series(1, %2) l")
+                " select 'CG' || lpad(o::text, 6, '0'), l, 'G' || (1 + (o * 7 + l) % 5000), l % 9 + 1, p,"
+                " (l % 9 + 1) * p, (l % 9 + 1) * p, 0, 0 from generate_series(1, %1) o, generate_series(1, %2) l,"
+                " lateral (select ((o * 7919 + l * 104729) % 100000) / 100.0 as p) price")
                 .arg(Orders)
                 .arg(LinesPerOrder));
     sqlExec(db, "insert into KHBSourece (KHSoureceNo, KHSoureceCode, KHSoureceName)"

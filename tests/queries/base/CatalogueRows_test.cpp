@@ -205,6 +205,14 @@ TEST_F(CatalogueRows, ParameterWindowsHintOrBindNullForAnEmptyDate)
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_EQ(messages.messages()[0].text, hint);
     }
+    // The sales price analysis hides "Advanced Search"; the purchase one keeps it.
+    EXPECT_FALSE(
+        open("frmQryCKXSCheckAlas")->findChild<QToolButton *>(QStringLiteral("btnQuery"))->isVisible());
+    EXPECT_TRUE(
+        open("frmQryCKJHCheckAlas")->findChild<QToolButton *>(QStringLiteral("btnQuery"))->isVisible());
+    // The month picker starts on the server's day.
+    EXPECT_EQ(edit(open("frmQryCKXSMonthTotal"), "DBBeginDateTime")->text(),
+              sqlScalar(db(), "select to_char(current_date, 'YYYY-MM-DD')").toString());
     sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName) values ('G1', 'G01', 'Nails'), ('G2', "
                   "'G02', 'Rope')");
     messages.clear();
