@@ -2,7 +2,9 @@
 -- and a six-digit serial; a row with SysFlag 1 is the system's and cannot be
 -- deleted), the client references to them, and the follow-up records the
 -- customer-relation queries read: contact persons, contacts, sales
--- opportunities with their quotation lines, and visits.
+-- opportunities with their quotation lines, and visits. UserNo names an
+-- operator as a plain value, like the bills' Operator, so operators can be
+-- reset without the records.
 create table KHBSourece (
     KHSoureceNo citext primary key,
     KHSoureceCode citext,
@@ -127,7 +129,7 @@ create table KHSaleChance (
     FinishFlag    integer default 0 check (FinishFlag in (0, 1)),
     Description   citext,
     ChanceLevelNo citext references KHBChanceLevel (ChanceLevelNo),
-    UserNo        citext references JBUser (UserNo),
+    UserNo        citext,
     LinkManNo     citext references KHContactMan (LinkManNo)
 );
 GO
@@ -160,7 +162,7 @@ create table KHInterview (
     InterViewTime    citext,
     InterviewContent citext,
     BackMSG          citext,
-    UserNo           citext references JBUser (UserNo),
+    UserNo           citext,
     LinkManNo        citext references KHContactMan (LinkManNo),
     InteviewTypeNo   citext references KHBInterviewType (InteviewTypeNo)
 );
