@@ -199,7 +199,10 @@ QSqlDatabase PgTest::openSecond(const QString &connectionName)
 
 QSqlDatabase PgTest::connectTo(const QString &connectionName, const QString &database)
 {
-    m_extraConns << connectionName;
+    {
+        const std::lock_guard<std::mutex> lock(m_extraConnsMutex);
+        m_extraConns << connectionName;
+    }
     return server().connect(connectionName, database);
 }
 

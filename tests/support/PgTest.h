@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "QtPrint.h"
 
 // The throwaway PostgreSQL server of a test run. scripts/test.sh starts one
@@ -87,6 +89,9 @@ protected:
 private:
     QString m_dbName;
     QString m_conn;
+    // Tests open connections from their own threads (two workstations at
+    // once), so the list of connections to close is guarded.
+    std::mutex m_extraConnsMutex;
     QStringList m_extraConns;
     QStringList m_extraDbs;
 };
