@@ -1,0 +1,259 @@
+// The sale screen offscreen: rights, goods entry and totals, line actions,
+// payment through the payment dialog, and a lost server during a scan.
+#include "MessageRecorder.h"
+#include "SaleFixture.h"
+
+#include "platform/db/Sql.h"
+#include "pos/core/Stores.h"
+#include "pos/sale/PayDialog.h"
+#include "pos/sale/SaleScreen.h"
+#include "pos/sale/SaleSession.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+
+#include <deque>
+
+using namespace till;
+
+namespace
+{
+
+class SaleScreen : public BothStores
+{
+protected:
+    void SetUp() override
+    {
+        BothStores::SetUp();
+        Stores::instance().local().open(m_copy.file());
+        m_serverDb =
+            PgTestServer::instance().connect(QString::fromLatin1(ServerStore::ConnectionName), dbName());
+        addGoods("G1", "0001", "Green tea", "6900000000011", 5);
+        addGoods("G2", "0002", "Crackers", "6900000000028", 3);
+        PosContext.CashierNo = QStringLiteral("K1");
+        PosContext.ShopCode = QStringLiteral("07");
+        PosContext.ShopNo = QStringLiteral("S07");
+        PosContext.OnOverOrderNo = QStringLiteral("BC01");
+        PosContext.AmountPoint = 2;
+        PosContext.PerJFAmount = 1;
+        onBoth("insert into JBStore (StoreNo, StoreCode, StoreName) values ('S07', '07', 'Market store')");
+        onBoth(
+            "insert into QTShop (ShopNo, ShopCode, ShopName, StoreNo) values ('S07', '07', 'Market', 'S07')");
+        onBoth("insert into QTCashier (CashierNo, CashierCode, CashierName, ShopNo) values ('K1', '01', "
+               "'Ann', 'S07')");
+        local().command("insert into QTOnOverOrder (OrderNo, OnBoxAmount, OverFlag) values ('BC01', 100, 0)");
+        grant({3, 8, 9, 10, 11, 13, 15});
+        ResetSaleSession();
+    }
+    void TearDown() override
+    {
+        Stores::instance().local().close();
+        Stores::instance().server().close();
+        m_serverDb = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QString::fromLatin1(ServerStore::ConnectionName));
+        BothStores::TearDown();
+    }
+    void grant(const QList<int> &rights)
+    {
+        for (bool onServer : {true, false}) {
+            store(onServer).command("delete from QTCashierRight");
+            for (int right : rights)
+                store(onServer).command("insert into QTCashierRight (CashierNo, RightID) values ('K1', :r)",
+                                        {{"r", right}});
+        }
+    }
+    // The screen shown offscreen; its dialogs answered from `answers`.
+    std::unique_ptr<TfrmQTSale> open()
+    {
+        auto screen = std::make_unique<TfrmQTSale>();
+        screen->Ask = [this](const QString &caption, const QString &, int) -> std::optional<QString> {
+            asked << caption;
+            if (answers.empty())
+                return std::nullopt;
+            QString a = answers.front();
+            answers.pop_front();
+            return a;
+        };
+        screen->Pay = [this](TfrmQTSale &sale) -> std::optional<TfrmQTSale::Paid> {
+            TfrmQTXSPay pay;
+            pay.dtsMain = &sale.dtsMain;
+            pay.dtsDetail = &sale.dtsDetail;
+            pay.FormShow();
+            pay.suiEdtReciveAmount->setText(payment);
+            pay.PaymentChanged();
+            if (!pay.Confirm())
+                return std::nullopt;
+            return TfrmQTSale::Paid{pay.suiEdtAmount->text(), pay.suiEdtReciveAmount->text(),
+                                    pay.suiEdtBackAmount->text()};
+        };
+        screen->FormShow();
+        return screen;
+    }
+    void scan(TfrmQTSale &s, const QString &text)
+    {
+        s.suiEdtGoods->setText(text);
+        s.EnterGoodsText();
+    }
+
+    QSqlDatabase m_serverDb;
+    std::deque<QString> answers;
+    QStringList asked;
+    QString payment = QStringLiteral("50");
+    MessageRecorder messages;
+};
+
+} // namespace
+
+TEST_F(SaleScreen, ActionsFollowTheCashierRights)
+{
+    grant({});
+    {
+        auto refused = open();
+        EXPECT_EQ(messages.texts(), QStringList{"You are not authorized to use this operation!"});
+    }
+    grant({3});
+    auto s = open();
+    scan(*s, "0001");
+    messages.clear();
+    struct Case {
+        const char *action;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"btZDZK", "Sorry,You are not authorized to discount!"},
+        {"btPrice", "Sorry,You are not authorized to modify selling price!"},
+        {"btdiscount", "Sorry,You are not authorized to discount!"},
+        {"btGift", "Sorry,You are not authorized to present!"},
+        {"btgetMoney", "Sorry,You are not authorized to open cash drawer !"},
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        EXPECT_FALSE(s->RunAction(c.action)) << c.action;
+        EXPECT_EQ(messages.texts(), QStringList{c.refusal}) << c.action;
+    }
+    EXPECT_TRUE(asked.isEmpty()) << "a refused action asks nothing";
+    // Every button carries its caption; the help action has none.
+    for (const SaleAction &a : SaleActions()) {
+        auto *b = s->findChild<QPushButton *>(a.name);
+        if (a.name == "bthelp") {
+            EXPECT_EQ(b, nullptr);
+            continue;
+        }
+        ASSERT_NE(b, nullptr) << a.name.toStdString();
+        EXPECT_EQ(b->text(), a.caption);
+    }
+}
+
+TEST_F(SaleScreen, GoodsEntryLineActionsAndTotals)
+{
+    auto s = open();
+    EXPECT_EQ(s->lblBillNo->text().left(4), "QT07");
+    scan(*s, "   ");
+    EXPECT_TRUE(s->dtsDetail.isEmpty()) << "a blank goods box does nothing";
+    scan(*s, "6900000000011");
+    scan(*s, "6900000000011");
+    ASSERT_EQ(s->dtsDetail.recordCount(), 1);
+    EXPECT_EQ(s->lblTotalQty->text(), "2");
+    EXPECT_EQ(s->lblTotalAmount->text(), "10");
+
+    // F3 with 90: every line, and the next goods too.
+    answers = {"90"};
+    ASSERT_TRUE(s->RunAction("btZDZK"));
+    EXPECT_EQ(s->suiEdtDiscount->text(), "90");
+    scan(*s, "0002");
+    EXPECT_DOUBLE_EQ(s->dtsDetail.value("Discount").toDouble(), 90);
+    EXPECT_EQ(s->suiEdtDiscount->text(), "90") << "the discount box keeps the bill's discount";
+    s->dtsDetail.first();
+    EXPECT_DOUBLE_EQ(s->dtsDetail.value("Discount").toDouble(), 90);
+    EXPECT_DOUBLE_EQ(s->dtsDetail.value("Amount").toDouble(), 9);
+
+    // F8 keeps to 1..100; F9 twice appends the mark twice; F7 on a present refuses.
+    answers = {"150"};
+    messages.clear();
+    s->RunAction("btdiscount");
+    EXPECT_EQ(messages.texts(), QStringList{"Discount rate must between 1-100!"});
+    s->RunAction("btGift");
+    s->RunAction("btGift");
+    EXPECT_EQ(s->dtsDetail.value("GoodsNAme").toString(), "Green tea[Present][Present]");
+    EXPECT_DOUBLE_EQ(s->dtsDetail.value("Amount").toDouble(), 0);
+    messages.clear();
+    s->RunAction("btPrice");
+    EXPECT_EQ(messages.texts(), QStringList{"Get a commodity can not modify the price!"});
+
+    // Ctrl+Del answered No keeps the bill and its number.
+    const QString number = s->lblBillNo->text();
+    messages.answer(MsgAnswer::No);
+    s->RunAction("btdeleteForm");
+    EXPECT_EQ(s->dtsDetail.recordCount(), 2);
+    EXPECT_EQ(s->lblBillNo->text(), number);
+    s->RunAction("btdeleteLine");
+    s->RunAction("btdeleteLine");
+    s->RunAction("btdeleteLine"); // on an empty grid: nothing
+    EXPECT_TRUE(s->dtsDetail.isEmpty());
+    messages.clear();
+    s->RunAction("btGet");
+    EXPECT_EQ(messages.texts(), QStringList{"The empty list can't accept the payment! "});
+}
+
+TEST_F(SaleScreen, PaymentSavesTheBillOnTheStoreOfTheWorkMode)
+{
+    for (bool online : {false, true}) {
+        SCOPED_TRACE(online ? "linked-net" : "off-net");
+        PosContext.Online = online;
+        auto s = open();
+        scan(*s, "0001");
+        answers = {"7.5"};
+        s->RunAction("btQty"); // 7.5 x 5 = 37.50
+        const QString number = s->lblBillNo->text();
+        payment = QStringLiteral("50");
+        s->RunAction("btGet");
+        EXPECT_TRUE(s->dtsDetail.isEmpty());
+        EXPECT_NE(s->lblBillNo->text(), number) << "a new bill";
+        EXPECT_EQ(s->lblUpAmount->text(), "37.50");
+        EXPECT_EQ(s->lblUpChange->text(), "12.50");
+        QSqlQuery q =
+            store(online).exec("select CashAmount, BackAmount, AdjustAmount, TillBillId from QTSaleOrder"
+                               " where OrderNo = :n",
+                               {{"n", number}});
+        ASSERT_TRUE(q.next());
+        EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 37.5);
+        EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 12.5);
+        EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 0);
+        EXPECT_FALSE(q.value(3).toString().isEmpty());
+    }
+    EXPECT_DOUBLE_EQ(local().scalar("select CashAmount from QTOnOverOrder where OrderNo = 'BC01'").toDouble(),
+                     75)
+        << "both sales reached the shift";
+
+    // A short payment is refused and nothing is saved.
+    PosContext.Online = false;
+    auto s = open();
+    scan(*s, "0001");
+    payment = QStringLiteral("3");
+    messages.clear();
+    s->RunAction("btGet");
+    EXPECT_EQ(messages.texts(),
+              QStringList{"The amount of client payment input can not be less than the account receivable!"});
+    EXPECT_EQ(s->dtsDetail.recordCount(), 1);
+}
+
+TEST_F(SaleScreen, ALostServerDuringAScanSwitchesToOffNet)
+{
+    PosContext.Online = true;
+    auto s = open();
+    scan(*s, "0001");
+    ASSERT_EQ(s->dtsDetail.recordCount(), 1);
+    const int pid = Stores::instance().server().scalar("select pg_backend_pid()").toInt();
+    QSqlDatabase admin = PgTestServer::instance().admin();
+    sqlExec(admin, "select pg_terminate_backend(:pid)", {{"pid", pid}});
+    messages.clear();
+    scan(*s, "0002");
+    EXPECT_EQ(messages.texts(),
+              QStringList{"Network fault! The system will switch to [off-net sale] automatically!"});
+    EXPECT_FALSE(PosContext.Online);
+    EXPECT_EQ(s->lblWorkMode->text(), "off-net sale");
+    scan(*s, "0002");
+    EXPECT_EQ(s->dtsDetail.recordCount(), 2) << "the till sells on from the local store";
+}
