@@ -321,6 +321,7 @@ bool TfrmQTSale::FormShow()
     }
     dbgDetail->setColumns(columns);
     dbgDetail->setGridReadOnly(true);
+    dbgDetail->setFooterVisible(false);
     dbgDetail->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (!SetdtsMainValue()) {
