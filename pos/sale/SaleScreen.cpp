@@ -6,6 +6,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageService.h"
 #include "pos/core/Cashier.h"
+#include "pos/core/HaltBills.h"
 #include "pos/core/PosContext.h"
 #include "pos/core/ShiftRecords.h"
 #include "pos/core/Stores.h"
@@ -14,6 +15,8 @@
 #include "pos/keypads/RootInput.h"
 #include "pos/keypads/ScreenKeyboard.h"
 #include "pos/sale/GoodsEntry.h"
+#include "pos/sale/HaltBillList.h"
+#include "pos/sale/HeldBills.h"
 #include "pos/sale/PayDialog.h"
 #include "pos/sale/SaleSession.h"
 #include "pos/sale/SelectGoods.h"
@@ -59,12 +62,11 @@ QString amountLabel(double value)
     return QString::number(RoundAmount(value, 4), 'g', 15);
 }
 
-// The actions that wait for windows of their own (member card, held bills,
-// customer window): their buttons show but are disabled.
+// The actions that wait for windows of their own (member card, customer
+// window): their buttons show but are disabled.
 bool builtAction(const QString &name)
 {
-    static const QStringList waiting = {QStringLiteral("btVip"), QStringLiteral("btHome"),
-                                        QStringLiteral("btend"), QStringLiteral("btDuScreen")};
+    static const QStringList waiting = {QStringLiteral("btVip"), QStringLiteral("btDuScreen")};
     return !waiting.contains(name);
 }
 
@@ -276,6 +278,11 @@ TfrmQTSale::TfrmQTSale(QWidget *parent) : QDialog(parent)
         if (!pay.blnFinish)
             return std::nullopt;
         return Paid{pay.suiEdtAmount->text(), pay.suiEdtReciveAmount->text(), pay.suiEdtBackAmount->text()};
+    };
+    PickHeldBill = [this]() -> QString {
+        TfrmHaltSaleOrder pick(local(), this);
+        pick.exec();
+        return pick.blnSave ? pick.strHalOrderNo : QString();
     };
     PickGoods = [this](const std::vector<GoodsCandidate> &rows) {
         TfrmSelectGoods pick(this);
@@ -606,6 +613,33 @@ void TfrmQTSale::doAction(const QString &name)
         dtsDetail.deleteAll();
         SetdtsMainValue();
         ClearLblEdtValue();
+    } else if (name == QLatin1String("btHome")) {
+        if (!hasLine())
+            return;
+        if (MessageService::current().show(QStringLiteral("Hint"),
+                                           QStringLiteral("Are you sure to halt the bill?"),
+                                           MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+            return;
+        if (!HaltBill(local(), dtsMain, dtsDetail))
+            return;
+        dtsDetail.deleteAll();
+        SetdtsMainValue();
+        ClearLblEdtValue();
+    } else if (name == QLatin1String("btend")) {
+        if (hasLine()) {
+            ShowHint(QStringLiteral("It is selling, you can not get the halt bill!"));
+            return;
+        }
+        const QString orderNo = PickHeldBill();
+        if (orderNo.isEmpty()) {
+            intSerialNo = 1;
+            return;
+        }
+        if (!RecallHaltBill(local(), orderNo, dtsMain, dtsDetail, intSerialNo, byMode().GetServerTime()))
+            return;
+        lblBillNo->setText(orderNo);
+        showGuide(dtsMain.value(QStringLiteral("EmployeeNo")).toString(), QStringLiteral("EmployeeNo"));
+        ShowTotals();
     } else if (name == QLatin1String("btDGY")) {
         const std::optional<QString> code =
             Ask(QStringLiteral("Shopping Guide"), QStringLiteral("Guide code"), 2);
@@ -672,6 +706,26 @@ void TfrmQTSale::doAction(const QString &name)
             QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath())
                                     .filePath(QStringLiteral("Velto Software's Instruction(Front).chm"))));
     }
+}
+
+bool TfrmQTSale::showGuide(const QString &value, const QString &field)
+{
+    if (value.isEmpty())
+        return false;
+    // FindShoppingGuide: an active guide whose column equals the value.
+    QSqlQuery q =
+        byMode().exec(QStringLiteral("select EmployeeNo, EmployeeCode, EmployeeName from JBEmployee"
+                                     " where %1 = :v and StopFlag <> 1 and QTEmployeeFlag = 1")
+                          .arg(field == QLatin1String("EmployeeNo") ? QStringLiteral("EmployeeNo")
+                                                                    : QStringLiteral("EmployeeCode")),
+                      {{"v", value}});
+    if (!q.next())
+        return false;
+    SaleSession.GuideNo = q.value(0).toString();
+    SaleSession.GuideCode = q.value(1).toString();
+    SaleSession.GuideName = q.value(2).toString();
+    lblGuide->setText(SaleSession.GuideName);
+    return true;
 }
 
 void TfrmQTSale::gather()

@@ -66,6 +66,9 @@ public:
         QString receivable, received, change;
     };
     std::function<std::optional<Paid>(TfrmQTSale &)> Pay;
+    // The held bill to recall; empty when none was picked. Default:
+    // TfrmHaltSaleOrder.
+    std::function<QString()> PickHeldBill;
     // The pick list of several goods; -1 when closed. Default: TfrmSelectGoods.
     std::function<int(const std::vector<GoodsCandidate> &)> PickGoods;
 
@@ -107,6 +110,9 @@ private:
     void doAction(const QString &name);
     std::optional<double> askNumber(const QString &caption, const QString &label);
     void gather();
+    // The guide whose `field` (EmployeeNo or EmployeeCode) is `value` into
+    // SaleSession and the label; false when there is none.
+    bool showGuide(const QString &value, const QString &field);
     std::vector<QPushButton *> m_buttons;
     QTimer *m_clock;
     bool m_shown = false;

@@ -19,7 +19,8 @@
 
 using namespace till;
 
-namespace {
+namespace
+{
 
 void save(QWidget *w, const QString &name, double scale)
 {
@@ -53,7 +54,8 @@ TEST(SaleReadability, TheSaleWindowsShowTheirTextsWhole)
             sale.show();
             settle();
             const QStringList faults = faultsOf(&sale);
-            EXPECT_TRUE(faults.isEmpty()) << "sale screen at " << scale << "x:\n" << faults.join('\n').toStdString();
+            EXPECT_TRUE(faults.isEmpty()) << "sale screen at " << scale << "x:\n"
+                                          << faults.join('\n').toStdString();
             save(&sale, QStringLiteral("SaleScreen"), scale);
         }
         {
@@ -65,7 +67,8 @@ TEST(SaleReadability, TheSaleWindowsShowTheirTextsWhole)
             pay.show();
             settle();
             const QStringList faults = faultsOf(&pay, ButtonMeasure::Text);
-            EXPECT_TRUE(faults.isEmpty()) << "payment at " << scale << "x:\n" << faults.join('\n').toStdString();
+            EXPECT_TRUE(faults.isEmpty()) << "payment at " << scale << "x:\n"
+                                          << faults.join('\n').toStdString();
             save(&pay, QStringLiteral("Gathering"), scale);
         }
         {
@@ -79,7 +82,8 @@ TEST(SaleReadability, TheSaleWindowsShowTheirTextsWhole)
             pick.show();
             settle();
             const QStringList faults = faultsOf(&pick);
-            EXPECT_TRUE(faults.isEmpty()) << "pick list at " << scale << "x:\n" << faults.join('\n').toStdString();
+            EXPECT_TRUE(faults.isEmpty()) << "pick list at " << scale << "x:\n"
+                                          << faults.join('\n').toStdString();
             save(&pick, QStringLiteral("SelectGoods"), scale);
         }
     }

@@ -257,3 +257,74 @@ TEST_F(SaleScreen, ALostServerDuringAScanSwitchesToOffNet)
     scan(*s, "0002");
     EXPECT_EQ(s->dtsDetail.recordCount(), 2) << "the till sells on from the local store";
 }
+
+TEST_F(SaleScreen, HeldBillsComeBackWithTheirNumberGuideAndLines)
+{
+    onBoth("insert into JBEmployee (EmployeeNo, EmployeeCode, EmployeeName, StopFlag, QTEmployeeFlag)"
+           " values ('E1', '001', 'Li Wei', 0, 1)");
+    auto s = open();
+    // F11 with nothing picked changes nothing.
+    QString picked;
+    s->PickHeldBill = [&picked] { return picked; };
+    ASSERT_TRUE(s->RunAction("btend"));
+    EXPECT_TRUE(s->dtsDetail.isEmpty());
+
+    scan(*s, "0001");
+    const QString first = s->lblBillNo->text();
+    messages.answer(MsgAnswer::Yes);
+    s->RunAction("btHome");
+    EXPECT_TRUE(s->dtsDetail.isEmpty());
+    EXPECT_NE(s->lblBillNo->text(), first);
+
+    answers = {"001"};
+    s->RunAction("btDGY");
+    EXPECT_EQ(s->lblGuide->text(), "Li Wei");
+    scan(*s, "0002");
+    scan(*s, "0001");
+    const QString second = s->lblBillNo->text();
+    const QString secondId = s->dtsMain.value("TillBillId").toString();
+    messages.answer(MsgAnswer::Yes);
+    s->RunAction("btHome");
+    EXPECT_EQ(local().scalar("select count(*) from QTHalSaleOrder").toInt(), 2);
+
+    // Lines entered and deleted move the counter; the recall numbers on from it.
+    scan(*s, "0001");
+    s->RunAction("btdeleteLine");
+    messages.clear();
+    scan(*s, "0001");
+    s->RunAction("btend");
+    EXPECT_EQ(messages.texts(), QStringList{"It is selling, you can not get the halt bill!"});
+    s->RunAction("btdeleteLine");
+
+    picked = second;
+    ASSERT_TRUE(s->RunAction("btend"));
+    EXPECT_EQ(s->lblBillNo->text(), second);
+    EXPECT_EQ(s->dtsMain.value("OrderNo").toString(), second);
+    EXPECT_EQ(s->dtsMain.value("TillBillId").toString(), secondId) << "the bill keeps its identity";
+    EXPECT_EQ(s->lblGuide->text(), "Li Wei");
+    ASSERT_EQ(s->dtsDetail.recordCount(), 2);
+    s->dtsDetail.first();
+    EXPECT_EQ(s->dtsDetail.value("SerialNo").toInt(), 3);
+    EXPECT_EQ(s->dtsDetail.value("GoodsNAme").toString(), "Crackers");
+    EXPECT_EQ(s->lblTotalAmount->text(), "8");
+    EXPECT_EQ(local().scalar("select count(*) from QTHalSaleOrder").toInt(), 1) << "the first stays held";
+    EXPECT_EQ(local()
+                  .scalar("select count(*) from QTHalSaleOrderDetail where OrderNo = :n", {{"n", second}})
+                  .toInt(),
+              0);
+
+    // A recall whose deletion fails loads nothing and keeps the held bill.
+    s->RunAction("btdeleteLine");
+    s->RunAction("btdeleteLine");
+    local().command(
+        "create trigger keep_held before delete on QTHalSaleOrder begin select raise(abort, 'kept'); end");
+    picked = first;
+    const QString before = s->lblBillNo->text();
+    s->RunAction("btend");
+    EXPECT_TRUE(s->dtsDetail.isEmpty());
+    EXPECT_EQ(s->lblBillNo->text(), before);
+    EXPECT_EQ(local()
+                  .scalar("select count(*) from QTHalSaleOrderDetail where OrderNo = :n", {{"n", first}})
+                  .toInt(),
+              1);
+}
