@@ -19,6 +19,7 @@
 #include "pos/sale/HeldBills.h"
 #include "pos/sale/PayDialog.h"
 #include "pos/sale/SaleSession.h"
+#include "pos/sale/SelectCards.h"
 #include "pos/sale/SelectGoods.h"
 #include "pos/startup/Startup.h"
 
@@ -62,11 +63,10 @@ QString amountLabel(double value)
     return QString::number(RoundAmount(value, 4), 'g', 15);
 }
 
-// The actions that wait for windows of their own (member card, customer
-// window): their buttons show but are disabled.
+// The actions that wait for windows of their own (the customer window): their buttons show but are disabled.
 bool builtAction(const QString &name)
 {
-    static const QStringList waiting = {QStringLiteral("btVip"), QStringLiteral("btDuScreen")};
+    static const QStringList waiting = {QStringLiteral("btDuScreen")};
     return !waiting.contains(name);
 }
 
@@ -278,6 +278,11 @@ TfrmQTSale::TfrmQTSale(QWidget *parent) : QDialog(parent)
         if (!pay.blnFinish)
             return std::nullopt;
         return Paid{pay.suiEdtAmount->text(), pay.suiEdtReciveAmount->text(), pay.suiEdtBackAmount->text()};
+    };
+    SelectCard = [this] {
+        TfrmSelectCards cards(this);
+        cards.exec();
+        return cards.blnSave;
     };
     PickHeldBill = [this]() -> QString {
         TfrmHaltSaleOrder pick(local(), this);
@@ -613,6 +618,18 @@ void TfrmQTSale::doAction(const QString &name)
         dtsDetail.deleteAll();
         SetdtsMainValue();
         ClearLblEdtValue();
+    } else if (name == QLatin1String("btVip")) {
+        if (!SelectCard())
+            return;
+        dtsMain.first();
+        dtsMain.edit();
+        dtsMain.setValue(QStringLiteral("CardCode"), SaleSession.CardCode);
+        dtsMain.post();
+        lblCard->setText(SaleSession.CardCode);
+        lblConcession->setText(SaleSession.ConcessionMethod);
+        suiEdtDiscount->setText(amountLabel(SaleSession.CardDiscount));
+        CardFlag = true;
+        SetAllLinesDiscount(dtsDetail, SaleSession.CardDiscount);
     } else if (name == QLatin1String("btHome")) {
         if (!hasLine())
             return;

@@ -66,6 +66,9 @@ public:
         QString receivable, received, change;
     };
     std::function<std::optional<Paid>(TfrmQTSale &)> Pay;
+    // The member-card dialog; true when a card was accepted (SaleSession
+    // holds it). Default: TfrmSelectCards.
+    std::function<bool()> SelectCard;
     // The held bill to recall; empty when none was picked. Default:
     // TfrmHaltSaleOrder.
     std::function<QString()> PickHeldBill;

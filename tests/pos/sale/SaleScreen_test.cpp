@@ -3,11 +3,13 @@
 #include "MessageRecorder.h"
 #include "SaleFixture.h"
 
+#include "common/Password.h"
 #include "platform/db/Sql.h"
 #include "pos/core/Stores.h"
 #include "pos/sale/PayDialog.h"
 #include "pos/sale/SaleScreen.h"
 #include "pos/sale/SaleSession.h"
+#include "pos/sale/SelectCards.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -327,4 +329,50 @@ TEST_F(SaleScreen, HeldBillsComeBackWithTheirNumberGuideAndLines)
                   .scalar("select count(*) from QTHalSaleOrderDetail where OrderNo = :n", {{"n", first}})
                   .toInt(),
               1);
+}
+
+TEST_F(SaleScreen, AMemberCardDiscountsTheBillAndPricesLaterGoods)
+{
+    onBoth("insert into QTCards (CardNo, CardsCode, CardType, SalesType, Discount, Password) values"
+           " ('1', 'VIP1', 'Common card', 'User-define discount', 90, :pw),"
+           " ('2', 'VIP2', 'Common card', 'Consume at member price', null, '')",
+           {{"pw", HashPassword("4711")}});
+    onBoth("update JBGoods set MemberPrice = 4 where GoodsNo = 'G1'");
+    auto s = open();
+    scan(*s, "0001");
+    // The card dialog as the cashier uses it: a wrong password, then the right one.
+    std::deque<QString> passwords = {"1111", "4711"};
+    s->SelectCard = [&] {
+        TfrmSelectCards cards;
+        cards.AskPassword = [&]() -> std::optional<QString> {
+            if (passwords.empty())
+                return std::nullopt;
+            QString p = passwords.front();
+            passwords.pop_front();
+            return p;
+        };
+        cards.edtCardCode->setText("VIP1");
+        return cards.ReadCard();
+    };
+    messages.clear();
+    ASSERT_TRUE(s->RunAction("btVip"));
+    EXPECT_EQ(messages.texts(), QStringList{"The  password you input is wrong! "});
+    EXPECT_EQ(s->lblCard->text(), "VIP1");
+    EXPECT_EQ(s->suiEdtDiscount->text(), "90");
+    EXPECT_DOUBLE_EQ(s->dtsDetail.value("Discount").toDouble(), 90);
+    EXPECT_EQ(s->dtsMain.value("CardCode").toString(), "VIP1");
+    EXPECT_EQ(SaleSession.CardKind, 1);
+
+    // A member-price card: goods entered afterwards get the member price.
+    s->SelectCard = [&] {
+        TfrmSelectCards cards;
+        cards.edtCardCode->setText("VIP2");
+        return cards.ReadCard();
+    };
+    s->RunAction("btVip");
+    scan(*s, "0001");
+    EXPECT_DOUBLE_EQ(s->dtsDetail.value("Price").toDouble(), 4);
+    EXPECT_EQ(s->dtsDetail.value("PriceFlag").toInt(), 2);
+    s->dtsDetail.first();
+    EXPECT_DOUBLE_EQ(s->dtsDetail.value("Price").toDouble(), 5) << "lines already entered keep their price";
 }
