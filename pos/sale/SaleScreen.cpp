@@ -14,6 +14,7 @@
 #include "pos/core/TillWindows.h"
 #include "pos/keypads/RootInput.h"
 #include "pos/keypads/ScreenKeyboard.h"
+#include "pos/sale/CardPay.h"
 #include "pos/sale/GoodsEntry.h"
 #include "pos/sale/HaltBillList.h"
 #include "pos/sale/HeldBills.h"
@@ -274,10 +275,22 @@ TfrmQTSale::TfrmQTSale(QWidget *parent) : QDialog(parent)
         TfrmQTXSPay pay(&sale);
         pay.dtsMain = &sale.dtsMain;
         pay.dtsDetail = &sale.dtsDetail;
+        pay.CardPayAmount = sale.CardPayAmount;
+        pay.CashAmount = sale.CardCashAmount;
         pay.exec();
         if (!pay.blnFinish)
             return std::nullopt;
         return Paid{pay.suiEdtAmount->text(), pay.suiEdtReciveAmount->text(), pay.suiEdtBackAmount->text()};
+    };
+    PayFromCard = [this](double amount, double balance) -> std::optional<std::pair<double, double>> {
+        TfrmCardPay pay(this);
+        pay.fltRealAmount = amount;
+        pay.fltBalance = balance;
+        pay.FormShow();
+        pay.exec();
+        if (!pay.blnOK)
+            return std::nullopt;
+        return std::pair{pay.fltCardAmount, pay.fltCashAmount};
     };
     SelectCard = [this] {
         TfrmSelectCards cards(this);
@@ -753,6 +766,15 @@ void TfrmQTSale::gather()
     }
     blnGoodsFocus = true;
     ShowTotals();
+    CardPayAmount = CardCashAmount = 0;
+    if (SaleSession.CardKind == 2) {
+        const auto parts = PayFromCard(dtsMain.value(QStringLiteral("Amount")).toDouble(),
+                                       byMode().ReadCardBalance(SaleSession.CardCode));
+        if (!parts)
+            return;
+        CardPayAmount = parts->first;
+        CardCashAmount = parts->second;
+    }
     const std::optional<Paid> paid = Pay(*this);
     if (!paid)
         return;

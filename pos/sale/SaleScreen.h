@@ -66,6 +66,11 @@ public:
         QString receivable, received, change;
     };
     std::function<std::optional<Paid>(TfrmQTSale &)> Pay;
+    // The saving-card dialog for `amount` within `balance`: the card's part
+    // and the cash part; empty when cancelled. Default: TfrmCardPay.
+    std::function<std::optional<std::pair<double, double>>(double amount, double balance)> PayFromCard;
+    // The saving card's and the cash part of the bill being paid.
+    double CardPayAmount = 0, CardCashAmount = 0;
     // The member-card dialog; true when a card was accepted (SaleSession
     // holds it). Default: TfrmSelectCards.
     std::function<bool()> SelectCard;

@@ -8,12 +8,18 @@
 #include "pos/core/PosContext.h"
 #include "pos/core/Stores.h"
 
+#include "pos/sale/CardPay.h"
+#include "pos/sale/HaltBillList.h"
 #include "pos/sale/PayDialog.h"
 #include "pos/sale/SaleScreen.h"
+#include "pos/sale/SelectCards.h"
 #include "pos/sale/SelectGoods.h"
 
 #include <QDir>
 #include <QLineEdit>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +76,27 @@ TEST(SaleReadability, TheSaleWindowsShowTheirTextsWhole)
             EXPECT_TRUE(faults.isEmpty()) << "payment at " << scale << "x:\n"
                                           << faults.join('\n').toStdString();
             save(&pay, QStringLiteral("Gathering"), scale);
+        }
+        for (const auto &[name, make] : std::vector<std::pair<QString, std::function<QWidget *()>>>{
+                 {QStringLiteral("CardPay"),
+                  [] {
+                      auto *w = new TfrmCardPay;
+                      w->fltRealAmount = 100;
+                      w->fltBalance = 80;
+                      w->FormShow();
+                      return static_cast<QWidget *>(w);
+                  }},
+                 {QStringLiteral("SelectCards"), [] { return static_cast<QWidget *>(new TfrmSelectCards); }},
+                 {QStringLiteral("HaltSaleOrder"),
+                  [] { return static_cast<QWidget *>(new TfrmHaltSaleOrder(local())); }},
+             }) {
+            std::unique_ptr<QWidget> w(make());
+            w->show();
+            settle();
+            const QStringList faults = faultsOf(w.get());
+            EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << " at " << scale << "x:\n"
+                                          << faults.join('\n').toStdString();
+            save(w.get(), name, scale);
         }
         {
             TfrmSelectGoods pick;

@@ -6,6 +6,7 @@
 #include "common/Password.h"
 #include "platform/db/Sql.h"
 #include "pos/core/Stores.h"
+#include "pos/sale/CardPay.h"
 #include "pos/sale/PayDialog.h"
 #include "pos/sale/SaleScreen.h"
 #include "pos/sale/SaleSession.h"
@@ -82,9 +83,13 @@ protected:
             TfrmQTXSPay pay;
             pay.dtsMain = &sale.dtsMain;
             pay.dtsDetail = &sale.dtsDetail;
+            pay.CardPayAmount = sale.CardPayAmount;
+            pay.CashAmount = sale.CardCashAmount;
             pay.FormShow();
-            pay.suiEdtReciveAmount->setText(payment);
-            pay.PaymentChanged();
+            if (!pay.suiEdtReciveAmount->isReadOnly()) {
+                pay.suiEdtReciveAmount->setText(payment);
+                pay.PaymentChanged();
+            }
             if (!pay.Confirm())
                 return std::nullopt;
             return TfrmQTSale::Paid{pay.suiEdtAmount->text(), pay.suiEdtReciveAmount->text(),
@@ -375,4 +380,45 @@ TEST_F(SaleScreen, AMemberCardDiscountsTheBillAndPricesLaterGoods)
     EXPECT_EQ(s->dtsDetail.value("PriceFlag").toInt(), 2);
     s->dtsDetail.first();
     EXPECT_DOUBLE_EQ(s->dtsDetail.value("Price").toDouble(), 5) << "lines already entered keep their price";
+}
+
+TEST_F(SaleScreen, ASavingCardPaysWithinItsBalance)
+{
+    onBoth("insert into QTCards (CardNo, CardsCode, CardType, SalesType, Discount, Amount) values"
+           " ('1', 'SAVE1', 'Saving card', 'User-define discount', null, 30)");
+    auto s = open();
+    scan(*s, "0001");
+    answers = {"10"};
+    s->RunAction("btQty"); // 50
+    s->SelectCard = [] {
+        TfrmSelectCards cards;
+        cards.edtCardCode->setText("SAVE1");
+        return cards.ReadCard();
+    };
+    s->RunAction("btVip");
+    ASSERT_EQ(SaleSession.CardKind, 2);
+    // The dialog proposes the balance and the cash for the rest; OK checks again.
+    s->PayFromCard = [this](double amount, double balance) -> std::optional<std::pair<double, double>> {
+        TfrmCardPay pay;
+        pay.fltRealAmount = amount;
+        pay.fltBalance = balance;
+        pay.FormShow();
+        EXPECT_EQ(pay.edtCardPay->text().trimmed(), "30.00");
+        EXPECT_EQ(pay.edtCash->text().trimmed(), "20.00");
+        pay.edtCardPay->setText("40");
+        EXPECT_FALSE(pay.Confirm());
+        EXPECT_EQ(messages.texts().last(), "The balance in the card is not enough!");
+        pay.edtCardPay->setText("30");
+        EXPECT_TRUE(pay.Confirm());
+        return std::pair{pay.fltCardAmount, pay.fltCashAmount};
+    };
+    s->RunAction("btGet");
+    EXPECT_TRUE(s->dtsDetail.isEmpty()) << "saved";
+    QSqlQuery q =
+        local().exec("select CardAmount, CashAmount, RealAmount from QTSaleOrder where CardCode = 'SAVE1'");
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 30);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 20);
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 50);
+    EXPECT_DOUBLE_EQ(local().scalar("select Amount from QTCards where CardsCode = 'SAVE1'").toDouble(), 0);
 }
