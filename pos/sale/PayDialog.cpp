@@ -8,8 +8,8 @@
 #include "pos/core/Stores.h"
 #include "pos/core/TillSeams.h"
 #include "pos/keypads/PressKey.h"
-#include "pos/keypads/RootInput.h"
 #include "pos/keypads/ScreenKeyboard.h"
+#include "pos/sale/AskInput.h"
 #include "pos/sale/Payment.h"
 #include "pos/sale/SaleSession.h"
 #include "pos/sale/SaveBill.h"
@@ -117,15 +117,8 @@ TfrmQTXSPay::TfrmQTXSPay(QWidget *parent) : QDialog(parent)
     connect(suiEdtReciveAmount, &QLineEdit::returnPressed, this, [this] { btnOK->setFocus(); });
     OpenScreenKeyboardOnDoubleClick(suiEdtReciveAmount);
 
-    Ask = [this](const QString &caption, const QString &labelText) -> std::optional<QString> {
-        TfrmRootInput input(this);
-        input.setWindowTitle(caption);
-        input.lblMsg->setText(labelText);
-        input.intDataType = 3;
-        input.exec();
-        if (!input.blnSave)
-            return std::nullopt;
-        return input.strResult;
+    Ask = [this](const QString &caption, const QString &labelText) {
+        return AskInput(this, caption, labelText, 3);
     };
 }
 

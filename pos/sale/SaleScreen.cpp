@@ -12,8 +12,8 @@
 #include "pos/core/Stores.h"
 #include "pos/core/TillSeams.h"
 #include "pos/core/TillWindows.h"
-#include "pos/keypads/RootInput.h"
 #include "pos/keypads/ScreenKeyboard.h"
+#include "pos/sale/AskInput.h"
 #include "pos/sale/CardPay.h"
 #include "pos/sale/GoodsEntry.h"
 #include "pos/sale/HaltBillList.h"
@@ -261,15 +261,8 @@ TfrmQTSale::TfrmQTSale(QWidget *parent) : QDialog(parent)
         lblLocalTime->setText(Clock::current().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     });
 
-    Ask = [this](const QString &caption, const QString &labelText, int type) -> std::optional<QString> {
-        TfrmRootInput input(this);
-        input.setWindowTitle(caption);
-        input.lblMsg->setText(labelText);
-        input.intDataType = type;
-        input.exec();
-        if (!input.blnSave)
-            return std::nullopt;
-        return input.strResult;
+    Ask = [this](const QString &caption, const QString &labelText, int type) {
+        return AskInput(this, caption, labelText, type);
     };
     Pay = [](TfrmQTSale &sale) -> std::optional<Paid> {
         TfrmQTXSPay pay(&sale);

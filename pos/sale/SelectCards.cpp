@@ -7,7 +7,7 @@
 #include "pos/core/Cashier.h"
 #include "pos/core/PosContext.h"
 #include "pos/core/Stores.h"
-#include "pos/keypads/RootInput.h"
+#include "pos/sale/AskInput.h"
 #include "pos/sale/Payment.h"
 #include "pos/sale/SaleSession.h"
 
@@ -89,26 +89,12 @@ TfrmSelectCards::TfrmSelectCards(QWidget *parent) : QDialog(parent)
     connect(btnAddMoney, &QPushButton::clicked, this, &TfrmSelectCards::TopUp);
     clearCard();
 
-    AskPassword = [this]() -> std::optional<QString> {
-        TfrmRootInput input(this);
-        input.setWindowTitle(QStringLiteral("Input member card password"));
-        input.lblMsg->setText(QStringLiteral("Password:"));
-        input.intDataType = 2;
-        input.edtInput->setEchoMode(QLineEdit::Password);
-        input.exec();
-        if (!input.blnSave)
-            return std::nullopt;
-        return input.strResult;
+    AskPassword = [this] {
+        return AskInput(this, QStringLiteral("Input member card password"), QStringLiteral("Password:"), 2,
+                        true);
     };
-    Ask = [this](const QString &caption, const QString &labelText) -> std::optional<QString> {
-        TfrmRootInput input(this);
-        input.setWindowTitle(caption);
-        input.lblMsg->setText(labelText);
-        input.intDataType = 3;
-        input.exec();
-        if (!input.blnSave)
-            return std::nullopt;
-        return input.strResult;
+    Ask = [this](const QString &caption, const QString &labelText) {
+        return AskInput(this, caption, labelText, 3);
     };
 }
 
