@@ -1,7 +1,7 @@
 #include "pos/sale/HaltBillList.h"
 
 #include "pos/core/PosStore.h"
-#include "pos/sale/Pricing.h"
+#include "pos/sale/TillTable.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,56 +12,21 @@
 namespace till
 {
 
-namespace
-{
-
-QTableWidget *grid(QWidget *parent, const QString &name, const QStringList &titles)
-{
-    auto *g = new QTableWidget(0, int(titles.size()), parent);
-    g->setObjectName(name);
-    g->setHorizontalHeaderLabels(titles);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
-
-QString cellText(const QVariant &v)
-{
-    if (v.metaType().id() == QMetaType::Double)
-        return QString::number(RoundAmount(v.toDouble(), 4), 'g', 15);
-    return v.toString();
-}
-
-void fill(QTableWidget *g, QSqlQuery &q)
-{
-    g->setRowCount(0);
-    while (q.next()) {
-        const int row = g->rowCount();
-        g->insertRow(row);
-        for (int c = 0; c < g->columnCount(); ++c)
-            g->setItem(row, c, new QTableWidgetItem(cellText(q.value(c))));
-    }
-    g->resizeColumnsToContents();
-}
-
-} // namespace
-
 TfrmHaltSaleOrder::TfrmHaltSaleOrder(const PosStore &local, QWidget *parent) : QDialog(parent), m_local(local)
 {
     setObjectName(QStringLiteral("frmHaltSaleOrder"));
     setWindowTitle(QStringLiteral("Get halt bill"));
     auto *root = new QVBoxLayout(this);
-    grdBills =
-        grid(this, QStringLiteral("grdBills"),
-             {QStringLiteral("Bill No"), QStringLiteral("Bill Date"), QStringLiteral("Cashier"),
-              QStringLiteral("Shopping Guide"), QStringLiteral("Amount"), QStringLiteral("EmployeeNo")});
+    grdBills = MakeTillTable(this, QStringLiteral("grdBills"),
+                             {QStringLiteral("Bill No"), QStringLiteral("Bill Date"),
+                              QStringLiteral("Cashier"), QStringLiteral("Shopping Guide"),
+                              QStringLiteral("Amount"), QStringLiteral("EmployeeNo")});
     grdBills->setColumnHidden(5, true);
-    grdLines = grid(this, QStringLiteral("grdLines"),
-                    {QStringLiteral("Item"), QStringLiteral("Goods Code"), QStringLiteral("Bar Code"),
-                     QStringLiteral("Goods Name"), QStringLiteral("Price"), QStringLiteral("Disc"),
-                     QStringLiteral("Qty"), QStringLiteral("Amount"), QStringLiteral("Memo")});
+    grdLines =
+        MakeTillTable(this, QStringLiteral("grdLines"),
+                      {QStringLiteral("Item"), QStringLiteral("Goods Code"), QStringLiteral("Bar Code"),
+                       QStringLiteral("Goods Name"), QStringLiteral("Price"), QStringLiteral("Disc"),
+                       QStringLiteral("Qty"), QStringLiteral("Amount"), QStringLiteral("Memo")});
     root->addWidget(grdBills, 1);
     root->addWidget(grdLines, 1);
     connect(grdBills, &QTableWidget::currentCellChanged, this, [this] { LoadLines(); });
@@ -76,7 +41,7 @@ void TfrmHaltSaleOrder::LoadBills()
         QStringLiteral("select h.OrderNo, h.OrderDate, c.CashierName, e.EmployeeName, h.Amount, h.EmployeeNo"
                        " from QTHalSaleOrder h left join QTCashier c on c.CashierNo = h.CashierNo"
                        " left join JBEmployee e on e.EmployeeNo = h.EmployeeNo order by h.OrderNo"));
-    fill(grdBills, q);
+    FillTillTable(grdBills, q);
     if (grdBills->rowCount() > 0)
         grdBills->selectRow(0);
     LoadLines();
@@ -92,7 +57,7 @@ void TfrmHaltSaleOrder::LoadLines()
                        " left join JBGoods b on b.GoodsNo = a.GoodsNo where a.OrderNo = :no"
                        " order by a.SerialNo"),
         {{"no", orderNo}});
-    fill(grdLines, q);
+    FillTillTable(grdLines, q);
 }
 
 void TfrmHaltSaleOrder::Pick()

@@ -22,6 +22,7 @@
 #include "pos/sale/SaleSession.h"
 #include "pos/sale/SelectCards.h"
 #include "pos/sale/SelectGoods.h"
+#include "pos/sale/TillLists.h"
 #include "pos/startup/Startup.h"
 
 #include <QAction>
@@ -816,9 +817,19 @@ void TfrmQTSale::showEvent(QShowEvent *event)
 QStringList RegisterSaleWindows()
 {
     QStringList added;
-    if (TillWindowRegistry::instance().add(
-            MakeTillWindowClass<TfrmQTSale>(TillWindow::Sale, QStringLiteral("前台销售"))))
-        added << TillWindow::Sale;
+    TillWindowRegistry &registry = TillWindowRegistry::instance();
+    const auto add = [&](TillWindowClass windowClass) {
+        const QString name = windowClass.className;
+        if (registry.add(std::move(windowClass)))
+            added << name;
+    };
+    add(MakeTillWindowClass<TfrmQTSale>(TillWindow::Sale, QStringLiteral("前台销售")));
+    add(MakeTillWindowClass<TfrmQrySaleDetail>(TillWindow::SaleList, QStringLiteral("Pos Bill list")));
+    add(MakeTillWindowClass<TfrmQryGoods>(TillWindow::Goods, QStringLiteral("Look Goods ")));
+    add(MakeTillWindowClass<TfrmQrySPGoods>(TillWindow::PromotionGoods,
+                                            QStringLiteral("Sales promotion goods list")));
+    add(MakeTillWindowClass<TfrmChangePasswor>(TillWindow::ChangePassword,
+                                               QStringLiteral("Change password")));
     return added;
 }
 

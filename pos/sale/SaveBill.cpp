@@ -1,6 +1,7 @@
 #include "pos/sale/SaveBill.h"
 
 #include "common/DownLog.h"
+#include "common/Messages.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageService.h"
@@ -280,6 +281,15 @@ SaveOutcome SaveBillOn(const PosStore &target, const PosStore &local, DataSet &H
         return out;
     }
     out.saved = true;
+    if (Live && target.onServer() && tillBillId.isEmpty()) {
+        // A bill without an identity cannot wait pending: its amounts go
+        // to the shift at once.
+        try {
+            addShiftAmounts(local, shiftAmountsOf(Header));
+        } catch (const std::exception &e) {
+            ShowError(QString::fromUtf8(e.what()));
+        }
+    }
     if (pending) {
         try {
             applyPending(local, tillBillId);

@@ -14,6 +14,7 @@
 #include "pos/sale/SaleScreen.h"
 #include "pos/sale/SelectCards.h"
 #include "pos/sale/SelectGoods.h"
+#include "pos/sale/TillLists.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -46,7 +47,8 @@ TEST(SaleReadability, TheSaleWindowsShowTheirTextsWhole)
     LocalStoreCopy copy;
     ResetPosContext();
     Stores::instance().local().open(copy.file());
-    local().command("insert into QTCashierRight (CashierNo, RightID) values ('K1', 3)");
+    for (int right : {3, 4, 5, 7})
+        local().command("insert into QTCashierRight (CashierNo, RightID) values ('K1', :r)", {{"r", right}});
     PosContext.CashierNo = QStringLiteral("K1");
     PosContext.ShopCode = QStringLiteral("07");
     PosContext.ShopName = QStringLiteral("Market Street Shop");
@@ -86,6 +88,12 @@ TEST(SaleReadability, TheSaleWindowsShowTheirTextsWhole)
                       w->FormShow();
                       return static_cast<QWidget *>(w);
                   }},
+                 {QStringLiteral("QrySaleDetail"),
+                  [] { return static_cast<QWidget *>(new TfrmQrySaleDetail); }},
+                 {QStringLiteral("QryGoods"), [] { return static_cast<QWidget *>(new TfrmQryGoods); }},
+                 {QStringLiteral("QrySPGoods"), [] { return static_cast<QWidget *>(new TfrmQrySPGoods); }},
+                 {QStringLiteral("ChangePasswor"),
+                  [] { return static_cast<QWidget *>(new TfrmChangePasswor); }},
                  {QStringLiteral("SelectCards"), [] { return static_cast<QWidget *>(new TfrmSelectCards); }},
                  {QStringLiteral("HaltSaleOrder"),
                   [] { return static_cast<QWidget *>(new TfrmHaltSaleOrder(local())); }},

@@ -6,16 +6,21 @@
 #include "common/Password.h"
 #include "platform/db/Sql.h"
 #include "pos/core/Stores.h"
+#include "pos/core/TillWindows.h"
 #include "pos/sale/CardPay.h"
 #include "pos/sale/PayDialog.h"
 #include "pos/sale/SaleScreen.h"
 #include "pos/sale/SaleSession.h"
 #include "pos/sale/SelectCards.h"
+#include "pos/sale/TillLists.h"
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableWidget>
 
 #include <deque>
 
@@ -47,7 +52,7 @@ protected:
         onBoth("insert into QTCashier (CashierNo, CashierCode, CashierName, ShopNo) values ('K1', '01', "
                "'Ann', 'S07')");
         local().command("insert into QTOnOverOrder (OrderNo, OnBoxAmount, OverFlag) values ('BC01', 100, 0)");
-        grant({3, 8, 9, 10, 11, 13, 15});
+        grant({3, 4, 5, 7, 8, 9, 10, 11, 13, 15, 16});
         ResetSaleSession();
     }
     void TearDown() override
@@ -421,4 +426,103 @@ TEST_F(SaleScreen, ASavingCardPaysWithinItsBalance)
     EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 20);
     EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 50);
     EXPECT_DOUBLE_EQ(local().scalar("select Amount from QTCards where CardsCode = 'SAVE1'").toDouble(), 0);
+}
+
+TEST_F(SaleScreen, TheBillListShowsYesterdayAndTodayOfThisShop)
+{
+    m_clock.set(QDateTime(QDate(2024, 3, 10), QTime(0, 30)));
+    onBoth("insert into JBStore (StoreNo, StoreCode, StoreName) values ('S08', '08', 'Other store')");
+    onBoth("insert into QTShop (ShopNo, ShopCode, ShopName, StoreNo) values ('S08', '08', 'Other', 'S08')");
+    onBoth(
+        "insert into QTSaleOrder (OrderNo, OrderDate, ShopNo, CashierNo, Amount, RealAmount) values"
+        " ('A', '2024-03-10 00:10:00', 'S07', 'K1', 10, 10), ('B', '2024-03-09 23:00:00', 'S07', 'K1', 5, 5),"
+        " ('C', '2024-03-08 12:00:00', 'S07', 'K1', 7, 7), ('D', '2024-03-10 00:20:00', 'S08', 'K1', 9, 9)");
+    onBoth(
+        "insert into QTSaleOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, Price, Discount, Amount) values"
+        " ('A', 1, 'G1', 2, 5, 100, 10), ('B', 1, 'G2', -1, 5, 100, -5)");
+    for (bool online : {false, true}) {
+        SCOPED_TRACE(online ? "linked-net" : "off-net");
+        PosContext.Online = online;
+        TfrmQrySaleDetail list;
+        ASSERT_TRUE(list.FormShow());
+        EXPECT_EQ(list.dtpBegin->date(), QDate(2024, 3, 9));
+        QStringList bills;
+        for (int r = 0; r < list.grdList->rowCount(); ++r)
+            bills << list.grdList->item(r, 0)->text() + "/" + list.grdList->item(r, 5)->text();
+        EXPECT_EQ(bills, (QStringList{"A/2", "B/-1"}));
+        EXPECT_EQ(list.grdLines->rowCount(), 0) << "lines only after the cursor moves";
+        list.grdList->setCurrentCell(1, 0);
+        EXPECT_EQ(list.grdLines->rowCount(), 1);
+        EXPECT_EQ(list.lblMode->text(), online ? "Linked-Net Sale" : "Off-net sale");
+        list.filter("OrderNo")->setText("%");
+        list.Search();
+        EXPECT_EQ(list.grdList->rowCount(), 0) << "a filter's % is taken literally";
+    }
+}
+
+TEST_F(SaleScreen, ThePromotionListByQuantityShowsNegativeQuantities)
+{
+    addGoods("G3", "0003", "Rice", "", 2);
+    onBoth("update JBGoods set SalesType = 2, SalesQty = -5 where GoodsNo = 'G1'");
+    onBoth("update JBGoods set SalesType = 2, SalesQty = 0 where GoodsNo = 'G2'");
+    onBoth("update JBGoods set SalesType = 1, SBeginDate = '2024-01-01 00:00:00', SEndDate = '2024-12-31 "
+           "00:00:00'"
+           " where GoodsNo = 'G3'");
+    TfrmQrySPGoods list;
+    ASSERT_TRUE(list.FormShow());
+    ASSERT_EQ(list.grdList->rowCount(), 1);
+    EXPECT_EQ(list.grdList->item(0, 0)->text(), "0003");
+    EXPECT_TRUE(list.grdList->isColumnHidden(9)) << "by time: no quantity columns";
+    list.cboKind->setCurrentIndex(1);
+    list.Search();
+    ASSERT_EQ(list.grdList->rowCount(), 1);
+    EXPECT_EQ(list.grdList->item(0, 0)->text(), "0001");
+    EXPECT_EQ(list.grdList->item(0, 9)->text(), "-5");
+    EXPECT_TRUE(list.grdList->isColumnHidden(7));
+
+    TfrmQryGoods goods;
+    ASSERT_TRUE(goods.FormShow());
+    EXPECT_EQ(goods.grdList->rowCount(), 3);
+    goods.filter("GoodsName")->setText("RI");
+    goods.Search();
+    EXPECT_EQ(goods.grdList->rowCount(), 1);
+}
+
+TEST_F(SaleScreen, TheCashierChangesHisPasswordOnBothStores)
+{
+    PosContext.Online = true;
+    onBoth("update QTCashier set Password = :pw where CashierNo = 'K1'", {{"pw", HashPassword("old")}});
+    TfrmChangePasswor dialog;
+    ASSERT_TRUE(dialog.FormShow());
+    dialog.edtOld->setText("wrong");
+    EXPECT_FALSE(dialog.Confirm());
+    dialog.edtOld->setText("old");
+    dialog.edtNew->setText("new1");
+    dialog.edtConfirm->setText("new2");
+    EXPECT_FALSE(dialog.Confirm());
+    EXPECT_EQ(messages.texts(), (QStringList{"The old password you input is wrong!",
+                                             "The new password and the confirm password are different!"}));
+    dialog.edtConfirm->setText("new1");
+    EXPECT_TRUE(dialog.Confirm());
+    for (bool onServer : {true, false}) {
+        const QString stored =
+            store(onServer).scalar("select Password from QTCashier where CashierNo = 'K1'").toString();
+        EXPECT_TRUE(VerifyPassword(stored, "new1")) << onServer;
+        EXPECT_FALSE(stored.contains("new1"));
+    }
+    grant({});
+    TfrmChangePasswor refused;
+    messages.clear();
+    EXPECT_FALSE(refused.FormShow());
+    EXPECT_EQ(messages.texts(), QStringList{"You are not authorized to use this operation!"});
+}
+
+TEST_F(SaleScreen, TheSaleWindowsAreRegisteredForTheTillCommands)
+{
+    const QStringList added = RegisterSaleWindows();
+    EXPECT_EQ(added, (QStringList{"TfrmQTSale", "TfrmQrySaleDetail", "TfrmQryGoods", "TfrmQrySPGoods",
+                                  "TfrmChangePasswor"}));
+    EXPECT_TRUE(RegisterSaleWindows().isEmpty()) << "a second call adds nothing";
+    for (const QString &name : added)
+        TillWindowRegistry::instance().remove(name);
 }
