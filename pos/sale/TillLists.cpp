@@ -149,13 +149,17 @@ TfrmQryGoods::TfrmQryGoods(QWidget *parent)
 
 void TfrmQryGoods::Search()
 {
+    listGoods(QStringLiteral("ProduceArea, ProduceName, MinSPrice, SRefPrice, MemberPrice"),
+              QStringLiteral("1 = 1"));
+}
+
+void TillList::listGoods(const QString &columns, const QString &condition)
+{
     SqlParams params;
     const QString where = containsConditions(params);
-    QSqlQuery q =
-        byMode().exec(QStringLiteral("select %1, ProduceArea, ProduceName, MinSPrice, SRefPrice, MemberPrice"
-                                     " from JBGoods where 1 = 1%2 order by GoodsCode")
-                          .arg(GoodsColumns, where),
-                      params);
+    QSqlQuery q = byMode().exec(QStringLiteral("select %1, %2 from JBGoods where %3%4 order by GoodsCode")
+                                    .arg(GoodsColumns, columns, condition, where),
+                                params);
     FillTillTable(grdList, q);
 }
 
@@ -201,14 +205,8 @@ void TfrmQrySPGoods::Search()
         QStringLiteral("SalesType = 3 and coalesce(SalesQty, 0) <> 0 and SBeginDate is not null and SEndDate "
                        "is not null"),
     };
-    SqlParams params;
-    const QString where = containsConditions(params);
-    QSqlQuery q =
-        byMode().exec(QStringLiteral("select %1, SRefPrice, SalesPrice, SBeginDate, SEndDate, SalesQty,"
-                                     " FinishSaleQty from JBGoods where %2%3 order by GoodsCode")
-                          .arg(GoodsColumns, kinds[std::clamp(cboKind->currentIndex(), 0, 2)], where),
-                      params);
-    FillTillTable(grdList, q);
+    listGoods(QStringLiteral("SRefPrice, SalesPrice, SBeginDate, SEndDate, SalesQty, FinishSaleQty"),
+              kinds[std::clamp(cboKind->currentIndex(), 0, 2)]);
 }
 
 TfrmQrySaleDetail::TfrmQrySaleDetail(QWidget *parent)

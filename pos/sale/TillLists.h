@@ -41,6 +41,9 @@ protected:
     // The bound "contains" conditions of the non-empty filters, each on the
     // column of its edit's name.
     QString containsConditions(SqlParams &params) const;
+    // Lists the goods columns and `columns` of JBGoods under `condition`
+    // (program text) and the filters.
+    void listGoods(const QString &columns, const QString &condition);
     QHBoxLayout *m_filters;
     int m_right;
     QString m_modeCaption;
