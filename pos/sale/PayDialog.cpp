@@ -10,6 +10,7 @@
 #include "pos/keypads/PressKey.h"
 #include "pos/keypads/ScreenKeyboard.h"
 #include "pos/sale/AskInput.h"
+#include "pos/sale/BankCardPay.h"
 #include "pos/sale/Payment.h"
 #include "pos/sale/SaleSession.h"
 #include "pos/sale/SaveBill.h"
@@ -94,7 +95,6 @@ TfrmQTXSPay::TfrmQTXSPay(QWidget *parent) : QDialog(parent)
     lblCardPay->setObjectName(QStringLiteral("lblCardPay"));
     lblBankPay = new QLabel(QStringLiteral("Bank Card Payment/Voucher      [F4]"), this);
     lblBankPay->setObjectName(QStringLiteral("lblBankPay"));
-    lblBankPay->setEnabled(false); // the bank-card and voucher dialog comes later
     root->addWidget(lblDeduction);
     root->addWidget(lblCardPay);
     root->addWidget(lblBankPay);
@@ -119,6 +119,16 @@ TfrmQTXSPay::TfrmQTXSPay(QWidget *parent) : QDialog(parent)
 
     Ask = [this](const QString &caption, const QString &labelText) {
         return AskInput(this, caption, labelText, 3);
+    };
+    BankPay = [this](double receivable) -> std::optional<BankParts> {
+        TfrmBankCardPay pay(this);
+        pay.fltRealAmount = receivable;
+        pay.FormShow();
+        pay.exec();
+        if (!pay.blnOK)
+            return std::nullopt;
+        return BankParts{pay.fltBankCardAmount, pay.fltCardCashAmount, pay.fltCashAmount, pay.strBankNo,
+                         pay.VoucherNo};
     };
 }
 
@@ -146,6 +156,20 @@ void TfrmQTXSPay::FormShow()
     }
     VoucherCode.clear();
     suiEdtReciveAmount->setFocus();
+}
+
+void TfrmQTXSPay::BankAndVoucher()
+{
+    const std::optional<BankParts> parts = BankPay(suiEdtAmount->text().trimmed().toDouble());
+    if (!parts)
+        return;
+    BankCardNo = parts->bankNo;
+    VoucherCode = parts->voucherCode;
+    CashCardAmount = parts->voucher;
+    BankCardAmount = parts->bank;
+    CashAmount = parts->cash;
+    suiEdtReciveAmount->setText(PaymentText(parts->bank + parts->cash + parts->voucher));
+    PaymentChanged();
 }
 
 void TfrmQTXSPay::PaymentChanged()
@@ -265,6 +289,9 @@ void TfrmQTXSPay::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_F5:
         Deduct();
+        return;
+    case Qt::Key_F4:
+        BankAndVoucher();
         return;
     case Qt::Key_Escape:
         reject();

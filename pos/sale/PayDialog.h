@@ -36,7 +36,17 @@ public:
     // cancelled. Default: TfrmRootInput.
     std::function<std::optional<QString>(const QString &, const QString &)> Ask;
 
+    // The bank-card and voucher dialog for a receivable; its parts, or
+    // nothing when cancelled. Default: TfrmBankCardPay.
+    struct BankParts {
+        double bank = 0, voucher = 0, cash = 0;
+        QString bankNo, voucherCode;
+    };
+    std::function<std::optional<BankParts>(double receivable)> BankPay;
+
     void FormShow();
+    // F4: bank card and voucher.
+    void BankAndVoucher();
     // The payment box changed: the change box follows.
     void PaymentChanged();
     // F5: the decimal deduction (right 15).

@@ -8,6 +8,7 @@
 #include "pos/core/PosContext.h"
 #include "pos/core/Stores.h"
 
+#include "pos/sale/BankCardPay.h"
 #include "pos/sale/CardPay.h"
 #include "pos/sale/HaltBillList.h"
 #include "pos/sale/PayDialog.h"
@@ -88,6 +89,14 @@ TEST(SaleReadability, TheSaleWindowsShowTheirTextsWhole)
                       w->FormShow();
                       return static_cast<QWidget *>(w);
                   }},
+                 {QStringLiteral("BankCardPay"),
+                  [] {
+                      auto *w = new TfrmBankCardPay;
+                      w->fltRealAmount = 37.5;
+                      w->FormShow();
+                      return static_cast<QWidget *>(w);
+                  }},
+                 {QStringLiteral("VoucherCode"), [] { return static_cast<QWidget *>(new TfrmVoucherCode); }},
                  {QStringLiteral("QrySaleDetail"),
                   [] { return static_cast<QWidget *>(new TfrmQrySaleDetail); }},
                  {QStringLiteral("QryGoods"), [] { return static_cast<QWidget *>(new TfrmQryGoods); }},

@@ -7,6 +7,7 @@
 #include "platform/db/Sql.h"
 #include "pos/core/Stores.h"
 #include "pos/core/TillWindows.h"
+#include "pos/sale/BankCardPay.h"
 #include "pos/sale/CardPay.h"
 #include "pos/sale/PayDialog.h"
 #include "pos/sale/SaleScreen.h"
@@ -525,4 +526,78 @@ TEST_F(SaleScreen, TheSaleWindowsAreRegisteredForTheTillCommands)
     EXPECT_TRUE(RegisterSaleWindows().isEmpty()) << "a second call adds nothing";
     for (const QString &name : added)
         TillWindowRegistry::instance().remove(name);
+}
+
+TEST_F(SaleScreen, BankCardAndVoucherPayTogetherWithCash)
+{
+    onBoth("insert into QTVoucher (VoucherNo, VoucherCode, Amount, BeginDate, EndDate, IsBack) values"
+           " ('V1', 'V001', 10, '2024-01-01', '2024-12-31', 0), ('V2', 'V002', 10, '2024-01-01', "
+           "'2024-12-31', 1),"
+           " ('V3', 'V003', 10, '2024-04-01', '2024-12-31', 0), ('V4', 'V004', 10, '2023-01-01', "
+           "'2024-03-09', 0)");
+    PosContext.VoucherByCode = true;
+    // By code: a used, a not yet valid and an expired voucher are not found.
+    for (const char *code : {"V002", "V003", "V004"}) {
+        TfrmVoucherCode v;
+        v.edtCode->setText(code);
+        messages.clear();
+        EXPECT_FALSE(v.Confirm()) << code;
+        EXPECT_EQ(messages.texts(), QStringList{"The voucher can not  be found !"}) << code;
+    }
+    auto s = open();
+    scan(*s, "0001");
+    answers = {"7.5"};
+    s->RunAction("btQty"); // 37.50
+    s->Pay = [this](TfrmQTSale &sale) -> std::optional<TfrmQTSale::Paid> {
+        TfrmQTXSPay pay;
+        pay.dtsMain = &sale.dtsMain;
+        pay.dtsDetail = &sale.dtsDetail;
+        pay.FormShow();
+        pay.BankPay = [this](double receivable) -> std::optional<TfrmQTXSPay::BankParts> {
+            TfrmBankCardPay bank;
+            bank.fltRealAmount = receivable;
+            bank.FormShow();
+            EXPECT_TRUE(bank.btnCode->isVisibleTo(&bank));
+            bank.AskVoucher = [] {
+                TfrmVoucherCode v;
+                v.edtCode->setText("V001");
+                EXPECT_TRUE(v.Confirm());
+                return std::optional(std::pair{v.strVoucherCode, v.fltVoucherAmount});
+            };
+            bank.VoucherByCode();
+            bank.edtBank->setText("50");
+            EXPECT_FALSE(bank.BankEntered());
+            bank.edtBank->setText("20");
+            EXPECT_TRUE(bank.BankEntered());
+            EXPECT_EQ(bank.edtCash->text(), "7.50");
+            bank.edtCash->setText("7");
+            messages.clear();
+            EXPECT_FALSE(bank.Confirm());
+            EXPECT_EQ(messages.texts().value(0).left(26), "Payment is not enough! The");
+            bank.edtCash->setText("7.5");
+            EXPECT_TRUE(bank.Confirm());
+            return TfrmQTXSPay::BankParts{bank.fltBankCardAmount, bank.fltCardCashAmount, bank.fltCashAmount,
+                                          bank.strBankNo, bank.VoucherNo};
+        };
+        pay.BankAndVoucher();
+        EXPECT_EQ(pay.suiEdtReciveAmount->text().trimmed(), "37.50");
+        EXPECT_EQ(pay.suiEdtBackAmount->text().trimmed(), "0.00");
+        if (!pay.Confirm())
+            return std::nullopt;
+        return TfrmQTSale::Paid{pay.suiEdtAmount->text(), pay.suiEdtReciveAmount->text(),
+                                pay.suiEdtBackAmount->text()};
+    };
+    const QString number = s->lblBillNo->text();
+    s->RunAction("btGet");
+    QSqlQuery q =
+        local().exec("select CashAmount, BankCardAmount, Card1Amount, CardNo1, BankCardNo from QTSaleOrder"
+                     " where OrderNo = :n",
+                     {{"n", number}});
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 7.5);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 20);
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 10);
+    EXPECT_EQ(q.value(3).toString(), "V001");
+    EXPECT_EQ(q.value(4).toString(), "") << "the bank card number stays empty";
+    EXPECT_EQ(local().scalar("select IsBack from QTVoucher where VoucherCode = 'V001'").toInt(), 1);
 }
