@@ -7,6 +7,7 @@
 #include "platform/ui/MessageService.h"
 #include "pos/core/Cashier.h"
 #include "pos/core/HaltBills.h"
+#include "pos/core/OnlineStart.h"
 #include "pos/core/PosContext.h"
 #include "pos/core/ShiftRecords.h"
 #include "pos/core/Stores.h"
@@ -19,7 +20,9 @@
 #include "pos/sale/HaltBillList.h"
 #include "pos/sale/HeldBills.h"
 #include "pos/sale/PayDialog.h"
+#include "pos/sale/SaleNumbers.h"
 #include "pos/sale/SaleSession.h"
+#include "pos/sale/SaveBill.h"
 #include "pos/sale/SelectCards.h"
 #include "pos/sale/SelectGoods.h"
 #include "pos/sale/TillLists.h"
@@ -830,6 +833,13 @@ QStringList RegisterSaleWindows()
                                             QStringLiteral("Sales promotion goods list")));
     add(MakeTillWindowClass<TfrmChangePasswor>(TillWindow::ChangePassword,
                                                QStringLiteral("Change password")));
+    // At every online start: settle the shift amounts an interrupted save
+    // left, and move today's bill serial past the server's numbers.
+    AddOnlineStartStep(QStringLiteral("sale"), [] {
+        Stores &stores = Stores::instance();
+        SettlePendingShiftAmounts(stores.server(), stores.local());
+        AlignSaleSerial(stores.server(), stores.local(), Clock::current().now().date());
+    });
     return added;
 }
 

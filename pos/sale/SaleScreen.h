@@ -126,7 +126,8 @@ private:
     bool m_shown = false;
 };
 
-// Registers the sale windows in the till's window registry; the names added.
+// Registers the sale windows in the till's window registry (the names
+// added) and the sale's online-start step.
 QStringList RegisterSaleWindows();
 
 } // namespace till

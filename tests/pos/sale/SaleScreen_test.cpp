@@ -5,6 +5,7 @@
 
 #include "common/Password.h"
 #include "platform/db/Sql.h"
+#include "pos/core/OnlineStart.h"
 #include "pos/core/Stores.h"
 #include "pos/core/TillWindows.h"
 #include "pos/sale/BankCardPay.h"
@@ -524,6 +525,22 @@ TEST_F(SaleScreen, TheSaleWindowsAreRegisteredForTheTillCommands)
     EXPECT_EQ(added, (QStringList{"TfrmQTSale", "TfrmQrySaleDetail", "TfrmQryGoods", "TfrmQrySPGoods",
                                   "TfrmChangePasswor"}));
     EXPECT_TRUE(RegisterSaleWindows().isEmpty()) << "a second call adds nothing";
+
+    // The online-start step: a pending row the server holds is applied, one
+    // it does not is dropped, and today's serial passes the server's numbers.
+    PosContext.Online = true;
+    server().command("insert into QTSaleOrder (OrderNo, ShopNo, TillBillId) values"
+                     " ('QT072024031000007', 'S07', '6f1c0a52-3b7e-4c1a-9a51-5b0f2f4f9b01')");
+    local().command("insert into QTPendingShiftAmount (TillBillId, OrderNo, OnOverOrderNo, CashAmount) values"
+                    " ('6f1c0a52-3b7e-4c1a-9a51-5b0f2f4f9b01', 'QT072024031000007', 'BC01', 12),"
+                    " ('0b0c7d10-93f1-4e43-8d52-8a0c1f1f1f1f', 'QT072024031000008', 'BC01', 99)");
+    messages.clear();
+    RunOnlineStartSteps();
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(local().scalar("select CashAmount from QTOnOverOrder where OrderNo = 'BC01'").toDouble(),
+                     12);
+    EXPECT_EQ(local().scalar("select count(*) from QTPendingShiftAmount").toInt(), 0);
+    EXPECT_EQ(local().NextPosBillNumber("SaleOrder"), "QT072024031000008");
     for (const QString &name : added)
         TillWindowRegistry::instance().remove(name);
 }
