@@ -1,8 +1,12 @@
 #pragma once
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class QBoxLayout;
+class QDialog;
+class QPushButton;
 class QWidget;
 
 namespace till
@@ -13,5 +17,12 @@ namespace till
 // asked. The confirmed text, or nothing when cancelled.
 std::optional<QString> AskInput(QWidget *owner, const QString &caption, const QString &label, int type,
                                 bool masked = false);
+
+// The dialog's OK/Cancel row at the right end of `layout`: buttons named
+// "btnOK" and "btnCancel" with these captions, not pressed by Enter
+// elsewhere unless `enterPressesOk`; OK runs `ok`, Cancel rejects.
+void AddOkCancelRow(QDialog *dialog, QBoxLayout *layout, QPushButton *&okButton, QPushButton *&cancelButton,
+                    const QString &okText, const QString &cancelText, const std::function<void()> &ok,
+                    bool enterPressesOk = true);
 
 } // namespace till

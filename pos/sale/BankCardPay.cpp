@@ -6,6 +6,7 @@
 #include "pos/core/PosContext.h"
 #include "pos/core/PosStore.h"
 #include "pos/core/Stores.h"
+#include "pos/sale/AskInput.h"
 #include "pos/sale/Payment.h"
 #include "pos/sale/Pricing.h"
 
@@ -44,17 +45,8 @@ TfrmVoucherCode::TfrmVoucherCode(QWidget *parent) : QDialog(parent)
     edtCode->setObjectName(QStringLiteral("edtCode"));
     row->addWidget(edtCode, 1);
     root->addLayout(row);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    root->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    AddOkCancelRow(this, root, btnOK, btnCancel, QStringLiteral("OK"), QStringLiteral("Cancel"),
+                   [this] { Confirm(); });
 }
 
 bool TfrmVoucherCode::Confirm()
@@ -115,23 +107,13 @@ TfrmBankCardPay::TfrmBankCardPay(QWidget *parent) : QDialog(parent)
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
     grid->addWidget(lblTotal, 4, 1);
     root->addLayout(grid);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("OK[F5]"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("Cancel[Esc]"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnOK->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    root->addLayout(buttons);
+    AddOkCancelRow(
+        this, root, btnOK, btnCancel, QStringLiteral("OK[F5]"), QStringLiteral("Cancel[Esc]"),
+        [this] { Confirm(); }, false);
     connect(edtVoucher, &QLineEdit::returnPressed, this, [this] { VoucherEntered(); });
     connect(edtBank, &QLineEdit::returnPressed, this, [this] { BankEntered(); });
     connect(edtCash, &QLineEdit::returnPressed, this, [this] { btnOK->setFocus(); });
     connect(btnCode, &QPushButton::clicked, this, &TfrmBankCardPay::VoucherByCode);
-    connect(btnOK, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     for (QLineEdit *e : {edtBank, edtVoucher, edtCash})
         connect(e, &QLineEdit::textChanged, this, [this] {
             lblTotal->setText(PaymentText(edtBank->text().toDouble() + edtVoucher->text().toDouble() +

@@ -1,6 +1,7 @@
 #include "pos/sale/CardPay.h"
 
 #include "common/Messages.h"
+#include "pos/sale/AskInput.h"
 #include "pos/sale/Payment.h"
 #include "pos/sale/SaleSession.h"
 
@@ -47,17 +48,9 @@ TfrmCardPay::TfrmCardPay(QWidget *parent) : QDialog(parent)
     edtCash = edit(QStringLiteral("Make-up Cash:"), QStringLiteral("edtCash"));
     lblTotal = value(QStringLiteral("Total Payment："), QStringLiteral("lblTotal"));
     root->addLayout(grid);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnOK->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    root->addLayout(buttons);
+    AddOkCancelRow(
+        this, root, btnOK, btnCancel, QStringLiteral("OK"), QStringLiteral("Cancel"), [this] { Confirm(); },
+        false);
     connect(edtCardPay, &QLineEdit::returnPressed, this, [this] { PaymentEntered(); });
     connect(edtCash, &QLineEdit::returnPressed, this, [this] { btnOK->setFocus(); });
     const auto total = [this] {
@@ -65,8 +58,6 @@ TfrmCardPay::TfrmCardPay(QWidget *parent) : QDialog(parent)
     };
     connect(edtCardPay, &QLineEdit::textChanged, this, total);
     connect(edtCash, &QLineEdit::textChanged, this, total);
-    connect(btnOK, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmCardPay::FormShow()

@@ -8,6 +8,7 @@
 #include "pos/core/PosContext.h"
 #include "pos/core/Stores.h"
 #include "pos/keypads/ScreenKeyboard.h"
+#include "pos/sale/AskInput.h"
 #include "pos/sale/TillTable.h"
 
 #include <QComboBox>
@@ -325,17 +326,8 @@ TfrmChangePasswor::TfrmChangePasswor(QWidget *parent) : QDialog(parent)
     edtNew = edit(1, QStringLiteral("New Password："), QStringLiteral("edtNew"));
     edtConfirm = edit(2, QStringLiteral("Confirm Password ："), QStringLiteral("edtConfirm"));
     root->addLayout(grid);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    root->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    AddOkCancelRow(this, root, btnOK, btnCancel, QStringLiteral("OK"), QStringLiteral("Cancel"),
+                   [this] { Confirm(); });
 }
 
 bool TfrmChangePasswor::FormShow()
