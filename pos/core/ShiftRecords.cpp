@@ -149,7 +149,12 @@ bool OpenShiftRecord(double BoxAmount)
 
 void AddShiftAmounts(const QString &ShiftNo, ShiftColumn Column, bool AddToSales, double Amount)
 {
-    const LocalStore &store = local();
+    AddShiftAmountsOn(local(), ShiftNo, Column, AddToSales, Amount);
+}
+
+void AddShiftAmountsOn(const PosStore &store, const QString &ShiftNo, ShiftColumn Column, bool AddToSales,
+                       double Amount)
+{
     const QString column = store.name(ShiftColumnName(Column));
     std::unique_ptr<PosStore::Transaction> own;
     if (!store.inTransaction())

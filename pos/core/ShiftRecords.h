@@ -29,6 +29,10 @@ bool OpenShiftRecord(double BoxAmount);
 // caller's, when one is open on the local store). DbError when the shift
 // does not exist: nothing is changed then.
 void AddShiftAmounts(const QString &ShiftNo, ShiftColumn Column, bool AddToSales, double Amount);
+// The same on the local store `store` (a routine that holds both stores).
+class PosStore;
+void AddShiftAmountsOn(const PosStore &store, const QString &ShiftNo, ShiftColumn Column, bool AddToSales,
+                       double Amount);
 
 // A handed-over shift as the hand-over summary shows it.
 struct ShiftSummary {

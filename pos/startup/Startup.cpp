@@ -10,6 +10,7 @@
 #include "platform/db/Sql.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/MessageService.h"
+#include "pos/core/OnlineStart.h"
 #include "pos/core/PosContext.h"
 #include "pos/core/Stores.h"
 #include "pos/core/TillSeams.h"
@@ -301,6 +302,7 @@ bool IniMain(StartupDialogs &dialogs, const QString &programFolder)
             if (!InitShopSysSet(Stores::instance().server()))
                 ShowError(QStringLiteral("The settings file %1 cannot be written.").arg(PosContext.IniFileName));
             TillSeams::current().DownloadBaseData(1);
+            RunOnlineStartSteps();
         }
         return true;
     } catch (const DbError &e) {

@@ -1,6 +1,7 @@
 #include "apps/pos/windows/PosWindows.h"
 
 #include "pos/home/HomeWindows.h"
+#include "pos/sale/SaleScreen.h"
 
 namespace till {
 
@@ -8,6 +9,7 @@ QStringList RegisterTillWindows()
 {
     QStringList added;
     added += RegisterHomeWindows();
+    added += RegisterSaleWindows();
     return added;
 }
 

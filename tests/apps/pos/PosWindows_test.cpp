@@ -42,4 +42,7 @@ TEST(PosWindows, PrintsHowManyTillCommandsOpenAWindow)
     EXPECT_EQ(m.captured(2).toInt(), windowCommands);
     EXPECT_EQ(m.captured(1).toInt(), registered);
     EXPECT_TRUE(TillWindowRegistry::instance().contains(TillWindow::CurrentStock));
+    for (const QString &sale : {TillWindow::Sale, TillWindow::ChangePassword, TillWindow::SaleList, TillWindow::Goods,
+                                TillWindow::PromotionGoods})
+        EXPECT_TRUE(TillWindowRegistry::instance().contains(sale)) << sale.toStdString();
 }

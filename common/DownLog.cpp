@@ -1,6 +1,6 @@
-#include "core/routines/DownLog.h"
+#include "common/DownLog.h"
 
-#include "core/routines/Numbering.h"
+#include "common/TableLock.h"
 #include "platform/db/SqlCatalog.h"
 #include "platform/db/Sql.h"
 

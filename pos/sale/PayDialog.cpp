@@ -1,0 +1,311 @@
+#include "pos/sale/PayDialog.h"
+
+#include "common/Messages.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/MessageService.h"
+#include "pos/core/Cashier.h"
+#include "pos/core/PosContext.h"
+#include "pos/core/Stores.h"
+#include "pos/core/TillSeams.h"
+#include "pos/keypads/PressKey.h"
+#include "pos/keypads/ScreenKeyboard.h"
+#include "pos/sale/AskInput.h"
+#include "pos/sale/BankCardPay.h"
+#include "pos/sale/Payment.h"
+#include "pos/sale/SaleSession.h"
+#include "pos/sale/SaveBill.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace till
+{
+
+namespace
+{
+
+// The receipt as text lines: the bill, its lines, the payment.
+QStringList receiptLines(const DataSet &header, const DataSet &lines)
+{
+    QStringList out;
+    out << QStringLiteral("Bill No.: %1").arg(header.valueAt(0, QStringLiteral("OrderNo")).toString());
+    for (int row = 0; row < lines.recordCount(); ++row)
+        out << QStringLiteral("%1 %2 x %3 = %4")
+                   .arg(lines.valueAt(row, QStringLiteral("GoodsNAme")).toString(),
+                        PaymentText(lines.valueAt(row, QStringLiteral("Price")).toDouble()).trimmed(),
+                        QString::number(lines.valueAt(row, QStringLiteral("Quantity")).toDouble(), 'g', 10),
+                        PaymentText(lines.valueAt(row, QStringLiteral("Amount")).toDouble()).trimmed());
+    out << QStringLiteral("Amount: %1")
+               .arg(PaymentText(header.valueAt(0, QStringLiteral("RealAmount")).toDouble()).trimmed());
+    const QString bankCard = header.valueAt(0, QStringLiteral("BankCardNo")).toString();
+    if (!bankCard.isEmpty())
+        out << QStringLiteral("Bank card: %1").arg(MaskedCardNo(bankCard));
+    return out;
+}
+
+} // namespace
+
+TfrmQTXSPay::TfrmQTXSPay(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmQTXSPay"));
+    setWindowTitle(QStringLiteral("Gathering"));
+    auto *root = new QVBoxLayout(this);
+    auto *boxes = new QGridLayout;
+    const auto addBox = [&](int row, const QString &caption, const QString &name, bool readOnly) {
+        auto *l = new QLabel(caption, this);
+        auto *e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setReadOnly(readOnly);
+        QFont f = e->font();
+        f.setPointSizeF(f.pointSizeF() * 1.5);
+        e->setFont(f);
+        boxes->addWidget(l, row, 0);
+        boxes->addWidget(e, row, 1);
+        return e;
+    };
+    suiEdtAmount = addBox(0, QStringLiteral("Account Receivable:"), QStringLiteral("suiEdtAmount"), true);
+    suiEdtReciveAmount =
+        addBox(1, QStringLiteral("Client's Payment:"), QStringLiteral("suiEdtReciveAmount"), false);
+    suiEdtBackAmount = addBox(2, QStringLiteral("Change:"), QStringLiteral("suiEdtBackAmount"), true);
+    root->addLayout(boxes);
+
+    auto *keys = new QGridLayout;
+    const char *keyTexts[] = {"1", "2", "3", "10", "4", "5", "6",   "20",
+                              "7", "8", "9", "50", "0", ".", "Del", "100"};
+    for (int i = 0; i < 16; ++i) {
+        auto *b = new QPushButton(QString::fromLatin1(keyTexts[i]), this);
+        b->setObjectName(QStringLiteral("btnKey_%1")
+                             .arg(QString::fromLatin1(keyTexts[i]).replace('.', QStringLiteral("Point"))));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+        const QString text = QString::fromLatin1(keyTexts[i]);
+        connect(b, &QPushButton::clicked, this, [this, text] { PressKey(text); });
+        keys->addWidget(b, i / 4, i % 4);
+    }
+    root->addLayout(keys);
+
+    lblDeduction = new QLabel(QStringLiteral("Decimal Deduction       [F5]"), this);
+    lblDeduction->setObjectName(QStringLiteral("lblDeduction"));
+    lblCardPay = new QLabel(QStringLiteral("Saving Card Payment   [F2]"), this);
+    lblCardPay->setObjectName(QStringLiteral("lblCardPay"));
+    lblBankPay = new QLabel(QStringLiteral("Bank Card Payment/Voucher      [F4]"), this);
+    lblBankPay->setObjectName(QStringLiteral("lblBankPay"));
+    root->addWidget(lblDeduction);
+    root->addWidget(lblCardPay);
+    root->addWidget(lblBankPay);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = new QPushButton(QStringLiteral("OK [F12]"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel = new QPushButton(QStringLiteral("Cance [Esc]"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnOK->setAutoDefault(true);
+    btnCancel->setAutoDefault(false);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    root->addLayout(buttons);
+
+    connect(btnOK, &QPushButton::clicked, this, [this] { Confirm(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(suiEdtReciveAmount, &QLineEdit::textEdited, this, [this] { PaymentChanged(); });
+    connect(suiEdtReciveAmount, &QLineEdit::returnPressed, this, [this] { btnOK->setFocus(); });
+    OpenScreenKeyboardOnDoubleClick(suiEdtReciveAmount);
+
+    Ask = [this](const QString &caption, const QString &labelText) {
+        return AskInput(this, caption, labelText, 3);
+    };
+    BankPay = [this](double receivable) -> std::optional<BankParts> {
+        TfrmBankCardPay pay(this);
+        pay.fltRealAmount = receivable;
+        pay.FormShow();
+        pay.exec();
+        if (!pay.blnOK)
+            return std::nullopt;
+        return BankParts{pay.fltBankCardAmount, pay.fltCardCashAmount, pay.fltCashAmount, pay.strBankNo,
+                         pay.VoucherNo};
+    };
+}
+
+double TfrmQTXSPay::receivable() const
+{
+    return Receivable(dtsMain->value(QStringLiteral("Amount")).toDouble(), Deduction);
+}
+
+void TfrmQTXSPay::FormShow()
+{
+    m_shown = true;
+    blnFinish = false;
+    Deduction = 0;
+    dtsMain->first();
+    suiEdtAmount->setText(PaymentText(dtsMain->value(QStringLiteral("RealAmount")).toDouble()));
+    const bool savingCard = SaleSession.CardKind == 2;
+    lblCardPay->setVisible(savingCard);
+    suiEdtReciveAmount->setReadOnly(savingCard);
+    if (savingCard) {
+        suiEdtReciveAmount->setText(PaymentText(CardPayAmount + CashAmount));
+        suiEdtBackAmount->setText(PaymentText(Change(CardPayAmount + CashAmount, receivable())));
+    } else {
+        suiEdtReciveAmount->clear();
+        suiEdtBackAmount->clear();
+    }
+    VoucherCode.clear();
+    suiEdtReciveAmount->setFocus();
+}
+
+void TfrmQTXSPay::BankAndVoucher()
+{
+    const std::optional<BankParts> parts = BankPay(suiEdtAmount->text().trimmed().toDouble());
+    if (!parts)
+        return;
+    BankCardNo = parts->bankNo;
+    VoucherCode = parts->voucherCode;
+    CashCardAmount = parts->voucher;
+    BankCardAmount = parts->bank;
+    CashAmount = parts->cash;
+    suiEdtReciveAmount->setText(PaymentText(parts->bank + parts->cash + parts->voucher));
+    PaymentChanged();
+}
+
+void TfrmQTXSPay::PaymentChanged()
+{
+    const QString text = suiEdtReciveAmount->text().trimmed();
+    if (text.isEmpty()) {
+        suiEdtBackAmount->clear();
+        return;
+    }
+    bool ok = false;
+    const double payment = text.toDouble(&ok);
+    if (!ok) {
+        ShowHint(QStringLiteral("The client's payment: of you input is not a figure!"));
+        suiEdtReciveAmount->clear();
+        suiEdtBackAmount->clear();
+        suiEdtReciveAmount->setFocus();
+        return;
+    }
+    const double change = Change(payment, suiEdtAmount->text().trimmed().toDouble());
+    suiEdtBackAmount->setText(PaymentText(change));
+    SaleSession.ReceivedAmount = payment;
+    SaleSession.ChangeAmount = change;
+}
+
+void TfrmQTXSPay::Deduct()
+{
+    if (!HasCashierRight(PosContext.CashierNo, 15)) {
+        ShowHint(QStringLiteral("Sorry, You are not authorized to decimal deduction!"));
+        return;
+    }
+    const std::optional<QString> value = Ask(QStringLiteral("decimal deduction"), QStringLiteral("Amount"));
+    if (!value)
+        return;
+    const double d = value->toDouble();
+    if (d == 0)
+        return;
+    Deduction = d;
+    suiEdtAmount->setText(PaymentText(receivable()));
+    PaymentChanged();
+}
+
+void TfrmQTXSPay::PressKey(const QString &key)
+{
+    if (suiEdtReciveAmount->isReadOnly())
+        return;
+    KeyMode mode{InputType::Number};
+    if (PressKeyOn(suiEdtReciveAmount, key, mode))
+        PaymentChanged();
+}
+
+bool TfrmQTXSPay::Confirm()
+{
+    if (blnFinish) {
+        accept();
+        return true;
+    }
+    if (suiEdtReciveAmount->text().trimmed().isEmpty()) {
+        suiEdtReciveAmount->setText(suiEdtAmount->text());
+        PaymentChanged();
+        suiEdtReciveAmount->setFocus();
+        return false;
+    }
+    const double shownReceivable = suiEdtAmount->text().trimmed().toDouble();
+    const double payment = suiEdtReciveAmount->text().trimmed().toDouble();
+    if (Change(payment, shownReceivable) < 0) {
+        ShowHint(QStringLiteral(
+            "The amount of client payment input can not be less than the account receivable!"));
+        suiEdtReciveAmount->setFocus();
+        return false;
+    }
+    PaymentInput in;
+    in.amount = dtsMain->value(QStringLiteral("Amount")).toDouble();
+    in.deduction = Deduction;
+    in.payment = payment;
+    in.savingCard = SaleSession.CardKind == 2;
+    in.cardPart = CardPayAmount;
+    in.bankCard = BankCardAmount;
+    in.voucher = CashCardAmount;
+    const PaymentColumns c = PaymentHeader(in);
+    dtsMain->first();
+    dtsMain->edit();
+    dtsMain->setValue(QStringLiteral("OrderDate"), byMode().GetServerTime());
+    dtsMain->setValue(QStringLiteral("RealAmount"), c.RealAmount);
+    dtsMain->setValue(QStringLiteral("CardAmount"), c.CardAmount);
+    dtsMain->setValue(QStringLiteral("CashAmount"), c.CashAmount);
+    dtsMain->setValue(QStringLiteral("BankCardNo"), BankCardNo);
+    dtsMain->setValue(QStringLiteral("CardNo1"), VoucherCode);
+    dtsMain->setValue(QStringLiteral("BankCardAmount"), c.BankCardAmount);
+    dtsMain->setValue(QStringLiteral("Card1Amount"), c.Card1Amount);
+    dtsMain->setValue(QStringLiteral("AdjustAmount"), c.AdjustAmount);
+    dtsMain->setValue(QStringLiteral("BackAmount"), c.BackAmount);
+    dtsMain->post();
+    if (!SavePosBill(*dtsMain, *dtsDetail, true)) {
+        ShowError(QStringLiteral("Saving the bill has failed!"));
+        return false;
+    }
+    blnFinish = true;
+    SaleSession.ReceivedAmount = c.BackAmount + c.RealAmount;
+    SaleSession.ChangeAmount = c.BackAmount;
+    if (HardwareFitted(QStringLiteral("HaveCashBox")))
+        TillSeams::current().OpenCashDrawer();
+    if (HardwareFitted(QStringLiteral("HavePrinter")))
+        TillSeams::current().PrintText(receiptLines(*dtsMain, *dtsDetail));
+    accept();
+    return true;
+}
+
+void TfrmQTXSPay::keyPressEvent(QKeyEvent *event)
+{
+    if (blnFinish) {
+        accept();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_F12:
+        Confirm();
+        return;
+    case Qt::Key_F5:
+        Deduct();
+        return;
+    case Qt::Key_F4:
+        BankAndVoucher();
+        return;
+    case Qt::Key_Escape:
+        reject();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TfrmQTXSPay::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown)
+        FormShow();
+}
+
+} // namespace till

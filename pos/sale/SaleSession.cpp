@@ -1,0 +1,13 @@
+#include "pos/sale/SaleSession.h"
+
+namespace till
+{
+
+SaleSessionData SaleSession;
+
+void ResetSaleSession()
+{
+    SaleSession = SaleSessionData();
+}
+
+} // namespace till

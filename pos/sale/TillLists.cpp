@@ -1,0 +1,384 @@
+#include "pos/sale/TillLists.h"
+
+#include "common/Messages.h"
+#include "common/Password.h"
+#include "platform/db/DbError.h"
+#include "platform/sys/Clock.h"
+#include "pos/core/Cashier.h"
+#include "pos/core/PosContext.h"
+#include "pos/core/Stores.h"
+#include "pos/keypads/ScreenKeyboard.h"
+#include "pos/sale/AskInput.h"
+#include "pos/sale/TillTable.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace till
+{
+
+namespace
+{
+
+QString modeText(bool lowerCase)
+{
+    if (lowerCase)
+        return PosContext.Online ? QStringLiteral("linked-net sale") : QStringLiteral("off-net sale");
+    return PosContext.Online ? QStringLiteral("Linked-Net Sale") : QStringLiteral("Off-net sale");
+}
+
+bool refusedWithout(int right, QDialog *window)
+{
+    bool allowed = false;
+    try {
+        allowed = HasCashierRight(PosContext.CashierNo, right);
+    } catch (const DbError &e) {
+        ShowError(e.message());
+    }
+    if (!allowed) {
+        ShowHint(QString::fromLatin1(NotAuthorizedText));
+        QTimer::singleShot(0, window, &QDialog::reject);
+    }
+    return !allowed;
+}
+
+// The goods columns of the lists, bound "contains" filters.
+const QString GoodsColumns = QStringLiteral("GoodsCode, BarCode, GoodsName, Model, BaseUnit");
+
+} // namespace
+
+TillList::TillList(const QString &name, const QString &caption, int right, const QString &modeCaption,
+                   const QStringList &titles, QWidget *parent)
+    : QDialog(parent), m_right(right), m_modeCaption(modeCaption)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    auto *root = new QVBoxLayout(this);
+    auto *mode = new QHBoxLayout;
+    mode->addWidget(new QLabel(modeCaption, this));
+    lblMode = new QLabel(this);
+    lblMode->setObjectName(QStringLiteral("lblMode"));
+    mode->addWidget(lblMode);
+    mode->addStretch();
+    root->addLayout(mode);
+    m_filters = new QHBoxLayout;
+    root->addLayout(m_filters);
+    btnSearch = new QPushButton(QStringLiteral("Search"), this);
+    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    btnSearch->setAutoDefault(false);
+    grdList = MakeTillTable(this, QStringLiteral("grdList"), titles);
+    root->addWidget(grdList, 1);
+    connect(btnSearch, &QPushButton::clicked, this, [this] { Search(); });
+    resize(900, 520);
+}
+
+QLineEdit *TillList::addFilter(const QString &caption, const QString &name)
+{
+    m_filters->addWidget(new QLabel(caption, this));
+    auto *e = new QLineEdit(this);
+    e->setObjectName(name);
+    OpenScreenKeyboardOnDoubleClick(e);
+    m_filters->addWidget(e);
+    m_edits << e;
+    return e;
+}
+
+QLineEdit *TillList::filter(const QString &name) const
+{
+    return findChild<QLineEdit *>(name);
+}
+
+QString TillList::containsConditions(SqlParams &params) const
+{
+    QString where;
+    for (QLineEdit *e : m_edits) {
+        const QString text = e->text().trimmed();
+        if (text.isEmpty())
+            continue;
+        // The edit's object name is the column (a name of this program).
+        const QString key = QStringLiteral("f%1").arg(params.size());
+        where += QStringLiteral(" and lower(%1) like lower(:%2) escape '\\'").arg(e->objectName(), key);
+        params.append({key, ContainsPattern(text)});
+    }
+    return where;
+}
+
+bool TillList::FormShow()
+{
+    m_shown = true;
+    if (refusedWithout(m_right, this))
+        return false;
+    lblMode->setText(modeText(objectName() == QLatin1String("frmQrySPGoods")));
+    try {
+        Search();
+    } catch (const DbError &e) {
+        ShowError(e.message());
+    }
+    return true;
+}
+
+void TillList::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown)
+        FormShow();
+}
+
+TfrmQryGoods::TfrmQryGoods(QWidget *parent)
+    : TillList(QStringLiteral("frmQryGoods"), QStringLiteral("Look Goods "), 7,
+               QStringLiteral("Current Mode："),
+               {QStringLiteral("Goods Code"), QStringLiteral("Bar Code"), QStringLiteral("Goods Name"),
+                QStringLiteral("Model"), QStringLiteral("Unit"), QStringLiteral("Producing area"),
+                QStringLiteral("Manufacturer "), QStringLiteral("Minmum selling price"),
+                QStringLiteral("Standard selling price "), QStringLiteral("Member Price")},
+               parent)
+{
+    addFilter(QStringLiteral("Goods Code"), QStringLiteral("GoodsCode"));
+    addFilter(QStringLiteral("Bar Code"), QStringLiteral("BarCode"));
+    addFilter(QStringLiteral("Goods Name"), QStringLiteral("GoodsName"));
+    m_filters->addWidget(btnSearch);
+}
+
+void TfrmQryGoods::Search()
+{
+    listGoods(QStringLiteral("ProduceArea, ProduceName, MinSPrice, SRefPrice, MemberPrice"),
+              QStringLiteral("1 = 1"));
+}
+
+void TillList::listGoods(const QString &columns, const QString &condition)
+{
+    SqlParams params;
+    const QString where = containsConditions(params);
+    QSqlQuery q = byMode().exec(QStringLiteral("select %1, %2 from JBGoods where %3%4 order by GoodsCode")
+                                    .arg(GoodsColumns, columns, condition, where),
+                                params);
+    FillTillTable(grdList, q);
+}
+
+TfrmQrySPGoods::TfrmQrySPGoods(QWidget *parent)
+    : TillList(QStringLiteral("frmQrySPGoods"), QStringLiteral("Sales promotion goods list"), 7,
+               QStringLiteral("Current work mode："),
+               {QStringLiteral("Goods Code"), QStringLiteral("Bar Code"), QStringLiteral("Goods Name"),
+                QStringLiteral("Model"), QStringLiteral("Unit"), QStringLiteral("Price"),
+                QStringLiteral("Promote price"), QStringLiteral("Beginning time"),
+                QStringLiteral("Ending time"), QStringLiteral("promotion quantity"),
+                QStringLiteral("Already sales promotion quantity")},
+               parent)
+{
+    addFilter(QStringLiteral("Goods Code"), QStringLiteral("GoodsCode"));
+    addFilter(QStringLiteral("Bar Code"), QStringLiteral("BarCode"));
+    addFilter(QStringLiteral("Goods Name"), QStringLiteral("GoodsName"));
+    m_filters->addWidget(new QLabel(QStringLiteral("Sales Promotion type"), this));
+    cboKind = new QComboBox(this);
+    cboKind->setObjectName(QStringLiteral("cboKind"));
+    cboKind->addItems({QStringLiteral("sales promotion by time"), QStringLiteral("sales promotion by qty"),
+                       QStringLiteral("sales promotion by time and qty")});
+    m_filters->addWidget(cboKind);
+    m_filters->addWidget(btnSearch);
+    connect(cboKind, &QComboBox::currentIndexChanged, this, &TfrmQrySPGoods::KindChanged);
+    KindChanged();
+}
+
+void TfrmQrySPGoods::KindChanged()
+{
+    const int kind = cboKind->currentIndex();
+    const bool dates = kind != 1, quantities = kind != 0;
+    grdList->setColumnHidden(7, !dates);
+    grdList->setColumnHidden(8, !dates);
+    grdList->setColumnHidden(9, !quantities);
+    grdList->setColumnHidden(10, !quantities);
+}
+
+void TfrmQrySPGoods::Search()
+{
+    static const QString kinds[] = {
+        QStringLiteral("SalesType = 1 and SBeginDate is not null and SEndDate is not null"),
+        QStringLiteral("SalesType = 2 and coalesce(SalesQty, 0) <> 0"),
+        QStringLiteral("SalesType = 3 and coalesce(SalesQty, 0) <> 0 and SBeginDate is not null and SEndDate "
+                       "is not null"),
+    };
+    listGoods(QStringLiteral("SRefPrice, SalesPrice, SBeginDate, SEndDate, SalesQty, FinishSaleQty"),
+              kinds[std::clamp(cboKind->currentIndex(), 0, 2)]);
+}
+
+TfrmQrySaleDetail::TfrmQrySaleDetail(QWidget *parent)
+    : TillList(QStringLiteral("frmQrySaleDetail"), QStringLiteral("Pos Bill list"), 4,
+               QStringLiteral("Current work mode："),
+               {QStringLiteral("Bill No."), QStringLiteral("Bill Date"), QStringLiteral("Cashier"),
+                QStringLiteral("Guide"), QStringLiteral("Card Id"), QStringLiteral("Qty"),
+                QStringLiteral("Amount"), QStringLiteral("Decimal deduction"),
+                QStringLiteral("Received Amount"), QStringLiteral("Memo")},
+               parent)
+{
+    m_filters->addWidget(new QLabel(QStringLiteral("Beginning Date"), this));
+    dtpBegin = new QDateEdit(this);
+    dtpBegin->setObjectName(QStringLiteral("dtpBegin"));
+    dtpBegin->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtpBegin->setCalendarPopup(true);
+    m_filters->addWidget(dtpBegin);
+    m_filters->addWidget(new QLabel(QStringLiteral("Ending Date"), this));
+    dtpEnd = new QDateEdit(this);
+    dtpEnd->setObjectName(QStringLiteral("dtpEnd"));
+    dtpEnd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtpEnd->setCalendarPopup(true);
+    m_filters->addWidget(dtpEnd);
+    addFilter(QStringLiteral("Bill No."), QStringLiteral("OrderNo"));
+    addFilter(QStringLiteral("Cashier"), QStringLiteral("CashierName"));
+    addFilter(QStringLiteral("Shopping Guide"), QStringLiteral("EmployeeName"));
+    m_filters->addWidget(btnSearch);
+    lblTotals = new QLabel(this);
+    lblTotals->setObjectName(QStringLiteral("lblTotals"));
+    layout()->addWidget(lblTotals);
+    grdLines =
+        MakeTillTable(this, QStringLiteral("grdLines"),
+                      {QStringLiteral("Goods Code"), QStringLiteral("Bar Code"), QStringLiteral("Goods Name"),
+                       QStringLiteral("Model"), QStringLiteral("Unit"), QStringLiteral("Qty"),
+                       QStringLiteral("Standard Price"), QStringLiteral("Price"), QStringLiteral("Discount"),
+                       QStringLiteral("Amount"), QStringLiteral("Memo")});
+    layout()->addWidget(grdLines);
+    const QDate today = Clock::current().now().date();
+    dtpBegin->setDate(today.addDays(-1));
+    dtpEnd->setDate(today);
+    connect(grdList, &QTableWidget::currentCellChanged, this, [this] {
+        if (!m_loading)
+            LoadLines();
+    });
+    resize(1100, 640);
+}
+
+void TfrmQrySaleDetail::Search()
+{
+    const QDate begin = dtpBegin->date(), end = dtpEnd->date();
+    if (!begin.isValid() || !end.isValid()) {
+        ShowHint(QStringLiteral("Please choose the beginning date and ending date!"));
+        return;
+    }
+    SqlParams params{{"shop", PosContext.ShopNo}, {"from", begin}, {"to", end.addDays(1)}};
+    const QString where = containsConditions(params);
+    m_loading = true;
+    QSqlQuery q = byMode().exec(
+        QStringLiteral(
+            "select * from (select a.OrderNo, a.OrderDate, c.CashierName, e.EmployeeName, a.CardCode,"
+            " (select coalesce(sum(d.Quantity), 0) from QTSaleOrderDetail d where d.OrderNo = a.OrderNo) as "
+            "Qty,"
+            " a.Amount, a.AdjustAmount, a.RealAmount, a.Memo"
+            " from QTSaleOrder a left join QTCashier c on c.CashierNo = a.CashierNo"
+            " left join JBEmployee e on e.EmployeeNo = a.EmployeeNo"
+            " where a.ShopNo = :shop and a.OrderDate >= :from and a.OrderDate < :to) l"
+            " where 1 = 1%1 order by OrderNo")
+            .arg(where),
+        params);
+    FillTillTable(grdList, q);
+    grdLines->setRowCount(0);
+    double qty = 0, amount = 0, adjust = 0, received = 0;
+    for (int r = 0; r < grdList->rowCount(); ++r) {
+        qty += grdList->item(r, 5)->text().toDouble();
+        amount += grdList->item(r, 6)->text().toDouble();
+        adjust += grdList->item(r, 7)->text().toDouble();
+        received += grdList->item(r, 8)->text().toDouble();
+    }
+    lblTotals->setText(
+        QStringLiteral("Total  Qty: %1   Amount: %2   Decimal deduction: %3   Received Amount: %4")
+            .arg(qty)
+            .arg(amount, 0, 'f', 2)
+            .arg(adjust, 0, 'f', 2)
+            .arg(received, 0, 'f', 2));
+    m_loading = false;
+}
+
+void TfrmQrySaleDetail::LoadLines()
+{
+    const int row = grdList->currentRow();
+    const QString orderNo = row >= 0 && grdList->item(row, 0) ? grdList->item(row, 0)->text() : QString();
+    QSqlQuery q =
+        byMode().exec(QStringLiteral("select g.GoodsCode, g.BarCode, g.GoodsName, g.Model, g.BaseUnit,"
+                                     " d.Quantity, d.OrigPrice, d.Price, d.Discount, d.Amount, d.Memo"
+                                     " from QTSaleOrderDetail d left join JBGoods g on g.GoodsNo = d.GoodsNo"
+                                     " where d.OrderNo = :no order by d.SerialNo"),
+                      {{"no", orderNo}});
+    FillTillTable(grdLines, q);
+}
+
+TfrmChangePasswor::TfrmChangePasswor(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmChangePasswor"));
+    setWindowTitle(QStringLiteral("Change password"));
+    auto *root = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    const auto edit = [&](int row, const QString &caption, const QString &name) {
+        grid->addWidget(new QLabel(caption, this), row, 0);
+        auto *e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setEchoMode(QLineEdit::Password);
+        grid->addWidget(e, row, 1);
+        return e;
+    };
+    edtOld = edit(0, QStringLiteral("Old Password："), QStringLiteral("edtOld"));
+    edtNew = edit(1, QStringLiteral("New Password："), QStringLiteral("edtNew"));
+    edtConfirm = edit(2, QStringLiteral("Confirm Password ："), QStringLiteral("edtConfirm"));
+    root->addLayout(grid);
+    AddOkCancelRow(this, root, btnOK, btnCancel, QStringLiteral("OK"), QStringLiteral("Cancel"),
+                   [this] { Confirm(); });
+}
+
+bool TfrmChangePasswor::FormShow()
+{
+    m_shown = true;
+    return !refusedWithout(5, this);
+}
+
+void TfrmChangePasswor::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown)
+        FormShow();
+}
+
+bool TfrmChangePasswor::Confirm()
+{
+    if (!PosContext.Online) {
+        ShowHint(QStringLiteral("This function should be used under the [linked-net sale] mode!"));
+        return false;
+    }
+    try {
+        ServerStore &server = Stores::instance().server();
+        const QString stored =
+            server
+                .scalar(QStringLiteral("select coalesce(Password, '') from QTCashier where CashierNo = :no"),
+                        {{"no", PosContext.CashierNo}})
+                .toString();
+        const bool matches =
+            stored.isEmpty() ? edtOld->text().isEmpty() : VerifyPassword(stored, edtOld->text());
+        if (!matches) {
+            ShowHint(QStringLiteral("The old password you input is wrong!"));
+            edtOld->setFocus();
+            return false;
+        }
+        if (edtNew->text() != edtConfirm->text()) {
+            ShowHint(QStringLiteral("The new password and the confirm password are different!"));
+            edtNew->setFocus();
+            return false;
+        }
+        const QString hash = edtNew->text().isEmpty() ? QString() : HashPassword(edtNew->text());
+        server.command(QStringLiteral("update QTCashier set Password = :pw where CashierNo = :no"),
+                       {{"pw", hash}, {"no", PosContext.CashierNo}});
+        local().command(QStringLiteral("update QTCashier set Password = :pw where CashierNo = :no"),
+                        {{"pw", hash}, {"no", PosContext.CashierNo}});
+    } catch (const DbError &e) {
+        ShowError(e.message());
+        return false;
+    }
+    accept();
+    return true;
+}
+
+} // namespace till

@@ -1,0 +1,119 @@
+#pragma once
+#include "platform/db/Sql.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QComboBox;
+class QHBoxLayout;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace till
+{
+
+// The till's look-up lists: they read the server linked-net and the local
+// store off-net, show which, and change nothing. Without their right they
+// show "You are not authorized to use this operation!" and close.
+class TillList : public QDialog
+{
+    Q_OBJECT
+public:
+    // Right test and the first listing; false when refused.
+    bool FormShow();
+    // "Search": lists again with the filters.
+    virtual void Search() = 0;
+    QLineEdit *filter(const QString &name) const;
+
+    QLabel *lblMode;
+    QPushButton *btnSearch;
+    QTableWidget *grdList;
+
+protected:
+    TillList(const QString &name, const QString &caption, int right, const QString &modeCaption,
+             const QStringList &titles, QWidget *parent);
+    // A filter edit "caption" on the filter row.
+    QLineEdit *addFilter(const QString &caption, const QString &name);
+    // The bound "contains" conditions of the non-empty filters, each on the
+    // column of its edit's name.
+    QString containsConditions(SqlParams &params) const;
+    // Lists the goods columns and `columns` of JBGoods under `condition`
+    // (program text) and the filters.
+    void listGoods(const QString &columns, const QString &condition);
+    QHBoxLayout *m_filters;
+    int m_right;
+    QString m_modeCaption;
+    QList<QLineEdit *> m_edits;
+    void showEvent(QShowEvent *event) override;
+    bool m_shown = false;
+};
+
+// "Look Goods ": the goods, filtered by code, bar code and name.
+class TfrmQryGoods : public TillList
+{
+    Q_OBJECT
+public:
+    explicit TfrmQryGoods(QWidget *parent = nullptr);
+    static QString windowClass() { return QStringLiteral("TfrmQryGoods"); }
+    void Search() override;
+};
+
+// "Sales promotion goods list": the goods of one promotion kind.
+class TfrmQrySPGoods : public TillList
+{
+    Q_OBJECT
+public:
+    explicit TfrmQrySPGoods(QWidget *parent = nullptr);
+    static QString windowClass() { return QStringLiteral("TfrmQrySPGoods"); }
+    void Search() override;
+    // Shows the date and quantity columns of the chosen kind.
+    void KindChanged();
+    QComboBox *cboKind;
+};
+
+// "Pos Bill list": the shop's bills of a day range (yesterday and today at
+// first), and the lines of the current one.
+class TfrmQrySaleDetail : public TillList
+{
+    Q_OBJECT
+public:
+    explicit TfrmQrySaleDetail(QWidget *parent = nullptr);
+    static QString windowClass() { return QStringLiteral("TfrmQrySaleDetail"); }
+    void Search() override;
+    // The lines of the current bill.
+    void LoadLines();
+    QDateEdit *dtpBegin, *dtpEnd;
+    QTableWidget *grdLines;
+    QLabel *lblTotals;
+
+private:
+    bool m_loading = false;
+};
+
+// "Change password": the logged-in cashier's own password (right 5): the
+// old one checked against the stored hash, then set on the server and in
+// the local copy. Linked-net only.
+class TfrmChangePasswor : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmChangePasswor(QWidget *parent = nullptr);
+    static QString windowClass() { return QStringLiteral("TfrmChangePasswor"); }
+    bool FormShow();
+    // OK: true when the password was changed (the dialog closes).
+    bool Confirm();
+    QLineEdit *edtOld, *edtNew, *edtConfirm;
+    QPushButton *btnOK, *btnCancel;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_shown = false;
+};
+
+} // namespace till

@@ -1,0 +1,69 @@
+#pragma once
+// Both of the till's stores for one test: the account set on the server
+// (PostgreSQL, a fresh clone of the template) and a fresh local store, with
+// one seed written into each.
+#include "../core/StoreFixture.h"
+
+#include "platform/sys/Clock.h"
+#include "pos/core/PosContext.h"
+#include "pos/core/PosStore.h"
+
+#include <memory>
+
+class BothStores : public PgTest
+{
+protected:
+    void SetUp() override
+    {
+        PgTest::SetUp();
+        till::ResetPosContext();
+        m_server = std::make_unique<till::ServerStore>(db().connectionName());
+        m_local = openLocalCopy(m_copy, QStringLiteral("conClient_sale"));
+        m_previousClock = Clock::install(&m_clock);
+    }
+    void TearDown() override
+    {
+        Clock::install(m_previousClock);
+        m_local.reset();
+        m_server.reset();
+        PgTest::TearDown();
+    }
+    till::PosStore &server() { return *m_server; }
+    till::PosStore &local() { return *m_local; }
+    till::PosStore &store(bool onServer) { return onServer ? server() : local(); }
+
+    // Runs `sql` with `params` on both stores.
+    void onBoth(const QString &sql, const SqlParams &params = {})
+    {
+        server().command(sql, params);
+        local().command(sql, params);
+    }
+    void addGoods(const QString &no, const QString &code, const QString &name, const QString &barCode,
+                  double price, int stopFlag = 0)
+    {
+        onBoth(QStringLiteral(
+                   "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, BarCode, SRefPrice, CostPrice,"
+                   " SmallUnitQty, BigUnitQty, SUSRefPrice, BUSRefPrice, StopFlag)"
+                   " values (:no, :code, :name, :bar, :price, 1, 10, 12, :small, :big, :stop)"),
+               {{"no", no},
+                {"code", code},
+                {"name", name},
+                {"bar", barCode},
+                {"price", price},
+                {"small", price / 10 * 1.2},
+                {"big", price * 12 * 0.9},
+                {"stop", stopFlag}});
+    }
+    void addBarCode(const QString &goodsNo, const QString &barCode, int unitType)
+    {
+        onBoth(QStringLiteral(
+                   "insert into JBGoodsBarCode (GoodsNo, BarCode, UnitType) values (:no, :bar, :type)"),
+               {{"no", goodsNo}, {"bar", barCode}, {"type", unitType}});
+    }
+
+    FixedClock m_clock{QDateTime(QDate(2024, 3, 10), QTime(12, 0))};
+    const Clock *m_previousClock = nullptr;
+    LocalStoreCopy m_copy;
+    std::unique_ptr<till::PosStore> m_server;
+    std::unique_ptr<till::PosStore> m_local;
+};
