@@ -95,14 +95,14 @@ protected:
 
 TEST_F(GoodsEdit, EmptyCodeTakesTheNextFiveDigitCode)
 {
-    // 00001-00005 are demo goods; codes of other lengths do not count.
-    addGoods("1111000906", "00006");
+    // 00001-00006 are demo goods; codes of other lengths do not count.
     addGoods("1111000907", "00007");
-    addGoods("1111000908", "000099");
-    addGoods("1111000909", "0012");
+    addGoods("1111000908", "00008");
+    addGoods("1111000909", "000099");
+    addGoods("1111000910", "0012");
     auto d = openNew("Fresh goods");
     ASSERT_TRUE(d->Save()) << messages.texts().join('|').toStdString();
-    EXPECT_EQ(sqlScalar(db(), "select GoodsCode from JBGoods where GoodsName = 'Fresh goods'").toString(), "00008");
+    EXPECT_EQ(sqlScalar(db(), "select GoodsCode from JBGoods where GoodsName = 'Fresh goods'").toString(), "00009");
 }
 
 TEST_F(GoodsEdit, SaveChecksRefuseWithTheirTextsAndStoreNothing)
@@ -321,7 +321,7 @@ TEST_F(GoodsEdit, AMainCodeTakenWhileTheDialogSavesGetsTheSameCodeMessage)
 
 TEST_F(GoodsEdit, ChosenGoodsFillKitLinesAndDuplicatesAreRefused)
 {
-    addGoods("3000000906", "00006"); // a key past the 32-bit range (organisation 3000)
+    addGoods("3000000906", "00906"); // a key past the 32-bit range (organisation 3000)
     auto d = open(TfrmRootSet::efChange, "1111000005"); // the gift box: green tea and crackers
     DataSet &kit = *d->dtsCombine;
     ASSERT_EQ(column(kit, "CGoodsNo"), (QStringList{"1111000001", "1111000003"}));
@@ -332,7 +332,7 @@ TEST_F(GoodsEdit, ChosenGoodsFillKitLinesAndDuplicatesAreRefused)
     EXPECT_EQ(column(kit, "CGoodsNo"),
               (QStringList{"1111000001", "1111000003", "1111000002", "1111000004", "3000000906", ""}));
     EXPECT_EQ(kit.text("CGoodsNo"), "3000000906");
-    EXPECT_EQ(kit.text("GoodsName"), "Goods 00006");
+    EXPECT_EQ(kit.text("GoodsName"), "Goods 00906");
     EXPECT_TRUE(messages.empty());
 
     // A component already on another line, picked on the empty last line.

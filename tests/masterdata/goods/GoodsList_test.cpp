@@ -131,7 +131,7 @@ TEST_F(GoodsList, TypeBranchHoldsItsSubTypesAndAnEmptyQuickSearchListsAll)
     w.show();
     ASSERT_TRUE(w.dtsBaseData->isActive());
     EXPECT_EQ(w.suiTreeType->topLevelItem(0)->text(0), "Goods Type");
-    const QStringList all{"00001", "00002", "00003", "00004", "00005"};
+    const QStringList all{"00001", "00002", "00003", "00004", "00005", "00006"};
     EXPECT_EQ(shown(*w.dtsBaseData, "GoodsCode"), all);
 
     struct Case {
@@ -140,7 +140,7 @@ TEST_F(GoodsList, TypeBranchHoldsItsSubTypesAndAnEmptyQuickSearchListsAll)
     } cases[] = {
         {"Beverages", {"00001", "00002", "00005"}},
         {"Tea", {"00001", "00005"}},
-        {"Snacks", {"00003", "00004"}},
+        {"Snacks", {"00003", "00004", "00006"}},
         {"Goods Type", all},
     };
     for (const Case &c : cases) {
@@ -206,7 +206,7 @@ TEST_F(GoodsList, DeleteTakesKitBarCodesAndEmptyStockOrNothingAtAll)
     messages.answer(MsgAnswer::Yes);
     w.DeleteClick();
     EXPECT_EQ(messages.last().text, "The data has set up the business relation, it can not be deleted.");
-    EXPECT_EQ(sqlScalar(db(), "select count(*) from JBGoods").toInt(), 5);
+    EXPECT_EQ(sqlScalar(db(), "select count(*) from JBGoods").toInt(), 6);
     EXPECT_EQ(satellites(), before);
     EXPECT_TRUE(log("Delete%").isEmpty());
     EXPECT_FALSE(Transaction::isActive(shared));
@@ -217,7 +217,7 @@ TEST_F(GoodsList, DeleteTakesKitBarCodesAndEmptyStockOrNothingAtAll)
     messages.answer(MsgAnswer::No);
     w.DeleteClick();
     EXPECT_EQ(messages.texts(), QStringList{"Are you sure to delete the data? "});
-    EXPECT_EQ(sqlScalar(db(), "select count(*) from JBGoods").toInt(), 5);
+    EXPECT_EQ(sqlScalar(db(), "select count(*) from JBGoods").toInt(), 6);
 
     // The kit with its kit rows, extra code and empty stock rows goes whole;
     // its components stay.
@@ -226,7 +226,7 @@ TEST_F(GoodsList, DeleteTakesKitBarCodesAndEmptyStockOrNothingAtAll)
     EXPECT_EQ(sqlScalar(db(), "select count(*) from JBGoods where GoodsNo = '1111000005'").toInt(), 0);
     EXPECT_EQ(satellites(), after);
     EXPECT_EQ(log("Delete%"), QStringList{"DeleteGoods1111000005"});
-    EXPECT_EQ(shown(*w.dtsBaseData, "GoodsCode"), (QStringList{"00001", "00002", "00003", "00004"}));
+    EXPECT_EQ(shown(*w.dtsBaseData, "GoodsCode"), (QStringList{"00001", "00002", "00003", "00004", "00006"}));
 }
 
 TEST_F(GoodsList, BrandSaveChecksAndStoppedBrandsAreNotOffered)
@@ -321,7 +321,7 @@ TEST_F(GoodsList, PickerHandsEachGoodsInSelectionOrderWithTheLastMarked)
         TfrmSelectGoods picker(&owner);
         picker.show();
         EXPECT_EQ(picker.windowTitle(), "Choose Goods");
-        ASSERT_EQ(picker.dtsSelect->recordCount(), 6);
+        ASSERT_EQ(picker.dtsSelect->recordCount(), 7);
         click(picker, "1111000003", QItemSelectionModel::ClearAndSelect);
         click(picker, "11119999000001", QItemSelectionModel::Select);
         click(picker, "1111000001", QItemSelectionModel::Select);
@@ -366,7 +366,7 @@ TEST_F(GoodsList, PickerHandsEachGoodsInSelectionOrderWithTheLastMarked)
 // sorting, searching and the tree run on the server; export loads every row.
 TEST_F(GoodsList, ListAndPickerLoadABigCatalogueInPages)
 {
-    const int total = 5 + 1000;
+    const int total = 6 + 1000;
     addGoods(1000);
     ExportingGoodsList w;
     w.show();
@@ -395,7 +395,7 @@ TEST_F(GoodsList, ListAndPickerLoadABigCatalogueInPages)
         ds.fetchMore();
     const QStringList names = shown(ds, "GoodsName", false);
     EXPECT_EQ(names.size(), total);
-    EXPECT_EQ(names.last(), "Chocolate wafers");
+    EXPECT_EQ(names.last(), "Apples");
     EXPECT_EQ(names.mid(3, 2), (QStringList{"Item 001000", "Item 000999"}));
     EXPECT_TRUE(w.dbgBaseInfo->isMasked("CostPrice"));
 
