@@ -74,12 +74,13 @@ const Comparison *findComparison(int dataType, const QString &key)
 
 // The field cast to a date: a plain (qualified) column takes the cast as it
 // stands; an expression is bracketed first so the cast applies to all of it.
-QString asDate(const QString &field)
+// The field as an operand: a plain (qualified) column as it stands, an
+// expression in parentheses.
+QString asOperand(const QString &field)
 {
     static const QRegularExpression plain(
         QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)*$"));
-    return (plain.match(field).hasMatch() ? field : QLatin1Char('(') + field + QLatin1Char(')')) +
-           QStringLiteral("::date");
+    return plain.match(field).hasMatch() ? field : QLatin1Char('(') + field + QLatin1Char(')');
 }
 
 QDate dateValue(int row, const QString &text)
@@ -204,9 +205,12 @@ SqlCondition BuildFilterWhere(const QList<TFilterConditionRow> &rows)
             break;
         }
         case fdtDateRange:
-            condition = asDate(F) + QStringLiteral(" between :") + v + QStringLiteral(" and :") + w;
+            // Whole days as a half-open range on the field itself, so an index
+            // on it serves and the planner can estimate the rows (a cast to
+            // date hides both).
+            condition = QStringLiteral("(%1 >= :%2 and %1 < :%3)").arg(asOperand(F), v, w);
             params.append({v, dateValue(i, r.CValue1)});
-            params.append({w, dateValue(i, r.CValue2)});
+            params.append({w, dateValue(i, r.CValue2).addDays(1)});
             reading = QStringLiteral("Time: ") + r.CValue;
             break;
         case fdtCategoryCode:

@@ -391,7 +391,7 @@ TEST_F(FilterDialog, DeleteClearAndTheRequiredField)
     EXPECT_FALSE(d->isVisible());
     EXPECT_TRUE(d->blnIsOK);
     EXPECT_EQ(d->strFilterString,
-              "c.ClientName like :fv1 and c.ClientName like :fv2 and c.Since::date between :fv3 and :fw3");
+              "c.ClientName like :fv1 and c.ClientName like :fv2 and (c.Since >= :fv3 and c.Since < :fw3)");
     EXPECT_EQ(
         d->strFilterExplain,
         " [Client name containing a] And [Client name containing c] And [Time: 2024-03-05 To 2024-03-20] ");
