@@ -466,7 +466,8 @@ TEST_F(Operators, MenuWindowsAreGuardedInTheirMenuArea)
             << it.value().join(", ").toStdString();
     }
     EXPECT_GT(checked, 40);
-    // Modules added later without a group are offered under "Other modules".
-    if (!ungrouped.isEmpty())
-        std::printf("menu windows without a module group: %s\n", qPrintable(ungrouped.join(", ")));
+    // A module without a group would be offered under "Other modules":
+    // db/account/199_module_groups.sql places the later ones.
+    EXPECT_TRUE(ungrouped.isEmpty()) << "menu windows without a module group: "
+                                     << ungrouped.join(", ").toStdString();
 }
