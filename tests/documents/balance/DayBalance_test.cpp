@@ -1,0 +1,252 @@
+#include "MessageRecorder.h"
+#include "PgTest.h"
+#include "core/routines/LoginContext.h"
+#include "documents/balance/DayBalance.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Sql.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace
+{
+// The till's sale header, as the till scripts define it, for databases made
+// before those scripts.
+const char *TillSaleTable =
+    "create table if not exists QTSaleOrder (OrderNo citext primary key, OrderDate timestamp, StoreNo citext,"
+    " ShopNo citext, CashierNo citext, EmployeeNo citext, OnOverOrderNo citext, Discount numeric(18,4) default 100,"
+    " Amount numeric(18,4) default 0, RealAmount numeric(18,4) default 0, CardCode citext,"
+    " CashAmount numeric(18,4) default 0, CardAmount numeric(18,4) default 0, BankCardAmount numeric(18,4) default 0,"
+    " BankCardNo citext, Card1Amount numeric(18,4) default 0, CardNo1 citext, AdjustAmount numeric(18,4) default 0,"
+    " BackAmount numeric(18,4) default 0, TotalFlag integer default 0, Memo citext, TillBillId uuid unique)";
+
+struct Line {
+    const char *goods;
+    double qty, price;
+    QVariant discount;
+    double amount;
+};
+
+class DayBalanceDb : public PgTest
+{
+protected:
+    void SetUp() override
+    {
+        PgTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_saved = LoginContext;
+        LoginContext.GetBillType = 1;
+        LoginContext.OrgDptNo = "";
+        LoginContext.OrderNoLength = 4;
+        LoginContext.UserName = "Admin";
+        LoginContext.MinusStorage = false;
+        LoginContext.AutoDayBalance = 0;
+        sqlExec(db(), TillSaleTable);
+        sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main store')");
+        sqlExec(db(), "insert into JBEmployee (EmployeeNo, EmployeeCode, EmployeeName) values ('E1', 'E1', 'Eve')");
+        sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice) values"
+                      " ('A', 'A', 'Apple', 5), ('B', 'B', 'Bean', 2)");
+        sqlExec(db(), "insert into CKCurrStore (StoreNo, GoodsNo, Quantity, CostPrice, Amount) values"
+                      " ('W1', 'A', 10, 5, 50), ('W1', 'B', 5, 2, 10)");
+    }
+    void TearDown() override
+    {
+        LoginContext = m_saved;
+        PgTest::TearDown();
+    }
+
+    void bill(const QString &no, const QVariant &guide, double adjust, const QList<Line> &lines,
+              const QString &date = "2026-12-16 10:00:00")
+    {
+        double total = 0;
+        for (const Line &l : lines)
+            total += l.amount;
+        sqlExec(db(), "insert into QTSaleOrder (OrderNo, OrderDate, StoreNo, EmployeeNo, Amount, AdjustAmount, TotalFlag)"
+                      " values (:no, :date, 'W1', :guide, :amount, :adj, 0)",
+                {{":no", no}, {":date", date}, {":guide", guide}, {":amount", total}, {":adj", adjust}});
+        int serial = 0;
+        for (const Line &l : lines) {
+            sqlExec(db(), "insert into QTSaleOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, Price, Discount, Amount)"
+                          " values (:no, :s, :g, :q, :p, :d, :a)",
+                    {{":no", no}, {":s", ++serial}, {":g", l.goods}, {":q", l.qty}, {":p", l.price},
+                     {":d", l.discount}, {":a", l.amount}});
+        }
+    }
+    // The worked example: T1 and T2 with guide E1, T3 without guide (NULL), T4 with guide ''.
+    void example()
+    {
+        bill("T1", "E1", 0.80, {{"A", 2, 8, 80, 12.80}, {"A", 1, 10, 100, 10}});
+        bill("T2", "E1", 0, {{"A", -1, 10, 100, -10}, {"B", 1, 3, QVariant(), 3}});
+        bill("T3", QVariant(), 0, {{"A", 1, 10, 0, 10}});
+        bill("T4", "", 0.10, {{"A", 1, 10, 100, 10}});
+    }
+    double num(const QString &sql, const SqlParams &p = {}) { return sqlScalar(db(), sql, p).toDouble(); }
+    // Rows as "a|b|c", numbers without trailing zeros.
+    QStringList column(const QString &sql)
+    {
+        QStringList out;
+        QSqlQuery q = sqlExec(db(), sql);
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i).toString();
+            out << row.join('|');
+        }
+        return plain(out);
+    }
+    static QStringList plain(QStringList rows)
+    {
+        static const QRegularExpression zeros("(\\.\\d*?)0+(?=\\||$)");
+        static const QRegularExpression dot("\\.(?=\\||$)");
+        for (QString &r : rows)
+            r.replace(zeros, "\\1").replace(dot, "");
+        return rows;
+    }
+    double stock(const char *goods)
+    {
+        return num("select Quantity from CKCurrStore where StoreNo = 'W1' and GoodsNo = :g", {{":g", goods}});
+    }
+    double retail() { return num("select coalesce(Amount, 0) from JBAccountDetail where AccSubjectNo = '003'"); }
+
+    TLoginContext m_saved;
+};
+} // namespace
+
+TEST_F(DayBalanceDb, WorkedExample)
+{
+    example();
+    const double before = retail();
+    TDayBalance balance(db(), "Admin", false);
+    QList<int> steps;
+    balance.Progress = [&](int v) { steps << v; };
+    const TDayBalanceResult r = balance.Run();
+    EXPECT_EQ(r.Bills, 4);
+    EXPECT_EQ(r.SalesOrders, QStringList({"XD0001", "XD0002"}));
+    EXPECT_EQ(r.ReturnOrders, QStringList({"XT0001"}));
+    EXPECT_EQ(r.StockBills.size(), 3);
+    EXPECT_EQ(r.Receipts.size(), 3);
+    EXPECT_EQ(steps.last(), 100);
+
+    // Groups in order day, warehouse, guide with no guide first.
+    EXPECT_EQ(column("select OrderNo, cast(OrderDate as date), ClientNo, StoreNo, coalesce(EmployeeNo, '-'), RePayType,"
+                     " Operator, CheckFlag, FinishFlag, CheckMan, SettleTypeFlag, SaleAmount, Amount, TaxAmount,"
+                     " CKAmount, tmpAdjAmount, Memo, PosBalanceFlag, cast(CheckDate as date) = current_date"
+                     " from XSOrder order by OrderNo"),
+              plain({"XD0001|2026-12-16|0|W1|-|003|Retail Cashier|1|1|Admin|3|20.0000|20.0000|0.0000|0.0000|0.1000|"
+                           "Pos sales daily-balance|1|true",
+                           "XD0002|2026-12-16|0|W1|E1|003|Retail Cashier|1|1|Admin|3|25.8000|25.8000|0.0000|0.0000|0.8000|"
+                           "Pos sales daily-balance|1|true"}));
+    EXPECT_EQ(column("select OrderNo, SerialNo, GoodsNo, OrigPrice, Price, DisCount, Quantity, OutStoreQty, SaleAmount,"
+                     " Amount, TaxAmount, UnitRate from XSOrderDetail order by OrderNo, SerialNo"),
+              plain({"XD0001|1|A|10.0000|10.0000|0.0000|1.0000|1.0000|10.0000|10.0000|0.0000|1.00000000",
+                           "XD0001|2|A|10.0000|10.0000|100.0000|1.0000|1.0000|10.0000|10.0000|0.0000|1.00000000",
+                           "XD0002|1|A|10.0000|8.0000|80.0000|2.0000|2.0000|12.8000|12.8000|0.0000|1.00000000",
+                           "XD0002|2|A|10.0000|10.0000|100.0000|1.0000|1.0000|10.0000|10.0000|0.0000|1.00000000",
+                           "XD0002|3|B|3.0000|3.0000|100.0000|1.0000|1.0000|3.0000|3.0000|0.0000|1.00000000"}));
+    EXPECT_EQ(column("select OrderNo, EmployeeNo, Amount, tmpAdjAmount from XSReOrder"),
+              plain({"XT0001|E1|10.0000|0.0000"}));
+    EXPECT_EQ(column("select GoodsNo, Quantity, Amount from XSReOrderDetail"), plain({"A|1.0000|10.0000"}));
+
+    // Stock bills: sales first, then the return.
+    EXPECT_EQ(column("select c.InOutTypeNo, coalesce(c.EmployeeNo, '-'), c.Amount, c.PayAmount, c.AdjustAmount,"
+                     " c.CKAmount, c.CollateType, c.BillOrderNo, c.CheckFlag, c.PosBalanceFlag,"
+                     " c.Memo = 'The bill is generated from Sales Order(POS)''' || o.OrderNo || ''''"
+                     "   or c.Memo = 'The bill is generated from Sales Return Order(POS)''' || o.OrderNo || ''''"
+                     " from CKXSCheck c join XSReceiveDetail rd on rd.PayOrderNo = c.OrderNo"
+                     " join XSReceive r on r.OrderNo = rd.OrderNo"
+                     " join (select OrderNo, EmployeeNo, Amount from XSOrder union all"
+                     "       select OrderNo, EmployeeNo, Amount from XSReOrder) o on c.Memo like '%''' || o.OrderNo || ''''"
+                     " order by c.OrderNo"),
+              plain({"1|-|20.0000|19.9000|0.1000|10.0000|1||1|1|true",
+                           "1|E1|25.8000|25.0000|0.8000|17.0000|1||1|1|true",
+                           "2|E1|10.0000|10.0000|0.0000|5.0000|1||1|1|true"}));
+    EXPECT_EQ(column("select d.GoodsNo, d.Quantity, d.CKPrice, d.CKAmount, d.OrderSerialNo, d.RelatedOrderNo"
+                     " from CKXSCheckDetail d where d.OrderNo = (select OrderNo from CKXSCheck where"
+                     " EmployeeNo = 'E1' and InOutTypeNo = 1) order by d.SerialNo"),
+              plain({"A|2.0000|5.0000|10.0000|1|", "A|1.0000|5.0000|5.0000|2|", "B|1.0000|2.0000|2.0000|3|"}));
+    // Receipts: signed, Amount = NowCollated + Adjust.
+    EXPECT_EQ(column("select r.Amount, r.TAdjustAmount, r.PayType, r.RecordCount, d.NowCollated, d.Adjust, d.Amount,"
+                     " d.TableType, r.PosBalanceFlag from XSReceive r join XSReceiveDetail d on d.OrderNo = r.OrderNo"
+                     " order by r.Amount"),
+              plain({"-10.0000|0.0000|1|1|-10.0000|0.0000|-10.0000|1|1",
+                           "20.0000|0.1000|1|1|19.9000|0.1000|20.0000|1|1",
+                           "25.8000|0.8000|1|1|25.0000|0.8000|25.8000|1|1"}));
+
+    EXPECT_DOUBLE_EQ(stock("A"), 6);
+    EXPECT_DOUBLE_EQ(stock("B"), 4);
+    EXPECT_DOUBLE_EQ(num("select CostPrice from JBGoods where GoodsNo = 'A'"), 5);
+    EXPECT_NEAR(retail() - before, 34.90, 1e-9);
+    EXPECT_EQ(num("select count(*) from QTSaleOrder where TotalFlag = 1 and Memo = '1'"), 4);
+    EXPECT_EQ(num("select count(*) from JBClient where ClientNo = '0'"), 1);
+
+    // A second run finds nothing.
+    EXPECT_EQ(TDayBalance(db(), "Admin", false).Run().Bills, 0);
+    MessageRecorder messages;
+    EXPECT_EQ(RunDayBalance(db()), 0);
+    EXPECT_EQ(messages.texts(), QStringList({"No pos bill for doing Daily-balance!"}));
+    LoginContext.AutoDayBalance = 1;
+    messages.clear();
+    EXPECT_EQ(RunDayBalance(db()), 0);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(DayBalanceDb, NegativeStockRefusedOrAllowed)
+{
+    example();
+    bill("T5", "E1", 0, {{"A", 7, 10, 100, 70}});
+    const QStringList countersBefore = column("select BillName, OrderNo from JBBill order by BillName");
+    const double before = retail();
+    MessageRecorder messages;
+    EXPECT_EQ(RunDayBalance(db()), 0);
+    ASSERT_EQ(messages.texts().size(), 1);
+    // Guide-less sales take 2 first (A 8), then E1's lines: 2 more (6), then 1 (stock 6 before the 7).
+    EXPECT_EQ(messages.texts().first(),
+              "Daily balance failed! Reason:Goods:\"Apple\" out-warehouse quantity may make the quantity of stock minus!"
+              " the goods of the quantity of stock is:6\r\n\r\n If minus stock is allowed, please set up in the account"
+              " book parameter.");
+    // Nothing remains: documents, stock, account, marks, counters.
+    EXPECT_EQ(num("select count(*) from XSOrder") + num("select count(*) from CKXSCheck")
+                  + num("select count(*) from XSReceive") + num("select count(*) from XSReOrder"),
+              0);
+    EXPECT_DOUBLE_EQ(stock("A"), 10);
+    EXPECT_DOUBLE_EQ(retail(), before);
+    EXPECT_EQ(num("select count(*) from QTSaleOrder where coalesce(TotalFlag, 0) = 0 and Memo is null"), 5);
+    EXPECT_EQ(column("select BillName, OrderNo from JBBill order by BillName"), countersBefore);
+
+    LoginContext.MinusStorage = true;
+    messages.clear();
+    EXPECT_EQ(RunDayBalance(db()), 5);
+    EXPECT_EQ(messages.texts(), QStringList({"Daily balance succeeds!"}));
+    EXPECT_DOUBLE_EQ(stock("A"), -1);
+}
+
+TEST_F(DayBalanceDb, MissingBillTypeFailsTheWholeRun)
+{
+    example();
+    sqlExec(db(), "delete from JBBill where BillName = 'XSReceive'");
+    EXPECT_THROW(TDayBalance(db(), "Admin", false).Run(), DbError);
+    EXPECT_EQ(num("select count(*) from XSOrder"), 0);
+    EXPECT_EQ(num("select count(*) from QTSaleOrder where coalesce(TotalFlag, 0) = 0"), 4);
+    EXPECT_EQ(num("select OrderNo from JBBill where BillName = 'XSOrder'"), 0);
+}
+
+TEST_F(DayBalanceDb, ReturnOnlyGroupCarriesItsDeductionAndTwoDays)
+{
+    bill("R1", "E1", 0.50, {{"A", -2, 10, 100, -20}}, "2026-12-15 18:00:00");
+    bill("S1", "E1", 0, {{"A", 1, 10, 100, 10}}, "2026-12-16 09:00:00");
+    const double before = retail();
+    const TDayBalanceResult r = TDayBalance(db(), "Admin", false).Run();
+    EXPECT_EQ(r.Bills, 2);
+    EXPECT_EQ(column("select cast(OrderDate as date), Amount, tmpAdjAmount from XSReOrder"),
+              plain({"2026-12-15|20.0000|0.5000"}));
+    EXPECT_EQ(column("select InOutTypeNo, Amount, PayAmount, AdjustAmount from CKXSCheck order by InOutTypeNo"),
+              plain({"1|10.0000|10.0000|0.0000", "2|20.0000|20.5000|-0.5000"}));
+    EXPECT_EQ(column("select r.Amount, r.TAdjustAmount, d.NowCollated, d.Adjust, d.Amount from XSReceive r"
+                     " join XSReceiveDetail d on d.OrderNo = r.OrderNo order by r.Amount"),
+              plain({"-20.0000|0.5000|-20.5000|0.5000|-20.0000", "10.0000|0.0000|10.0000|0.0000|10.0000"}));
+    // The bills' Amount − AdjustAmount: (−20 − 0.5) + 10.
+    EXPECT_NEAR(retail() - before, -10.5, 1e-9);
+    EXPECT_DOUBLE_EQ(stock("A"), 11);
+}
