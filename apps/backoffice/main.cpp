@@ -15,7 +15,10 @@
 #include "apps/backoffice/windows/BackOfficeWindows.h"
 #include "core/reporting/ReportEngineService.h"
 #include "core/shell/Application.h"
+#include "core/routines/DmQel.h"
 #include "core/shell/Main.h"
+#include "core/shell/MainTimers.h"
+#include "documents/balance/DayBalance.h"
 #include "platform/ui/MessageService.h"
 
 #include <QGuiApplication>
@@ -61,6 +64,8 @@ int main(int argc, char **argv)
 
     RegisterBackOfficeWindows();
     InstallReportEngine();
+    // The main window's Timer2 runs the daily balance at the "Auto.ini" times.
+    SetAutoDayBalance([] { RunDayBalance(DMFM.PADOConnetion1()); });
     TfrmMain frmMain;
 
     bool run = false;

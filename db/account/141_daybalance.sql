@@ -8,3 +8,8 @@ alter table XSReOrder add column PosBalanceFlag integer default 0 check (PosBala
 alter table CKXSCheck add column PosBalanceFlag integer default 0 check (PosBalanceFlag in (0, 1));
 alter table XSReceive add column PosBalanceFlag integer default 0 check (PosBalanceFlag in (0, 1));
 GO
+
+-- The daily-balance dialog as a guarded module.
+insert into XTModule (ModuleId, ModuleNo, ModuleName, IsMain) values
+    (2140, 'frmQTDaySale_Total', 'POS sales daily-balance', 1);
+GO

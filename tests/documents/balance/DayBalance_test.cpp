@@ -1,10 +1,15 @@
 #include "MessageRecorder.h"
 #include "PgTest.h"
 #include "core/routines/LoginContext.h"
+#include "core/routines/DmQel.h"
 #include "documents/balance/DayBalance.h"
+#include "documents/balance/DayBalanceWindow.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -249,4 +254,25 @@ TEST_F(DayBalanceDb, ReturnOnlyGroupCarriesItsDeductionAndTwoDays)
     // The bills' Amount − AdjustAmount: (−20 − 0.5) + 10.
     EXPECT_NEAR(retail() - before, -10.5, 1e-9);
     EXPECT_DOUBLE_EQ(stock("A"), 11);
+}
+
+TEST_F(DayBalanceDb, DialogRunsTheBalanceWithItsBar)
+{
+    connectTo(QString::fromLatin1(TDMFM::ConnectionName), dbName());
+    TfrmQTDaySale_Total dialog;
+    EXPECT_EQ(dialog.objectName(), "frmQTDaySale_Total");
+    EXPECT_EQ(dialog.windowTitle(), "POS sales daily-balance");
+    EXPECT_EQ(dialog.suiButton1->text(), "Daily-balance");
+    EXPECT_EQ(dialog.suiButton2->text(), "Check Pos Bill");
+    EXPECT_EQ(dialog.findChild<QLabel *>("lblHint4")->text(),
+              "4. The POS daily-balance can be done every day or several day once .");
+    EXPECT_FALSE(dialog.pgbBackup->isVisibleTo(&dialog));
+
+    MessageRecorder messages;
+    example();
+    EXPECT_EQ(dialog.suiButton1Click(), 4);
+    EXPECT_EQ(messages.texts(), QStringList({"Daily balance succeeds!"}));
+    EXPECT_EQ(dialog.pgbBackup->value(), 100);
+    EXPECT_FALSE(dialog.pgbBackup->isVisibleTo(&dialog));
+    EXPECT_EQ(num("select count(*) from QTSaleOrder where TotalFlag = 1"), 4);
 }
