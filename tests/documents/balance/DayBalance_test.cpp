@@ -12,12 +12,16 @@
 #include "platform/db/Sql.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -55,14 +59,22 @@ protected:
         LoginContext.UserCode = "system";
         LoginContext.MinusStorage = false;
         LoginContext.AutoDayBalance = 0;
-        sqlExec(db(), TillSaleTable);
-        sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main store')");
-        sqlExec(db(), "insert into JBEmployee (EmployeeNo, EmployeeCode, EmployeeName) values ('E1', 'E1', 'Eve')");
-        sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice) values"
+        seed();
+    }
+    // The warehouse, guide and goods of the example, on on().
+    void seed()
+    {
+        sqlExec(on(), TillSaleTable);
+        sqlExec(on(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main store')");
+        sqlExec(on(), "insert into JBEmployee (EmployeeNo, EmployeeCode, EmployeeName) values ('E1', 'E1', 'Eve')");
+        sqlExec(on(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice) values"
                       " ('A', 'A', 'Apple', 5), ('B', 'B', 'Bean', 2)");
-        sqlExec(db(), "insert into CKCurrStore (StoreNo, GoodsNo, Quantity, CostPrice, Amount) values"
+        sqlExec(on(), "insert into CKCurrStore (StoreNo, GoodsNo, Quantity, CostPrice, Amount) values"
                       " ('W1', 'A', 10, 5, 50), ('W1', 'B', 5, 2, 10)");
     }
+    // The database the helpers work on: db() unless a test points them elsewhere.
+    QSqlDatabase on() const { return m_on.isValid() ? m_on : db(); }
+    QSqlDatabase m_on;
     void TearDown() override
     {
         LoginContext = m_saved;
@@ -75,12 +87,12 @@ protected:
         double total = 0;
         for (const Line &l : lines)
             total += l.amount;
-        sqlExec(db(), "insert into QTSaleOrder (OrderNo, OrderDate, StoreNo, EmployeeNo, Amount, AdjustAmount, TotalFlag)"
+        sqlExec(on(), "insert into QTSaleOrder (OrderNo, OrderDate, StoreNo, EmployeeNo, Amount, AdjustAmount, TotalFlag)"
                       " values (:no, :date, 'W1', :guide, :amount, :adj, 0)",
                 {{":no", no}, {":date", date}, {":guide", guide}, {":amount", total}, {":adj", adjust}});
         int serial = 0;
         for (const Line &l : lines) {
-            sqlExec(db(), "insert into QTSaleOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, Price, Discount, Amount)"
+            sqlExec(on(), "insert into QTSaleOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, Price, Discount, Amount)"
                           " values (:no, :s, :g, :q, :p, :d, :a)",
                     {{":no", no}, {":s", ++serial}, {":g", l.goods}, {":q", l.qty}, {":p", l.price},
                      {":d", l.discount}, {":a", l.amount}});
@@ -99,7 +111,7 @@ protected:
     QStringList column(const QString &sql)
     {
         QStringList out;
-        QSqlQuery q = sqlExec(db(), sql);
+        QSqlQuery q = sqlExec(on(), sql);
         while (q.next()) {
             QStringList row;
             for (int i = 0; i < q.record().count(); ++i)
@@ -121,6 +133,51 @@ protected:
         return num("select Quantity from CKCurrStore where StoreNo = 'W1' and GoodsNo = :g", {{":g", goods}});
     }
     double retail() { return num("select coalesce(Amount, 0) from JBAccountDetail where AccSubjectNo = '003'"); }
+
+    // Runs a balance on a connection of its own in another thread; the
+    // outcome: the bills balanced, or -1 after an error (its text in `error`).
+    std::thread runElsewhere(const QString &name, std::atomic<int> &outcome, QString &error)
+    {
+        const QString database = dbName();
+        return std::thread([name, database, &outcome, &error] {
+            {
+                QSqlDatabase own = PgTestServer::instance().connect(name, database);
+                try {
+                    outcome = TDayBalance(own, "Admin", false).Run().Bills;
+                } catch (const DbError &e) {
+                    error = e.message();
+                    outcome = -1;
+                }
+            }
+            pgClose(name);
+        });
+    }
+    // Waits until a session of this database waits for a lock; its pid.
+    qint64 waitingSession()
+    {
+        for (int i = 0; i < 500; ++i) {
+            const QVariant pid = sqlScalar(db(), "select pid from pg_stat_activity where datname = current_database()"
+                                                 " and wait_event_type = 'Lock' limit 1");
+            if (pid.isValid())
+                return pid.toLongLong();
+            QThread::msleep(10);
+        }
+        return 0;
+    }
+    // What a run leaves, for comparing databases.
+    QStringList outcome()
+    {
+        QStringList all;
+        all << column("select OrderNo, Amount, tmpAdjAmount from XSOrder order by OrderNo")
+            << column("select OrderNo, Amount from XSReOrder order by OrderNo")
+            << column("select OrderNo, Amount, PayAmount, CKAmount from CKXSCheck order by OrderNo")
+            << column("select OrderNo, Amount, TAdjustAmount from XSReceive order by OrderNo")
+            << column("select GoodsNo, Quantity from CKCurrStore order by GoodsNo")
+            << column("select BillName, OrderNo from JBBill order by BillName")
+            << column("select Amount from JBAccountDetail where AccSubjectNo = '003'")
+            << column("select OrderNo, TotalFlag from QTSaleOrder order by OrderNo");
+        return all;
+    }
 
     TLoginContext m_saved;
 };
@@ -325,4 +382,68 @@ TEST_F(DayBalanceDb, SalesWindowsRefuseTheGeneratedBills)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     LoginContext.OpenOrderNo.clear();
+}
+
+// Two runs at once: the second waits for the first and finds nothing left.
+TEST_F(DayBalanceDb, TwoRunsAtOnceBalanceEachBillOnce)
+{
+    example();
+    QSqlDatabase holder = openSecond("holder");
+    Transaction hold(holder);
+    sqlExec(holder, "select 1 from QTSaleOrder where OrderNo = 'T1' for update");
+
+    std::atomic<int> first{-2}, second{-2};
+    QString error1, error2;
+    std::thread one = runElsewhere("run1", first, error1);
+    ASSERT_NE(waitingSession(), 0);
+    std::thread two = runElsewhere("run2", second, error2);
+    QThread::msleep(200);
+    hold.rollback();
+    one.join();
+    two.join();
+    EXPECT_EQ(first + second, 4) << error1.toStdString() << error2.toStdString();
+    EXPECT_TRUE(first == 0 || second == 0);
+    EXPECT_EQ(num("select count(*) from XSOrder"), 2);
+    // Per goods, the generated quantities and amounts equal the till lines.
+    EXPECT_EQ(column("select GoodsNo, sum(Quantity), sum(Amount) from (select GoodsNo, Quantity, Amount from"
+                     " XSOrderDetail union all select GoodsNo, -Quantity, -Amount from XSReOrderDetail) x"
+                     " group by GoodsNo order by GoodsNo"),
+              column("select GoodsNo, sum(Quantity), sum(Amount) from QTSaleOrderDetail group by GoodsNo"
+                     " order by GoodsNo"));
+}
+
+// A run whose session is ended while it waits leaves nothing behind; the
+// next run gives what an undisturbed run gives on a twin database.
+TEST_F(DayBalanceDb, EndedSessionLeavesNothingAndTheRetryMatchesATwin)
+{
+    const QString twinName = newDatabase("twin");
+    QSqlDatabase twin = connectTo("twin", twinName);
+    m_on = twin;
+    seed();
+    example();
+    m_on = QSqlDatabase();
+    example();
+
+    const QStringList before = outcome();
+    QSqlDatabase holder = openSecond("holder");
+    Transaction hold(holder);
+    sqlExec(holder, "select 1 from QTSaleOrder where OrderNo = 'T3' for update");
+    std::atomic<int> result{-2};
+    QString error;
+    std::thread run = runElsewhere("victim", result, error);
+    const qint64 pid = waitingSession();
+    ASSERT_NE(pid, 0);
+    sqlExec(db(), "select pg_terminate_backend(:pid)", {{":pid", pid}});
+    run.join();
+    EXPECT_EQ(result, -1);
+    hold.rollback();
+    EXPECT_EQ(outcome(), before);
+
+    EXPECT_EQ(TDayBalance(db(), "Admin", false).Run().Bills, 4);
+    EXPECT_EQ(TDayBalance(twin, "Admin", false).Run().Bills, 4);
+    const QStringList mine = outcome();
+    m_on = twin;
+    EXPECT_EQ(outcome(), mine);
+    m_on = QSqlDatabase();
+    EXPECT_NE(mine, before);
 }
