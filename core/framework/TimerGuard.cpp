@@ -41,3 +41,20 @@ AutoDayBalanceScope::AutoDayBalanceScope()
 }
 
 AutoDayBalanceScope::~AutoDayBalanceScope() { LoginContext.AutoDayBalance = m_previous; }
+
+namespace {
+TDayBalanceRun &dayBalanceRun()
+{
+    static TDayBalanceRun run;
+    return run;
+}
+} // namespace
+
+TDayBalanceRun SetDayBalanceRun(TDayBalanceRun run)
+{
+    TDayBalanceRun previous = std::move(dayBalanceRun());
+    dayBalanceRun() = std::move(run);
+    return previous;
+}
+
+const TDayBalanceRun &DayBalanceRun() { return dayBalanceRun(); }

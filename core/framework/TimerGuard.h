@@ -1,4 +1,6 @@
 #pragma once
+#include <QSqlDatabase>
+
 #include <functional>
 
 // Long work in progress (a daily balance, a restore or backup, a local event
@@ -44,3 +46,13 @@ public:
 private:
     int m_previous;
 };
+
+// The daily balance of the till bills, for the callers that run it without
+// its window (the main window's timer, data processing): it balances on the
+// given connection and throws on failure, with everything rolled back. The
+// program installs it (the balance lives above the core); without one these
+// callers balance nothing.
+using TDayBalanceRun = std::function<void(const QSqlDatabase &db)>;
+// Installs `run` and returns the previous one.
+TDayBalanceRun SetDayBalanceRun(TDayBalanceRun run);
+const TDayBalanceRun &DayBalanceRun();

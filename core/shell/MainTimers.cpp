@@ -19,12 +19,6 @@
 
 namespace {
 
-TAutoDayBalance &autoDayBalance()
-{
-    static TAutoDayBalance runner;
-    return runner;
-}
-
 QDateTime toSecond(const QDateTime &t)
 {
     QDateTime r = t;
@@ -96,21 +90,14 @@ bool AutoBalanceDue(const QStringList &values, const QDateTime &lastAllowedTick,
     return false;
 }
 
-TAutoDayBalance SetAutoDayBalance(TAutoDayBalance runner)
-{
-    TAutoDayBalance previous = std::move(autoDayBalance());
-    autoDayBalance() = std::move(runner);
-    return previous;
-}
-
 void RunAutoDayBalance()
 {
-    const TAutoDayBalance runner = autoDayBalance();
-    if (!runner)
+    const TDayBalanceRun run = DayBalanceRun();
+    if (!run)
         return;
     AutoDayBalanceScope automatic;
     try {
-        runner();
+        run(DMFM.PADOConnetion1());
     } catch (const DbError &e) {
         if (e.connectionLost())
             throw;

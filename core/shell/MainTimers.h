@@ -28,13 +28,9 @@ QTime AutoBalanceTime(const QString &value);
 // back, only a time equal to `now` is due.
 bool AutoBalanceDue(const QStringList &values, const QDateTime &lastAllowedTick, const QDateTime &now);
 
-// Runs the daily balance without its window (LoginContext.AutoDayBalance 1
-// while it runs). Installed by the program (the balance lives above the
-// shell); without one Timer2 compares the times and runs nothing.
-using TAutoDayBalance = std::function<void()>;
-// Installs `runner` and returns the previous one.
-TAutoDayBalance SetAutoDayBalance(TAutoDayBalance runner);
-// Runs the installed balance, if any, marked as an automatic run. An error
-// that escapes it is shown as "Daily balance failed! Reason:" + its text and
-// logged; a lost connection passes on to the application's error handler.
+// Runs the installed daily balance (DayBalanceRun, core/framework) on the
+// shared connection, marked as an automatic run (LoginContext.AutoDayBalance
+// 1 while it runs). A failure is shown as "Daily balance failed! Reason:" +
+// its text and logged; a lost connection passes on to the application's
+// error handler. Without an installed balance nothing happens.
 void RunAutoDayBalance();

@@ -68,17 +68,17 @@ struct BalanceSpy {
     int runs = 0;
     QList<int> modes;
     std::function<void()> then;
-    TAutoDayBalance previous;
+    TDayBalanceRun previous;
     BalanceSpy()
     {
-        previous = SetAutoDayBalance([this] {
+        previous = SetDayBalanceRun([this](const QSqlDatabase &) {
             ++runs;
             modes << LoginContext.AutoDayBalance;
             if (then)
                 then();
         });
     }
-    ~BalanceSpy() { SetAutoDayBalance(previous); }
+    ~BalanceSpy() { SetDayBalanceRun(previous); }
 };
 
 void closeAll()
