@@ -21,6 +21,7 @@ const char *const HintTexts[] = {
     "4. The POS daily-balance can be done every day or several day once .",
     "5.Before doing POS Daily-balance ,we suggest checking pos bill to make sure the data is no errors.",
 };
+constexpr int HintWidth = 620;
 } // namespace
 
 TfrmQTDaySale_Total::TfrmQTDaySale_Total(QWidget *parent) : TfrmRootDialog(QStringLiteral("frmQTDaySale_Total"), parent)
@@ -36,6 +37,13 @@ TfrmQTDaySale_Total::TfrmQTDaySale_Total(QWidget *parent) : TfrmRootDialog(QStri
         label->setObjectName(QStringLiteral("lblHint%1").arg(++n));
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
+        // A fixed width and the height its wrapped text needs at that width,
+        // so the dialog's size never cuts a hint.
+        label->setFixedWidth(HintWidth);
+        label->setMinimumHeight(label->fontMetrics()
+                                    .boundingRect(QRect(0, 0, HintWidth, 100000), Qt::TextWordWrap, label->text())
+                                    .height()
+                                + 4);
         layout->addWidget(label);
     }
     pgbBackup = new QProgressBar(this);
@@ -53,7 +61,7 @@ TfrmQTDaySale_Total::TfrmQTDaySale_Total(QWidget *parent) : TfrmRootDialog(QStri
     buttons->addWidget(suiButton1);
     buttons->addWidget(suiButton2);
     layout->addLayout(buttons);
-    setMinimumWidth(560);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     connect(suiButton1, &QPushButton::clicked, this, [this] { suiButton1Click(); });
 }
