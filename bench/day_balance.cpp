@@ -28,18 +28,8 @@ namespace
 constexpr int Bills = 10000;
 constexpr int LinesPerBill = 5;
 
-// The till's sale header, for account sets made before the till's scripts.
-const char *TillSaleTable =
-    "create table if not exists QTSaleOrder (OrderNo citext primary key, OrderDate timestamp, StoreNo citext,"
-    " ShopNo citext, CashierNo citext, EmployeeNo citext, OnOverOrderNo citext, Discount numeric(18,4) default 100,"
-    " Amount numeric(18,4) default 0, RealAmount numeric(18,4) default 0, CardCode citext,"
-    " CashAmount numeric(18,4) default 0, CardAmount numeric(18,4) default 0, BankCardAmount numeric(18,4) default 0,"
-    " BankCardNo citext, Card1Amount numeric(18,4) default 0, CardNo1 citext, AdjustAmount numeric(18,4) default 0,"
-    " BackAmount numeric(18,4) default 0, TotalFlag integer default 0, Memo citext, TillBillId uuid unique)";
-
 void fill(const QSqlDatabase &db)
 {
-    sqlExec(db, TillSaleTable);
     sqlExec(db, "insert into JBStore (StoreNo, StoreCode, StoreName) select 'W' || s, 'W' || s, 'Store ' || s"
                 " from generate_series(1, 3) s");
     sqlExec(db, "insert into JBEmployee (EmployeeNo, EmployeeCode, EmployeeName) select 'E' || e, 'E' || e,"

@@ -8,10 +8,13 @@
 #include "documents/trade/SaleOrder.h"
 #include "documents/trade/StockBillWindow.h"
 #include "documents/trade/TradeWindows.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QLabel>
 #include <QProgressBar>
@@ -25,16 +28,6 @@
 
 namespace
 {
-// The till's sale header, as the till scripts define it, for databases made
-// before those scripts.
-const char *TillSaleTable =
-    "create table if not exists QTSaleOrder (OrderNo citext primary key, OrderDate timestamp, StoreNo citext,"
-    " ShopNo citext, CashierNo citext, EmployeeNo citext, OnOverOrderNo citext, Discount numeric(18,4) default 100,"
-    " Amount numeric(18,4) default 0, RealAmount numeric(18,4) default 0, CardCode citext,"
-    " CashAmount numeric(18,4) default 0, CardAmount numeric(18,4) default 0, BankCardAmount numeric(18,4) default 0,"
-    " BankCardNo citext, Card1Amount numeric(18,4) default 0, CardNo1 citext, AdjustAmount numeric(18,4) default 0,"
-    " BackAmount numeric(18,4) default 0, TotalFlag integer default 0, Memo citext, TillBillId uuid unique)";
-
 struct Line {
     const char *goods;
     double qty, price;
@@ -64,7 +57,6 @@ protected:
     // The warehouse, guide and goods of the example, on on().
     void seed()
     {
-        sqlExec(on(), TillSaleTable);
         sqlExec(on(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main store')");
         sqlExec(on(), "insert into JBEmployee (EmployeeNo, EmployeeCode, EmployeeName) values ('E1', 'E1', 'Eve')");
         sqlExec(on(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice) values"
@@ -446,4 +438,104 @@ TEST_F(DayBalanceDb, EndedSessionLeavesNothingAndTheRetryMatchesATwin)
     EXPECT_EQ(outcome(), mine);
     m_on = QSqlDatabase();
     EXPECT_NE(mine, before);
+}
+
+namespace
+{
+class CheckingDialog : public TfrmQTDaySale_Total
+{
+public:
+    int listsShown = 0;
+    void ShowSaleCheck() override { ++listsShown; }
+};
+class ExportingList : public TfrmQTSaleCheck
+{
+public:
+    QString answer;
+    QString ChooseExportFile() override { return answer; }
+};
+} // namespace
+
+TEST_F(DayBalanceDb, CheckPosBillHintsAndTheMinusList)
+{
+    connectTo(QString::fromLatin1(TDMFM::ConnectionName), dbName());
+    MessageRecorder messages;
+    CheckingDialog dialog;
+    dialog.suiButton2Click();
+    EXPECT_EQ(messages.texts(), QStringList({"No pos bill for doing Daily-balance!"}));
+    EXPECT_FALSE(dialog.pgbBackup->isVisibleTo(&dialog));
+
+    // Sound bills, one without guide: no error.
+    example();
+    messages.clear();
+    dialog.suiButton2Click();
+    EXPECT_EQ(messages.texts(), QStringList({"Checking data has finishied!"}));
+
+    // Every kind of orphan, and more goods sold than in stock.
+    sqlExec(db(), "insert into QTSaleOrder (OrderNo, OrderDate, StoreNo, ShopNo, EmployeeNo, TotalFlag)"
+                  " values ('T9', '2026-12-16 11:00', 'WX', 'SX', 'EX', 0)");
+    sqlExec(db(), "insert into QTSaleOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, Price, Amount) values"
+                  " ('T9', 1, 'GX', 1, 1, 1)");
+    bill("T10", "E1", 0, {{"B", 9, 3, 100, 27}});
+    messages.clear();
+    dialog.suiButton2Click();
+    EXPECT_EQ(messages.texts(),
+              QStringList({"Found errors when chechking warehouse data,Some warehouse data may be deleted!",
+                           "Found errors when chechking shop data,Some shop data may be deleted!",
+                           "Found errors when chechking shopping guide data,Some shopping guide may be deleted!",
+                           "Found errors when chechking goods data,Some goods data may be deleted!",
+                           "Found errors when chechking stock,may make the quantity of stock minus!#13If minus stock "
+                           "is allowed, please set up in the account book parameter",
+                           "Checking data has finishied!"}));
+    EXPECT_EQ(dialog.listsShown, 1);
+
+    // Negative stock allowed: no stock check.
+    LoginContext.MinusStorage = true;
+    messages.clear();
+    dialog.suiButton2Click();
+    EXPECT_EQ(messages.texts().size(), 5);
+    EXPECT_EQ(dialog.listsShown, 1);
+
+    // The list: B in W1, 10 sold at the till against 5 in stock; then the
+    // orphan goods of the orphan warehouse, without codes.
+    ExportingList list;
+    EXPECT_EQ(list.windowTitle(), "Minus goods lsit");
+    list.OpenList();
+    ASSERT_EQ(list.dtsQTSaleCheck->recordCount(), 2);
+    EXPECT_EQ(list.dtsQTSaleCheck->value("GoodsCode").toString(), "B");
+    EXPECT_DOUBLE_EQ(list.dtsQTSaleCheck->value("QTQuantity").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(list.dtsQTSaleCheck->value("STQuantity").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(list.dtsQTSaleCheck->value("Quantity").toDouble(), -5);
+    QTemporaryDir dir;
+    for (const char *name : {"minus", "minus2.xls", "minus3.XLS"}) {
+        list.answer = dir.filePath(name);
+        EXPECT_TRUE(list.btnExportClick());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+              QStringList({"minus.xls", "minus2.xls", "minus3.XLS"}));
+    list.answer.clear();
+    EXPECT_FALSE(list.btnExportClick());
+}
+
+// The demo set's waiting till bills balance as they are.
+class DayBalanceDemo : public PgTest
+{
+protected:
+    QString templateName() override { return server().demoTemplate(); }
+};
+
+TEST_F(DayBalanceDemo, DemoBillsBalance)
+{
+    const TLoginContext saved = LoginContext;
+    LoginContext.GetBillType = 1;
+    LoginContext.OrgDptNo = "1111";
+    LoginContext.OrderNoLength = 4;
+    const TDayBalanceResult r = TDayBalance(db(), "Administrator", false).Run();
+    LoginContext = saved;
+    EXPECT_EQ(r.Bills, 3);
+    // Two days: a sales order with and one without guide on the first, a
+    // sale and a return with guide on the second.
+    EXPECT_EQ(r.SalesOrders.size(), 3);
+    EXPECT_EQ(r.ReturnOrders.size(), 1);
+    EXPECT_EQ(sqlScalar(db(), "select count(*) from QTSaleOrder where coalesce(TotalFlag, 0) = 0").toInt(), 0);
 }
