@@ -15,7 +15,10 @@
 #include "apps/backoffice/windows/BackOfficeWindows.h"
 #include "core/reporting/ReportEngineService.h"
 #include "core/shell/Application.h"
+#include "core/framework/TimerGuard.h"
+#include "core/routines/LoginContext.h"
 #include "core/shell/Main.h"
+#include "documents/balance/DayBalance.h"
 #include "platform/ui/MessageService.h"
 
 #include <QGuiApplication>
@@ -61,6 +64,11 @@ int main(int argc, char **argv)
 
     RegisterBackOfficeWindows();
     InstallReportEngine();
+    // The daily balance without its window: the main window's Timer2 at the
+    // "Auto.ini" times, and data processing in the new set.
+    SetDayBalanceRun([](const QSqlDatabase &db) {
+        TDayBalance(db, LoginContext.UserName, LoginContext.MinusStorage).Run();
+    });
     TfrmMain frmMain;
 
     bool run = false;

@@ -1,4 +1,5 @@
 #include "core/admin/DataProcessing.h"
+#include "core/framework/TimerGuard.h"
 
 #include "common/Messages.h"
 #include "core/admin/AdminWindows.h"
@@ -82,7 +83,6 @@ WindowClass TfrmSelectDateNDisc::windowClass()
 bool RunDataProcessing(const QString &sourceDb, int sourcePosFlag, const QString &operatorName,
                        const QString &programFolder, const DataProcessingSteps &steps)
 {
-    Q_UNUSED(sourcePosFlag);
     // The flags the run changes come back whatever happens.
     struct Restore {
         int autoDayBalance = LoginContext.AutoDayBalance;
@@ -116,6 +116,14 @@ bool RunDataProcessing(const QString &sourceDb, int sourcePosFlag, const QString
                  {QStringLiteral("d"), discount},
                  {QStringLiteral("source"), sourceDb},
                  {QStringLiteral("operator"), operatorName}});
+        // The copy of the point-of-sale set takes its waiting till bills into
+        // the books, negative stock allowed.
+        if (sourcePosFlag == 1 && DayBalanceRun()) {
+            LoginContext.AutoDayBalance = 1;
+            LoginContext.MinusStorage = true;
+            DayBalanceRun()(copy.db());
+            LoginContext.AutoDayBalance = restore.autoDayBalance;
+        }
     } catch (const DbError &e) {
         ShowError(e.message());
         return false;

@@ -45,7 +45,9 @@ struct DataProcessingSteps {
 // `programFolder` + "New.dat", asks the range and factor, lets the operator
 // create the new set from that backup, and records the run (source, range,
 // factor, operator) in the new set's log through CreateNewAccount, which
-// changes no amounts. The new set is marked in the register (Statues 1) and
+// changes no amounts. A copy of the point-of-sale set (`sourcePosFlag` 1)
+// then gets its waiting till bills balanced (DayBalanceRun, automatic,
+// negative stock allowed); a failure is shown and ends the run there. The new set is marked in the register (Statues 1) and
 // every other set hidden. Cancelling a dialog stops it with nothing
 // restored; an error of the recording is shown and the register is left
 // alone. LoginContext.AutoDayBalance and MinusStorage are as before

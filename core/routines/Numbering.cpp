@@ -80,6 +80,32 @@ QString NextBillNumber(const QString &BillName, int Commit, const QSqlDatabase &
     return number;
 }
 
+QStringList NextBillNumbers(const QString &BillName, int Count, const QSqlDatabase &db)
+{
+    QStringList numbers;
+    if (Count <= 0)
+        return numbers;
+    const bool running = LoginContext.GetBillType != 0;
+    // Both forms return the prefix, the last counter or line taken and the day.
+    const QString sql = running
+        ? QStringLiteral("update JBBill set OrderNo = coalesce(OrderNo, 0) + :count"
+                         " where BillName = :name returning PreNo, OrderNo, null::date")
+        : QStringLiteral("update JBBill b set BillLine = case when b.BillDate is null or cast(b.BillDate as date) < d.Today"
+                         " then :count else coalesce(b.BillLine, 0) + :count end,"
+                         " BillDate = case when b.BillDate is null or cast(b.BillDate as date) < d.Today"
+                         " then d.Today else cast(b.BillDate as date) end"
+                         " from (select cast(localtimestamp as date) as Today) d where b.BillName = :name"
+                         " returning b.PreNo, b.BillLine, cast(b.BillDate as date)");
+    QSqlQuery q = sqlExec(db, sql, {{"name", BillName}, {"count", Count}});
+    if (!q.next())
+        throw DbError(QStringLiteral("Can not find the bill type!") + QLatin1Char(' ') + BillName);
+    const QString preNo = q.value(0).toString();
+    const qint64 last = q.value(1).toLongLong();
+    for (qint64 c = last - Count + 1; c <= last; ++c)
+        numbers << (running ? runningNumber(preNo, c) : dailyNumber(preNo, q.value(2).toDate(), c));
+    return numbers;
+}
+
 QString NextTableCode(const QString &TableName, const QString &FieldName, int Width, const QSqlDatabase &db)
 {
     if (Width >= 7 || Width < 1) {

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // Document numbers, master-data keys and codes of the account set.
 //
@@ -36,6 +37,15 @@
 // their own message).
 QString NextBillNumber(const QString &BillName, int Commit,
                        const QSqlDatabase &db = DMFM.PADOConnetion1(), const QDate &today = {});
+
+// `Count` definitive numbers of bill type `BillName` at once, in
+// NextBillNumber's formats (commit 1), by one UPDATE … RETURNING: the
+// counters stay taken only when the caller's transaction commits. Count 0
+// gives none. Unlike NextBillNumber it shows nothing: a missing JBBill row
+// and database errors throw DbError, so a run that needs the numbers fails
+// as a whole.
+QStringList NextBillNumbers(const QString &BillName, int Count,
+                            const QSqlDatabase &db = DMFM.PADOConnetion1());
 
 // The next master-data key: LoginContext.OrgDptNo followed by a serial of
 // `Width` digits (6 for list rows and CRM records, 4 for tree nodes and

@@ -426,6 +426,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
     buildMenu();
     buildStatusBar();
+    createTimers();
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { watchTabBar(); });
     SetTabbedMdi(true);
     WindowRegistry::instance().setMdiArea(m_mdi);
@@ -686,6 +687,7 @@ void TfrmMain::IniForm()
 void TfrmMain::FormShow()
 {
     IniForm();
+    startTimers();
     WindowRegistry &registry = WindowRegistry::instance();
     if (registry.contains(QStringLiteral("TfrmGuidForm")))
         registry.open(QStringLiteral("TfrmGuidForm"), this);

@@ -2,7 +2,9 @@
 #include "core/account/StartupFlow.h"
 #include "core/windows/MainMenuTable.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <QObject>
 #include <QPixmap>
@@ -14,6 +16,8 @@
 
 class QAction;
 class QLabel;
+class QTimer;
+class TfrmOARec;
 class QMdiArea;
 class QMenu;
 class QToolButton;
@@ -218,6 +222,21 @@ public:
     // starter restores the default (QProcess::startDetached).
     static TProgramStarter SetProgramStarter(TProgramStarter starter);
 
+    // ---- Timers (MainTimers.cpp), both one second, started by the first
+    // show. Each tick reads Clock::current() and works only when TimerGuard
+    // allows it (no modal dialog, no transaction, no BusyScope).
+    // Timer1: while the account set uses internal messages, claims the
+    // operator's unread FZOAInfo rows and shows one pop-up per row; an error
+    // is logged and the poll tries again a minute later.
+    // Timer2: runs the automatic daily balance (RunAutoDayBalance) when a
+    // time of "Auto.ini" is due (AutoBalanceDue).
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+    void Timer1Timer();
+    void Timer2Timer();
+    // The message pop-ups still open.
+    QList<TfrmOARec *> MessagePopups() const;
+
 Q_SIGNALS:
     void operatorChanged();
     void accountBookChanged();
@@ -232,6 +251,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void createTimers();
+    void startTimers();
+    void PollMessages();
     void buildMenu();
     void buildStatusBar();
     bool refreshEntry(const TMainMenuEntry &entry);
@@ -256,5 +278,8 @@ private:
     TStartStop m_startStop = TStartStop::None;
     bool m_connected = false;
     bool m_registerExists = false;
+    QDateTime m_lastBalanceTick; // the last tick Timer2 compared the times at
+    QDateTime m_pollRetryAt;     // after a poll error: no poll before this
+    QList<QPointer<TfrmOARec>> m_popups;
     QString m_serverName, m_user, m_password; // SysSet of the settings file (password in clear, memory only)
 };

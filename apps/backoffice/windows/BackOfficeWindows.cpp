@@ -1,6 +1,7 @@
 #include "apps/backoffice/windows/BackOfficeWindows.h"
 
 #include "core/shell/Main.h"
+#include "documents/balance/DayBalanceWindow.h"
 #include "documents/cash/CashWindows.h"
 #include "documents/engine/EngineWindows.h"
 #include "documents/production/ProductionPlan.h"
@@ -27,5 +28,6 @@ QStringList RegisterBackOfficeWindows()
     added << RegisterCashWindows();
     added << RegisterProductionWindows();
     added << RegisterQueryWindows();
+    added << RegisterDayBalanceWindows();
     return added;
 }

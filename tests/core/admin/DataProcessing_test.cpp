@@ -1,7 +1,9 @@
 // Data processing into a new account set.
 #include "AdminSetFixture.h"
 #include "core/admin/DataProcessing.h"
+#include "core/framework/TimerGuard.h"
 #include "core/routines/DbAdmin.h"
+#include "platform/db/DbError.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -94,4 +96,55 @@ TEST_F(DataProcessing, CancellingRestoresNothingAndARunMarksTheCopy)
     EXPECT_EQ(registered(), (QStringList{"1|0|1", "2|0|1", "3|1|0"}));
     EXPECT_FALSE(LoginContext.MinusStorage);
     EXPECT_EQ(LoginContext.AutoDayBalance, 0);
+}
+
+// The copy of the point-of-sale set gets its till bills balanced, as an
+// automatic run with negative stock allowed; a failing balance ends the run
+// before the register changes. Other sets get no balance.
+TEST_F(DataProcessing, PointOfSaleCopyIsBalanced)
+{
+    LoginContext.MinusStorage = false;
+    LoginContext.AutoDayBalance = 0;
+    const QString backup = dir.filePath("New.dat");
+    QStringList balanced;
+    bool fail = false;
+    const TDayBalanceRun previous = SetDayBalanceRun([&](const QSqlDatabase &db) {
+        balanced << QString("%1|%2|%3").arg(db.databaseName()).arg(LoginContext.AutoDayBalance)
+                        .arg(LoginContext.MinusStorage);
+        if (fail)
+            throw DbError("stock would go below zero");
+    });
+    DataProcessingSteps run;
+    run.chooseRange = [](QDateTime &b, QDateTime &e, double &d) {
+        b = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+        e = QDateTime(QDate(2026, 6, 30), QTime(23, 59));
+        d = 1;
+        return true;
+    };
+    QString copy;
+    int next = 3;
+    run.createSet = [&] {
+        copy = newDbName("copy");
+        EXPECT_TRUE(RestoreDatabase(backup, copy, ""));
+        sqlExec(reg, "insert into AccountInfo (AccountNo, DBName) values (:n, :db)", {{"n", next++}, {"db", copy}});
+        return copy;
+    };
+
+    fail = true;
+    EXPECT_FALSE(RunDataProcessing(dbName(), 1, "Administrator", dir.path(), run));
+    EXPECT_EQ(messages.texts().last(), "stock would go below zero");
+    EXPECT_EQ(balanced, QStringList{copy + "|1|1"});
+    EXPECT_EQ(registered().first(), "1|0|0");
+
+    fail = false;
+    balanced.clear();
+    EXPECT_TRUE(RunDataProcessing(dbName(), 1, "Administrator", dir.path(), run));
+    EXPECT_EQ(balanced, QStringList{copy + "|1|1"});
+    EXPECT_FALSE(LoginContext.MinusStorage);
+    EXPECT_EQ(LoginContext.AutoDayBalance, 0);
+
+    balanced.clear();
+    EXPECT_TRUE(RunDataProcessing(dbName(), 0, "Administrator", dir.path(), run));
+    EXPECT_TRUE(balanced.isEmpty());
+    SetDayBalanceRun(previous);
 }

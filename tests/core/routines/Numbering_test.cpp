@@ -447,3 +447,43 @@ TEST_F(OrganCode, RegisterFailureLeavesTheAccountSetUsableAndIsRepeated)
     EXPECT_EQ(str(registered(7)), "1111");
     EXPECT_EQ(str(organs()), "001/1111/Velto");
 }
+
+// A block of numbers is what as many single numbers would be, in both
+// modes; a missing type throws and nothing is shown.
+TEST_F(Numbering, BlocksEqualSingleNumbers)
+{
+    const QVariant noDate(QMetaType(QMetaType::QString));
+    struct Case {
+        const char *what;
+        int getBillType;
+        QVariant orderNo, billLine, billDate;
+    } cases[] = {
+        {"running", 1, 41, 0, noDate},
+        {"daily, line of yesterday restarts", 0, 0, 9, "yesterday"},
+        {"daily, today's line goes on", 0, 0, 9998, "today"},
+        {"daily, no day yet", 0, 0, QVariant(), noDate},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        LoginContext.GetBillType = c.getBillType;
+        setBill("CG", c.orderNo, c.billLine, c.billDate);
+        if (c.billDate == QVariant("yesterday") || c.billDate == QVariant("today"))
+            sqlExec(db(), "update JBBill set BillDate = localtimestamp - (case when :d = 'today' then interval '0'"
+                          " else interval '1 day' end) where BillName = 'JHOrder'",
+                    {{"d", c.billDate}});
+        QStringList single;
+        {
+            Transaction t(db());
+            for (int i = 0; i < 3; ++i)
+                single << NextBillNumber("JHOrder", 1, db());
+            const QString after = storedBill();
+            t.rollback();
+            Transaction b(db());
+            EXPECT_EQ(NextBillNumbers("JHOrder", 3, db()), single);
+            EXPECT_EQ(storedBill(), after);
+            EXPECT_TRUE(NextBillNumbers("JHOrder", 0, db()).isEmpty());
+        }
+    }
+    EXPECT_THROW(NextBillNumbers("NoSuchBill", 2, db()), DbError);
+    EXPECT_TRUE(messages.empty()) << messages.texts().join(" | ").toStdString();
+}
