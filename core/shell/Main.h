@@ -229,7 +229,8 @@ public:
     // operator's unread FZOAInfo rows and shows one pop-up per row; an error
     // is logged and the poll tries again a minute later.
     // Timer2: runs the automatic daily balance (RunAutoDayBalance) when a
-    // time of "Auto.ini" is due (AutoBalanceDue).
+    // time of "Auto.ini" is due (AutoBalanceDue), and once a minute the
+    // automatic backup when its schedule is due (RunAutoBackUp).
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
     void Timer1Timer();
@@ -279,6 +280,7 @@ private:
     bool m_connected = false;
     bool m_registerExists = false;
     QDateTime m_lastBalanceTick; // the last tick Timer2 compared the times at
+    QDateTime m_lastBackUpCheck; // the last tick Timer2 read the backup schedule at
     QDateTime m_pollRetryAt;     // after a poll error: no poll before this
     QList<QPointer<TfrmOARec>> m_popups;
     QString m_serverName, m_user, m_password; // SysSet of the settings file (password in clear, memory only)

@@ -4,6 +4,7 @@
 
 #include "common/IniFile.h"
 #include "common/Messages.h"
+#include "core/admin/BackUp.h"
 #include "core/framework/TimerGuard.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
@@ -109,6 +110,27 @@ void RunAutoDayBalance()
     }
 }
 
+// The automatic backup on the shared connection: the schedule is read, and a
+// due run is claimed and made (one workstation of several makes it). A failed
+// backup is logged by the run and shown here, where no dialog is open.
+void RunAutoBackUpJob(const QDateTime &now)
+{
+    const QSqlDatabase db = DMFM.PADOConnetion1();
+    if (!db.isOpen())
+        return;
+    AutoBackUpResult result;
+    try {
+        result = RunAutoBackUp(db, db.databaseName(), now);
+    } catch (const DbError &e) {
+        if (e.connectionLost())
+            throw;
+        qWarning("The automatic backup could not run: %s", qPrintable(e.message()));
+        return;
+    }
+    if (result.kind == AutoBackUpResult::Failed)
+        ShowHint(result.message);
+}
+
 // ---------------------------------------------------------------------------
 // The main window's part
 
@@ -192,4 +214,10 @@ void TfrmMain::Timer2Timer()
     m_lastBalanceTick = now;
     if (due)
         TimerGuard::Run([] { RunAutoDayBalance(); });
+    // The backup schedule is read once a minute (and again when the clock
+    // went back).
+    if (!m_lastBackUpCheck.isValid() || now < m_lastBackUpCheck || m_lastBackUpCheck.secsTo(now) >= 60) {
+        m_lastBackUpCheck = now;
+        TimerGuard::Run([&now] { RunAutoBackUpJob(now); });
+    }
 }

@@ -1,5 +1,6 @@
 #include "MessageRecorder.h"
 #include "PgTest.h"
+#include "TestUtil.h"
 #include "common/IniFile.h"
 #include "core/framework/TimerGuard.h"
 #include "core/routines/DmQel.h"
@@ -13,6 +14,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -385,4 +389,50 @@ TEST_F(MessagePoll, ErrorsAreRetriedAMinuteLater)
     main->Timer1Timer();
     EXPECT_EQ(unread(), 0);
     EXPECT_EQ(main->MessagePopups().size(), 2);
+}
+
+// ---------------------------------------------------------------------------
+// Timer2: the automatic backup
+
+class AutoBackUpTimer : public PgTest
+{
+};
+
+TEST_F(AutoBackUpTimer, MakesTheDueBackupOnceAndNeverUnderADialog)
+{
+    FolderGuard folder;
+    QTemporaryDir dir;
+    connectTo(QString::fromLatin1(TDMFM::ConnectionName), dbName());
+    sqlExec(db(), "select P_BackUp(current_database(), :p, '080000', 4, 1, 1)", {{"p", dir.path() + "/"}});
+    sqlExec(db(), "update XTBackUp set LastBackUp = '2026-12-16 08:00'"); // yesterday's run was made
+    const QString file = QDir(dir.path()).filePath(dbName() + "_auto.dat");
+    ClockGuard clock(at("2026-12-17T07:59:30"));
+    MessageRecorder messages;
+    auto main = std::make_unique<TfrmMain>();
+    main->Timer2Timer();
+    EXPECT_FALSE(QFile::exists(file));
+
+    // Due at 08:00 while a dialog is open: nothing until it closes.
+    {
+        QDialog dialog;
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        clock.set(at("2026-12-17T08:00:40"));
+        main->Timer2Timer();
+        EXPECT_FALSE(QFile::exists(file));
+        dialog.hide();
+    }
+    clock.set(at("2026-12-17T08:00:41"));
+    main->Timer2Timer();
+    ASSERT_TRUE(QFile::exists(file));
+    const QDateTime made = QFileInfo(file).lastModified();
+
+    // The run is claimed: later checks the same day make no second file.
+    clock.set(at("2026-12-17T08:05:00"));
+    main->Timer2Timer();
+    EXPECT_EQ(QFileInfo(file).lastModified(), made);
+    EXPECT_EQ(rowsOf(db(), "select LastBackUp from XTBackUp"), QStringList{"2026-12-17T08:00:00.000"});
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+    main.reset();
+    closeAll();
 }
