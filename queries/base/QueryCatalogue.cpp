@@ -115,6 +115,7 @@ QList<TQueryRow> makeRows()
     appendFinanceRows(rows);
     appendOtherRows(rows);
     appendCrmRows(rows);
+    appendStockRows(rows);
     {
         // The goods price grid: no period, no footer, no drill-down; its
         // window edits and saves the prices (TfrmSetGoodsPrice).

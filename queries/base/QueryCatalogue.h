@@ -46,6 +46,9 @@ struct TQueryRouting {
         TypeTable,    // Table: trimmed text of TypeColumn -> window
         NumberPrefix, // Table: JBBill.BillName -> window, by the number's prefix
         TypeName,     // OpenBillByTypeName with TypeColumn's text
+        // Table's first bill: its window when the number holds its JBBill.PreNo
+        // anywhere; Target otherwise.
+        NumberContains,
     };
     Kind How = None;
     QString Target;

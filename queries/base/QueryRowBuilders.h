@@ -28,4 +28,5 @@ void appendTradeRows(QList<TQueryRow> &rows);
 void appendFinanceRows(QList<TQueryRow> &rows);
 void appendOtherRows(QList<TQueryRow> &rows);
 void appendCrmRows(QList<TQueryRow> &rows);
+void appendStockRows(QList<TQueryRow> &rows);
 } // namespace QueryRows

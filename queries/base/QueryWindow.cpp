@@ -165,6 +165,16 @@ QString TfrmQueryWindow::RouteTarget() const
         }
         return RouteByNumberPrefix(dtsReport->text(r.KeyColumn), LoginContext.OrgDptNo, prefixes);
     }
+    case TQueryRouting::NumberContains: {
+        if (r.Table.isEmpty())
+            return r.Target;
+        QSqlQuery q = sqlExec(DMFM.PADOConnetion1(), QStringLiteral("select PreNo from JBBill where BillName = :b"),
+                              {{QStringLiteral("b"), r.Table.first().first}});
+        const QString prefix = q.next() ? q.value(0).toString().trimmed() : QString();
+        if (!prefix.isEmpty() && dtsReport->text(r.KeyColumn).contains(prefix))
+            return r.Table.first().second;
+        return r.Target;
+    }
     }
     return QString();
 }

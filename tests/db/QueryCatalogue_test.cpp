@@ -143,7 +143,7 @@ public:
         };
         for (const TQueryRow &row : m_rows) {
             add(row.Drill.Target);
-            if (row.Routing.How == TQueryRouting::Fixed)
+            if (row.Routing.How == TQueryRouting::Fixed || row.Routing.How == TQueryRouting::NumberContains)
                 add(row.Routing.Target);
             for (const auto &p : row.Routing.Table)
                 add(p.second);

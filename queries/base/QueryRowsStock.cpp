@@ -1,0 +1,147 @@
+// The stock bill queries: a summary keyed by bill number and a list of the
+// bills' lines for each of the eight kinds of stock bill.
+#include "queries/base/QueryRowBuilders.h"
+
+namespace
+{
+using namespace QueryRows;
+
+struct StockPair {
+    const char *kind;          // "CKJHCheck": TfrmQry<kind>Total / TfrmQry<kind>Detail
+    const char *totalCaption;
+    const char *detailCaption;
+    const char *totalData;
+    const char *detailData;
+    const char *document;      // the bill window a list row opens; null: by number
+    QStringList sums;
+    QStringList totalMask;     // cost columns masked in the summary
+    QStringList detailMask;    // and in the list
+    QStringList copied;        // summary edits copied into the list besides the dates
+};
+
+QString cls(const char *prefix, const char *kind, const char *suffix)
+{
+    return QString::fromUtf8(prefix) + QString::fromUtf8(kind) + QString::fromUtf8(suffix);
+}
+} // namespace
+
+void QueryRows::appendStockRows(QList<TQueryRow> &rows)
+{
+    const char *thisMonth = "[ Time:This month ]";
+    const QStringList costs = names({"CKAmount", "CKPrice"});
+    const QList<StockPair> pairsOfKinds = {
+        {"CKJHCheck", "Purchase bill  summary", "Purchase bill  list", "SQLQryCKJHCheckTotal",
+         "SQLQryCKJHCheckDetail", "frmCKJHOrder", names({"Quantity", "BuyAmount", "TaxAmount", "Amount"}), {}, {},
+         names({"suiEdtSupplier"})},
+        {"CKXSCheck", "Sales bill summary", "Sales bill list", "SQLQryCKXSCheckTotal", "SQLQryCKXSCheckDetail",
+         "frmCKXSOrder", names({"Quantity", "SAleAmount", "CKAmount", "TaxAmount", "Amount"}), names({"CKAmount"}),
+         costs, names({"suiEdtClient"})},
+        {"CKMove", "Warehouse Allocation Bill summary", "Warehouse Allocation Bill list", "SQLQryCKMoveTotal",
+         "SQLQryCKMoveDetail", "frmCKMove", names({"Quantity", "CKAmount", "Amount"}), names({"CKAmount"}), costs,
+         {}},
+        {"CKOtherInOut", "Other In-and-Out Bill summary", "Other In-and-Out Bill list", "SQLQryCKOtherInOutTotal",
+         "SQLQryCKOtherInOutDetail", "frmCKOtherInOut", names({"Quantity", "CKAmount"}), names({"CKAmount"}), costs,
+         {}},
+        {"CKCombine", "Assembling   bill summary", "Assembling   bill list", "SQLQryCKCombineTotal",
+         "SQLQryCKCombineDetail", "frmCKCombine", names({"Quantity", "CkAmount"}), {}, costs, {}},
+        {"CKDepart", "Teardown bill summary", "Teardown bill list", "SQLQryCKDepartTotal", "SQLQryCKDepartdetail",
+         "frmCKDepart", names({"Quantity", "CkAmount"}), {}, costs, {}},
+        {"CKLose", "Abandon bill summary", "Abandon bill list", "SQLQryCKCloseTotal", "SQLQryCKCloseDetail",
+         "frmCKLose", names({"Quantity", "CkAmount"}), names({"CKAmount"}), costs, {}},
+        {"CKCheck", "Check bill summary", "Check bill list", "SQLQryCKCheckTotal", "SQLQryCKCheckDetail", nullptr,
+         names({"RealQuantity", "Quantity", "AccountQuantity", "CkAmount"}), names({"CKAmount"}),
+         names({"CKAmount"}), {}},
+    };
+    // The quick-search fields of each window in the order of its panel:
+    // dates, bill number, then the window's own.
+    const auto fields = [](const QString &module, bool list) {
+        const bool qualified = list || module.contains(QLatin1String("JHCheck")) ||
+                               module.contains(QLatin1String("XSCheck"));
+        QList<TQueryField> f = {date("dtBeginDate", "Beginning Date", qsoDateBegin),
+                                date("dtEndDate", "Ending Date", qsoDateEnd),
+                                edit("suiEdtOrderNo", "Bill No.", qualified ? "a.OrderNo" : "OrderNo", qsoContains)};
+        const auto store = [](const char *caption) {
+            return edit("suiEdtStore", caption, "StoreName", qsoTextEqual, lkStore);
+        };
+        if (module.contains(QLatin1String("JHCheck"))) {
+            f.append(edit("suiEdtSupplier", "Supplier", "SupplierName", qsoTextEqual, lkSupplier));
+            f.append(store(list ? "Warehouse " : "Warehouse"));
+        } else if (module.contains(QLatin1String("XSCheck"))) {
+            f.append(edit("suiEdtClient", "Client", "ClientName", qsoTextEqual, lkClient));
+            f.append(store(list ? "Warehouse" : "Warehouse "));
+        } else if (module.contains(QLatin1String("CKMove"))) {
+            f.append(edit("suiEdtInStore", "In-allocate warehouse", "c.StoreName", qsoTextEqual, lkStoreSecond));
+            f.append(edit("suiEdtOutStore", list ? "Out-allocate warehouse " : "Out-allocate warehouse",
+                          "d.StoreName", qsoTextEqual, lkStoreFirst));
+        } else if (module.contains(QLatin1String("Combine")) || module.contains(QLatin1String("Depart"))) {
+            f.append(edit("suiEdtGoodsName", "Goods Name", "f.GoodsName", qsoTextEqual, lkGoods));
+            f.append(store(list && module.contains(QLatin1String("Combine")) ? "Warehouse" : "Warehouse "));
+        } else {
+            f.append(store(list && module.contains(QLatin1String("CKCheck")) ? "Warehouse " : "Warehouse"));
+        }
+        return f;
+    };
+    // Captions of the panels that differ from the common texts (their labels
+    // keep the common texts unless given here too).
+    const auto relabel = [](QList<TQueryField> &f, const char *name, const char *caption, const char *label) {
+        for (TQueryField &x : f)
+            if (x.ObjectName == QString::fromUtf8(name)) {
+                x.Caption = QString::fromUtf8(caption);
+                x.Label = label ? QString::fromUtf8(label) : QString();
+            }
+    };
+    for (const StockPair &p : pairsOfKinds) {
+        TQueryRow total = row(cls("TfrmQry", p.kind, "Total").toUtf8().constData(), p.totalCaption, p.totalData,
+                              thisMonth, 1);
+        TQueryRow detail = row(cls("TfrmQry", p.kind, "Detail").toUtf8().constData(), p.detailCaption,
+                               p.detailData, thisMonth, 2);
+        if (QLatin1String(p.kind) == QLatin1String("CKLose")) {
+            // The loss windows keep the module names of their kind.
+            total.WindowClass = QStringLiteral("TfrmQryCKLoseTotal");
+            total.ModuleName = QStringLiteral("frmQryCKLoseTotal");
+            detail.WindowClass = QStringLiteral("TfrmQryCKLoseDetail");
+            detail.ModuleName = QStringLiteral("frmQryCKLoseDetail");
+        }
+        total.SumFields = names({"OrderNo"}) + p.sums;
+        detail.SumFields = total.SumFields;
+        total.Fields = fields(total.ModuleName, false);
+        detail.Fields = fields(detail.ModuleName, true);
+        total.Drill.Target = detail.ModuleName;
+        total.Drill.Keys = {{QStringLiteral("a.OrderNo"), QStringLiteral("OrderNo")}};
+        total.Drill.CopiedEdits = p.copied;
+        total.PageOrder = names({"OrderNo"});
+        detail.PageOrder = names({"OrderNo", "SerialNo"});
+        total.Options.CostColumns = p.totalMask;
+        detail.Options.CostColumns = p.detailMask;
+        if (p.document) {
+            detail.Routing = fixed(p.document);
+        } else {
+            // A count bill numbered with the first method's prefix anywhere
+            // opens in the first-method window, any other in the
+            // whole-warehouse window.
+            detail.Routing.How = TQueryRouting::NumberContains;
+            detail.Routing.Table = pairs({{"CKCheck", "frmCKCheck"}});
+            detail.Routing.Target = QStringLiteral("frmCKAllCheck");
+        }
+        rows.append(total);
+        rows.append(detail);
+    }
+    // The panels' own spellings.
+    for (TQueryRow &r : rows) {
+        if (r.ModuleName == QLatin1String("frmQryCKJHCheckTotal")) {
+            relabel(r.Fields, "dtBeginDate", "Beginnin Date", nullptr);
+        } else if (r.ModuleName == QLatin1String("frmQryCKJHCheckDetail")) {
+            relabel(r.Fields, "dtBeginDate", "Beginng date", nullptr);
+            relabel(r.Fields, "dtEndDate", "Ending date", nullptr);
+            relabel(r.Fields, "suiEdtOrderNo", "Bull No.", nullptr);
+        } else if (r.ModuleName == QLatin1String("frmQryCKMoveDetail")) {
+            r.PeriodExplain = QStringLiteral("[Time:This month ]");
+            relabel(r.Fields, "dtEndDate", "结束日期", "Ending Date");
+        } else if (r.ModuleName == QLatin1String("frmQryCKOtherInOutDetail")) {
+            relabel(r.Fields, "dtBeginDate", "Beginng Date", nullptr);
+        } else if (r.ModuleName == QLatin1String("frmQryCKCheckDetail")) {
+            relabel(r.Fields, "dtBeginDate", "开始日期", "Beginning Date");
+            relabel(r.Fields, "dtEndDate", "结束日期", "Ending Date");
+        }
+    }
+}
