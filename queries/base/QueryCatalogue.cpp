@@ -116,6 +116,7 @@ QList<TQueryRow> makeRows()
     appendOtherRows(rows);
     appendCrmRows(rows);
     appendStockRows(rows);
+    appendStockPositionRows(rows);
     {
         // The goods price grid: no period, no footer, no drill-down; its
         // window edits and saves the prices (TfrmSetGoodsPrice).

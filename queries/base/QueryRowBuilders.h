@@ -29,4 +29,5 @@ void appendFinanceRows(QList<TQueryRow> &rows);
 void appendOtherRows(QList<TQueryRow> &rows);
 void appendCrmRows(QList<TQueryRow> &rows);
 void appendStockRows(QList<TQueryRow> &rows);
+void appendStockPositionRows(QList<TQueryRow> &rows);
 } // namespace QueryRows

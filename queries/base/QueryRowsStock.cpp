@@ -2,6 +2,8 @@
 // bills' lines for each of the eight kinds of stock bill.
 #include "queries/base/QueryRowBuilders.h"
 
+#include <tuple>
+
 namespace
 {
 using namespace QueryRows;
@@ -143,5 +145,67 @@ void QueryRows::appendStockRows(QList<TQueryRow> &rows)
             relabel(r.Fields, "dtBeginDate", "开始日期", "Beginning Date");
             relabel(r.Fields, "dtEndDate", "结束日期", "Ending Date");
         }
+    }
+}
+
+void QueryRows::appendStockPositionRows(QList<TQueryRow> &rows)
+{
+    const char *thisMonth = "[ Time:Thise month ]";
+    const auto labelled = [](TQueryField f, const char *label) {
+        f.Label = QString::fromUtf8(label);
+        return f;
+    };
+    {
+        TQueryRow r = row("TfrmQryInitStoreTotal", "Input Beginning Stock summary", "SQLQryInitStoreTotal",
+                          thisMonth, 1);
+        r.SumFields = names({"OrderNo", "Quantity", "CKAmount"});
+        r.Fields = {labelled(date("dtBeginDate", "开始日期", qsoDateBegin), "Beginning Date"),
+                    labelled(date("dtEndDate", "结束日期", qsoDateEnd), "Ending Date"),
+                    labelled(edit("suiEdtOrderNo", "单据编号", "OrderNo", qsoContains), "Bill No."),
+                    labelled(edit("suiEdtStore", "出货仓库名称", "StoreName", qsoTextEqual, lkStore), "Warehouse")};
+        r.Drill.Target = "frmQryInitStoreDetail";
+        r.Drill.Keys = {{"a.OrderNo", "OrderNo"}};
+        r.PageOrder = names({"OrderNo"});
+        r.Options.CostColumns = names({"CKAmount"});
+        rows.append(r);
+    }
+    {
+        TQueryRow r = row("TfrmQryInitStoreDetail", "Input Beginning Stock list", "SQLQryInitStoreDetail", thisMonth,
+                          2);
+        r.SumFields = names({"OrderNo", "Quantity", "CKAmount"});
+        r.Fields = {labelled(date("dtBeginDate", "开始日期", qsoDateBegin), "Beginning Date"),
+                    labelled(date("dtEndDate", "结束日期", qsoDateEnd), "Ending Date"),
+                    labelled(edit("suiEdtOrderNo", "单据编号", "OrderNo", qsoContains), "Bill No."),
+                    labelled(edit("suiEdtStore", "出货仓库名称", "StoreName", qsoTextEqual, lkStore), "Warehouse "),
+                    labelled(edit("suiEdtGoodsCode", "商品编号", "GoodsCode", qsoContains), "Goods Code"),
+                    labelled(edit("suiEdtGoodsName", "商品名称", "GoodsName", qsoContains), "Goods Name")};
+        r.Routing = fixed("frmInitStoreGoods");
+        r.PageOrder = names({"OrderNo", "SerialNo"});
+        r.Options.CostColumns = names({"CKAmount", "CKPrice"});
+        rows.append(r);
+    }
+    {
+        // The whole current stock, one row per warehouse and goods; no period.
+        TQueryRow r = row("TfrmQryCKCurrStoreDetail", "Current stock list", "SQLQryCKCurrStore", nullptr, 0);
+        r.SumFields = names({"GoodsCode", "Quantity", "LoseQty", "Amount"});
+        r.Fields = {labelled(edit("suiEdtGoodsCode", "Code", "GoodsCode", qsoContains), "Goods Code"),
+                    edit("suiEdtGoodsName", "Goods Name", "GoodsName", qsoTextEqual, lkGoods),
+                    edit("suiEdtStore", "Warehouse", "StoreName", qsoTextEqual, lkStore)};
+        r.PageOrder = names({"GoodsCode", "StoreName", "GoodsNo", "StoreNo"});
+        r.Options.CostColumns = names({"CostPrice", "Amount"});
+        r.Options.HiddenActions = names({"btnTime"});
+        rows.append(r);
+    }
+    for (const auto &[cls, caption, dataNo, excess] :
+         {std::tuple{"TfrmQryCKGoodsLack", "Stock lack alarm", "SQLQryCKGoodsLack", "LackQuantity"},
+          std::tuple{"TfrmQryCKOverTotal", "Over stock alarm", "SQLQryCKGoodsAlarm", "OverQuantity"}}) {
+        // Each warehouse's stock of a goods against the goods' limits.
+        TQueryRow r = row(cls, caption, dataNo, nullptr, 0);
+        r.SumFields = names({"GoodsCode", "NowQuantity", excess});
+        r.Fields = {edit("suiEdtGoodsCode", "Goods Code", "GoodsCode", qsoContains),
+                    edit("suiEdtGoodsName", "Goods Name", "GoodsName", qsoContains, lkGoods),
+                    edit("suiEdtStore", "Warehouse", "StoreName", qsoTextEqual, lkStore)};
+        r.PageOrder = names({"GoodsCode", "StoreName", "GoodsNo", "StoreNo"});
+        rows.append(r);
     }
 }

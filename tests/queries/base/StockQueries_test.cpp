@@ -14,6 +14,7 @@
 #include "queries/base/QueryWindow.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -281,4 +282,52 @@ TEST_F(StockQueries, TransferAndKitWindowsFilterTheirOwnWarehousesAndGoods)
         EXPECT_EQ(columnOf(*w->dtsReport, "OrderNo"), c.orders);
         closeAll();
     }
+}
+
+// The current stock shows CKCurrStore row for row; the alarms compare each
+// warehouse's stock of a goods with the goods' limits (a warehouse holding
+// none of a goods with a minimum is short of it); all three open on every
+// row with an empty explanation.
+TEST_F(StockQueries, StockPositionWindowsFollowTheCurrentStockPerWarehouse)
+{
+    sqlExec(db(), "update JBGoods set MinStorage = 5, MaxStorage = 8 where GoodsNo = 'G1'");
+    sqlExec(db(), "insert into CKCurrStore (StoreNo, GoodsNo, Quantity, CostPrice, Amount, LoseQty) values"
+                  " ('W1', 'G1', 9, 2, 18, 0), ('W1', 'G2', 3, 1, 3, 1)");
+    // G1 is short in W2 (none there) though 9 in total exceeds the minimum;
+    // it is over the maximum in W1 only.
+    const struct {
+        const char *module;
+        QStringList stores, quantities;
+        const char *excessColumn;
+        QStringList excess;
+    } cases[] = {
+        {"frmQryCKCurrStoreDetail", {"Main", "Main"}, {"9", "3"}, "LoseQty", {"0", "1"}},
+        {"frmQryCKGoodsLack", {"Branch's"}, {"0"}, "LackQuantity", {"5"}},
+        {"frmQryCKOverTotal", {"Main"}, {"9"}, "OverQuantity", {"1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.module);
+        TfrmQueryWindow *w = open(c.module);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->lblExplain->text().isEmpty());
+        EXPECT_EQ(columnOf(*w->dtsReport, "StoreName"), c.stores);
+        const bool current = QLatin1String(c.module) == QLatin1String("frmQryCKCurrStoreDetail");
+        EXPECT_EQ(columnOf(*w->dtsReport, current ? "Quantity" : "NowQuantity"), c.quantities);
+        EXPECT_EQ(columnOf(*w->dtsReport, c.excessColumn), c.excess);
+        // A row opens nothing.
+        w->ShowDrillDown(0);
+        EXPECT_EQ(WindowRegistry::openWindow(QStringLiteral("frmInitStoreGoods")), nullptr);
+        closeAll();
+    }
+    // Without the cost right the current stock hides cost price and value,
+    // the value's footer too, and shows the quantities.
+    TfrmQueryWindow *w = open("frmQryCKCurrStoreDetail");
+    ASSERT_TRUE(w->WaitForTotals());
+    for (const char *column : {"CostPrice", "Amount"})
+        EXPECT_EQ(w->dbgReport->cellText(0, w->dbgReport->columnOfField(QString::fromLatin1(column))),
+                  QStringLiteral("******"));
+    EXPECT_EQ(w->dbgReport->footerText(w->dbgReport->columnOfField(QStringLiteral("Amount"))),
+              QStringLiteral("******"));
+    EXPECT_NE(w->dbgReport->cellText(0, w->dbgReport->columnOfField(QStringLiteral("Quantity"))),
+              QStringLiteral("******"));
 }
