@@ -1,6 +1,6 @@
 -- Stock bills of this month for the stock bill queries: a transfer, an other
--- receipt, a teardown, a loss and a count bill of each method. None is
--- audited, so the stock stays as the opening bills and audited bills left it.
+-- receipt, a teardown, a loss, a count bill of each method and a beginning-
+-- stock bill of the shop warehouse. None is audited, so the stock stays as the opening bills and audited bills left it.
 -- Their numbers use the serials 901 and up, which the day's numbering reaches
 -- last.
 create temporary table q_stock_day as
@@ -65,5 +65,23 @@ insert into CKWholeCheckDetail (OrderNo, SerialNo, GoodsNo, Quantity, UnitQuanti
                                 RealQuantity, CKPrice, CKAmount)
 select 'QP1111' || d || '901', 1, '1111000003', 1, 1, 'bag', 1, 30, 31, 2.2, 2.2 from q_stock_day;
 GO
+insert into CKInitStore (OrderNo, OrderDate, Operator, DepartmentNo, EmployeeNo, Memo, StoreNo, CKAmount, CheckFlag,
+                         RedFlag, HasRed)
+select 'QC1111' || d || '901', t, 'Administrator', '11110001', '1111000003', 'Shop opening stock', '1111000002', 59.4,
+       0, 0, 0
+  from q_stock_day;
+GO
+insert into CKInitStoreDetail (OrderNo, SerialNo, GoodsNo, Quantity, UnitQuantity, Unit, UnitRate, CKPrice, CKAmount)
+select 'QC1111' || d || '901', 1, '1111000004', 9, 9, 'pack', 1, 6.0, 54.0 from q_stock_day
+union all
+select 'QC1111' || d || '901', 2, '1111000003', 2, 2, 'bag', 1, 2.7, 5.4 from q_stock_day;
+GO
 drop table q_stock_day;
+GO
+
+-- Stock limits the alarms show: more green tea in the main warehouse than
+-- its maximum, less of the other tea than its minimum.
+update JBGoods set MaxStorage = 200 where GoodsNo = '1111000001';
+GO
+update JBGoods set MinStorage = 80 where GoodsNo = '1111000002';
 GO
