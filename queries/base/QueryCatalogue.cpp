@@ -117,6 +117,7 @@ QList<TQueryRow> makeRows()
     appendCrmRows(rows);
     appendStockRows(rows);
     appendStockPositionRows(rows);
+    appendStockInOutRows(rows);
     {
         // The goods price grid: no period, no footer, no drill-down; its
         // window edits and saves the prices (TfrmSetGoodsPrice).

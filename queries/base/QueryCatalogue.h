@@ -46,8 +46,8 @@ struct TQueryRouting {
         TypeTable,    // Table: trimmed text of TypeColumn -> window
         NumberPrefix, // Table: JBBill.BillName -> window, by the number's prefix
         TypeName,     // OpenBillByTypeName with TypeColumn's text
-        // Table's first bill: its window when the number holds its JBBill.PreNo
-        // anywhere; Target otherwise.
+        // PrefixTarget when the number holds the JBBill.PreNo of PrefixBill
+        // anywhere, Target otherwise.
         NumberContains,
     };
     Kind How = None;
@@ -55,6 +55,10 @@ struct TQueryRouting {
     QString KeyColumn = QStringLiteral("OrderNo");
     QString TypeColumn;
     QList<QPair<QString, QString>> Table;
+    // NumberContains, and a TypeTable row whose window is Target: the window
+    // of a number holding PrefixBill's prefix anywhere.
+    QString PrefixBill;
+    QString PrefixTarget;
 };
 
 // A named parameter of a window whose SQL binds parameters instead of
@@ -69,6 +73,9 @@ struct TQueryParam {
     // refusing (dates) or binding the empty text. An empty number always
     // binds NULL.
     bool NullWhenEmpty = false;
+    // The tree code (AutoCode) picked into the source edit instead of its
+    // text; empty when nothing is picked or the edit is empty.
+    bool PickedCode = false;
 };
 
 // A running balance computed by the row's SQL (a window function per partner
@@ -89,6 +96,10 @@ struct TQueryOptions {
     bool MonthPicker = false;
     bool BillTypeDropDown = false;
     QStringList ChartColumns;
+    QStringList HiddenFields; // quick-search edits kept but not shown (with their labels)
+    // Check boxes of the quick panel (object name, caption); a parameter
+    // whose source is one reads "1" when ticked, else "0".
+    QList<QPair<QString, QString>> CheckBoxes;
     QString DateMessage = QStringLiteral("Please choose the beginning date and ending date!");
 };
 

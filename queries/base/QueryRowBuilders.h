@@ -30,4 +30,5 @@ void appendOtherRows(QList<TQueryRow> &rows);
 void appendCrmRows(QList<TQueryRow> &rows);
 void appendStockRows(QList<TQueryRow> &rows);
 void appendStockPositionRows(QList<TQueryRow> &rows);
+void appendStockInOutRows(QList<TQueryRow> &rows);
 } // namespace QueryRows

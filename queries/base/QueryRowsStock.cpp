@@ -122,7 +122,8 @@ void QueryRows::appendStockRows(QList<TQueryRow> &rows)
             // opens in the first-method window, any other in the
             // whole-warehouse window.
             detail.Routing.How = TQueryRouting::NumberContains;
-            detail.Routing.Table = pairs({{"CKCheck", "frmCKCheck"}});
+            detail.Routing.PrefixBill = QStringLiteral("CKCheck");
+            detail.Routing.PrefixTarget = QStringLiteral("frmCKCheck");
             detail.Routing.Target = QStringLiteral("frmCKAllCheck");
         }
         rows.append(total);
@@ -206,6 +207,97 @@ void QueryRows::appendStockPositionRows(QList<TQueryRow> &rows)
                     edit("suiEdtGoodsName", "Goods Name", "GoodsName", qsoContains, lkGoods),
                     edit("suiEdtStore", "Warehouse", "StoreName", qsoTextEqual, lkStore)};
         r.PageOrder = names({"GoodsCode", "StoreName", "GoodsNo", "StoreNo"});
+        rows.append(r);
+    }
+}
+
+void QueryRows::appendStockInOutRows(QList<TQueryRow> &rows)
+{
+    // Both windows bind their parameters from the panel; the panel's
+    // condition only explains.
+    const auto panel = []() {
+        QList<TQueryField> f = {date("DBBeginDateTime", "Beginning Date", qsoDateBegin),
+                                date("dtEndDate", "Ending Date", qsoDateEnd),
+                                edit("suiEdtStoreName", "Warehouse", "StoreName", qsoTextEqual, lkStore),
+                                edit("suiEdtGoodsCode", "Goods Code", "GoodsNo", qsoContains),
+                                edit("suiEdtGoodsName", "Goods Name", "GoodsName", qsoContains),
+                                edit("suiEdtGoodsTypeName", "Type Name", "GoodsTypeCode", qsoContains, lkGoodsType),
+                                edit("suiEdtGoodsTypeCode", "Type Code", "GoodsTypeName", qsoContains)};
+        return f;
+    };
+    const QList<TQueryParam> params = {
+        param("BeginDate", "DBBeginDateTime", TQueryParam::Date),
+        param("EndDate", "dtEndDate", TQueryParam::Date),
+        [] {
+            TQueryParam p = param("GoodsTypeCode", "suiEdtGoodsTypeName", TQueryParam::Text);
+            p.PickedCode = true;
+            return p;
+        }(),
+        param("GoodsTypeName", "", TQueryParam::Text),
+        param("GoodsCode", "suiEdtGoodsCode", TQueryParam::Text, true),
+        param("GoodsName", "suiEdtGoodsName", TQueryParam::Text, true),
+        param("DepartmentName", "", TQueryParam::Text),
+        param("EmployeeName", "", TQueryParam::Text),
+        param("BrandNAme", "", TQueryParam::Text),
+        param("StoreName", "suiEdtStoreName", TQueryParam::Text, true),
+    };
+    {
+        TQueryRow r = row("TfrmQryCKTotal", "Warehouse in-and-out summary", "SQLQryCKTotal", nullptr, 1);
+        r.SumFields = names({"GoodsCode", "BeginQuantity", "BeginAmount", "TBuyQuantity", "TBuyAmount",
+                             "TNotBuyQuantity", "TNotBuyAmount", "TSaleQuantity", "TSaleAmount", "TNotSaleQuantity",
+                             "TNotSaleAmount", "EndQuantity", "EndAmount"});
+        r.Fields = panel();
+        r.Params = params;
+        r.Params.append(param("ShowExecute", "suiCheckBox1", TQueryParam::Text));
+        // No key condition: the list binds its own parameters, the row's
+        // goods among them.
+        r.Drill.Target = "frmQryCKDetail";
+        r.Drill.CopiedEdits =
+            names({"DBBeginDateTime", "suiEdtStoreName", "suiEdtGoodsTypeCode", "suiEdtGoodsTypeName"});
+        r.Drill.FilledEdits = pairs({{"suiEdtGoodsCode", "GoodsCode"}, {"suiEdtGoodsName", "GoodsName"}});
+        r.PageOrder = names({"GoodsCode"});
+        r.Options.HiddenActions = names({"btnQuery", "bOtherB"});
+        r.Options.HiddenFields = names({"suiEdtGoodsTypeCode"});
+        r.Options.CheckBoxes = pairs(
+            {{"suiCheckBox1", "Only goods related to business  will be displayed in the current period"}});
+        rows.append(r);
+    }
+    {
+        TQueryRow r = row("TfrmQryCKDetail", "Warehouse in-and-out list", "SQLQryCKDetail", nullptr, 0);
+        r.SumFields = names({"OrderDate"});
+        r.Fields = panel();
+        r.Params = params;
+        r.Routing.How = TQueryRouting::TypeTable;
+        r.Routing.TypeColumn = "Type";
+        r.Routing.KeyColumn = "OrderNO";
+        r.Routing.Table = pairs({{"Purchase receiving", "frmCKJHOrder"},
+                                 {"Purchase return", "frmCKJHOrder"},
+                                 {"Sales return", "frmCKXSOrder"},
+                                 {"Sales deliver", "frmCKXSOrder"},
+                                 {"Allocation in-warehouse", "frmCKMove"},
+                                 {"Allocation out-warehouse", "frmCKMove"},
+                                 {"Other in-warehouse", "frmCKOtherInOut"},
+                                 {"Ohter out-warehouse", "frmCKOtherInOut"},
+                                 {"Assembling in-warehouse", "frmCKCombine"},
+                                 {"Assembling out-warehouse", "frmCKCombine"},
+                                 {"Teardown in-warehouse", "frmCKDepart"},
+                                 {"Teardown out-warehouse", "frmCKDepart"},
+                                 {"Check loss out-warehouse", "frmCKAllCheck"},
+                                 {"Check proft in-warehouse", "frmCKAllCheck"},
+                                 {"Input Beginning Stock", "frmInitStoreGoods"},
+                                 {"Returned-material", "frmReturnMaterial"},
+                                 {"生产加工验收入库", "frmSCInStoreOrder"},
+                                 {"Taken-material", "frmSCTakeMaterial"},
+                                 {"Abandon out-warehouse", "frmCKLose"}});
+        // The two count types open the first-method window for a number
+        // holding its prefix anywhere.
+        r.Routing.Target = "frmCKAllCheck";
+        r.Routing.PrefixBill = "CKCheck";
+        r.Routing.PrefixTarget = "frmCKCheck";
+        r.PageOrder = names({"OrderDate", "OrderNO", "SerialNo", "Type"});
+        r.Options.HiddenActions = names({"btnQuery"});
+        r.Options.HiddenFields = names({"suiEdtGoodsTypeCode"});
+        r.Options.SortingOff = true;
         rows.append(r);
     }
 }
