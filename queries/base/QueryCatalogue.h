@@ -96,6 +96,7 @@ struct TQueryOptions {
     bool MonthPicker = false;
     bool BillTypeDropDown = false;
     QStringList ChartColumns;
+    bool MultiTitle = false;  // the grid's "Group|Title" captions in two title rows
     QStringList HiddenFields; // quick-search edits kept but not shown (with their labels)
     // Check boxes of the quick panel (object name, caption); a parameter
     // whose source is one reads "1" when ticked, else "0".

@@ -258,6 +258,7 @@ void QueryRows::appendStockInOutRows(QList<TQueryRow> &rows)
         r.PageOrder = names({"GoodsCode"});
         r.Options.HiddenActions = names({"btnQuery", "bOtherB"});
         r.Options.HiddenFields = names({"suiEdtGoodsTypeCode"});
+        r.Options.MultiTitle = true;
         r.Options.CheckBoxes = pairs(
             {{"suiCheckBox1", "Only goods related to business  will be displayed in the current period"}});
         rows.append(r);

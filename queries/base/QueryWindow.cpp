@@ -8,6 +8,7 @@
 #include "core/windows/WindowRegistry.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -50,6 +51,7 @@ TfrmQueryWindow::TfrmQueryWindow(const TQueryRow &row, QWidget *parent)
     }
     if (row.Options.BillTypeDropDown)
         AddBillTypeDropDown();
+    dbgReport->setUseMultiTitle(row.Options.MultiTitle);
     for (const QString &name : row.Options.HiddenFields)
         if (auto *edit = pnlSimpleQuery->findChild<QLineEdit *>(name)) {
             edit->hide();

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -226,4 +227,32 @@ TEST_F(StockInOut, ListShowsEachMovementAndOpensItsBill)
     EXPECT_FALSE(list->QueryClick());
     EXPECT_EQ(messages.messages().last().text, QStringLiteral("Please choose the beginning date and ending date!"));
     EXPECT_EQ(list->dtsReport->recordCount(), expected.size());
+}
+
+// The summary's "Group|Title" captions: the title under its group, the
+// header two rows high; the list's captions stay one row.
+TEST_F(StockInOut, SummaryTitlesStandUnderTheirGroups)
+{
+    TfrmQueryWindow *summary = open("frmQryCKTotal");
+    TfrmQueryWindow *list = open("frmQryCKDetail");
+    ASSERT_TRUE(summary && list);
+    const QAbstractItemModel *model = summary->dbgReport->model();
+    const struct {
+        const char *field, *title, *group;
+    } cases[] = {{"BeginQuantity", "Quantity", "Beginning"},
+                 {"TBuyAmount", "Amount", "Purchase in"},
+                 {"EndQuantity", "Quantity", "Ending"},
+                 {"GoodsCode", "Goods Code", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        const int column = summary->dbgReport->columnOfField(QString::fromLatin1(c.field));
+        ASSERT_GE(column, 0);
+        EXPECT_EQ(model->headerData(column, Qt::Horizontal).toString(), QString::fromLatin1(c.title));
+        EXPECT_EQ(model->headerData(column, Qt::Horizontal, DataGridModel::GroupTitleRole).toString(),
+                  QString::fromLatin1(c.group));
+    }
+    EXPECT_TRUE(summary->dbgReport->useMultiTitle());
+    EXPECT_FALSE(list->dbgReport->useMultiTitle());
+    EXPECT_GE(summary->dbgReport->horizontalHeader()->sizeHint().height(),
+              2 * list->dbgReport->horizontalHeader()->sizeHint().height() - 2);
 }
