@@ -118,6 +118,7 @@ QList<TQueryRow> makeRows()
     appendStockRows(rows);
     appendStockPositionRows(rows);
     appendStockInOutRows(rows);
+    appendStockInOutAnalysisRows(rows);
     {
         // The goods price grid: no period, no footer, no drill-down; its
         // window edits and saves the prices (TfrmSetGoodsPrice).

@@ -31,4 +31,5 @@ void appendCrmRows(QList<TQueryRow> &rows);
 void appendStockRows(QList<TQueryRow> &rows);
 void appendStockPositionRows(QList<TQueryRow> &rows);
 void appendStockInOutRows(QList<TQueryRow> &rows);
+void appendStockInOutAnalysisRows(QList<TQueryRow> &rows);
 } // namespace QueryRows

@@ -302,3 +302,106 @@ void QueryRows::appendStockInOutRows(QList<TQueryRow> &rows)
         rows.append(r);
     }
 }
+
+void QueryRows::appendStockInOutAnalysisRows(QList<TQueryRow> &rows)
+{
+    struct Analysis {
+        const char *cls, *caption, *dataNo, *explain;
+        int kind;          // 1 summary, 2 list, 0 type or warehouse summary
+        const char *footer; // the footer's label column
+        bool sales;
+        const char *partner; // the partner, goods or seller edit of the panel
+        const char *drillKey;    // list expression compared with the row's...
+        const char *drillColumn; // ...column
+        const char *goodsEdit;
+    };
+    const Analysis list[] = {
+        {"TfrmQryCKSupplierTotal", "Supplier purchase summary", "SQLQryCKSupplierTotal", "[Time:This month ]", 1,
+         "SupplierCode", false, "supplier", "SupplierName", "SupplierName", "suiGoodsName"},
+        {"TfrmQryCKSupplierDetail", "Supplier purchase list", "SQLQryCKSupplierDetail", "[ Time:This month ]", 2,
+         "SupplierCode", false, "supplier", nullptr, nullptr, "suiGoodsName"},
+        {"TfrmQryCKGoodsTotal", "Goods purchase summary", "SQLQryCKGoodsTotal", "[ Time:Thise month ]", 1, "GoodsCode",
+         false, "supplier", "GoodsName", "GoodsName", "suiGoodsName"},
+        {"TfrmQryCKGoodsDetail", "Goods Purchase list", "SQLQryCKGoodsDetail", "[ Time:This month ]", 2, "GoodsCode",
+         false, "supplier", nullptr, nullptr, "suiGoodsName"},
+        {"TfrmQryCKEmployeeTotal", "Seller purchase summary ", "SQLQryCKEmployeeTotal", "[ Time:This month ]", 1,
+         "EmployeeCode", false, "seller", "coalesce(EmployeeName, '')", "EmployeeName", "suiGoodsName"},
+        {"TfrmQryCKEmployeeDetail", "Seller purchase list", "SQLQryCKEmployeeDetail", "[Time:This month ]", 2,
+         "EmployeeCode", false, "seller", nullptr, nullptr, "suiGoodsName"},
+        {"TfrmQryCKGoodsTypeTotal", "Goods type purchase  summary", "SQLQryCKGoodsTypeTotal", "[Time :This month ]", 0,
+         "GoodsTypeCode", false, "type", nullptr, nullptr, nullptr},
+        {"TfrmQryCKJHStoreTotal", "Warehouse purchase summary ", "SQLQryCKJHStoreTotal", "[ Time:This month ]", 0,
+         "StoreCode", false, "supplier", nullptr, nullptr, "suiGoodsName"},
+        {"TfrmQryCKXSClientTotal", "Client sales summary", "SQLQryCKXSClientTotal", "[Time:This month ]", 1,
+         "clientCode", true, "client", "coalesce(ClientName, '')", "ClientName", "suiGoodsName"},
+        {"TfrmQryCKXSClientDetail", "Client sales list", "SQLQryCKXSClientDetail", "[ Time:This month ]", 2,
+         "clientCode", true, "client", nullptr, nullptr, "suiGoodsName"},
+        {"TfrmQryCKXSGoodsTotal", "Goods sales summary", "SQLQryCKXSGoodsTotal", "[ Time:This month ]", 1, "GoodsCode",
+         true, "client", "coalesce(GoodsName, '')", "GoodsName", "suiGoodsName"},
+        {"TfrmQryCKXSGoodsDetail", "Goods sales list", "SQLQryCKXSGoodsDetail", "[Time:This month ]", 2, "GoodsCode",
+         true, "client", nullptr, nullptr, "suiGoodsName"},
+        {"TfrmQryCKXSEmployeeTotal", "Seller sales summary", "SQLQryCKXSEmployeeTotal", "[ Time:This month ]", 1,
+         "EmployeeCode", true, "seller", "coalesce(EmployeeName, '')", "EmployeeName", "suiGoods"},
+        {"TfrmQryCKXSEmployeeDetail", "Seller sales list", "SQLQryCKXSEmployeeDetail", "[ Time:This month ]", 2,
+         "GoodsCode", true, "seller", nullptr, nullptr, "suiGoods"},
+        {"TfrmQryCKXSGoodsTypeTotal", "Goods type sales  summary", "SQLQryCKXSGoodsType", "[ Time:This month ]", 0,
+         "GoodsTypeCode", true, "type", nullptr, nullptr, nullptr},
+        {"TfrmQryCKXSStoreTotal", "Warehouse sales summary ", "SQLQryCKXSStoreTotal", "[Time:This month ]", 0,
+         "StoreCode", true, "client", nullptr, nullptr, "suiGoodsName"},
+    };
+    for (const Analysis &a : list) {
+        TQueryRow r = row(a.cls, a.caption, a.dataNo, a.explain, a.kind);
+        const char *money = a.sales ? "SaleAmount" : "BuyAmount";
+        r.SumFields = names({a.footer}) + (a.kind == 2 ? names({"Quantity", money, "TaxAmount", "Amount"})
+                                                       : names({money, "Quantity", "TaxAmount", "Amount"}));
+        r.Fields = {date("dtBeginDate", "Beginning Date", qsoDateBegin), date("dtEndDate", "Ending Date", qsoDateEnd)};
+        const QString partner = QString::fromLatin1(a.partner);
+        if (partner == QLatin1String("type")) {
+            r.Fields.append(edit("suiEdtGoodsType", "Goods Type", a.sales ? "GoodstypeAutoCode" : "GoodsTypeName",
+                                 qsoTextEqual, lkGoodsType));
+        } else {
+            if (partner == QLatin1String("supplier"))
+                r.Fields.append(edit("suiEdtSupplier", "Supplier", "SupplierName", qsoTextEqual, lkSupplier));
+            else if (partner == QLatin1String("client"))
+                r.Fields.append(edit("suiEdtClient", "Client", "ClientName", qsoTextEqual, lkClient));
+            else
+                r.Fields.append(edit("suiEdtEmployee", "Seller", "EmployeeName", qsoTextEqual, lkCounterman));
+            r.Fields.append(edit(a.goodsEdit, "Goods Name", "GoodsName", qsoTextEqual, lkGoods));
+        }
+        r.Fields.append(edit("suiStore", "Warehouse", "StoreName", qsoTextEqual, lkStore));
+        if (a.kind == 1) {
+            r.Drill.Target = QString(r.ModuleName).replace(QLatin1String("Total"), QLatin1String("Detail"));
+            r.Drill.Keys = {{QString::fromLatin1(a.drillKey), QString::fromLatin1(a.drillColumn)}};
+            r.Drill.CopiedEdits = {r.Fields[2].ObjectName, r.Fields[3].ObjectName, QStringLiteral("suiStore")};
+            r.PageOrder = {r.SumFields.first(), QString::fromLatin1(a.drillColumn)};
+        } else if (a.kind == 2) {
+            r.Routing = fixed(a.sales ? "frmCKXSOrder" : "frmCKJHOrder");
+            r.PageOrder = names({"OrderNo", "SerialNo"});
+        } else {
+            r.PageOrder = partner == QLatin1String("type") ? names({"GoodsTypeCode", "TypeName"})
+                                                           : names({"StoreCode", "StoreName"});
+        }
+        rows.append(r);
+    }
+    // The panels' own spellings.
+    for (TQueryRow &r : rows) {
+        const auto relabel = [&r](const char *name, const char *caption, const char *label = nullptr) {
+            for (TQueryField &f : r.Fields)
+                if (f.ObjectName == QLatin1String(name)) {
+                    f.Caption = QString::fromUtf8(caption);
+                    f.Label = label ? QString::fromUtf8(label) : QString();
+                }
+        };
+        if (r.ModuleName == QLatin1String("frmQryCKSupplierDetail"))
+            relabel("dtEndDate", "Endning Date");
+        else if (r.ModuleName == QLatin1String("frmQryCKGoodsDetail"))
+            relabel("suiGoodsName", "Goods  Name");
+        else if (r.ModuleName == QLatin1String("frmQryCKXSClientTotal") ||
+                 r.ModuleName == QLatin1String("frmQryCKXSGoodsDetail"))
+            relabel("dtBeginDate", "Beinning Date");
+        else if (r.ModuleName == QLatin1String("frmQryCKXSGoodsTypeTotal")) {
+            relabel("dtBeginDate", "Beginnin Date", "Beginning Date");
+            relabel("dtEndDate", "结束日期", "Ending Date");
+        }
+    }
+}
