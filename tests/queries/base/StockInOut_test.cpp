@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace
 {
@@ -255,4 +256,61 @@ TEST_F(StockInOut, SummaryTitlesStandUnderTheirGroups)
     EXPECT_FALSE(list->dbgReport->useMultiTitle());
     EXPECT_GE(summary->dbgReport->horizontalHeader()->sizeHint().height(),
               2 * list->dbgReport->horizontalHeader()->sizeHint().height() - 2);
+}
+
+// Over generated bills of every movement kind, each goods' row keeps
+// Begin + receipts - issues = End in quantity and amount, whatever the
+// period and warehouse.
+TEST_F(StockInOut, EveryMovementKindKeepsTheIdentity)
+{
+    sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName) select 'N' || i, 'N' || lpad(i::text, 2, '0'),"
+                  " 'Goods ' || i from generate_series(1, 12) i");
+    const struct {
+        const char *table, *columns, *values;
+        bool lines;
+    } kinds[] = {
+        {"CKJHCheck", "StoreNo, InOutTypeNo", "'W1', 1 + b % 2", true},
+        {"CKXSCheck", "StoreNo, InOutTypeNo", "'W2', 1 + b % 2", true},
+        {"CKInitStore", "StoreNo", "'W1'", true},
+        {"CKMove", "OutStoreNo, InStoreNo", "'W1', 'W2'", true},
+        {"CKOtherInOut", "StoreNo, InOutFlag", "'W2', b % 2", true},
+        {"CKCombine", "StoreNo, GoodsNo, Quantity, CKAmount", "'W1', 'N' || (1 + b % 12), 3, 4.5", true},
+        {"CKDepart", "StoreNo, GoodsNo, Quantity, CKAmount", "'W2', 'N' || (1 + b % 12), 2, 3.25", true},
+        {"CKLose", "StoreNo", "'W1'", true},
+        {"CKCheck", "StoreNo", "'W2'", true},
+        {"CKWholeCheck", "StoreNo", "'W1'", true},
+        {"SCTakeMaterial", "StoreNo", "'W1'", true},
+        {"SCReturnMaterial", "StoreNo", "'W2'", true},
+        {"SCInStoreOrder", "StoreNo", "'W1'", true},
+    };
+    for (const auto &k : kinds) {
+        const QString t = QString::fromLatin1(k.table);
+        sqlExec(db(), QStringLiteral("insert into %1 (OrderNo, OrderDate, CheckFlag, %2) select '%1-' || b,"
+                                     " timestamp '2026-01-01' + b * interval '2 days', 1, %3"
+                                     " from generate_series(1, 40) b")
+                          .arg(t, QLatin1String(k.columns), QLatin1String(k.values)));
+        sqlExec(db(), QStringLiteral("insert into %1Detail (OrderNo, SerialNo, GoodsNo, Quantity, CKAmount)"
+                                     " select '%1-' || b, l, 'N' || (1 + (b * 5 + l) % 12), (b + l) % 7 - 2,"
+                                     " ((b + l) % 7 - 2) * 1.5 from generate_series(1, 40) b, generate_series(1, 3) l")
+                          .arg(t));
+    }
+    TfrmQueryWindow *w = open("frmQryCKTotal");
+    for (const char *store : {"", "Main", "Branch"})
+        for (const auto &[begin, end] : {std::pair{"2026-01-15", "2026-02-10"}, std::pair{"2026-02-01", "2026-04-30"}}) {
+            SCOPED_TRACE(std::string(store) + " " + begin);
+            ASSERT_TRUE(search(w, begin, end, store));
+            w->dtsReport->fetchAll();
+            ASSERT_EQ(w->dtsReport->recordCount(), 14);
+            int moved = 0;
+            for (w->dtsReport->first(); !w->dtsReport->eof(); w->dtsReport->next()) {
+                const auto v = [w](const char *c) { return w->dtsReport->value(QString::fromLatin1(c)).toDouble(); };
+                for (const char *unit : {"Quantity", "Amount"}) {
+                    const auto f = [&](const char *part) { return v((std::string(part) + unit).c_str()); };
+                    EXPECT_NEAR(f("Begin") + f("TBuy") + f("TNotBuy") - f("TSale") - f("TNotSale"), f("End"), 1e-6)
+                        << w->dtsReport->text(QStringLiteral("GoodsCode")).toStdString() << " " << unit;
+                    moved += f("TBuy") != 0 || f("TNotBuy") != 0 || f("TSale") != 0 || f("TNotSale") != 0;
+                }
+            }
+            EXPECT_GT(moved, 0);
+        }
 }
