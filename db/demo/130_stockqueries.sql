@@ -1,6 +1,7 @@
 -- Stock bills of this month for the stock bill queries: a transfer, an other
--- receipt, a teardown, a loss, a count bill of each method and a beginning-
--- stock bill of the shop warehouse. None is audited, so the stock stays as the opening bills and audited bills left it.
+-- receipt, a loss, a count bill of each method and a beginning-stock bill of
+-- the shop warehouse. None is audited, so the stock stays as the opening
+-- bills and audited bills left it.
 -- Their numbers use the serials 901 and up, which the day's numbering reaches
 -- last.
 create temporary table q_stock_day as
@@ -24,17 +25,6 @@ select 'QT1111' || d || '901', t + interval '1 day', 'Administrator', '11110001'
 GO
 insert into CKOtherInOutDetail (OrderNo, SerialNo, GoodsNo, Quantity, UnitQuantity, Unit, UnitRate, CKPrice, CKAmount)
 select 'QT1111' || d || '901', 1, '1111000004', 2, 2, 'pack', 1, 6.0, 12.0 from q_stock_day;
-GO
-insert into CKDepart (OrderNo, OrderDate, Operator, DepartmentNo, EmployeeNo, Memo, StoreNo, GoodsNo, Quantity, CKPrice,
-                      CKAmount, CheckFlag, RedFlag, HasRed)
-select 'CX1111' || d || '901', t + interval '2 days', 'Administrator', '11110001', '1111000003', 'A damaged gift box',
-       '1111000001', '1111000005', 1, 5.8, 5.8, 0, 0, 0
-  from q_stock_day;
-GO
-insert into CKDepartDetail (OrderNo, SerialNo, GoodsNo, Quantity, UnitQuantity, Unit, UnitRate, CKPrice, CKAmount)
-select 'CX1111' || d || '901', 1, '1111000001', 2, 2, 'bottle', 1, 1.8, 3.6 from q_stock_day
-union all
-select 'CX1111' || d || '901', 2, '1111000003', 1, 1, 'bag', 1, 2.2, 2.2 from q_stock_day;
 GO
 insert into CKLose (OrderNo, OrderDate, Operator, DepartmentNo, EmployeeNo, Memo, StoreNo, CKAmount, CheckFlag, RedFlag,
                     HasRed)
