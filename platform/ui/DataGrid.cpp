@@ -305,7 +305,7 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole && role != GroupTitleRole)
         return {};
     const GridColumn &col = m_columns[section];
     QString title = col.caption;
@@ -313,8 +313,22 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
     const int field = fieldOfColumn(section);
     if (title.isEmpty())
         title = ds && field >= 0 ? ds->field(field).displayLabel() : col.fieldName;
+    const int bar = m_multiTitle ? int(title.indexOf(QLatin1Char('|'))) : -1;
+    if (role == GroupTitleRole)
+        return bar < 0 ? QString() : title.left(bar);
+    if (bar >= 0)
+        title = title.mid(bar + 1);
     const QString marker = sortMarker(section);
     return marker.isEmpty() ? title : title + QLatin1Char(' ') + marker;
+}
+
+void DataGridModel::setMultiTitle(bool on)
+{
+    if (m_multiTitle == on)
+        return;
+    m_multiTitle = on;
+    if (!m_columns.isEmpty())
+        emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
 }
 
 Qt::ItemFlags DataGridModel::flags(const QModelIndex &index) const
@@ -490,12 +504,76 @@ private:
 // Frozen columns: a table over the grid's model and selection, laid over the
 // grid's left edge, showing only the frozen columns.
 
+// The grid's title row: a plain header, or with multi-row titles two rows,
+// each group title drawn once over the adjacent visible columns sharing it
+// (every column paints its own slice of the group's cell).
+class DataGridHeader : public QHeaderView
+{
+public:
+    explicit DataGridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+    void setMulti(bool on)
+    {
+        m_multi = on;
+        updateGeometry();
+        viewport()->update();
+    }
+    QSize sizeHint() const override
+    {
+        QSize s = QHeaderView::sizeHint();
+        if (m_multi)
+            s.setHeight(s.height() * 2);
+        return s;
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logical) const override
+    {
+        const QString group = groupOf(logical);
+        if (!m_multi || group.isEmpty()) {
+            QHeaderView::paintSection(painter, rect, logical);
+            return;
+        }
+        const int half = rect.height() / 2;
+        QHeaderView::paintSection(painter, rect.adjusted(0, half, 0, 0), logical);
+        int first = visualIndex(logical);
+        int last = first;
+        while (first > 0 && groupOf(logicalIndex(first - 1)) == group)
+            --first;
+        while (last + 1 < count() && groupOf(logicalIndex(last + 1)) == group)
+            ++last;
+        const int lastLogical = logicalIndex(last);
+        const int left = sectionViewportPosition(logicalIndex(first));
+        const int right = sectionViewportPosition(lastLogical) + sectionSize(lastLogical);
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = QRect(left, rect.top(), right - left, half);
+        opt.section = logical;
+        opt.text = group;
+        opt.textAlignment = Qt::AlignCenter;
+        opt.position = QStyleOptionHeader::OnlyOneSection;
+        painter->save();
+        painter->setClipRect(QRect(rect.left(), rect.top(), rect.width(), half), Qt::IntersectClip);
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        painter->restore();
+    }
+
+private:
+    QString groupOf(int logical) const
+    {
+        if (logical < 0 || isSectionHidden(logical) || !model())
+            return QString();
+        return model()->headerData(logical, Qt::Horizontal, DataGridModel::GroupTitleRole).toString();
+    }
+    bool m_multi = false;
+};
+
 class DataGridFrozenView : public QTableView
 {
 public:
     explicit DataGridFrozenView(DataGrid *grid) : QTableView(grid)
     {
         setObjectName(QStringLiteral("frozenColumns"));
+        setHorizontalHeader(new DataGridHeader(this));
         // Keys go to the grid, which shares the current cell.
         setFocusPolicy(Qt::StrongFocus);
         setFocusProxy(grid);
@@ -575,6 +653,7 @@ DataGrid::DataGrid(QWidget *parent, const QString &name) : QTableView(parent)
 {
     setObjectName(name);
     m_model = new DataGridModel(this);
+    setHorizontalHeader(new DataGridHeader(this));
     setModel(m_model);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -641,6 +720,16 @@ DataGrid::~DataGrid()
             m_frozen->horizontalHeader()->disconnect(m_footer);
         m_frozen->disconnect(this);
     }
+}
+
+void DataGrid::setUseMultiTitle(bool on)
+{
+    m_model->setMultiTitle(on);
+    for (QTableView *view : {static_cast<QTableView *>(this), static_cast<QTableView *>(m_frozen)})
+        if (auto *header = view ? dynamic_cast<DataGridHeader *>(view->horizontalHeader()) : nullptr)
+            header->setMulti(on);
+    updateGeometries();
+    syncFrozenView();
 }
 
 void DataGrid::setDataSet(DataSet *dataSet)
@@ -1112,6 +1201,7 @@ void DataGrid::setFrozenColumns(int count)
 void DataGrid::createFrozenView()
 {
     m_frozen = new DataGridFrozenView(this);
+    static_cast<DataGridHeader *>(m_frozen->horizontalHeader())->setMulti(m_model->multiTitle());
     m_frozen->setModel(m_model);
     m_frozen->setItemDelegate(m_ellipsis);
     m_frozen->setSelectionModel(selectionModel());

@@ -63,6 +63,12 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Multi-row titles: a caption "Group|Title" shows "Title" (DisplayRole)
+    // under "Group" (GroupTitleRole), which the grid's header draws once over
+    // the adjacent columns sharing it. Off: captions show as they are.
+    enum { GroupTitleRole = Qt::UserRole + 40 };
+    void setMultiTitle(bool on);
+    bool multiTitle() const { return m_multiTitle; }
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     bool canFetchMore(const QModelIndex &parent) const override;
@@ -96,6 +102,7 @@ private:
     std::vector<int> m_fieldOf; // column -> data-set field, -1 when absent
     bool m_auto = true;
     bool m_readOnly = false;
+    bool m_multiTitle = false;
     int m_rows = 0; // rows the views know of
     QHash<QString, QString> m_formats; // case-folded field -> format
 };
@@ -169,6 +176,11 @@ public:
     // The text of a column's footer cell ("" for None).
     QString footerText(int column) const;
     QWidget *footerWidget() const;
+
+    // ---- Multi-row titles (see DataGridModel::setMultiTitle): the header
+    // grows to two title rows, also over the frozen columns.
+    void setUseMultiTitle(bool on);
+    bool useMultiTitle() const { return m_model->multiTitle(); }
 
     // ---- The title cell above the row numbers ("No.").
     void setRowNumberTitle(const QString &title);

@@ -115,6 +115,10 @@ QList<TQueryRow> makeRows()
     appendFinanceRows(rows);
     appendOtherRows(rows);
     appendCrmRows(rows);
+    appendStockRows(rows);
+    appendStockPositionRows(rows);
+    appendStockInOutRows(rows);
+    appendStockInOutAnalysisRows(rows);
     {
         // The goods price grid: no period, no footer, no drill-down; its
         // window edits and saves the prices (TfrmSetGoodsPrice).

@@ -46,12 +46,19 @@ struct TQueryRouting {
         TypeTable,    // Table: trimmed text of TypeColumn -> window
         NumberPrefix, // Table: JBBill.BillName -> window, by the number's prefix
         TypeName,     // OpenBillByTypeName with TypeColumn's text
+        // PrefixTarget when the number holds the JBBill.PreNo of PrefixBill
+        // anywhere, Target otherwise.
+        NumberContains,
     };
     Kind How = None;
     QString Target;
     QString KeyColumn = QStringLiteral("OrderNo");
     QString TypeColumn;
     QList<QPair<QString, QString>> Table;
+    // NumberContains, and a TypeTable row whose window is Target: the window
+    // of a number holding PrefixBill's prefix anywhere.
+    QString PrefixBill;
+    QString PrefixTarget;
 };
 
 // A named parameter of a window whose SQL binds parameters instead of
@@ -66,6 +73,9 @@ struct TQueryParam {
     // refusing (dates) or binding the empty text. An empty number always
     // binds NULL.
     bool NullWhenEmpty = false;
+    // The tree code (AutoCode) picked into the source edit instead of its
+    // text; empty when nothing is picked or the edit is empty.
+    bool PickedCode = false;
 };
 
 // A running balance computed by the row's SQL (a window function per partner
@@ -86,6 +96,11 @@ struct TQueryOptions {
     bool MonthPicker = false;
     bool BillTypeDropDown = false;
     QStringList ChartColumns;
+    bool MultiTitle = false;  // the grid's "Group|Title" captions in two title rows
+    QStringList HiddenFields; // quick-search edits kept but not shown (with their labels)
+    // Check boxes of the quick panel (object name, caption); a parameter
+    // whose source is one reads "1" when ticked, else "0".
+    QList<QPair<QString, QString>> CheckBoxes;
     QString DateMessage = QStringLiteral("Please choose the beginning date and ending date!");
 };
 

@@ -28,4 +28,8 @@ void appendTradeRows(QList<TQueryRow> &rows);
 void appendFinanceRows(QList<TQueryRow> &rows);
 void appendOtherRows(QList<TQueryRow> &rows);
 void appendCrmRows(QList<TQueryRow> &rows);
+void appendStockRows(QList<TQueryRow> &rows);
+void appendStockPositionRows(QList<TQueryRow> &rows);
+void appendStockInOutRows(QList<TQueryRow> &rows);
+void appendStockInOutAnalysisRows(QList<TQueryRow> &rows);
 } // namespace QueryRows

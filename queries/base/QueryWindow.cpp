@@ -8,7 +8,9 @@
 #include "core/windows/WindowRegistry.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/DataGrid.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <stdexcept>
 
 TfrmQueryWindow::TfrmQueryWindow(const TQueryRow &row, QWidget *parent)
@@ -48,6 +51,24 @@ TfrmQueryWindow::TfrmQueryWindow(const TQueryRow &row, QWidget *parent)
     }
     if (row.Options.BillTypeDropDown)
         AddBillTypeDropDown();
+    dbgReport->setUseMultiTitle(row.Options.MultiTitle);
+    for (const QString &name : row.Options.HiddenFields)
+        if (auto *edit = pnlSimpleQuery->findChild<QLineEdit *>(name)) {
+            edit->hide();
+            for (QLabel *label : pnlSimpleQuery->findChildren<QLabel *>())
+                if (label->buddy() == edit)
+                    label->hide();
+        }
+    if (!row.Options.CheckBoxes.isEmpty()) {
+        auto *boxes = new QHBoxLayout;
+        for (const auto &[name, caption] : row.Options.CheckBoxes) {
+            auto *box = new QCheckBox(caption, pnlSimpleQuery);
+            box->setObjectName(name);
+            boxes->addWidget(box);
+        }
+        boxes->addStretch(1);
+        static_cast<QVBoxLayout *>(pnlSimpleQuery->layout())->addLayout(boxes);
+    }
 }
 
 void TfrmQueryWindow::AddBillTypeDropDown()
@@ -110,8 +131,17 @@ bool TfrmQueryWindow::QueryClick()
         ~Clear() { TfrmRootReport::ClearDrillHandOver(); }
     } clear;
     const TQueryParamValues values = ReadQueryParams(m_row, [this](const QString &source) {
+        if (source.isEmpty())
+            return QString(); // a parameter no control gives: always empty
+        if (const auto *box = pnlSimpleQuery->findChild<QCheckBox *>(source))
+            return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
         const auto *edit = pnlSimpleQuery->findChild<QLineEdit *>(source);
-        return edit ? edit->text() : QString();
+        if (!edit)
+            return QString();
+        for (const TQueryParam &p : m_row.Params)
+            if (p.PickedCode && p.Source == source)
+                return edit->text().isEmpty() ? QString() : PickedAutoCode(edit->property("HelpContext").toInt());
+        return edit->text();
     });
     if (!values.Refusal.isEmpty()) {
         ShowHint(values.Refusal);
@@ -138,6 +168,17 @@ bool TfrmQueryWindow::QueryClick()
     return false;
 }
 
+QString TfrmQueryWindow::ByNumberContaining(const QString &otherwise) const
+{
+    const TQueryRouting &r = m_row.Routing;
+    QSqlQuery q = sqlExec(DMFM.PADOConnetion1(), QStringLiteral("select PreNo from JBBill where BillName = :b"),
+                          {{QStringLiteral("b"), r.PrefixBill}});
+    const QString prefix = q.next() ? q.value(0).toString().trimmed() : QString();
+    if (!prefix.isEmpty() && dtsReport->text(r.KeyColumn).contains(prefix))
+        return r.PrefixTarget;
+    return otherwise;
+}
+
 QString TfrmQueryWindow::RouteTarget() const
 {
     const TQueryRouting &r = m_row.Routing;
@@ -151,7 +192,7 @@ QString TfrmQueryWindow::RouteTarget() const
         const QString type = dtsReport->text(r.TypeColumn).trimmed();
         for (const auto &p : r.Table)
             if (p.first == type)
-                return p.second;
+                return p.second == r.Target && !r.PrefixBill.isEmpty() ? ByNumberContaining(p.second) : p.second;
         return QString();
     }
     case TQueryRouting::NumberPrefix: {
@@ -165,6 +206,8 @@ QString TfrmQueryWindow::RouteTarget() const
         }
         return RouteByNumberPrefix(dtsReport->text(r.KeyColumn), LoginContext.OrgDptNo, prefixes);
     }
+    case TQueryRouting::NumberContains:
+        return ByNumberContaining(r.Target);
     }
     return QString();
 }

@@ -25,6 +25,9 @@ public:
     void ShowDrillDown(int ViewFormType) override;
     // The window a list row opens: by the row's routing; empty when none.
     QString RouteTarget() const;
+    // Routing.PrefixTarget when the current number holds the prefix of
+    // Routing.PrefixBill anywhere, else `otherwise`.
+    QString ByNumberContaining(const QString &otherwise) const;
 
 private:
     void AddBillTypeDropDown();

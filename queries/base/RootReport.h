@@ -154,6 +154,8 @@ protected:
     // Fills the edits of a picker kind (and the kept AutoCode of a category
     // kind); with nothing picked they are emptied.
     virtual void PickClick(int kind);
+    // The AutoCode kept for a category kind's picked node; empty when none.
+    QString PickedAutoCode(int kind) const { return m_pickedAutoCode.value(kind); }
     void FormClose() override;
     // Enter or a double-click in an edit with a picker opens the picker.
     bool eventFilter(QObject *watched, QEvent *event) override;

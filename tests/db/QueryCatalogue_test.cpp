@@ -143,8 +143,9 @@ public:
         };
         for (const TQueryRow &row : m_rows) {
             add(row.Drill.Target);
-            if (row.Routing.How == TQueryRouting::Fixed)
+            if (row.Routing.How == TQueryRouting::Fixed || row.Routing.How == TQueryRouting::NumberContains)
                 add(row.Routing.Target);
+            add(row.Routing.PrefixTarget);
             for (const auto &p : row.Routing.Table)
                 add(p.second);
             if (row.Routing.How == TQueryRouting::TypeName)
@@ -250,9 +251,12 @@ private:
             named.insert(p.Name.toLower());
             if (!used.contains(p.Name.toLower()))
                 fault(row, QStringLiteral("parameter %1 is not in the SQL").arg(p.Name));
-            bool source = false;
+            // An empty source binds an always empty text.
+            bool source = p.Source.isEmpty();
             for (const TQueryField &f : row.Fields)
                 source = source || f.ObjectName == p.Source;
+            for (const auto &box : row.Options.CheckBoxes)
+                source = source || box.first == p.Source;
             if (!source)
                 fault(row, QStringLiteral("parameter %1 reads %2, no control of the panel").arg(p.Name, p.Source));
         }

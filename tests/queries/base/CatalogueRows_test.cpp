@@ -374,8 +374,10 @@ TEST_F(CatalogueRows, EveryRowOpensWithItsCaptionLabelsAndButtons)
         QStringList labels;
         for (QLabel *l : w->pnlSimpleQuery->findChildren<QLabel *>())
             labels << l->text();
-        for (const TQueryField &f : row->Fields)
-            EXPECT_TRUE(labels.contains(f.Caption)) << f.Caption.toStdString();
+        for (const TQueryField &f : row->Fields) {
+            const QString label = f.Label.isEmpty() ? f.Caption : f.Label;
+            EXPECT_TRUE(labels.contains(label)) << label.toStdString();
+        }
         if (!row->SumFields.isEmpty())
             EXPECT_EQ(w->dbgReport->footerText(w->dbgReport->columnOfField(row->SumFields.first())),
                       QStringLiteral("Total"));

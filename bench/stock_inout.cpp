@@ -1,0 +1,263 @@
+// The warehouse in-and-out summary and list over many stock movements,
+// against hand-written SQL of the same figures, alternately in one run.
+// Goal: each ratio at most 2.
+//   - the summary for one month through the window's Search against a
+//     hand-written aggregate of the same figures per goods;
+//   - the list's first page for that month against a bare LIMIT over the
+//     list's SQL.
+// The movements (VELTO_BENCH_MOVEMENTS, default 10,000,000 bill lines) are
+// generated set-based across the stock bill tables, 100 lines a bill, over
+// one year. Needs the development server (PGHOST, PGPORT, PGUSER,
+// PGPASSWORD); the set is a throwaway database cloned from the account
+// template.
+#include <QStringList> // PgTest.h needs it
+
+#include "PgTest.h"
+#include "core/routines/DmQel.h"
+#include "core/routines/LoginContext.h"
+#include "core/windows/WindowRegistry.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Sql.h"
+#include "platform/ui/MessageService.h"
+#include "queries/base/QueryWindow.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+namespace
+{
+constexpr int LinesPerBill = 100;
+constexpr int Goods = 5000;
+qint64 g_movements = 10000000;
+
+QSqlDatabase conn()
+{
+    return QSqlDatabase::database(QString::fromLatin1(TDMFM::ConnectionName), false);
+}
+
+// Bills of `table` (share of all lines in percent), dated over 2025, audited,
+// each with LinesPerBill lines of pseudo-random goods.
+void bills(const QSqlDatabase &db, const char *table, int percent, const char *headerColumns, const char *headerValues,
+           qint64 &serial)
+{
+    const qint64 count = g_movements * percent / 100 / LinesPerBill;
+    const QString t = QString::fromLatin1(table);
+    sqlExec(db, QStringLiteral("insert into %1 (OrderNo, OrderDate, CheckFlag, %2)"
+                               " select '%1' || (b + %3), timestamp '2025-01-01' + (b %% 365) * interval '1 day'"
+                               " + (b %% 24) * interval '1 hour', 1, %4 from generate_series(1, %5) b")
+                    .arg(t, QLatin1String(headerColumns))
+                    .arg(serial)
+                    .arg(QLatin1String(headerValues))
+                    .arg(count)
+                    .replace(QLatin1String("%%"), QLatin1String("%")));
+    sqlExec(db, QStringLiteral("insert into %1Detail (OrderNo, SerialNo, GoodsNo, Quantity, CKPrice, CKAmount)"
+                               " select '%1' || (b + %2), l, 'G' || (1 + (b * 31 + l * 7) %% %3), l %% 7 + 1, 2,"
+                               " 2 * (l %% 7 + 1) from generate_series(1, %4) b, generate_series(1, %5) l")
+                    .arg(t)
+                    .arg(serial)
+                    .arg(Goods)
+                    .arg(count)
+                    .arg(LinesPerBill)
+                    .replace(QLatin1String("%%"), QLatin1String("%")));
+    serial += count;
+}
+
+void prepare(const QSqlDatabase &db)
+{
+    sqlExec(db, "insert into JBStore (StoreNo, StoreCode, StoreName)"
+                " select 'W' || i, 'W' || i, 'Warehouse ' || i from generate_series(1, 5) i");
+    sqlExec(db, QStringLiteral("insert into JBGoods (GoodsNo, GoodsCode, GoodsName)"
+                               " select 'G' || i, 'C' || lpad(i::text, 5, '0'), 'Goods ' || i"
+                               " from generate_series(1, %1) i")
+                    .arg(Goods));
+    qint64 serial = 0;
+    bills(db, "CKJHCheck", 30, "StoreNo, InOutTypeNo", "'W' || (1 + b % 5), 1 + (b % 10 = 0)::int", serial);
+    bills(db, "CKXSCheck", 30, "StoreNo, InOutTypeNo", "'W' || (1 + b % 5), 1 + (b % 10 = 0)::int", serial);
+    bills(db, "CKMove", 10, "OutStoreNo, InStoreNo", "'W' || (1 + b % 5), 'W' || (1 + (b + 1) % 5)", serial);
+    bills(db, "CKOtherInOut", 8, "StoreNo, InOutFlag", "'W' || (1 + b % 5), b % 2", serial);
+    bills(db, "CKLose", 5, "StoreNo", "'W' || (1 + b % 5)", serial);
+    bills(db, "CKCheck", 5, "StoreNo", "'W' || (1 + b % 5)", serial);
+    bills(db, "CKInitStore", 4, "StoreNo", "'W' || (1 + b % 5)", serial);
+    bills(db, "CKCombine", 4, "StoreNo, GoodsNo, Quantity, CKAmount", "'W' || (1 + b % 5), 'G' || (1 + b % 5000), 10, 20",
+          serial);
+    bills(db, "CKDepart", 4, "StoreNo, GoodsNo, Quantity, CKAmount", "'W' || (1 + b % 5), 'G' || (1 + b % 5000), 10, 20",
+          serial);
+    sqlExec(db, "analyze");
+}
+
+qint64 bare(const QString &sql, const SqlParams &params)
+{
+    QSqlQuery q = sqlExec(conn(), sql, params, true);
+    const int n = q.record().count();
+    qint64 cells = 0;
+    while (q.next())
+        for (int i = 0; i < n; ++i) {
+            QVariant v = q.value(i);
+            benchmark::DoNotOptimize(v);
+            ++cells;
+        }
+    return cells;
+}
+
+class PrintedMessages : public MessageService
+{
+public:
+    MsgAnswer show(const QString &caption, const QString &text, MsgIcon, MsgButtons) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+        return MsgAnswer::Ok;
+    }
+};
+
+struct Ratio {
+    double window = 0, bare = 0;
+};
+std::map<std::string, Ratio> g_ratios;
+
+template <class Window, class Bare>
+void alternate(benchmark::State &state, const std::string &name, Window window, Bare bareWay)
+{
+    using Clock = std::chrono::steady_clock;
+    double w = 0, b = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        window();
+        const auto t1 = Clock::now();
+        bareWay();
+        const auto t2 = Clock::now();
+        w += std::chrono::duration<double>(t1 - t0).count();
+        b += std::chrono::duration<double>(t2 - t1).count();
+    }
+    g_ratios[name] = {w / double(state.iterations()), b / double(state.iterations())};
+    state.counters["window_ms"] = 1000.0 * w / double(state.iterations());
+    state.counters["bare_ms"] = 1000.0 * b / double(state.iterations());
+    state.counters["ratio"] = b > 0 ? w / b : 0;
+}
+
+TfrmQueryWindow *openMonth(const char *module)
+{
+    auto *w = qobject_cast<TfrmQueryWindow *>(WindowRegistry::instance().open(QString::fromLatin1(module)));
+    w->pnlSimpleQuery->findChild<QLineEdit *>(QStringLiteral("DBBeginDateTime"))->setText(QStringLiteral("2025-06-01"));
+    w->pnlSimpleQuery->findChild<QLineEdit *>(QStringLiteral("dtEndDate"))->setText(QStringLiteral("2025-06-30"));
+    return w;
+}
+
+// The same month's figures per goods, written by hand over the bill tables.
+const char *const HandSummary = R"(
+with m as (
+ select d.GoodsNo, h.OrderDate, case when h.InOutTypeNo = 2 then -1 else 1 end * d.Quantity as q, case when h.InOutTypeNo = 2 then -1 else 1 end * d.CKAmount as a, 1 as c from CKJHCheck h join CKJHCheckDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
+ union all select d.GoodsNo, h.OrderDate, case when h.InOutTypeNo = 2 then 1 else -1 end * d.Quantity, case when h.InOutTypeNo = 2 then 1 else -1 end * d.CKAmount, 3 from CKXSCheck h join CKXSCheckDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
+ union all select d.GoodsNo, h.OrderDate, d.Quantity, d.CKAmount, 2 from CKInitStore h join CKInitStoreDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
+ union all select d.GoodsNo, h.OrderDate, -d.Quantity, -d.CKAmount, 4 from CKMove h join CKMoveDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
+ union all select d.GoodsNo, h.OrderDate, d.Quantity, d.CKAmount, 2 from CKMove h join CKMoveDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
+ union all select d.GoodsNo, h.OrderDate, case when h.InOutFlag = 1 then -1 else 1 end * d.Quantity, case when h.InOutFlag = 1 then -1 else 1 end * d.CKAmount, case when h.InOutFlag = 1 then 4 else 2 end from CKOtherInOut h join CKOtherInOutDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
+ union all select h.GoodsNo, h.OrderDate, h.Quantity, h.CKAmount, 2 from CKCombine h where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
+ union all select d.GoodsNo, h.OrderDate, -d.Quantity, -d.CKAmount, 4 from CKCombine h join CKCombineDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
+ union all select h.GoodsNo, h.OrderDate, -h.Quantity, -h.CKAmount, 4 from CKDepart h where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
+ union all select d.GoodsNo, h.OrderDate, d.Quantity, d.CKAmount, 2 from CKDepart h join CKDepartDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
+ union all select d.GoodsNo, h.OrderDate, -d.Quantity, -d.CKAmount, 4 from CKLose h join CKLoseDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
+ union all select d.GoodsNo, h.OrderDate, d.Quantity, d.CKAmount, case when d.Quantity < 0 then 4 else 2 end from CKCheck h join CKCheckDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
+)
+select g.GoodsCode, g.GoodsName, sum(q) filter (where OrderDate < '2025-06-01'), sum(a) filter (where OrderDate < '2025-06-01'),
+       sum(q) filter (where OrderDate >= '2025-06-01' and c = 1), sum(a) filter (where OrderDate >= '2025-06-01' and c = 1),
+       sum(q) filter (where OrderDate >= '2025-06-01' and c = 2), sum(a) filter (where OrderDate >= '2025-06-01' and c = 2),
+       -sum(q) filter (where OrderDate >= '2025-06-01' and c = 3), -sum(a) filter (where OrderDate >= '2025-06-01' and c = 3),
+       -sum(q) filter (where OrderDate >= '2025-06-01' and c = 4), -sum(a) filter (where OrderDate >= '2025-06-01' and c = 4),
+       sum(q), sum(a)
+  from JBGoods g left join m on m.GoodsNo = g.GoodsNo group by g.GoodsNo, g.GoodsCode, g.GoodsName order by g.GoodsCode)";
+
+SqlParams monthParams()
+{
+    SqlParams p{{"BeginDate", QDateTime(QDate(2025, 6, 1), QTime(0, 0))},
+                {"EndDate", QDateTime(QDate(2025, 6, 30), QTime(0, 0))}};
+    for (const char *name : {"GoodsTypeCode", "GoodsTypeName", "GoodsCode", "GoodsName", "DepartmentName",
+                             "EmployeeName", "BrandNAme", "StoreName"})
+        p.append({QString::fromLatin1(name), QString()});
+    return p;
+}
+
+void BM_Summary(benchmark::State &state)
+{
+    TfrmQueryWindow *w = openMonth("frmQryCKTotal");
+    alternate(
+        state, "summary Search vs hand-written aggregate",
+        [&] {
+            w->QueryClick();
+            w->WaitForTotals(600000);
+            benchmark::DoNotOptimize(w->dtsReport->recordCount());
+        },
+        [&] { bare(QString::fromLatin1(HandSummary), {}); });
+    w->close();
+}
+
+void BM_ListFirstPage(benchmark::State &state)
+{
+    TfrmQueryWindow *w = openMonth("frmQryCKDetail");
+    alternate(
+        state, "list first page vs bare LIMIT",
+        [&] {
+            w->QueryClick();
+            benchmark::DoNotOptimize(w->dtsReport->recordCount());
+        },
+        [&] {
+            bare(w->ReportSQL + QStringLiteral(" limit ") + QString::number(TfrmRootReport::PageRows), monthParams());
+        });
+    w->close();
+}
+} // namespace
+
+BENCHMARK(BM_Summary)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ListFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bool ok = false;
+    const qint64 movements = qEnvironmentVariable("VELTO_BENCH_MOVEMENTS").toLongLong(&ok);
+    if (ok && movements >= 10000)
+        g_movements = movements;
+    QApplication app(argc, argv);
+    PgTestServer &server = PgTestServer::instance();
+    if (!server.available()) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
+        return 1;
+    }
+    QString dbName;
+    try {
+        dbName = server.createDatabase(server.accountTemplate(), QStringLiteral("bench_stock_inout"));
+        prepare(server.connect(QString::fromLatin1(TDMFM::ConnectionName), dbName));
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "Cannot prepare the benchmark database: %s\n", qPrintable(e.message()));
+        if (!dbName.isEmpty())
+            server.dropDatabase(dbName);
+        return 1;
+    }
+    PrintedMessages printed;
+    ScopedMessageService messages(&printed);
+    LoginContext.UserNo = QStringLiteral("001");
+    RegisterQueryWindows();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("%lld stock movement lines, %d goods; window / hand-written SQL (goal: at most 2.00):\n",
+                static_cast<long long>(g_movements), Goods);
+    for (const auto &[name, r] : g_ratios)
+        if (r.bare > 0)
+            std::printf("  %-45s %.2f  (window %.0f ms, SQL %.0f ms)\n", name.c_str(), r.window / r.bare,
+                        1000 * r.window, 1000 * r.bare);
+
+    pgClose(QString::fromLatin1(TDMFM::ConnectionName));
+    server.dropDatabase(dbName);
+    return 0;
+}

@@ -1,0 +1,316 @@
+// The warehouse in-and-out summary and list over bills posted through the
+// stock postings: the worked table for all warehouses and one, goods without
+// movements, the identity Begin + receipts - issues = End, the list's
+// movement types and the documents they open, and the drill from a summary
+// row into the list.
+#include "MessageRecorder.h"
+#include "PgTest.h"
+#include "core/routines/DmQel.h"
+#include "core/routines/LoginContext.h"
+#include "core/windows/WindowRegistry.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Sql.h"
+#include "platform/ui/DataGrid.h"
+#include "queries/base/QueryWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+#include <utility>
+
+namespace
+{
+QStringList columnOf(const DataSet &ds, const char *field)
+{
+    QStringList values;
+    for (int i = 0; i < ds.recordCount(); ++i)
+        values << DataSet::valueText(ds.valueAt(i, QString::fromLatin1(field)));
+    return values;
+}
+} // namespace
+
+class StockInOut : public PgTest
+{
+protected:
+    void SetUp() override
+    {
+        PgTest::SetUp();
+        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
+        LoginContext = TLoginContext();
+        LoginContext.UserNo = QStringLiteral("001");
+        RegisterQueryWindows();
+        sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main'), ('W2', 'W2', 'Branch')");
+        sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice) values"
+                      " ('GA', 'A', 'Goods A', 1), ('GB', 'B', 'Goods B', 1)");
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TfrmRootReport *>(w))
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TfrmRootReport::ClearDrillHandOver();
+        LoginContext = TLoginContext();
+        shared = QSqlDatabase();
+        PgTest::TearDown();
+    }
+    TfrmQueryWindow *open(const char *module)
+    {
+        return qobject_cast<TfrmQueryWindow *>(WindowRegistry::instance().open(QString::fromLatin1(module)));
+    }
+    static QLineEdit *edit(TfrmRootReport *w, const char *name)
+    {
+        return w->pnlSimpleQuery->findChild<QLineEdit *>(QString::fromLatin1(name));
+    }
+    // A one-line bill of `table` on `day`, then posted as its audit posts it.
+    void bill(const char *table, const char *orderNo, const char *day, const char *columns, const char *values,
+              double quantity, double cost)
+    {
+        const QString t = QString::fromLatin1(table);
+        sqlExec(db(),
+                QStringLiteral("insert into %1 (OrderNo, OrderDate, %2) values (:o, :d, %3)")
+                    .arg(t, QLatin1String(columns), QLatin1String(values)),
+                {{"o", QString::fromLatin1(orderNo)}, {"d", QString::fromLatin1(day)}});
+        sqlExec(db(),
+                QStringLiteral("insert into %1Detail (OrderNo, SerialNo, GoodsNo, Quantity, CKPrice, CKAmount, Price)"
+                               " values (:o, 1, 'GA', :q, :p, :a, :p)")
+                    .arg(t),
+                {{"o", QString::fromLatin1(orderNo)}, {"q", quantity}, {"p", cost / quantity}, {"a", cost}});
+    }
+    void post(const char *orderNo, int inOut, int change, int jxFlag, const char *table)
+    {
+        sqlExec(db(), "select * from p_updateckstock(:o, :io::smallint, 0::smallint, :c::smallint, :jx::smallint, :t,"
+                      " 0::smallint, 'tester')",
+                {{"o", QString::fromLatin1(orderNo)}, {"io", inOut}, {"c", change}, {"jx", jxFlag},
+                 {"t", QString::fromLatin1(table)}});
+    }
+    // Goods A: 10 in W1 before February; in February a purchase of 20, a
+    // purchase return of 3, a sale of 8, a transfer of 5 from W1 to W2 and a
+    // loss of 2 in W2.
+    void workedTable()
+    {
+        bill("CKInitStore", "QC1", "2026-01-10", "StoreNo", "'W1'", 10, 10);
+        sqlExec(db(), "select * from p_postlinesstock('CKInitStore', 'QC1', 0::smallint, 0::smallint, true, 'CKPrice',"
+                      " 'StoreNo')");
+        sqlExec(db(), "update CKInitStore set CheckFlag = 1 where OrderNo = 'QC1'");
+        bill("CKJHCheck", "JH1", "2026-02-03", "StoreNo, InOutTypeNo", "'W1', 1", 20, 40);
+        post("JH1", 0, 1, 0, "CKJHCheck");
+        bill("CKJHCheck", "JH2", "2026-02-04", "StoreNo, InOutTypeNo", "'W1', 2", 3, 6);
+        post("JH2", 1, 1, 1, "CKJHCheck");
+        bill("CKXSCheck", "XS1", "2026-02-05", "StoreNo, InOutTypeNo", "'W1', 1", 8, 12);
+        post("XS1", 1, 0, 2, "CKXSCheck");
+        bill("CKMove", "DB1", "2026-02-06", "OutStoreNo, InStoreNo", "'W1', 'W2'", 5, 7.5);
+        post("DB1", 1, 0, 12, "CKMove");
+        post("DB1", 0, 0, 13, "CKMove");
+        bill("CKLose", "BS1", "2026-02-07", "StoreNo", "'W2'", 2, 3);
+        post("BS1", 1, 0, 4, "CKLose");
+    }
+    static QStringList figures(TfrmQueryWindow *w, const char *goodsCode)
+    {
+        if (!w->dtsReport->locate(QStringLiteral("GoodsCode"), QString::fromLatin1(goodsCode)))
+            return {};
+        QStringList r;
+        for (const char *c : {"BeginQuantity", "TBuyQuantity", "TNotBuyQuantity", "TSaleQuantity", "TNotSaleQuantity",
+                              "EndQuantity"})
+            r << w->dtsReport->text(QString::fromLatin1(c));
+        return r;
+    }
+    static bool search(TfrmQueryWindow *w, const char *begin, const char *end, const char *store = "")
+    {
+        edit(w, "DBBeginDateTime")->setText(QString::fromLatin1(begin));
+        edit(w, "dtEndDate")->setText(QString::fromLatin1(end));
+        edit(w, "suiEdtStoreName")->setText(QString::fromLatin1(store));
+        return w->QueryClick();
+    }
+
+    QSqlDatabase shared;
+    MessageRecorder messages;
+};
+
+TEST_F(StockInOut, SummaryFollowsTheWorkedTable)
+{
+    workedTable();
+    TfrmQueryWindow *w = open("frmQryCKTotal");
+    ASSERT_TRUE(w);
+    // Nothing is queried until both dates read.
+    EXPECT_FALSE(w->QueryClick());
+    EXPECT_EQ(messages.messages().last().text, QStringLiteral("Please choose the beginning date and ending date!"));
+
+    const struct {
+        const char *store;
+        QStringList a;
+    } cases[] = {
+        {"", {"10", "17", "5", "8", "7", "17"}},
+        {"Branch", {"0", "0", "5", "0", "2", "3"}},
+        {"Main", {"10", "17", "0", "8", "5", "14"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.store);
+        ASSERT_TRUE(search(w, "2026-02-01", "2026-02-28", c.store));
+        EXPECT_EQ(figures(w, "A"), c.a);
+        // A goods without movements shows with zeros.
+        EXPECT_EQ(figures(w, "B"), QStringList({"0", "0", "0", "0", "0", "0"}));
+    }
+    // Amounts at the lines' costs obey the same identity.
+    ASSERT_TRUE(search(w, "2026-02-01", "2026-02-28"));
+    ASSERT_TRUE(w->dtsReport->locate(QStringLiteral("GoodsCode"), QStringLiteral("A")));
+    const auto amount = [w](const char *c) { return w->dtsReport->value(QString::fromLatin1(c)).toDouble(); };
+    EXPECT_DOUBLE_EQ(amount("BeginAmount"), 10);
+    EXPECT_DOUBLE_EQ(amount("TBuyAmount"), 34);
+    EXPECT_DOUBLE_EQ(amount("TNotBuyAmount"), 7.5);
+    EXPECT_DOUBLE_EQ(amount("TSaleAmount"), 12);
+    EXPECT_DOUBLE_EQ(amount("TNotSaleAmount"), 10.5);
+    EXPECT_DOUBLE_EQ(amount("EndAmount"), 29);
+
+    // Ticked, only goods that moved in the period stay.
+    w->pnlSimpleQuery->findChild<QCheckBox *>(QStringLiteral("suiCheckBox1"))->setChecked(true);
+    ASSERT_TRUE(search(w, "2026-02-01", "2026-02-28"));
+    EXPECT_EQ(columnOf(*w->dtsReport, "GoodsCode"), QStringList({"A"}));
+    ASSERT_TRUE(search(w, "2026-03-01", "2026-03-31"));
+    EXPECT_EQ(columnOf(*w->dtsReport, "GoodsCode"), QStringList());
+
+    // Up to today the ending stock is the current stock of each goods.
+    w->pnlSimpleQuery->findChild<QCheckBox *>(QStringLiteral("suiCheckBox1"))->setChecked(false);
+    ASSERT_TRUE(search(w, "2000-01-01", QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1()));
+    for (const char *g : {"A", "B"}) {
+        SCOPED_TRACE(g);
+        ASSERT_TRUE(w->dtsReport->locate(QStringLiteral("GoodsCode"), QString::fromLatin1(g)));
+        EXPECT_DOUBLE_EQ(w->dtsReport->value(QStringLiteral("EndQuantity")).toDouble(),
+                         sqlScalar(db(),
+                                   "select coalesce(sum(c.Quantity), 0) from CKCurrStore c join JBGoods g"
+                                   " on g.GoodsNo = c.GoodsNo where g.GoodsCode = :g",
+                                   {{"g", QString::fromLatin1(g)}})
+                             .toDouble());
+    }
+}
+
+// The list: one row per movement with its type; a row opens its bill's
+// window by the type (a count bill by the number); a summary row drills into
+// the list of its goods with the summary's dates and warehouse.
+TEST_F(StockInOut, ListShowsEachMovementAndOpensItsBill)
+{
+    workedTable();
+    sqlExec(db(), "insert into CKCheck (OrderNo, OrderDate, StoreNo, CheckFlag) values ('X1PD2', '2026-02-08', 'W1', 1),"
+                  " ('QP1', '2026-02-09', 'W1', 1)");
+    sqlExec(db(), "insert into CKCheckDetail (OrderNo, SerialNo, GoodsNo, Quantity, CKAmount) values"
+                  " ('X1PD2', 1, 'GA', 1, 1), ('QP1', 1, 'GA', -1, -1)");
+    TfrmQueryWindow *summary = open("frmQryCKTotal");
+    ASSERT_TRUE(search(summary, "2026-02-01", "2026-02-28", "Main"));
+    ASSERT_TRUE(summary->dtsReport->locate(QStringLiteral("GoodsCode"), QStringLiteral("A")));
+    summary->ShowDrillDown(1);
+    auto *list = qobject_cast<TfrmQueryWindow *>(WindowRegistry::openWindow(QStringLiteral("frmQryCKDetail")));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(edit(list, "DBBeginDateTime")->text(), QStringLiteral("2026-02-01"));
+    EXPECT_EQ(edit(list, "dtEndDate")->text(), QStringLiteral("2026-02-28"));
+    EXPECT_EQ(edit(list, "suiEdtStoreName")->text(), QStringLiteral("Main"));
+    EXPECT_EQ(edit(list, "suiEdtGoodsCode")->text(), QStringLiteral("A"));
+    EXPECT_EQ(edit(list, "suiEdtGoodsName")->text(), QStringLiteral("Goods A"));
+    EXPECT_EQ(columnOf(*list->dtsReport, "OrderNO"), QStringList({"JH1", "JH2", "XS1", "DB1", "X1PD2", "QP1"}));
+    EXPECT_EQ(columnOf(*list->dtsReport, "Type"),
+              QStringList({"Purchase receiving", "Purchase return", "Sales deliver", "Allocation out-warehouse",
+                           "Check proft in-warehouse", "Check loss out-warehouse"}));
+
+    // All warehouses: both sides of the transfer and the loss.
+    ASSERT_TRUE(search(list, "2026-02-01", "2026-02-28"));
+    const QStringList expected{"frmCKJHOrder", "frmCKJHOrder", "frmCKXSOrder", "frmCKMove",   "frmCKMove",
+                               "frmCKLose",    "frmCKCheck",   "frmCKAllCheck"};
+    ASSERT_EQ(list->dtsReport->recordCount(), expected.size());
+    list->dtsReport->first();
+    for (const QString &target : expected) {
+        SCOPED_TRACE(list->dtsReport->text(QStringLiteral("OrderNO")).toStdString());
+        EXPECT_EQ(list->RouteTarget(), target);
+        list->dtsReport->next();
+    }
+    // Empty dates give the hint and keep the rows.
+    edit(list, "DBBeginDateTime")->clear();
+    EXPECT_FALSE(list->QueryClick());
+    EXPECT_EQ(messages.messages().last().text, QStringLiteral("Please choose the beginning date and ending date!"));
+    EXPECT_EQ(list->dtsReport->recordCount(), expected.size());
+}
+
+// The summary's "Group|Title" captions: the title under its group, the
+// header two rows high; the list's captions stay one row.
+TEST_F(StockInOut, SummaryTitlesStandUnderTheirGroups)
+{
+    TfrmQueryWindow *summary = open("frmQryCKTotal");
+    TfrmQueryWindow *list = open("frmQryCKDetail");
+    ASSERT_TRUE(summary && list);
+    const QAbstractItemModel *model = summary->dbgReport->model();
+    const struct {
+        const char *field, *title, *group;
+    } cases[] = {{"BeginQuantity", "Quantity", "Beginning"},
+                 {"TBuyAmount", "Amount", "Purchase in"},
+                 {"EndQuantity", "Quantity", "Ending"},
+                 {"GoodsCode", "Goods Code", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        const int column = summary->dbgReport->columnOfField(QString::fromLatin1(c.field));
+        ASSERT_GE(column, 0);
+        EXPECT_EQ(model->headerData(column, Qt::Horizontal).toString(), QString::fromLatin1(c.title));
+        EXPECT_EQ(model->headerData(column, Qt::Horizontal, DataGridModel::GroupTitleRole).toString(),
+                  QString::fromLatin1(c.group));
+    }
+    EXPECT_TRUE(summary->dbgReport->useMultiTitle());
+    EXPECT_FALSE(list->dbgReport->useMultiTitle());
+    EXPECT_GE(summary->dbgReport->horizontalHeader()->sizeHint().height(),
+              2 * list->dbgReport->horizontalHeader()->sizeHint().height() - 2);
+}
+
+// Over generated bills of every movement kind, each goods' row keeps
+// Begin + receipts - issues = End in quantity and amount, whatever the
+// period and warehouse.
+TEST_F(StockInOut, EveryMovementKindKeepsTheIdentity)
+{
+    sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName) select 'N' || i, 'N' || lpad(i::text, 2, '0'),"
+                  " 'Goods ' || i from generate_series(1, 12) i");
+    const struct {
+        const char *table, *columns, *values;
+        bool lines;
+    } kinds[] = {
+        {"CKJHCheck", "StoreNo, InOutTypeNo", "'W1', 1 + b % 2", true},
+        {"CKXSCheck", "StoreNo, InOutTypeNo", "'W2', 1 + b % 2", true},
+        {"CKInitStore", "StoreNo", "'W1'", true},
+        {"CKMove", "OutStoreNo, InStoreNo", "'W1', 'W2'", true},
+        {"CKOtherInOut", "StoreNo, InOutFlag", "'W2', b % 2", true},
+        {"CKCombine", "StoreNo, GoodsNo, Quantity, CKAmount", "'W1', 'N' || (1 + b % 12), 3, 4.5", true},
+        {"CKDepart", "StoreNo, GoodsNo, Quantity, CKAmount", "'W2', 'N' || (1 + b % 12), 2, 3.25", true},
+        {"CKLose", "StoreNo", "'W1'", true},
+        {"CKCheck", "StoreNo", "'W2'", true},
+        {"CKWholeCheck", "StoreNo", "'W1'", true},
+        {"SCTakeMaterial", "StoreNo", "'W1'", true},
+        {"SCReturnMaterial", "StoreNo", "'W2'", true},
+        {"SCInStoreOrder", "StoreNo", "'W1'", true},
+    };
+    for (const auto &k : kinds) {
+        const QString t = QString::fromLatin1(k.table);
+        sqlExec(db(), QStringLiteral("insert into %1 (OrderNo, OrderDate, CheckFlag, %2) select '%1-' || b,"
+                                     " timestamp '2026-01-01' + b * interval '2 days', 1, %3"
+                                     " from generate_series(1, 40) b")
+                          .arg(t, QLatin1String(k.columns), QLatin1String(k.values)));
+        sqlExec(db(), QStringLiteral("insert into %1Detail (OrderNo, SerialNo, GoodsNo, Quantity, CKAmount)"
+                                     " select '%1-' || b, l, 'N' || (1 + (b * 5 + l) % 12), (b + l) % 7 - 2,"
+                                     " ((b + l) % 7 - 2) * 1.5 from generate_series(1, 40) b, generate_series(1, 3) l")
+                          .arg(t));
+    }
+    TfrmQueryWindow *w = open("frmQryCKTotal");
+    for (const char *store : {"", "Main", "Branch"})
+        for (const auto &[begin, end] : {std::pair{"2026-01-15", "2026-02-10"}, std::pair{"2026-02-01", "2026-04-30"}}) {
+            SCOPED_TRACE(std::string(store) + " " + begin);
+            ASSERT_TRUE(search(w, begin, end, store));
+            w->dtsReport->fetchAll();
+            ASSERT_EQ(w->dtsReport->recordCount(), 14);
+            int moved = 0;
+            for (w->dtsReport->first(); !w->dtsReport->eof(); w->dtsReport->next()) {
+                const auto v = [w](const char *c) { return w->dtsReport->value(QString::fromLatin1(c)).toDouble(); };
+                for (const char *unit : {"Quantity", "Amount"}) {
+                    const auto f = [&](const char *part) { return v((std::string(part) + unit).c_str()); };
+                    EXPECT_NEAR(f("Begin") + f("TBuy") + f("TNotBuy") - f("TSale") - f("TNotSale"), f("End"), 1e-6)
+                        << w->dtsReport->text(QStringLiteral("GoodsCode")).toStdString() << " " << unit;
+                    moved += f("TBuy") != 0 || f("TNotBuy") != 0 || f("TSale") != 0 || f("TNotSale") != 0;
+                }
+            }
+            EXPECT_GT(moved, 0);
+        }
+}
