@@ -3,6 +3,7 @@
 #include "masterdata/finance/FinanceWindows.h"
 #include "masterdata/goods/GoodsListWindows.h"
 #include "masterdata/goods/GoodsWindows.h"
+#include "masterdata/labels/LabelWindows.h"
 #include "masterdata/lookup/LookupWindows.h"
 #include "masterdata/pos/PosWindows.h"
 #include "masterdata/records/RecordWindows.h"
@@ -18,5 +19,6 @@ QStringList RegisterMasterDataWindows()
     added << RegisterGoodsListWindows();
     added << RegisterFinanceWindows();
     added << RegisterPosWindows();
+    added << RegisterLabelWindows();
     return added;
 }

@@ -1,0 +1,15 @@
+#include "masterdata/labels/LabelWindows.h"
+
+#include "core/windows/WindowRegistry.h"
+#include "masterdata/labels/PrintBarcode.h"
+
+QStringList RegisterLabelWindows()
+{
+    QStringList added;
+    for (WindowClass cls : {TfrmPrintBarcode::windowClass(), TfrmOutChengType::windowClass()}) {
+        const QString name = cls.className;
+        if (WindowRegistry::instance().add(std::move(cls)))
+            added << name;
+    }
+    return added;
+}
