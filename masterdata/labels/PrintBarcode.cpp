@@ -110,6 +110,7 @@ TfrmPrintBarcode::TfrmPrintBarcode(QWidget *parent) : TfrmRootDialog(QStringLite
     btnPrint->setMenu(suiPrintMenu);
     btnPrint->setPopupMode(QToolButton::InstantPopup);
     btnPrint->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnPrint->setMinimumWidth(80);
     button(btnImport, "btnImport", QStringLiteral("Import"));
     button(btnExport, "btnExport", QStringLiteral("Export"));
     button(btnExportElectronic, "btnExportElectronic", QStringLiteral("Export Electronic"));
@@ -123,8 +124,8 @@ TfrmPrintBarcode::TfrmPrintBarcode(QWidget *parent) : TfrmRootDialog(QStringLite
                          column(QStringLiteral("BaseUnit"), QStringLiteral("Base unit"), 80, true),
                          column(QStringLiteral("Model"), QStringLiteral("Model"), 100, true),
                          column(QStringLiteral("num"), QStringLiteral("Quantity"), 80, false),
-                         column(QStringLiteral("BRefPrice"), QStringLiteral("Purchase price"), 110, false),
-                         column(QStringLiteral("SRefPrice"), QStringLiteral("Sale Price"), 100, false)});
+                         column(QStringLiteral("BRefPrice"), QStringLiteral("Purchase price"), 130, false),
+                         column(QStringLiteral("SRefPrice"), QStringLiteral("Sale Price"), 110, false)});
 
     auto *top = new QHBoxLayout;
     top->addWidget(edtGoods);

@@ -330,6 +330,13 @@ const std::map<QString, CatalogueEntry> &catalogue()
                "CKPrice", "CKAmount", "RelateOrderNo", "OrderSerialNo"}}},
         {"SQLSelectSCInStore", {{}, {"OrderNo", "OrderDate", "CheckFlag"}}},
         {"SQLSelectSCInStoreDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
+        // The handheld print service's colour-and-size lines (no rows).
+        {"SQLCKXSCheckeDetailCS",
+         {{" a.OrderNo = 'x'"}, {"OrderNo", "SerialNo", "GoodsCode", "GoodsName", "ColorName", "SizeName", "Quantity"}}},
+        {"SQLCKMoveDetailCS",
+         {{" a.OrderNo = 'x'"}, {"OrderNo", "SerialNo", "GoodsCode", "GoodsName", "ColorName", "SizeName", "Quantity"}}},
+        {"SQLCKCheckeDetailCS",
+         {{" a.OrderNo = 'x'"}, {"OrderNo", "SerialNo", "GoodsCode", "GoodsName", "ColorName", "SizeName", "Quantity"}}},
     };
     return entries;
 }
