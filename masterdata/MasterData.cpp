@@ -1,5 +1,6 @@
 #include "masterdata/MasterData.h"
 
+#include "masterdata/crm/CrmWindows.h"
 #include "masterdata/finance/FinanceWindows.h"
 #include "masterdata/goods/GoodsListWindows.h"
 #include "masterdata/goods/GoodsWindows.h"
@@ -20,5 +21,6 @@ QStringList RegisterMasterDataWindows()
     added << RegisterFinanceWindows();
     added << RegisterPosWindows();
     added << RegisterLabelWindows();
+    added << RegisterCrmWindows();
     return added;
 }

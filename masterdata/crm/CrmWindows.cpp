@@ -1,0 +1,17 @@
+#include "masterdata/crm/CrmWindows.h"
+
+#include "core/windows/WindowRegistry.h"
+#include "masterdata/crm/KHBaseData.h"
+
+QStringList RegisterCrmWindows()
+{
+    QList<WindowClass> classes{TfrmKHBaseData::windowClass()};
+    classes << TfrmKHCodeEdit::windowClasses();
+    QStringList added;
+    for (WindowClass cls : classes) {
+        const QString name = cls.className;
+        if (WindowRegistry::instance().add(std::move(cls)))
+            added << name;
+    }
+    return added;
+}
