@@ -2,10 +2,11 @@
 
 #include "core/windows/WindowRegistry.h"
 #include "masterdata/crm/KHBaseData.h"
+#include "masterdata/crm/SaleChance.h"
 
 QStringList RegisterCrmWindows()
 {
-    QList<WindowClass> classes{TfrmKHBaseData::windowClass()};
+    QList<WindowClass> classes{TfrmKHBaseData::windowClass(), TfrmKHSaleChance::windowClass()};
     classes << TfrmKHCodeEdit::windowClasses();
     QStringList added;
     for (WindowClass cls : classes) {
