@@ -3,11 +3,13 @@
 #include "core/windows/WindowRegistry.h"
 #include "masterdata/crm/KHBaseData.h"
 #include "masterdata/crm/SaleChance.h"
+#include "masterdata/crm/ShareClient.h"
 
 QStringList RegisterCrmWindows()
 {
     QList<WindowClass> classes{TfrmKHBaseData::windowClass(), TfrmKHSaleChance::windowClass()};
     classes << TfrmKHCodeEdit::windowClasses();
+    classes << TfrmShareMoveClient::windowClasses();
     QStringList added;
     for (WindowClass cls : classes) {
         const QString name = cls.className;
