@@ -26,6 +26,7 @@ protected:
                       " ('C3', 'V003', 'O''Hara 100%', null), ('C4', 'V004', 'O''Hara 1000', ''),"
                       " ('C5', 'V005', 'Shared', 'P002PP003P')");
         sqlExec(db(), "update JBClient set OperatorRight = 'P009P' where ClientNo not like 'C%'");
+        sqlExec(db(), "delete from KHOPChange"); // the demo's history
     }
     QStringList listed(const ClientShareFilter &filter, const QString &user)
     {
