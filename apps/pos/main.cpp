@@ -7,6 +7,7 @@
 #include "common/HostedServer.h"
 #include "pos/core/PosContext.h"
 #include "pos/core/Stores.h"
+#include "pos/devices/DeviceSeams.h"
 #include "pos/home/MainWindow.h"
 #include "pos/startup/Startup.h"
 #include "pos/startup/StartupWindows.h"
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     HostedServerSettings::setCurrent(HostedServerSettings::load(till::PosSettingsFile(folder.path())));
     till::InstallConnectingWindow();
     till::RegisterTillWindows();
+    till::InstallDeviceSeams();
 
     till::QtStartupDialogs dialogs;
     if (!till::IniMain(dialogs, folder.path()))

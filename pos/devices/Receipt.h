@@ -1,0 +1,61 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace till {
+
+// The receipt options of the settings file's `Options` section.
+struct ReceiptOptions {
+    QString Header, HeaderExplain, Footer, FooterExplain;
+    QString PrintContent; // "Code+Qty+Price+Amount", "Bar Code+Qty+Price+Amount", else names
+    QString PrintDiscount, PrintCardNo, PrintOrderNo, PrintDisAmount, PrintPOSEmployee; // "1" = on
+    static ReceiptOptions read(const QString &iniFile);
+};
+
+// The bill just saved.
+struct ReceiptHeader {
+    QString OrderNo;
+    QDateTime OrderDate;
+    double RealAmount = 0, BackAmount = 0;
+    QString CardCode;
+    double CashAmount = 0, CardAmount = 0;
+};
+
+struct ReceiptLine {
+    QString GoodsCode, GoodsName, BarCode;
+    double Quantity = 0, Price = 0, Discount = 100, Amount = 0;
+};
+
+// The people of the sale: the cashier, the shopping guide and the member card.
+struct ReceiptPeople {
+    QString CashierName;
+    QString GuideName;
+    QString CardCode, HolderName;
+};
+
+// The cells a text takes on a receipt printer: a character the code page
+// writes with more than one byte takes two.
+int ReceiptCells(const QString &text, const QString &codePage = QStringLiteral("GBK"));
+// The receipt text as printer bytes in `codePage`: `width` cells a line (40
+// on 75 mm paper, 30 on 57 mm), every line ending CR LF, seven blank lines
+// at the end. A double-byte character is never cut in half.
+QByteArray WriteReceiptLines(int width, const ReceiptHeader &header, const QList<ReceiptLine> &lines,
+                             const ReceiptOptions &options, const ReceiptPeople &people,
+                             const QString &codePage = QStringLiteral("GBK"));
+// The receipt width of HardWareSet PaperType: 40 for "0", else 30.
+int ReceiptWidth(const QString &paperType);
+// A number as its shortest decimal text (money rounded to 4 decimals).
+QString ReceiptNumber(double value);
+
+// PrintReceiptToPort: the text receipt to HardWareSet PrintPort of
+// PosContext.IniFileName; an empty port gives its hint. False with `error`
+// set when the port failed.
+bool PrintReceiptToPort(const ReceiptHeader &header, const QList<ReceiptLine> &lines, const ReceiptPeople &people,
+                        QString *error = nullptr);
+// Text lines (the hand-over summary) to the receipt port, CR LF each.
+bool PrintTextToPort(const QStringList &lines, QString *error = nullptr);
+
+} // namespace till
