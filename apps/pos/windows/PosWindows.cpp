@@ -1,5 +1,6 @@
 #include "apps/pos/windows/PosWindows.h"
 
+#include "pos/devices/DeviceWindows.h"
 #include "pos/home/HomeWindows.h"
 #include "pos/sale/SaleScreen.h"
 
@@ -10,6 +11,7 @@ QStringList RegisterTillWindows()
     QStringList added;
     added += RegisterHomeWindows();
     added += RegisterSaleWindows();
+    added += RegisterDeviceWindows();
     return added;
 }
 

@@ -45,4 +45,5 @@ TEST(PosWindows, PrintsHowManyTillCommandsOpenAWindow)
     for (const QString &sale : {TillWindow::Sale, TillWindow::ChangePassword, TillWindow::SaleList, TillWindow::Goods,
                                 TillWindow::PromotionGoods})
         EXPECT_TRUE(TillWindowRegistry::instance().contains(sale)) << sale.toStdString();
+    EXPECT_TRUE(TillWindowRegistry::instance().contains(TillWindow::SystemSet));
 }

@@ -1,0 +1,20 @@
+#include "pos/devices/DeviceWindows.h"
+
+#include "pos/core/TillWindows.h"
+#include "pos/devices/SystemSet.h"
+
+namespace till {
+
+QStringList RegisterDeviceWindows()
+{
+    const TillWindowClass classes[] = {
+        {TillWindow::SystemSet, QStringLiteral("Parameters setting"), &MakeSystemSetWindow},
+    };
+    QStringList added;
+    for (const TillWindowClass &c : classes)
+        if (TillWindowRegistry::instance().add(c))
+            added << c.className;
+    return added;
+}
+
+} // namespace till

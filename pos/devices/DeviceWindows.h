@@ -1,0 +1,10 @@
+#pragma once
+#include <QStringList>
+
+namespace till {
+
+// Registers the device windows in the till window registry
+// ("TfrmQTSystemSet"); returns the names added.
+QStringList RegisterDeviceWindows();
+
+} // namespace till
