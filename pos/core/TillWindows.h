@@ -42,6 +42,7 @@ inline const QString Bulletin = QStringLiteral("TfrmGG");                  // a 
 inline const QString LockScreen = QStringLiteral("TfrmLockScreen");        // the till lock
 inline const QString OpenLock = QStringLiteral("TfrmOpenLock");            // the unlock dialog
 inline const QString FunKeySet = QStringLiteral("TfrmFunKeySet");          // the function-key dialog
+inline const QString DoubleScreen = QStringLiteral("TfrmDoubelScreen");    // the customer screen (Ctrl+D, not modal)
 } // namespace TillWindow
 
 // The one registry of the till's window classes (main thread only).

@@ -1,6 +1,7 @@
 #include "pos/devices/DeviceWindows.h"
 
 #include "pos/core/TillWindows.h"
+#include "pos/devices/DoubleScreen.h"
 #include "pos/devices/SystemSet.h"
 
 namespace till {
@@ -9,6 +10,7 @@ QStringList RegisterDeviceWindows()
 {
     const TillWindowClass classes[] = {
         {TillWindow::SystemSet, QStringLiteral("Parameters setting"), &MakeSystemSetWindow},
+        MakeTillWindowClass<TfrmDoubelScreen>(TillWindow::DoubleScreen, QStringLiteral("双屏显示")),
     };
     QStringList added;
     for (const TillWindowClass &c : classes)

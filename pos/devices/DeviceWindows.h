@@ -4,7 +4,7 @@
 namespace till {
 
 // Registers the device windows in the till window registry
-// ("TfrmQTSystemSet"); returns the names added.
+// ("TfrmQTSystemSet", "TfrmDoubelScreen"); returns the names added.
 QStringList RegisterDeviceWindows();
 
 } // namespace till
