@@ -32,8 +32,9 @@ struct ReceiptLine {
 // The people of the sale: the cashier, the shopping guide and the member card.
 struct ReceiptPeople {
     QString CashierName;
-    QString GuideName;
+    QString GuideCode, GuideName;
     QString CardCode, HolderName;
+    double CardPoints = 0, CardBalance = 0;
 };
 
 // The cells a text takes on a receipt printer: a character the code page

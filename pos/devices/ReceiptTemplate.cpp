@@ -1,0 +1,128 @@
+#include "pos/devices/ReceiptTemplate.h"
+
+#include "common/IniFile.h"
+#include "common/Messages.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/db/DbError.h"
+#include "pos/core/Cashier.h"
+#include "pos/core/PosContext.h"
+#include "pos/devices/CashDrawer.h"
+#include "pos/devices/Printer.h"
+
+#include <QDir>
+
+namespace till {
+
+QList<std::pair<QString, QVariant>> ReceiptVariables(const ReceiptOptions &options, const ReceiptPeople &people)
+{
+    return {
+        {QStringLiteral("Tab title 1"), options.Header},
+        {QStringLiteral("Tab title 2"), options.HeaderExplain},
+        {QStringLiteral("Tab footnote 1"), options.Footer},
+        {QStringLiteral("Tab footnote 2"), options.FooterExplain},
+        {QStringLiteral("Shop Code"), PosContext.ShopCode},
+        {QStringLiteral("Shop Name"), PosContext.ShopName},
+        {QStringLiteral("Warehouse name"), PosContext.StoreName},
+        {QStringLiteral("Cashier code"), PosContext.CashierCode},
+        {QStringLiteral("Cashier name"), PosContext.CashierName},
+        {QStringLiteral("Guide code"), people.GuideCode},
+        {QStringLiteral("Guide name"), people.GuideName},
+        {QStringLiteral("Cardholder name"), people.HolderName},
+        {QStringLiteral("Consumption marks"), people.CardPoints},
+        {QStringLiteral("Card Amount"), people.CardBalance},
+    };
+}
+
+void SetReceiptVariables(ReportDocument &document, const ReceiptOptions &options, const ReceiptPeople &people)
+{
+    for (const auto &[name, value] : ReceiptVariables(options, people))
+        document.setVariable(name, value);
+}
+
+ReportData ReceiptReportData(const ReceiptHeader &header, const QList<ReceiptLine> &lines)
+{
+    QList<QVariantList> rows;
+    for (const ReceiptLine &l : lines)
+        rows << QVariantList{header.OrderNo, l.GoodsCode, l.GoodsName, l.BarCode, l.Quantity, l.Price, l.Discount,
+                             l.Amount};
+    ReportData data;
+    data.addTable(QStringLiteral("Lines"),
+                  {QStringLiteral("OrderNo"), QStringLiteral("GoodsCode"), QStringLiteral("GoodsName"),
+                   QStringLiteral("BarCode"), QStringLiteral("Quantity"), QStringLiteral("Price"),
+                   QStringLiteral("Discount"), QStringLiteral("Amount")},
+                  rows);
+    return data;
+}
+
+QString ReceiptTemplateFile()
+{
+    return QDir(ProgramFolderOf(PosContext.IniFileName)).filePath(QStringLiteral("SysFile/QTPrint.frf"));
+}
+
+QString SaleReprintTemplateFile()
+{
+    return QDir(ProgramFolderOf(PosContext.IniFileName)).filePath(QStringLiteral("SysFile/QTSalePrint.frf"));
+}
+
+bool PrintReceiptTemplate(const QString &templateFile, const ReceiptHeader &header, const QList<ReceiptLine> &lines,
+                          const ReceiptPeople &people, QString *error, const QString &outputFile)
+{
+    QString problem;
+    const std::optional<ReportTemplate> t = ReportTemplate::fromFile(templateFile, &problem);
+    if (!t) {
+        if (error)
+            *error = problem;
+        return false;
+    }
+    ReportDocument document(*t, ReceiptReportData(header, lines));
+    SetReceiptVariables(document, ReceiptOptions::read(PosContext.IniFileName), people);
+    ReportPrintOptions options;
+    const QString port = ReadIniString(PosContext.IniFileName, IniSection::HardWareSet, QStringLiteral("PrintPort")).trimmed();
+    if (port.startsWith(PrinterQueuePrefix, Qt::CaseInsensitive))
+        options.printerName = port.mid(PrinterQueuePrefix.size());
+    options.outputFile = outputFile;
+    options.documentName = header.OrderNo;
+    return printReport(document, options, error);
+}
+
+void DesignReceiptTemplate(const QString &templateFile, const ReceiptHeader &header, const QList<ReceiptLine> &lines,
+                           QWidget *parent)
+{
+    try {
+        if (!CashierMay(6))
+            return;
+    } catch (const DbError &e) {
+        ShowError(e.message());
+        return;
+    }
+    ReportDesigner designer(parent);
+    designer.setData(ReceiptReportData(header, lines));
+    QStringList names;
+    for (const auto &variable : ReceiptVariables({}, {}))
+        names << variable.first;
+    designer.setPrintVariables(names);
+    if (designer.openFile(templateFile))
+        designer.exec();
+}
+
+void PrintReceipt(const ReceiptHeader &header, const QList<ReceiptLine> &lines, const ReceiptPeople &people)
+{
+    const QString &ini = PosContext.IniFileName;
+    if (ReadIniString(ini, IniSection::HardWareSet, QStringLiteral("HavePrinter")).trimmed() != QLatin1String("Y"))
+        return;
+    const QString model = ReadIniString(ini, IniSection::HardWareSet, QStringLiteral("PrintModel")).trimmed();
+    QString error;
+    bool ok = true;
+    if (model == QLatin1String("0"))
+        ok = PrintReceiptToPort(header, lines, people, &error);
+    else if (model == QLatin1String("1"))
+        ok = PrintReceiptTemplate(ReceiptTemplateFile(), header, lines, people, &error);
+    else
+        ShowHint(QStringLiteral("Unkonw print type,unable to print!"));
+    if (!ok && !error.isEmpty())
+        ShowError(error);
+}
+
+} // namespace till

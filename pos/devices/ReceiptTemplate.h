@@ -1,0 +1,44 @@
+#pragma once
+#include "pos/devices/Receipt.h"
+
+#include <QVariant>
+
+class ReportData;
+class ReportDocument;
+class QWidget;
+
+namespace till {
+
+// The template receipt: "SysFile/QTPrint.frf" (and the bill list's reprint
+// "SysFile/QTSalePrint.frf") printed through the report engine with the
+// bill's lines as data source "Lines" and the receipt variables.
+
+// The 14 receipt variables as typed values, in their order: the four texts
+// of `options`, shop, warehouse and cashier of PosContext, guide and card of
+// `people` (marks and balance as numbers).
+QList<std::pair<QString, QVariant>> ReceiptVariables(const ReceiptOptions &options, const ReceiptPeople &people);
+// SetReceiptVariables: sets them on `document`.
+void SetReceiptVariables(ReportDocument &document, const ReceiptOptions &options, const ReceiptPeople &people);
+// The data source "Lines": the bill's lines with its number.
+ReportData ReceiptReportData(const ReceiptHeader &header, const QList<ReceiptLine> &lines);
+
+// The template files below the program folder of PosContext.IniFileName.
+QString ReceiptTemplateFile();     // "SysFile/QTPrint.frf"
+QString SaleReprintTemplateFile(); // "SysFile/QTSalePrint.frf"
+
+// PrintReceiptTemplate: prints `templateFile` once, without preview, on the
+// receipt printer ("USB|" + queue of PrintPort, else the default printer)
+// or into the PDF `outputFile` when given. False with `error` set.
+bool PrintReceiptTemplate(const QString &templateFile, const ReceiptHeader &header, const QList<ReceiptLine> &lines,
+                          const ReceiptPeople &people, QString *error, const QString &outputFile = QString());
+// DesignReceiptTemplate: opens the template in the report designer with the
+// bill's lines and the variables; a cashier without right 6 gets the refusal.
+void DesignReceiptTemplate(const QString &templateFile, const ReceiptHeader &header, const QList<ReceiptLine> &lines,
+                           QWidget *parent = nullptr);
+
+// PrintReceipt: nothing unless HavePrinter is "Y"; PrintModel "0" the text
+// receipt, "1" the template receipt, another value the hint "Unkonw print
+// type,unable to print!". A failing printer shows its reason.
+void PrintReceipt(const ReceiptHeader &header, const QList<ReceiptLine> &lines, const ReceiptPeople &people);
+
+} // namespace till
