@@ -7,7 +7,6 @@
 #include "common/HostedServer.h"
 #include "pos/core/PosContext.h"
 #include "pos/core/Stores.h"
-#include "pos/devices/DeviceSeams.h"
 #include "pos/home/MainWindow.h"
 #include "pos/startup/Startup.h"
 #include "pos/startup/StartupWindows.h"
@@ -32,7 +31,7 @@ int main(int argc, char *argv[])
     HostedServerSettings::setCurrent(HostedServerSettings::load(till::PosSettingsFile(folder.path())));
     till::InstallConnectingWindow();
     till::RegisterTillWindows();
-    till::InstallDeviceSeams();
+    till::InstallTillSeams();
 
     till::QtStartupDialogs dialogs;
     if (!till::IniMain(dialogs, folder.path()))

@@ -43,6 +43,7 @@ inline const QString LockScreen = QStringLiteral("TfrmLockScreen");        // th
 inline const QString OpenLock = QStringLiteral("TfrmOpenLock");            // the unlock dialog
 inline const QString FunKeySet = QStringLiteral("TfrmFunKeySet");          // the function-key dialog
 inline const QString DoubleScreen = QStringLiteral("TfrmDoubelScreen");    // the customer screen (Ctrl+D, not modal)
+inline const QString DownloadOptions = QStringLiteral("TfrmDownloadOptions"); // the download choice (Ctrl+X)
 } // namespace TillWindow
 
 // The one registry of the till's window classes (main thread only).

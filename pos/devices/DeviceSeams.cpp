@@ -20,10 +20,4 @@ void DeviceTillSeams::PrintText(const QStringList &lines)
         ShowError(error);
 }
 
-void InstallDeviceSeams()
-{
-    static DeviceTillSeams seams;
-    TillSeams::install(&seams);
-}
-
 } // namespace till

@@ -12,7 +12,4 @@ public:
     void PrintText(const QStringList &lines) override;
 };
 
-// Installs the program's device seams (once, at program start).
-void InstallDeviceSeams();
-
 } // namespace till

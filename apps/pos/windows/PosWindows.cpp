@@ -1,8 +1,10 @@
 #include "apps/pos/windows/PosWindows.h"
 
 #include "pos/devices/DeviceWindows.h"
+#include "pos/devices/DeviceSeams.h"
 #include "pos/home/HomeWindows.h"
 #include "pos/sale/SaleScreen.h"
+#include "pos/sync/SyncWindows.h"
 
 namespace till {
 
@@ -12,7 +14,22 @@ QStringList RegisterTillWindows()
     added += RegisterHomeWindows();
     added += RegisterSaleWindows();
     added += RegisterDeviceWindows();
+    added += RegisterSyncWindows();
     return added;
+}
+
+namespace {
+// The program's seams: the devices, and the download on the program's stores.
+class ProgramTillSeams : public DeviceTillSeams {
+public:
+    bool DownloadBaseData(int mode) override { return DownloadWithProgramStores(mode); }
+};
+} // namespace
+
+void InstallTillSeams()
+{
+    static ProgramTillSeams seams;
+    TillSeams::install(&seams);
 }
 
 } // namespace till

@@ -10,3 +10,11 @@ namespace till {
 QStringList RegisterTillWindows();
 
 } // namespace till
+
+namespace till {
+
+// Installs the program's till seams: the devices (drawer, receipt text) and
+// the master-data download on the program's stores. QTVelto calls it once.
+void InstallTillSeams();
+
+} // namespace till

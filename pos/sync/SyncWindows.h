@@ -1,0 +1,14 @@
+#pragma once
+#include <QStringList>
+
+namespace till {
+
+// Registers "TfrmDownloadOptions" in the till window registry; returns the
+// names added.
+QStringList RegisterSyncWindows();
+
+// Runs the master-data download on the program's two stores (the seam's
+// DownloadBaseData): the server's and the local one.
+bool DownloadWithProgramStores(int mode);
+
+} // namespace till
