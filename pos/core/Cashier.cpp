@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "common/Password.h"
+#include "platform/db/DbError.h"
 #include "pos/core/PosContext.h"
 
 #include <QSqlQuery>
@@ -47,6 +48,16 @@ bool CashierMay(int RightID)
         return true;
     ShowHint(QString::fromLatin1(NotAuthorizedText));
     return false;
+}
+
+bool CashierMayShowingErrors(int RightID)
+{
+    try {
+        return CashierMay(RightID);
+    } catch (const DbError &e) {
+        ShowError(e.message());
+        return false;
+    }
 }
 
 } // namespace till

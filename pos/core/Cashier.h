@@ -31,5 +31,7 @@ inline const char *const NotAuthorizedText = "You are not authorized to use this
 // without it ShowHint "You are not authorized to use this operation!" and
 // false.
 bool CashierMay(int RightID);
+// CashierMay, with a database error shown (ShowError) and taken as a refusal.
+bool CashierMayShowingErrors(int RightID);
 
 } // namespace till

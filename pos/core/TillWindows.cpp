@@ -79,6 +79,15 @@ bool TillWindowRegistry::runModal(const QString &className, QWidget *owner,
     return true;
 }
 
+QStringList AddTillWindowClasses(const QList<TillWindowClass> &classes)
+{
+    QStringList added;
+    for (const TillWindowClass &c : classes)
+        if (TillWindowRegistry::instance().add(c))
+            added << c.className;
+    return added;
+}
+
 ScopedTillWindowClass::ScopedTillWindowClass(const TillWindowClass &windowClass)
     : m_name(windowClass.className), m_added(TillWindowRegistry::instance().add(windowClass))
 {

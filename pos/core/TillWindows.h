@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -82,6 +83,10 @@ private:
     QList<TillWindowClass> m_classes;
     ModalRunner m_runner;
 };
+
+// Adds each class to the registry; returns the names added (a library's
+// Register…Windows()).
+QStringList AddTillWindowClasses(const QList<TillWindowClass> &classes);
 
 // Registers a class for the lifetime of the guard (tests).
 class ScopedTillWindowClass {

@@ -8,15 +8,10 @@ namespace till {
 
 QStringList RegisterDeviceWindows()
 {
-    const TillWindowClass classes[] = {
+    return AddTillWindowClasses({
         {TillWindow::SystemSet, QStringLiteral("Parameters setting"), &MakeSystemSetWindow},
         MakeTillWindowClass<TfrmDoubelScreen>(TillWindow::DoubleScreen, QStringLiteral("双屏显示")),
-    };
-    QStringList added;
-    for (const TillWindowClass &c : classes)
-        if (TillWindowRegistry::instance().add(c))
-            added << c.className;
-    return added;
+    });
 }
 
 } // namespace till

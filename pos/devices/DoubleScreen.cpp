@@ -569,34 +569,31 @@ void TfrmDoubelScreen::VideoChosen(const QString &file)
 
 void TfrmDoubelScreen::TopPictureChosen(const QString &file)
 {
-    const QPixmap picture(file);
-    if (picture.isNull()) {
-        ShowError(QStringLiteral("The picture %1 could not be read.").arg(file));
-        return;
-    }
-    imgTop->setPixmap(picture);
-    imgTop->show();
-    imgTop->lower();
-    m_topPicture = file;
-    IniFile ini(PosContext.IniFileName);
-    ini.setValue(Section, QStringLiteral("TopPictruepath"), file);
-    ini.save();
+    if (ShowPicture(imgTop, file, QStringLiteral("TopPictruepath")))
+        m_topPicture = file;
 }
 
 void TfrmDoubelScreen::MainPictureChosen(const QString &file)
 {
+    if (ShowPicture(imgMain, file, QStringLiteral("MainPictruepath")))
+        m_mainPicture = file;
+}
+
+bool TfrmDoubelScreen::ShowPicture(QLabel *area, const QString &file, const QString &key)
+{
     const QPixmap picture(file);
     if (picture.isNull()) {
         ShowError(QStringLiteral("The picture %1 could not be read.").arg(file));
-        return;
+        return false;
     }
-    imgMain->setPixmap(picture);
-    imgMain->show();
-    imgMain->lower();
-    m_mainPicture = file;
+    area->setPixmap(picture);
+    area->show();
+    area->lower();
     IniFile ini(PosContext.IniFileName);
-    ini.setValue(Section, QStringLiteral("MainPictruepath"), file);
-    ini.save();
+    ini.setValue(Section, key, file);
+    if (!ini.save())
+        ShowError(ini.errorString());
+    return true;
 }
 
 void TfrmDoubelScreen::PlayVideo()

@@ -101,6 +101,8 @@ protected:
 
 private:
     void ApplyFonts();
+    // Fills `area` with the picture `file` and stores it under `key`.
+    bool ShowPicture(QLabel *area, const QString &file, const QString &key);
     void PlayVideo();
     void StopVideo();
     void ShowFigures(bool shown);

@@ -5,7 +5,6 @@
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportOutput.h"
-#include "platform/db/DbError.h"
 #include "pos/core/Cashier.h"
 #include "pos/core/PosContext.h"
 #include "pos/devices/CashDrawer.h"
@@ -90,13 +89,8 @@ bool PrintReceiptTemplate(const QString &templateFile, const ReceiptHeader &head
 void DesignReceiptTemplate(const QString &templateFile, const ReceiptHeader &header, const QList<ReceiptLine> &lines,
                            QWidget *parent)
 {
-    try {
-        if (!CashierMay(6))
-            return;
-    } catch (const DbError &e) {
-        ShowError(e.message());
+    if (!CashierMayShowingErrors(6))
         return;
-    }
     ReportDesigner designer(parent);
     designer.setData(ReceiptReportData(header, lines));
     QStringList names;

@@ -2,7 +2,6 @@
 
 #include "common/IniFile.h"
 #include "common/Messages.h"
-#include "platform/db/DbError.h"
 #include "pos/core/Cashier.h"
 #include "pos/core/PosContext.h"
 #include "pos/devices/CashDrawer.h"
@@ -345,14 +344,7 @@ void TfrmQTSystemSet::UpdateEnabled()
 
 QWidget *MakeSystemSetWindow(QWidget *owner)
 {
-    try {
-        if (!CashierMay(6))
-            return nullptr;
-    } catch (const DbError &e) {
-        ShowError(e.message());
-        return nullptr;
-    }
-    return new TfrmQTSystemSet(owner);
+    return CashierMayShowingErrors(6) ? new TfrmQTSystemSet(owner) : nullptr;
 }
 
 } // namespace till

@@ -306,13 +306,8 @@ void TfrmMain::ShowPage(int page)
 
 void TfrmMain::ClearData()
 {
-    try {
-        if (!CashierMay(6))
-            return;
-    } catch (const DbError &e) {
-        ShowError(e.message());
+    if (!CashierMayShowingErrors(6))
         return;
-    }
     if (!Ask(QStringLiteral("Are yoy sure to clear the data?")))
         return;
     if (ClearLocalData() != ClearResult::Refused)

@@ -9,14 +9,9 @@ namespace till {
 
 QStringList RegisterSyncWindows()
 {
-    const TillWindowClass classes[] = {
+    return AddTillWindowClasses({
         MakeTillWindowClass<TfrmDownloadOptions>(TillWindow::DownloadOptions, QStringLiteral("Dowload Options")),
-    };
-    QStringList added;
-    for (const TillWindowClass &c : classes)
-        if (TillWindowRegistry::instance().add(c))
-            added << c.className;
-    return added;
+    });
 }
 
 bool DownloadWithProgramStores(int mode)
