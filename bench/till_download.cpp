@@ -1,0 +1,167 @@
+// The till's first master-data download of 200,000 goods and 50,000 member
+// cards into an empty local store, against the same rows read from the
+// server and inserted by one prepared statement in one SQLite transaction,
+// in one run. Goal: the download takes at most 1.5 times the plain copy.
+// An incremental download with nothing changed is reported too. Needs the
+// development server (PGHOST, PGPORT, PGUSER, PGPASSWORD); the set is a
+// throwaway database cloned from the account template.
+#include <QStringList> // PgTest.h needs it
+
+#include "PgTest.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Sql.h"
+#include "pos/core/PosStore.h"
+#include "pos/sync/Download.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+
+constexpr int Goods = 200000;
+constexpr int Cards = 50000;
+const char *const ServerConn = "bench_download_server";
+
+QString g_database;
+double g_download = 0, g_plain = 0, g_incremental = 0;
+
+void fill(const QSqlDatabase &db)
+{
+    sqlExec(db, QStringLiteral("insert into JBGoods (GoodsNo, GoodsCode, GoodsName, BarCode, DownLogNo)"
+                               " select '1111' || lpad(g::text, 6, '0'), lpad(g::text, 6, '0'), 'Goods ' || g,"
+                               " '21' || lpad(g::text, 11, '0'), g / 10 from generate_series(1, %1) g")
+                    .arg(Goods));
+    sqlExec(db, QStringLiteral("insert into QTCards (CardNo, CardsCode, CardType, SalesType, DownLogNo)"
+                               " select 'C' || lpad(g::text, 7, '0'), 'V' || lpad(g::text, 7, '0'), 'Common card',"
+                               " 'Consume at member price', g / 10 from generate_series(1, %1) g")
+                    .arg(Cards));
+    sqlExec(db, QStringLiteral("analyze JBGoods"));
+    sqlExec(db, QStringLiteral("analyze QTCards"));
+}
+
+// A fresh local store in `dir`.
+std::unique_ptr<till::LocalStore> freshStore(const QTemporaryDir &dir, const QString &connection)
+{
+    const QString file = dir.filePath(QStringLiteral("Velto.mdb"));
+    QFile::remove(file);
+    QFile::copy(QStringLiteral(VELTO_STORE_TEMPLATE), file);
+    auto store = std::make_unique<till::LocalStore>(connection);
+    store->open(file);
+    return store;
+}
+
+// The plain copy: every server row of `table` inserted by one prepared
+// statement over the shared columns, in one SQLite transaction.
+void plainCopy(const till::PosStore &server, const till::PosStore &local, const QString &table)
+{
+    QSqlQuery fetch(server.db());
+    fetch.setForwardOnly(true);
+    if (!fetch.exec(QStringLiteral("select * from %1").arg(table)))
+        throw DbError::from(fetch.lastError(), server.db());
+    QStringList names, marks;
+    QList<int> fields;
+    for (const QString &column : local.columns(table)) {
+        const int f = fetch.record().indexOf(column);
+        if (f < 0)
+            continue;
+        fields << f;
+        names << column;
+        marks << QStringLiteral("?");
+    }
+    till::PosStore::Transaction transaction(local);
+    QSqlQuery insert(local.db());
+    insert.prepare(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(','), marks.join(',')));
+    while (fetch.next()) {
+        for (int i = 0; i < fields.size(); ++i)
+            insert.bindValue(i, sqlBindable(fetch.value(fields[i])));
+        if (!insert.exec())
+            throw DbError::from(insert.lastError(), local.db());
+    }
+    transaction.commit();
+}
+
+void BM_FirstDownloadOverPlainCopy(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    till::ServerStore server(QString::fromLatin1(ServerConn));
+    QTemporaryDir dir;
+    double download = 0, plain = 0, incremental = 0;
+    for (auto _ : state) {
+        {
+            auto local = freshStore(dir, QStringLiteral("bench_download_plain"));
+            const auto t0 = Clock::now();
+            plainCopy(server, *local, QStringLiteral("JBGoods"));
+            plainCopy(server, *local, QStringLiteral("QTCards"));
+            plain += std::chrono::duration<double>(Clock::now() - t0).count();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_download_plain"));
+        {
+            auto local = freshStore(dir, QStringLiteral("bench_download_till"));
+            till::Downloader down(server, *local);
+            const auto t0 = Clock::now();
+            if (!down.DownloadTable(QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), 1)
+                || !down.DownloadTable(QStringLiteral("QTCards"), QStringLiteral("CardNo"), 1))
+                throw DbError(QStringLiteral("the download failed"));
+            const auto t1 = Clock::now();
+            down.DownloadTable(QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), 1);
+            down.DownloadTable(QStringLiteral("QTCards"), QStringLiteral("CardNo"), 1);
+            const auto t2 = Clock::now();
+            download += std::chrono::duration<double>(t1 - t0).count();
+            incremental += std::chrono::duration<double>(t2 - t1).count();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_download_till"));
+    }
+    const double n = double(state.iterations());
+    g_download = download / n;
+    g_plain = plain / n;
+    g_incremental = incremental / n;
+    state.counters["download_s"] = g_download;
+    state.counters["plain_s"] = g_plain;
+    state.counters["incremental_ms"] = 1000 * g_incremental;
+    state.counters["ratio"] = g_plain > 0 ? g_download / g_plain : 0;
+}
+
+} // namespace
+
+BENCHMARK(BM_FirstDownloadOverPlainCopy)->Iterations(2)->Unit(benchmark::kSecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    PgTestServer &server = PgTestServer::instance();
+    if (!server.available()) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
+        return 1;
+    }
+    try {
+        g_database = server.createDatabase(server.accountTemplate(), QStringLiteral("bench_download"));
+        fill(server.connect(QString::fromLatin1(ServerConn), g_database));
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "Cannot prepare the benchmark database: %s\n", qPrintable(e.message()));
+        if (!g_database.isEmpty())
+            server.dropDatabase(g_database);
+        return 1;
+    }
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("First download of %d goods and %d cards: %.2f s, plain copy %.2f s, ratio %.2f (goal: at most 1.50);"
+                " incremental with nothing changed %.0f ms\n",
+                Goods, Cards, g_download, g_plain, g_plain > 0 ? g_download / g_plain : 0, 1000 * g_incremental);
+
+    pgClose(QString::fromLatin1(ServerConn));
+    server.dropDatabase(g_database);
+    return 0;
+}
