@@ -8,6 +8,7 @@
 #include "pos/core/PosContext.h"
 #include "pos/sync/Download.h"
 
+#include <QProcess>
 #include <QSqlQuery>
 
 using namespace till;
@@ -207,4 +208,41 @@ TEST_F(Download, IncrementalAndEntireGiveTheSameContent)
     EXPECT_EQ(waits[0], DownloadStartText());
     EXPECT_TRUE(waits[1].contains("warehouse"));
     EXPECT_TRUE(waits[4].contains("shop data"));
+}
+
+TEST_F(Download, AKilledDownloadEndsEqualAfterTheNextOne)
+{
+    sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, BarCode, DownLogNo)"
+                  " select 'K' || lpad(g::text, 6, '0'), lpad(g::text, 6, '0'), 'Goods ' || g,"
+                  " '21' || lpad(g::text, 11, '0'), g / 7 from generate_series(1, 20000) g");
+    // The helper downloads into the store file; the test's own connection
+    // to it stays open alongside.
+    QProcess child;
+    child.start(QStringLiteral(VELTO_DOWNLOAD_CHILD), {dbName(), m_copy.file(), "500"});
+    ASSERT_TRUE(child.waitForStarted());
+    // Killed (SIGKILL) after a few committed batches, in the middle of the table.
+    qint64 committed = 0;
+    while (committed < 1500 && child.waitForReadyRead(30000))
+        while (child.canReadLine())
+            committed = child.readLine().trimmed().toLongLong();
+    ASSERT_GE(committed, 1500);
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished());
+    const qint64 counter = ReadDownLogNo(*m_local, "JBGoods");
+    EXPECT_GT(counter, 0);
+    EXPECT_LT(counter, 20000 / 7) << "killed before the end of the table";
+
+    Downloader down(*m_server, *m_local);
+    ASSERT_TRUE(down.DownloadTable("JBGoods", "GoodsNo", 1));
+    const auto goods = [](const PosStore &store) {
+        QStringList out;
+        QSqlQuery q = store.exec("select GoodsNo, GoodsName, BarCode, coalesce(DownLogNo, 0) from JBGoods"
+                                 " order by GoodsNo");
+        while (q.next())
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+        return out;
+    };
+    EXPECT_EQ(goods(*m_local), goods(*m_server));
+    EXPECT_EQ(ReadDownLogNo(*m_local, "JBGoods"), serverMax("JBGoods"));
 }
