@@ -60,13 +60,18 @@ QString ReceiptTemplateFile()
     return QDir(ProgramFolderOf(PosContext.IniFileName)).filePath(QStringLiteral("SysFile/QTPrint.frf"));
 }
 
+QString OverTemplateFile()
+{
+    return QDir(ProgramFolderOf(PosContext.IniFileName)).filePath(QStringLiteral("SysFile/QTOver.frf"));
+}
+
 QString SaleReprintTemplateFile()
 {
     return QDir(ProgramFolderOf(PosContext.IniFileName)).filePath(QStringLiteral("SysFile/QTSalePrint.frf"));
 }
 
-bool PrintReceiptTemplate(const QString &templateFile, const ReceiptHeader &header, const QList<ReceiptLine> &lines,
-                          const ReceiptPeople &people, QString *error, const QString &outputFile)
+bool PrintTemplateFile(const QString &templateFile, const ReportData &data, const ReceiptPeople &people,
+                       const QString &documentName, QString *error, const QString &outputFile)
 {
     QString problem;
     const std::optional<ReportTemplate> t = ReportTemplate::fromFile(templateFile, &problem);
@@ -75,30 +80,42 @@ bool PrintReceiptTemplate(const QString &templateFile, const ReceiptHeader &head
             *error = problem;
         return false;
     }
-    ReportDocument document(*t, ReceiptReportData(header, lines));
+    ReportDocument document(*t, data);
     SetReceiptVariables(document, ReceiptOptions::read(PosContext.IniFileName), people);
     ReportPrintOptions options;
     const QString port = ReadIniString(PosContext.IniFileName, IniSection::HardWareSet, QStringLiteral("PrintPort")).trimmed();
     if (port.startsWith(PrinterQueuePrefix, Qt::CaseInsensitive))
         options.printerName = port.mid(PrinterQueuePrefix.size());
     options.outputFile = outputFile;
-    options.documentName = header.OrderNo;
+    options.documentName = documentName;
     return printReport(document, options, error);
 }
 
-void DesignReceiptTemplate(const QString &templateFile, const ReceiptHeader &header, const QList<ReceiptLine> &lines,
-                           QWidget *parent)
+void DesignTemplateFile(const QString &templateFile, const ReportData &data, QWidget *parent)
 {
     if (!CashierMayShowingErrors(6))
         return;
     ReportDesigner designer(parent);
-    designer.setData(ReceiptReportData(header, lines));
+    designer.setData(data);
     QStringList names;
     for (const auto &variable : ReceiptVariables({}, {}))
         names << variable.first;
     designer.setPrintVariables(names);
     if (designer.openFile(templateFile))
         designer.exec();
+}
+
+bool PrintReceiptTemplate(const QString &templateFile, const ReceiptHeader &header, const QList<ReceiptLine> &lines,
+                          const ReceiptPeople &people, QString *error, const QString &outputFile)
+{
+    return PrintTemplateFile(templateFile, ReceiptReportData(header, lines), people, header.OrderNo, error,
+                             outputFile);
+}
+
+void DesignReceiptTemplate(const QString &templateFile, const ReceiptHeader &header, const QList<ReceiptLine> &lines,
+                           QWidget *parent)
+{
+    DesignTemplateFile(templateFile, ReceiptReportData(header, lines), parent);
 }
 
 void PrintReceipt(const ReceiptHeader &header, const QList<ReceiptLine> &lines, const ReceiptPeople &people)

@@ -25,10 +25,19 @@ ReportData ReceiptReportData(const ReceiptHeader &header, const QList<ReceiptLin
 // The template files below the program folder of PosContext.IniFileName.
 QString ReceiptTemplateFile();     // "SysFile/QTPrint.frf"
 QString SaleReprintTemplateFile(); // "SysFile/QTSalePrint.frf"
+QString OverTemplateFile();        // "SysFile/QTOver.frf" (the shift hand-over)
 
-// PrintReceiptTemplate: prints `templateFile` once, without preview, on the
-// receipt printer ("USB|" + queue of PrintPort, else the default printer)
-// or into the PDF `outputFile` when given. False with `error` set.
+// Prints a template file once, without preview, with `data` and the receipt
+// variables, on the receipt printer ("USB|" + queue of PrintPort, else the
+// default printer) or into the PDF `outputFile` when given. False with
+// `error` set.
+bool PrintTemplateFile(const QString &templateFile, const ReportData &data, const ReceiptPeople &people,
+                       const QString &documentName, QString *error, const QString &outputFile = QString());
+// Opens a template file in the report designer with `data` and the receipt
+// variables; a cashier without right 6 gets the refusal.
+void DesignTemplateFile(const QString &templateFile, const ReportData &data, QWidget *parent = nullptr);
+
+// PrintReceiptTemplate: PrintTemplateFile with the bill's lines.
 bool PrintReceiptTemplate(const QString &templateFile, const ReceiptHeader &header, const QList<ReceiptLine> &lines,
                           const ReceiptPeople &people, QString *error, const QString &outputFile = QString());
 // DesignReceiptTemplate: opens the template in the report designer with the

@@ -3,6 +3,9 @@
 #include "DeviceFixture.h"
 #include "MessageRecorder.h"
 
+#include "platform/report/ReportDataSource.h"
+#include "pos/core/Stores.h"
+#include "pos/devices/DeviceSeams.h"
 #include "pos/devices/Printer.h"
 #include "pos/devices/ReceiptTemplate.h"
 
@@ -113,4 +116,31 @@ TEST_F(ReceiptTemplate, PrintReceiptPicksTheWay)
     EXPECT_EQ(m_messages.last().caption, "Error!");
     EXPECT_EQ(jobs.size(), 1);
     SetRawPrintJob(previous);
+}
+
+TEST_F(ReceiptTemplate, HandOverTemplatePrintsTheShiftRow)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELTO_SOURCE_DIR "/pos/devices/templates/QTOver.frf"),
+                            m_dir.filePath("SysFile/QTOver.frf")));
+    const QString store = m_dir.filePath("SysFile/Velto.mdb");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELTO_STORE_TEMPLATE), store));
+    QFile::setPermissions(store, QFile::ReadOwner | QFile::WriteOwner);
+    LocalStore &local = Stores::instance().local();
+    local.open(store);
+    local.command("insert into QTOnOverOrder (OrderNo, ShopNo, CashierNo, OnTime, OnBoxAmount, SaleAmount,"
+                  " GetAmount, OverFlag, OverAmount, OverTime, CashAmount)"
+                  " values ('BC01202612170001', 'S01', 'C07', '2026-12-17 08:00:00', 100, 245.5, 20, 1, 325.5,"
+                  " '2026-12-17 16:00:00', 245.5)");
+    const QString pdf = m_dir.filePath("over.pdf");
+    QString error;
+    const bool printed = PrintTemplateFile(OverTemplateFile(), ShiftReportData("BC01202612170001"), {},
+                                           "BC01202612170001", &error, pdf);
+    local.close();
+    ASSERT_TRUE(printed) << error.toStdString();
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString got = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    for (const char *expected : {"Velto Demo Shop", "Cashier: C07 Anna", "BC01202612170001", "325.5", "245.5"})
+        EXPECT_TRUE(got.contains(expected)) << expected << " in " << got.toStdString();
 }
