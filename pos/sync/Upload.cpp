@@ -1,0 +1,117 @@
+#include "pos/sync/Upload.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/Sql.h"
+#include "platform/ui/MessageService.h"
+#include "pos/core/PosStore.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace till {
+
+namespace {
+
+bool g_running = false;
+
+// A local date-time text or a server timestamp, to the second.
+QDateTime moment(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    QDateTime t = value.metaType().id() == QMetaType::QDateTime
+                      ? value.toDateTime()
+                      : QDateTime::fromString(value.toString().trimmed().replace(QLatin1Char(' '), QLatin1Char('T')),
+                                              Qt::ISODate);
+    t.setTimeSpec(Qt::LocalTime);
+    return t.addMSecs(-t.time().msec());
+}
+
+void reportShift(const QString &orderNo, const QString &reason)
+{
+    MessageService::current().show(QString(),
+                                   QStringLiteral("Uploading shift msg[%1]has failed !Reason: %2").arg(orderNo, reason),
+                                   MsgIcon::Error, MsgButtons::Ok);
+}
+
+} // namespace
+
+Uploader::Uploader(const PosStore &server, const PosStore &local) : m_server(server), m_local(local) {}
+
+bool Uploader::Running()
+{
+    return g_running;
+}
+
+UploadCounts Uploader::UploadShifts()
+{
+    UploadCounts counts;
+    if (g_running)
+        return counts;
+    g_running = true;
+    const struct Done {
+        ~Done() { g_running = false; }
+    } done;
+
+    QSqlQuery shifts = m_local.exec(QStringLiteral("select * from QTOnOverOrder where OverFlag = 1 order by rowid"));
+    const QSqlRecord record = shifts.record();
+    QList<QSqlRecord> rows;
+    while (shifts.next())
+        rows << shifts.record();
+    counts.Shifts = int(rows.size());
+
+    // The server's columns that the local rows have.
+    QStringList columns;
+    for (const QString &column : m_server.columns(QStringLiteral("QTOnOverOrder")))
+        if (record.indexOf(column) >= 0 && isSqlName(column))
+            columns << column;
+    QStringList names, marks;
+    for (const QString &column : columns) {
+        names << m_server.name(column);
+        marks << QLatin1Char(':') + column;
+    }
+    const QString insertSql = QStringLiteral("insert into QTOnOverOrder (%1) values (%2)")
+                                  .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+
+    for (const QSqlRecord &row : rows) {
+        const QString orderNo = row.value(QStringLiteral("OrderNo")).toString();
+        try {
+            QSqlQuery held = m_server.exec(
+                QStringLiteral("select ShopNo, CashierNo, OnTime from QTOnOverOrder where OrderNo = :no"),
+                {{"no", orderNo}});
+            if (held.next()) {
+                // The same shift sent before (its local delete failed): only
+                // the local copy goes. Another shift under this number stays.
+                const bool same = held.value(0).toString().compare(row.value(QStringLiteral("ShopNo")).toString(),
+                                                                    Qt::CaseInsensitive) == 0
+                                  && held.value(1).toString().compare(row.value(QStringLiteral("CashierNo")).toString(),
+                                                                      Qt::CaseInsensitive) == 0
+                                  && moment(held.value(2)) == moment(row.value(QStringLiteral("OnTime")));
+                if (!same) {
+                    reportShift(orderNo, QStringLiteral("The server holds shift %1 of another shop, cashier or "
+                                                        "take-over time.")
+                                             .arg(orderNo));
+                    continue;
+                }
+            } else {
+                SqlParams params;
+                for (const QString &column : columns)
+                    params.append({column, row.value(column)});
+                PosStore::Transaction transaction(m_server);
+                m_server.command(insertSql, params);
+                transaction.commit();
+            }
+            PosStore::Transaction transaction(m_local);
+            m_local.command(QStringLiteral("delete from QTOnOverOrder where OrderNo = :no"), {{"no", orderNo}});
+            transaction.commit();
+            ++counts.ShiftsSent;
+        } catch (const DbError &e) {
+            reportShift(orderNo, e.message());
+        }
+    }
+    return counts;
+}
+
+} // namespace till
