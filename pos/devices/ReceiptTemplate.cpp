@@ -2,6 +2,7 @@
 
 #include "common/IniFile.h"
 #include "common/Messages.h"
+#include "platform/db/DataSet.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportOutput.h"
@@ -116,6 +117,44 @@ void DesignReceiptTemplate(const QString &templateFile, const ReceiptHeader &hea
                            QWidget *parent)
 {
     DesignTemplateFile(templateFile, ReceiptReportData(header, lines), parent);
+}
+
+ReceiptHeader ReceiptHeaderOf(const DataSet &Header)
+{
+    ReceiptHeader h;
+    if (Header.recordCount() == 0)
+        return h;
+    const auto v = [&](const char *field) {
+        return Header.hasField(QLatin1String(field)) ? Header.valueAt(0, QLatin1String(field)) : QVariant();
+    };
+    h.OrderNo = v("OrderNo").toString();
+    h.OrderDate = v("OrderDate").toDateTime();
+    h.RealAmount = v("RealAmount").toDouble();
+    h.BackAmount = v("BackAmount").toDouble();
+    h.CardCode = v("CardCode").toString();
+    h.CashAmount = v("CashAmount").toDouble();
+    h.CardAmount = v("CardAmount").toDouble();
+    return h;
+}
+
+QList<ReceiptLine> ReceiptLinesOf(const DataSet &Lines)
+{
+    QList<ReceiptLine> out;
+    for (int row = 0; row < Lines.recordCount(); ++row) {
+        const auto v = [&](const char *field) {
+            return Lines.hasField(QLatin1String(field)) ? Lines.valueAt(row, QLatin1String(field)) : QVariant();
+        };
+        ReceiptLine l;
+        l.GoodsCode = v("GoodsCode").toString();
+        l.GoodsName = v("GoodsName").toString();
+        l.BarCode = v("BarCode").toString();
+        l.Quantity = v("Quantity").toDouble();
+        l.Price = v("Price").toDouble();
+        l.Discount = v("Discount").isNull() ? 100 : v("Discount").toDouble();
+        l.Amount = v("Amount").toDouble();
+        out << l;
+    }
+    return out;
 }
 
 void PrintReceipt(const ReceiptHeader &header, const QList<ReceiptLine> &lines, const ReceiptPeople &people)

@@ -3,6 +3,7 @@
 
 #include <QVariant>
 
+class DataSet;
 class ReportData;
 class ReportDocument;
 class QWidget;
@@ -49,5 +50,9 @@ void DesignReceiptTemplate(const QString &templateFile, const ReceiptHeader &hea
 // receipt, "1" the template receipt, another value the hint "Unkonw print
 // type,unable to print!". A failing printer shows its reason.
 void PrintReceipt(const ReceiptHeader &header, const QList<ReceiptLine> &lines, const ReceiptPeople &people);
+// The receipt data of a saved bill: its header row (QTSaleOrder columns) and
+// its lines (QTSaleOrderDetail columns).
+ReceiptHeader ReceiptHeaderOf(const DataSet &Header);
+QList<ReceiptLine> ReceiptLinesOf(const DataSet &Lines);
 
 } // namespace till

@@ -7,6 +7,7 @@
 #include "pos/core/PosContext.h"
 #include "pos/core/Stores.h"
 #include "pos/core/TillSeams.h"
+#include "pos/devices/ReceiptTemplate.h"
 #include "pos/keypads/PressKey.h"
 #include "pos/keypads/ScreenKeyboard.h"
 #include "pos/sale/AskInput.h"
@@ -25,30 +26,6 @@
 
 namespace till
 {
-
-namespace
-{
-
-// The receipt as text lines: the bill, its lines, the payment.
-QStringList receiptLines(const DataSet &header, const DataSet &lines)
-{
-    QStringList out;
-    out << QStringLiteral("Bill No.: %1").arg(header.valueAt(0, QStringLiteral("OrderNo")).toString());
-    for (int row = 0; row < lines.recordCount(); ++row)
-        out << QStringLiteral("%1 %2 x %3 = %4")
-                   .arg(lines.valueAt(row, QStringLiteral("GoodsNAme")).toString(),
-                        PaymentText(lines.valueAt(row, QStringLiteral("Price")).toDouble()).trimmed(),
-                        QString::number(lines.valueAt(row, QStringLiteral("Quantity")).toDouble(), 'g', 10),
-                        PaymentText(lines.valueAt(row, QStringLiteral("Amount")).toDouble()).trimmed());
-    out << QStringLiteral("Amount: %1")
-               .arg(PaymentText(header.valueAt(0, QStringLiteral("RealAmount")).toDouble()).trimmed());
-    const QString bankCard = header.valueAt(0, QStringLiteral("BankCardNo")).toString();
-    if (!bankCard.isEmpty())
-        out << QStringLiteral("Bank card: %1").arg(MaskedCardNo(bankCard));
-    return out;
-}
-
-} // namespace
 
 TfrmQTXSPay::TfrmQTXSPay(QWidget *parent) : QDialog(parent)
 {
@@ -271,8 +248,17 @@ bool TfrmQTXSPay::Confirm()
     SaleSession.ChangeAmount = c.BackAmount;
     if (HardwareFitted(QStringLiteral("HaveCashBox")))
         TillSeams::current().OpenCashDrawer();
-    if (HardwareFitted(QStringLiteral("HavePrinter")))
-        TillSeams::current().PrintText(receiptLines(*dtsMain, *dtsDetail));
+    if (HardwareFitted(QStringLiteral("HavePrinter"))) {
+        ReceiptPeople people;
+        people.CashierName = PosContext.CashierName;
+        people.GuideCode = SaleSession.GuideCode;
+        people.GuideName = SaleSession.GuideName;
+        people.CardCode = SaleSession.CardCode;
+        people.HolderName = SaleSession.HolderName;
+        people.CardPoints = SaleSession.CardPoints;
+        people.CardBalance = SaleSession.CardBalance;
+        PrintReceipt(ReceiptHeaderOf(*dtsMain), ReceiptLinesOf(*dtsDetail), people);
+    }
     accept();
     return true;
 }

@@ -68,11 +68,11 @@ QString amountLabel(double value)
     return QString::number(RoundAmount(value, 4), 'g', 15);
 }
 
-// The actions that wait for windows of their own (the customer window): their buttons show but are disabled.
+// The customer window's action works once its window class is registered;
+// until then its button shows but is disabled.
 bool builtAction(const QString &name)
 {
-    static const QStringList waiting = {QStringLiteral("btDuScreen")};
-    return !waiting.contains(name);
+    return name != QLatin1String("btDuScreen") || TillWindowRegistry::instance().contains(TillWindow::DoubleScreen);
 }
 
 } // namespace
@@ -704,8 +704,17 @@ void TfrmQTSale::doAction(const QString &name)
     } else if (name == QLatin1String("btdowlond")) {
         if (!PosContext.Online)
             ShowHint(QStringLiteral("You should download the basic data under the [linked-net sale] mode."));
-        else
+        else if (!TillWindowRegistry::instance().runModal(TillWindow::DownloadOptions, this))
             TillSeams::current().DownloadBaseData(0);
+    } else if (name == QLatin1String("btDuScreen")) {
+        // One customer window, owned by the sale screen and not modal: a
+        // window already open is replaced.
+        delete findChild<QWidget *>(QStringLiteral("frmDoubelScreen"), Qt::FindDirectChildrenOnly);
+        if (const TillWindowClass *c = TillWindowRegistry::instance().find(TillWindow::DoubleScreen))
+            if (QWidget *screen = c->factory(this)) {
+                screen->setAttribute(Qt::WA_DeleteOnClose);
+                screen->show();
+            }
     } else if (name == QLatin1String("btworkFlag")) {
         if (ConnectFromSettings() || !PosContext.Online)
             lblWorkMode->setText(PosContext.Online ? QStringLiteral("Linked-Net Sale")

@@ -2,8 +2,10 @@
 
 #include "pos/devices/DeviceWindows.h"
 #include "pos/devices/DeviceSeams.h"
+#include "pos/devices/DoubleScreen.h"
 #include "pos/home/HomeWindows.h"
 #include "pos/sale/SaleScreen.h"
+#include "pos/sale/SaleSession.h"
 #include "pos/sync/SyncWindows.h"
 
 namespace till {
@@ -30,6 +32,11 @@ void InstallTillSeams()
 {
     static ProgramTillSeams seams;
     TillSeams::install(&seams);
+    // The customer window shows the figures of the bill under way.
+    SetCustomerFiguresSource([] {
+        return CustomerFigures{SaleSession.TotalQty, SaleSession.TotalAmount, SaleSession.ReceivedAmount,
+                               SaleSession.ChangeAmount};
+    });
 }
 
 } // namespace till

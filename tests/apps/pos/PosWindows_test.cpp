@@ -45,5 +45,6 @@ TEST(PosWindows, PrintsHowManyTillCommandsOpenAWindow)
     for (const QString &sale : {TillWindow::Sale, TillWindow::ChangePassword, TillWindow::SaleList, TillWindow::Goods,
                                 TillWindow::PromotionGoods})
         EXPECT_TRUE(TillWindowRegistry::instance().contains(sale)) << sale.toStdString();
-    EXPECT_TRUE(TillWindowRegistry::instance().contains(TillWindow::SystemSet));
+    for (const QString &device : {TillWindow::SystemSet, TillWindow::DoubleScreen, TillWindow::DownloadOptions})
+        EXPECT_TRUE(TillWindowRegistry::instance().contains(device)) << device.toStdString();
 }
