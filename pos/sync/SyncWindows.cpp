@@ -4,6 +4,7 @@
 #include "pos/core/TillWindows.h"
 #include "pos/sync/Download.h"
 #include "pos/sync/DownloadOptions.h"
+#include "pos/sync/Upload.h"
 
 namespace till {
 
@@ -18,6 +19,11 @@ bool DownloadWithProgramStores(int mode)
 {
     Downloader down(Stores::instance().server(), Stores::instance().local());
     return down.DownloadBaseData(mode);
+}
+
+bool UploadWithProgramStores()
+{
+    return !Uploader(Stores::instance().server(), Stores::instance().local()).UploadLocalData().Stopped;
 }
 
 } // namespace till

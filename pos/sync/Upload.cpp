@@ -3,7 +3,10 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 #include "platform/ui/MessageService.h"
+#include "common/Messages.h"
+#include "platform/db/DataSet.h"
 #include "pos/core/PosStore.h"
+#include "pos/sale/SaveBill.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -43,6 +46,76 @@ Uploader::Uploader(const PosStore &server, const PosStore &local) : m_server(ser
 bool Uploader::Running()
 {
     return g_running;
+}
+
+UploadCounts Uploader::UploadLocalData()
+{
+    if (g_running)
+        return {};
+    UploadCounts bills = UploadBills();
+    if (bills.Stopped)
+        return bills;
+    const UploadCounts shifts = UploadShifts();
+    bills.Shifts = shifts.Shifts;
+    bills.ShiftsSent = shifts.ShiftsSent;
+    return bills;
+}
+
+bool Uploader::ServerReachable() const
+{
+    try {
+        m_server.scalar(QStringLiteral("select 1"));
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+UploadCounts Uploader::UploadBills()
+{
+    UploadCounts counts;
+    if (g_running)
+        return counts;
+    g_running = true;
+    const struct Done {
+        ~Done() { g_running = false; }
+    } done;
+
+    QStringList orders;
+    QSqlQuery q = m_local.exec(QStringLiteral("select OrderNo from QTSaleOrder order by rowid"));
+    while (q.next())
+        orders << q.value(0).toString();
+    counts.Bills = int(orders.size());
+    for (const QString &orderNo : orders) {
+        DataSet header, lines;
+        header.open(m_local.db(), QStringLiteral("select * from QTSaleOrder where OrderNo = :no"), {{"no", orderNo}});
+        lines.open(m_local.db(), QStringLiteral("select * from QTSaleOrderDetail where OrderNo = :no order by rowid"),
+                   {{"no", orderNo}});
+        const SaveOutcome outcome = SaveBillOn(m_server, m_local, header, lines, false);
+        if (!outcome.saved) {
+            if (!ServerReachable()) {
+                ShowError(QStringLiteral("The connection to the server is lost: the up-sending has stopped. "
+                                         "Reason: %1")
+                              .arg(outcome.refusal));
+                counts.Stopped = true;
+                return counts;
+            }
+            ShowError(outcome.refusal);
+            ShowHint(QStringLiteral("Uploading pos bill[%1] has failed!").arg(orderNo));
+            continue;
+        }
+        // On the server now: the local copy goes (lines, then header). A
+        // failure here leaves it for the next run, which only deletes it.
+        try {
+            PosStore::Transaction transaction(m_local);
+            m_local.command(QStringLiteral("delete from QTSaleOrderDetail where OrderNo = :no"), {{"no", orderNo}});
+            m_local.command(QStringLiteral("delete from QTSaleOrder where OrderNo = :no"), {{"no", orderNo}});
+            transaction.commit();
+            ++counts.BillsSent;
+        } catch (const DbError &) {
+        }
+    }
+    return counts;
 }
 
 UploadCounts Uploader::UploadShifts()

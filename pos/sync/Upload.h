@@ -9,11 +9,15 @@ class PosStore;
 
 // What an up-sending did.
 struct UploadCounts {
+    int Bills = 0;      // bills waiting at the start
+    int BillsSent = 0;  // now on the server and gone from the local store
+    bool Stopped = false; // the connection to the server was lost
     int Shifts = 0;     // closed shifts waiting at the start
     int ShiftsSent = 0; // now on the server and gone from the local store
 };
 
-// The up-sending of what the till stored off-net. Closed shifts (`OverFlag`
+// The up-sending of what the till stored off-net. Bills go first (see
+// UploadBills). Closed shifts (`OverFlag`
 // 1) go to the server's QTOnOverOrder when it has no row of that number,
 // and leave the local store only after the server's commit; a server row of
 // that number with another shop, cashier or take-over time is a conflict:
@@ -24,11 +28,22 @@ public:
 
     std::function<void(const QString &)> WaitText;
 
+    // UploadLocalData: the bills, then (unless the connection was lost) the
+    // closed shifts.
+    UploadCounts UploadLocalData();
+    // Every waiting bill through SaveBillOn on the server with Live false
+    // (the server records its TillBillId and writes nothing more when it
+    // already holds it); after the server's commit one local transaction
+    // deletes it. A refused bill is reported with its reason and kept; a
+    // lost connection ends the run with one message.
+    UploadCounts UploadBills();
     UploadCounts UploadShifts();
     // True while an up-sending runs (a second one does nothing).
     static bool Running();
 
 private:
+    bool ServerReachable() const;
+
     const PosStore &m_server;
     const PosStore &m_local;
 };

@@ -21,10 +21,12 @@ QStringList RegisterTillWindows()
 }
 
 namespace {
-// The program's seams: the devices, and the download on the program's stores.
+// The program's seams: the devices, and the download and up-sending on the
+// program's stores.
 class ProgramTillSeams : public DeviceTillSeams {
 public:
     bool DownloadBaseData(int mode) override { return DownloadWithProgramStores(mode); }
+    bool UploadLocalData() override { return UploadWithProgramStores(); }
 };
 } // namespace
 
