@@ -19,6 +19,19 @@ namespace {
 
 bool g_running = false;
 
+// Takes the one up-sending turn of the process for its lifetime.
+struct OneAtATime {
+    OneAtATime() : taken(!g_running) { g_running = true; }
+    ~OneAtATime()
+    {
+        if (taken)
+            g_running = false;
+    }
+    OneAtATime(const OneAtATime &) = delete;
+    OneAtATime &operator=(const OneAtATime &) = delete;
+    const bool taken;
+};
+
 // A local date-time text or a server timestamp, to the second.
 QDateTime moment(const QVariant &value)
 {
@@ -74,12 +87,9 @@ bool Uploader::ServerReachable() const
 UploadCounts Uploader::UploadBills()
 {
     UploadCounts counts;
-    if (g_running)
+    const OneAtATime turn;
+    if (!turn.taken)
         return counts;
-    g_running = true;
-    const struct Done {
-        ~Done() { g_running = false; }
-    } done;
 
     QStringList orders;
     QSqlQuery q = m_local.exec(QStringLiteral("select OrderNo from QTSaleOrder order by rowid"));
@@ -121,12 +131,9 @@ UploadCounts Uploader::UploadBills()
 UploadCounts Uploader::UploadShifts()
 {
     UploadCounts counts;
-    if (g_running)
+    const OneAtATime turn;
+    if (!turn.taken)
         return counts;
-    g_running = true;
-    const struct Done {
-        ~Done() { g_running = false; }
-    } done;
 
     QSqlQuery shifts = m_local.exec(QStringLiteral("select * from QTOnOverOrder where OverFlag = 1 order by rowid"));
     const QSqlRecord record = shifts.record();
