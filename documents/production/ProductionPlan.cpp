@@ -1,4 +1,5 @@
 #include "documents/production/ProductionPlan.h"
+#include "documents/production/BomWindows.h"
 #include "documents/production/InStoreOrder.h"
 #include "documents/production/ManuOrder.h"
 #include "documents/production/MaterialBills.h"
@@ -212,5 +213,6 @@ QStringList RegisterProductionWindows()
     for (const TMaterialBillKind &k : MaterialBillKinds())
         lists << k.listDialog;
     added << RegisterBillListWindows(lists);
+    added << RegisterBomWindows();
     return added;
 }
