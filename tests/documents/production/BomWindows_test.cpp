@@ -200,3 +200,22 @@ TEST_F(BomWindows, AConfirmationClosingALoopChangesNothing)
     EXPECT_TRUE(take().contains("物料清单存在循环：C01 → P01 → A01 → C01"));
     EXPECT_EQ(rowsOf(db(), "select count(*) from JBGoodsCombine where GoodsNo = 'C'"), QStringList{"0"});
 }
+
+TEST_F(BomWindows, TheQueriesShowWhereAGoodsIsUsedAndWhatThePlansNeedAgainstStock)
+{
+    auto query = [this](const char *dataNo, const QString &where, const QString &columns) {
+        QString sql = sqlScalar(db(), "select DataSql from XTSqlData where DataNo = :k", {{"k", dataNo}}).toString();
+        sql.replace("%s", where);
+        return rowsOf(db(), "select " + columns + " from (" + sql + ") q order by 1, 2");
+    };
+    // Tea leaves go into the tea pack (level 1) and, through it, the tea box
+    // (level 2, 6 per box).
+    EXPECT_EQ(query("SQLQryCSCBOM", "GoodsCode like 'C%'",
+                    "ProductCode, Level, ParentCode, Quantity::float8, CumQuantity::float8"),
+              (QStringList{"A01|1|A01|3|3", "P01|2|A01|3|6"}));
+    sqlExec(db(), "insert into SCMPlan (OrderNo, OrderDate, GoodsNo, Quantity, ManuQuantity, FinishDate, CheckFlag,"
+                  " StopFlag) values ('PL1', '2026-03-01', 'P', 30, 20, '2026-03-10', 1, 0)");
+    EXPECT_EQ(query("SQLQryMaterialAny", "OrderNo = 'PL1'",
+                    "GoodsCode, MaterialQty::float8, StQty::float8, DiffQty::float8"),
+              (QStringList{"A01|20|0|-20", "B01|10|0|-10", "C01|60|12.5|-47.5"}));
+}
