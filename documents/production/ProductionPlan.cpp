@@ -1,4 +1,5 @@
 #include "documents/production/ProductionPlan.h"
+#include "documents/production/AutoCreatePlan.h"
 #include "documents/production/BomWindows.h"
 #include "documents/production/InStoreOrder.h"
 #include "documents/production/ManuOrder.h"
@@ -214,5 +215,6 @@ QStringList RegisterProductionWindows()
         lists << k.listDialog;
     added << RegisterBillListWindows(lists);
     added << RegisterBomWindows();
+    added << RegisterAutoCreatePlan();
     return added;
 }
