@@ -129,3 +129,7 @@ as $$
        and b.WorkDate::date <= pEndDate::date;
 $$;
 GO
+
+insert into XTModule (ModuleId, ModuleNo, ModuleName, IsMain) values
+    (5143, 'frmMRPCalculate', 'MRP运算', 1);
+GO

@@ -3,6 +3,7 @@
 #include "documents/production/BomWindows.h"
 #include "documents/production/InStoreOrder.h"
 #include "documents/production/ManuOrder.h"
+#include "documents/production/MrpCalculate.h"
 #include "documents/production/MaterialBills.h"
 
 #include "common/Messages.h"
@@ -216,5 +217,6 @@ QStringList RegisterProductionWindows()
     added << RegisterBillListWindows(lists);
     added << RegisterBomWindows();
     added << RegisterAutoCreatePlan();
+    added << RegisterMrpCalculate();
     return added;
 }
