@@ -133,3 +133,7 @@ GO
 insert into XTModule (ModuleId, ModuleNo, ModuleName, IsMain) values
     (5143, 'frmMRPCalculate', 'MRP运算', 1);
 GO
+
+insert into XTModule (ModuleId, ModuleNo, ModuleName, IsMain) values
+    (5142, 'frmSCSOmrpBala', '销售订单需求整合', 1);
+GO

@@ -3,6 +3,7 @@
 #include "documents/production/BomWindows.h"
 #include "documents/production/InStoreOrder.h"
 #include "documents/production/ManuOrder.h"
+#include "documents/production/MrpBalance.h"
 #include "documents/production/MrpCalculate.h"
 #include "documents/production/MaterialBills.h"
 
@@ -218,5 +219,6 @@ QStringList RegisterProductionWindows()
     added << RegisterBomWindows();
     added << RegisterAutoCreatePlan();
     added << RegisterMrpCalculate();
+    added << RegisterMrpBalance();
     return added;
 }
