@@ -137,3 +137,7 @@ GO
 insert into XTModule (ModuleId, ModuleNo, ModuleName, IsMain) values
     (5142, 'frmSCSOmrpBala', '销售订单需求整合', 1);
 GO
+
+insert into XTModule (ModuleId, ModuleNo, ModuleName, IsMain) values
+    (5141, 'frmQrySCRequery', '需求整合查询', 1);
+GO

@@ -5,6 +5,7 @@
 #include "documents/production/ManuOrder.h"
 #include "documents/production/MrpBalance.h"
 #include "documents/production/MrpCalculate.h"
+#include "documents/production/ProjectedStock.h"
 #include "documents/production/MaterialBills.h"
 
 #include "common/Messages.h"
@@ -220,5 +221,6 @@ QStringList RegisterProductionWindows()
     added << RegisterAutoCreatePlan();
     added << RegisterMrpCalculate();
     added << RegisterMrpBalance();
+    added << RegisterProjectedStock();
     return added;
 }
