@@ -91,7 +91,7 @@ void TfrmMRPCalculate::OpenList()
             QStringLiteral("select false as btSelect, p.OrderDate as PlanDate, m.FinishDate, m.PlanOrderNo as OrderNo,"
                            " m.GoodsNo, g.GoodsCode, g.GoodsName, g.Model, g.BaseUnit, m.Quantity"
                            " from P_MrpPlanORder(:WithLoss) m join SCMPlan p on p.OrderNo = m.PlanOrderNo"
-                           " left join JBGoods g on g.GoodsNo = m.GoodsNo"),
+                           " left join JBGoods g on g.GoodsNo = m.GoodsNo order by m.PlanOrderNo, g.GoodsCode"),
             {{QStringLiteral("WithLoss"), chkLoseRate->isChecked()}});
     } catch (const DbError &e) {
         ShowError(e.message());
