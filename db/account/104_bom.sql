@@ -42,6 +42,18 @@ as $$
 $$;
 GO
 
+-- Raises the loop reachable from pGoodsNo (called only on a looped row).
+create function p_bomraiseloop(pGoodsNo citext)
+returns integer
+language plpgsql
+stable
+as $$
+begin
+    raise exception '物料清单存在循环：%', p_bompathtext(p_bomfindloop(pGoodsNo)) using errcode = 'P0001';
+end;
+$$;
+GO
+
 -- The explosion of product pGoodsNo through all levels, depth first, each
 -- parent's components in key order: Level (1 for the product's own
 -- components), Path (the keys from the product down to the component),
@@ -53,46 +65,29 @@ GO
 create function BomExplode(pGoodsNo citext, pWithLoss boolean default false)
 returns table (Level integer, Path text[], ParentNo citext, ComponentNo citext, "Position" integer,
                Quantity numeric, CumQuantity numeric, SortKey text[])
-language plpgsql
+language sql
 stable
 as $$
-#variable_conflict use_column
-declare
-    r record;
-begin
     -- One walk: the CYCLE clause marks the first repeat of a component on a
-    -- path and stops that branch; a marked row names the loop instead.
-    for r in
-        with recursive t(lvl, p, comp, q, cum) as (
-            select 1, array[pGoodsNo::text, c.CGoodsNo::text], c.CGoodsNo, coalesce(c.Quantity, 0)::numeric,
-                   (coalesce(c.Quantity, 0) * case when pWithLoss then 1 + coalesce(c.LoseRate, 0) / 100 else 1 end)::numeric
-              from JBGoodsCombine c
-             where c.GoodsNo = pGoodsNo
-            union all
-            select t.lvl + 1, t.p || c.CGoodsNo::text, c.CGoodsNo, coalesce(c.Quantity, 0)::numeric,
-                   t.cum * coalesce(c.Quantity, 0)
-                         * case when pWithLoss then 1 + coalesce(c.LoseRate, 0) / 100 else 1 end
-              from t join JBGoodsCombine c on c.GoodsNo = t.comp
-        ) cycle comp set is_cycle using cpath
-        select t.lvl, t.p, t.p[array_length(t.p, 1) - 1]::citext as par, t.comp, t.q, t.cum, t.is_cycle,
-               (row_number() over (partition by t.p[1:array_length(t.p, 1) - 1] order by t.p))::integer as pos
-          from t
-         order by t.p
-    loop
-        if r.is_cycle or r.comp = pGoodsNo then
-            raise exception '物料清单存在循环：%', p_bompathtext(p_bomfindloop(pGoodsNo)) using errcode = 'P0001';
-        end if;
-        Level := r.lvl;
-        Path := r.p;
-        ParentNo := r.par;
-        ComponentNo := r.comp;
-        Quantity := r.q;
-        CumQuantity := r.cum;
-        SortKey := r.p;
-        "Position" := r.pos;
-        return next;
-    end loop;
-end;
+    -- path and stops that branch; a marked row (or the product reached
+    -- again) raises the loop's message instead of being returned.
+    with recursive t(lvl, p, comp, q, cum) as (
+        select 1, array[pGoodsNo::text, c.CGoodsNo::text], c.CGoodsNo, coalesce(c.Quantity, 0)::numeric,
+               (coalesce(c.Quantity, 0) * case when pWithLoss then 1 + coalesce(c.LoseRate, 0) / 100 else 1 end)::numeric
+          from JBGoodsCombine c
+         where c.GoodsNo = pGoodsNo
+        union all
+        select t.lvl + 1, t.p || c.CGoodsNo::text, c.CGoodsNo, coalesce(c.Quantity, 0)::numeric,
+               t.cum * coalesce(c.Quantity, 0)
+                     * case when pWithLoss then 1 + coalesce(c.LoseRate, 0) / 100 else 1 end
+          from t join JBGoodsCombine c on c.GoodsNo = t.comp
+    ) cycle comp set is_cycle using cpath
+    select t.lvl, t.p, t.p[t.lvl]::citext, t.comp,
+           (row_number() over (partition by t.p[1:t.lvl] order by t.p))::integer,
+           t.q, t.cum, t.p
+      from t
+     where case when t.is_cycle or t.comp = pGoodsNo then p_bomraiseloop(pGoodsNo) = 0 else true end
+     order by t.p;
 $$;
 GO
 
@@ -170,48 +165,32 @@ GO
 -- not stopped plan with an open quantity (Quantity − ManuQuantity) exploded
 -- through all levels of its product's bill of materials, one row per plan
 -- and component (a component reached on several paths summed), dated the
--- plan's FinishDate. With pWithLoss each level's LoseRate applies.
+-- plan's FinishDate, in no particular order. With pWithLoss each level's
+-- LoseRate applies.
 create function P_MrpPlanORder(pWithLoss boolean default false)
 returns table (PlanOrderNo citext, GoodsNo citext, FinishDate date, Quantity numeric)
-language plpgsql
+language sql
 stable
 as $$
-#variable_conflict use_column
-declare
-    r record;
-begin
     -- One walk over all plans; a loop (a repeat on a path, or the product
-    -- reached again) names itself through the explosion's message.
-    for r in
-        with recursive t(plan, root, fin, comp, cum) as (
-            select p.OrderNo, p.GoodsNo, p.FinishDate, c.CGoodsNo,
-                   ((coalesce(p.Quantity, 0) - coalesce(p.ManuQuantity, 0)) * coalesce(c.Quantity, 0)
-                    * case when pWithLoss then 1 + coalesce(c.LoseRate, 0) / 100 else 1 end)::numeric
-              from SCMPlan p join JBGoodsCombine c on c.GoodsNo = p.GoodsNo
-             where p.CheckFlag = 1 and coalesce(p.StopFlag, 0) = 0
-               and coalesce(p.Quantity, 0) > coalesce(p.ManuQuantity, 0)
-            union all
-            select t.plan, t.root, t.fin, c.CGoodsNo,
-                   t.cum * coalesce(c.Quantity, 0)
-                         * case when pWithLoss then 1 + coalesce(c.LoseRate, 0) / 100 else 1 end
-              from t join JBGoodsCombine c on c.GoodsNo = t.comp
-             where t.comp <> t.root
-        ) cycle comp set is_cycle using cpath
-        select t.plan, t.comp, t.fin, sum(t.cum) as q, bool_or(t.is_cycle or t.comp = t.root) as looped,
-               min(t.root::text) as root
-          from t
-         group by t.plan, t.comp, t.fin
-         order by t.plan, t.comp
-    loop
-        if r.looped then
-            raise exception '物料清单存在循环：%', p_bompathtext(p_bomfindloop(r.root::citext)) using errcode = 'P0001';
-        end if;
-        PlanOrderNo := r.plan;
-        GoodsNo := r.comp;
-        FinishDate := r.fin;
-        Quantity := r.q;
-        return next;
-    end loop;
-end;
+    -- reached again) raises the explosion's message instead of a row.
+    with recursive t(plan, root, fin, comp, cum) as (
+        select p.OrderNo, p.GoodsNo, p.FinishDate, c.CGoodsNo,
+               ((coalesce(p.Quantity, 0) - coalesce(p.ManuQuantity, 0)) * coalesce(c.Quantity, 0)
+                * case when pWithLoss then 1 + coalesce(c.LoseRate, 0) / 100 else 1 end)::numeric
+          from SCMPlan p join JBGoodsCombine c on c.GoodsNo = p.GoodsNo
+         where p.CheckFlag = 1 and coalesce(p.StopFlag, 0) = 0
+           and coalesce(p.Quantity, 0) > coalesce(p.ManuQuantity, 0)
+        union all
+        select t.plan, t.root, t.fin, c.CGoodsNo,
+               t.cum * coalesce(c.Quantity, 0)
+                     * case when pWithLoss then 1 + coalesce(c.LoseRate, 0) / 100 else 1 end
+          from t join JBGoodsCombine c on c.GoodsNo = t.comp
+         where t.comp <> t.root
+    ) cycle comp set is_cycle using cpath
+    select t.plan, t.comp, t.fin, sum(t.cum)
+      from t
+     where case when t.is_cycle or t.comp = t.root then p_bomraiseloop(t.root) = 0 else true end
+     group by t.plan, t.comp, t.fin;
 $$;
 GO

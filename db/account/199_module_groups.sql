@@ -15,6 +15,8 @@ from (values
     ('frmCWExpense', 6), ('frmCWIncome', 6), ('frmCWBank', 6),
     ('frmSCTakeMaterial', 5), ('frmReturnMaterial', 5),
     ('frmSCMPlan', 14), ('frmSCManuOrder', 14), ('frmSCInStoreOrder', 14),
+    ('frmSCBom', 14), ('frmAutoCreatePlan', 14), ('frmQrySCRequery', 14), ('frmSCSOmrpBala', 14),
+    ('frmMRPCalculate', 14),
     ('frmQTDaySale_Total', 2)
 ) as p(ModuleNo, GroupNo)
 where m.ModuleNo = p.ModuleNo and m.GroupNo is null;

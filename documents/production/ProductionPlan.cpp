@@ -1,6 +1,11 @@
 #include "documents/production/ProductionPlan.h"
+#include "documents/production/AutoCreatePlan.h"
+#include "documents/production/BomWindows.h"
 #include "documents/production/InStoreOrder.h"
 #include "documents/production/ManuOrder.h"
+#include "documents/production/MrpBalance.h"
+#include "documents/production/MrpCalculate.h"
+#include "documents/production/ProjectedStock.h"
 #include "documents/production/MaterialBills.h"
 
 #include "common/Messages.h"
@@ -212,5 +217,10 @@ QStringList RegisterProductionWindows()
     for (const TMaterialBillKind &k : MaterialBillKinds())
         lists << k.listDialog;
     added << RegisterBillListWindows(lists);
+    added << RegisterBomWindows();
+    added << RegisterAutoCreatePlan();
+    added << RegisterMrpCalculate();
+    added << RegisterMrpBalance();
+    added << RegisterProjectedStock();
     return added;
 }

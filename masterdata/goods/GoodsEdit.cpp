@@ -10,6 +10,7 @@
 #include "masterdata/goods/GoodsBarCode.h"
 #include "masterdata/goods/GoodsCatalogue.h"
 #include "masterdata/goods/GoodsChosen.h"
+#include "masterdata/goods/KitLines.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
@@ -859,70 +860,17 @@ void TfrmGoodsEdit::AddData()
 
 bool TfrmGoodsEdit::FillCombineLine(const QString &goodsNo)
 {
-    DataSet &kit = *dtsCombine;
-    QSqlQuery q = sqlExec(DMFM.PADOConnetion1(),
-                          QStringLiteral("select GoodsNo, GoodsCode, GoodsName, Model, BaseUnit from JBGoods"
-                                         " where GoodsNo = :key"),
-                          {{QStringLiteral("key"), goodsNo}});
-    if (!q.next())
-        return false;
     const QScopedValueRollback<bool> filling(m_fillingKit, true);
-    if (kit.recNo() < 0)
-        kit.append();
-    else if (!editing(kit))
-        kit.edit();
-    kit.setValue(QStringLiteral("CGoodsNo"), q.value(0));
-    kit.setValue(QStringLiteral("GoodsCode"), q.value(1));
-    kit.setValue(QStringLiteral("GoodsName"), q.value(2));
-    kit.setValue(QStringLiteral("Model"), q.value(3));
-    kit.setValue(QStringLiteral("BaseUnit"), q.value(4));
-    kit.setValue(QStringLiteral("Quantity"), 1);
-    const int row = kit.recNo();
-    for (int r = 0; r < kit.recordCount(); ++r) {
-        if (r != row && kit.valueAt(r, QStringLiteral("CGoodsNo")).toString().compare(goodsNo, Qt::CaseInsensitive) == 0) {
-            ShowHint(QStringLiteral("Goods : ") + q.value(2).toString() + QStringLiteral(" exist!"));
-            kit.deleteRow();
-            return false;
-        }
-    }
-    kit.post();
-    return true;
+    return FillKitLine(*dtsCombine, goodsNo,
+                       [](const QString &name) { return QStringLiteral("Goods : ") + name + QStringLiteral(" exist!"); });
 }
 
 void TfrmGoodsEdit::GoodsChosen(const QString &goodsNo, bool last)
 {
-    DataSet &kit = *dtsCombine;
-    if (!kit.isActive() || EditFlag() == efShow)
+    if (!dtsCombine->isActive() || EditFlag() == efShow)
         return;
-    if (!kit.isEmpty() && editing(kit))
-        kit.post();
-    const bool filled = FillCombineLine(goodsNo);
-    auto lastRowEmpty = [&kit] {
-        return kit.recordCount() > 0
-               && kit.valueAt(kit.recordCount() - 1, QStringLiteral("CGoodsNo")).toString().isEmpty();
-    };
-    if (filled)
-        m_lastFilledKitRow = kit.recNo();
-    if (!last) {
-        // The next goods goes into the next line, or a new one past the end;
-        // after a refused goods into a fresh line at the end.
-        if (filled && kit.recNo() < kit.recordCount() - 1) {
-            kit.moveBy(1);
-        } else if (lastRowEmpty()) {
-            kit.moveTo(kit.recordCount() - 1);
-        } else {
-            kit.append();
-        }
-        return;
-    }
-    if (!lastRowEmpty())
-        kit.append();
-    if (editing(kit))
-        kit.post();
-    if (m_lastFilledKitRow >= 0 && m_lastFilledKitRow < kit.recordCount())
-        kit.moveTo(m_lastFilledKitRow);
-    m_lastFilledKitRow = -1;
-    kit.edit();
+    KitGoodsChosen(*dtsCombine, goodsNo, last, m_lastFilledKitRow,
+                   [this](const QString &key) { return FillCombineLine(key); });
 }
 
 void TfrmGoodsEdit::customEvent(QEvent *event)

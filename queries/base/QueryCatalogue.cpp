@@ -119,6 +119,7 @@ QList<TQueryRow> makeRows()
     appendStockPositionRows(rows);
     appendStockInOutRows(rows);
     appendStockInOutAnalysisRows(rows);
+    appendProductionRows(rows);
     {
         // The goods price grid: no period, no footer, no drill-down; its
         // window edits and saves the prices (TfrmSetGoodsPrice).

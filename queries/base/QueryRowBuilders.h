@@ -32,4 +32,5 @@ void appendStockRows(QList<TQueryRow> &rows);
 void appendStockPositionRows(QList<TQueryRow> &rows);
 void appendStockInOutRows(QList<TQueryRow> &rows);
 void appendStockInOutAnalysisRows(QList<TQueryRow> &rows);
+void appendProductionRows(QList<TQueryRow> &rows);
 } // namespace QueryRows

@@ -98,8 +98,8 @@ TEST_F(Bom, PlanRequirementsExplodeTheOpenQuantityThroughAllLevels)
                   " ('PL3', 'P', 50, 0, '2026-03-03', 1, 1), ('PL4', 'P', 5, 5, '2026-03-04', 1, 0)");
     // 10 open of P: A 20, B 10, C 60; 66 with the 10 % loss on A → C.
     EXPECT_EQ(rowsOf(db(), "select PlanOrderNo, GoodsNo, FinishDate::text, round(Quantity, 4)::float8"
-                           " from P_MrpPlanORder()"),
+                           " from P_MrpPlanORder() order by 1, 2"),
               (QStringList{"PL1|A|2026-03-01|20", "PL1|B|2026-03-01|10", "PL1|C|2026-03-01|60"}));
-    EXPECT_EQ(rowsOf(db(), "select GoodsNo, round(Quantity, 4)::float8 from P_MrpPlanORder(true)"),
+    EXPECT_EQ(rowsOf(db(), "select GoodsNo, round(Quantity, 4)::float8 from P_MrpPlanORder(true) order by 1"),
               (QStringList{"A|20", "B|10", "C|66"}));
 }

@@ -176,10 +176,12 @@ TEST_F(GoodsList, DeleteTakesKitBarCodesAndEmptyStockOrNothingAtAll)
 {
     // The demo gift box 1111000005 is a kit of 1111000001 and 1111000003; it
     // gets an extra code and two stock rows without quantity. The demo
-    // assembly bill of it, and the demo production plans and order of it, go
-    // first: a goods on a bill is never deleted.
+    // assembly bill of it, and the demo production plans, order and
+    // stock-in of it, go first: a goods on a bill is never deleted.
     sqlExec(db(), "delete from CKCombineDetail where OrderNo = 'ZZ111120260105001'");
     sqlExec(db(), "delete from CKCombine where OrderNo = 'ZZ111120260105001'");
+    sqlExec(db(), "delete from SCInStoreOrderDetail where OrderNo = 'RK111120260121001'");
+    sqlExec(db(), "delete from SCInStoreOrder where OrderNo = 'RK111120260121001'");
     sqlExec(db(), "delete from SCManuOrderDetail where OrderNo = 'SC111120260111001'");
     sqlExec(db(), "delete from SCManuOrder where OrderNo = 'SC111120260111001'");
     sqlExec(db(), "delete from SCMPlan where GoodsNo = '1111000005'");
