@@ -1,5 +1,6 @@
 #include "apps/backoffice/windows/BackOfficeWindows.h"
 
+#include "core/home/GuidForm.h"
 #include "core/shell/Main.h"
 #include "documents/balance/DayBalanceWindow.h"
 #include "documents/cash/CashWindows.h"
@@ -29,5 +30,6 @@ QStringList RegisterBackOfficeWindows()
     added << RegisterProductionWindows();
     added << RegisterQueryWindows();
     added << RegisterDayBalanceWindows();
+    added << RegisterHomeWindows();
     return added;
 }
