@@ -187,6 +187,8 @@ void TfrmRootBaseInfo::IniForm()
     m_base = SqlCondition(BWhere.trimmed().isEmpty() ? QStringLiteral("1=1") : BWhere);
     if (objectName() == QLatin1String("frmClientManage") || objectName() == QLatin1String("frmClientInfo"))
         m_base = m_base.andWith(ClientRightCondition());
+    if (const SqlCondition extra = ExtraBaseCondition(); !extra.isEmpty())
+        m_base = m_base.andWith(extra);
 
     if (!openList(m_base, false))
         return;

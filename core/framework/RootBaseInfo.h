@@ -116,7 +116,7 @@ public:
     void initDbGrid(DataGrid *grid, const QString &DataNo) override;
 
     void AddClick();
-    void ModifyClick();
+    virtual void ModifyClick();
     void ViewClick(); // double-click on the grid
     virtual void DeleteClick();
     void QueryClick();
@@ -143,6 +143,9 @@ public:
 
 
 protected:
+    // A condition joined to BWhere for every query of the list (values
+    // bound); none here.
+    virtual SqlCondition ExtraBaseCondition() const { return {}; }
     // Makes the window's edit dialog (owned by this window); none here.
     virtual TfrmRootSet *CreateRootSetForm() { return nullptr; }
     // Shows the edit dialog modally.

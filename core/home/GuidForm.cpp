@@ -2,6 +2,7 @@
 
 #include "common/IniFile.h"
 #include "common/Messages.h"
+#include "core/home/Bulletins.h"
 #include "core/home/ColorText.h"
 #include "core/home/ImageEx.h"
 #include "core/home/NavigationPages.h"
@@ -626,5 +627,6 @@ QStringList RegisterHomeWindows()
     if (registry.add(MakeWindowClass<TfrmGuidForm>(QStringLiteral("TfrmGuidForm"), QStringLiteral("Navigation Form"),
                                                    WindowKind::MdiChild, WindowOpenMode::EachTime)))
         added << QStringLiteral("TfrmGuidForm");
+    added << RegisterBulletinWindows();
     return added;
 }

@@ -1,0 +1,107 @@
+// The back office's home screen on the demo account set, as a person sees it
+// at 1280x800: the main window with the workbench it opens at first show.
+// Written to the build folder's screenshots; with VELTO_UPDATE_SCREENSHOTS=1
+// also to docs/images/.
+#include "AccountFixture.h"
+#include "MessageRecorder.h"
+#include "apps/backoffice/windows/BackOfficeWindows.h"
+#include "core/home/GuidForm.h"
+#include "core/home/NavigationPages.h"
+#include "core/routines/DmQel.h"
+#include "core/routines/LoginContext.h"
+#include "core/shell/Main.h"
+#include "core/windows/WindowRegistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSet>
+#include <QTest>
+#include <QToolButton>
+
+namespace
+{
+void saveShot(const QImage &image, const QString &name)
+{
+    const QString buildCopy = QStringLiteral(VELTO_BUILD_DIR "/screenshots/") + name;
+    QDir().mkpath(QFileInfo(buildCopy).path());
+    EXPECT_TRUE(image.save(buildCopy));
+    if (qEnvironmentVariable("VELTO_UPDATE_SCREENSHOTS") == QLatin1String("1"))
+        EXPECT_TRUE(image.save(QStringLiteral(VELTO_SOURCE_DIR "/docs/images/") + name));
+}
+
+int colourCount(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            colours << image.pixel(x, y);
+    return colours.size();
+}
+} // namespace
+
+class HomeScreen : public AccountFolderPg
+{
+protected:
+    QString templateName() override { return server().demoTemplate(); }
+    void SetUp() override
+    {
+        AccountFolderPg::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_added = RegisterBackOfficeWindows();
+        ASSERT_TRUE(pgOpen(QString::fromLatin1(TDMFM::ConnectionName), login().ServerName, dbName(), login().User,
+                           login().Password).isOpen());
+        LoginContext.DBName = dbName();
+        LoginContext.AccountName = QStringLiteral("Demo");
+        LoginContext.UserNo = QStringLiteral("001");
+        LoginContext.UserCode = QStringLiteral("system");
+        LoginContext.UserName = QStringLiteral("Administrator");
+        LoginContext.OrgDptNo = QStringLiteral("1111");
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->deleteLater();
+        pump();
+        for (const QString &n : m_added)
+            WindowRegistry::instance().remove(n);
+        AccountFolderPg::TearDown();
+    }
+    QStringList m_added;
+};
+
+TEST_F(HomeScreen, WorkbenchScreenshot)
+{
+    MessageRecorder messages;
+    auto *main = new TfrmMain;
+    main->resize(1280, 800);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    pump();
+    TfrmGuidForm *workbench = nullptr;
+    for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
+        if (auto *w = qobject_cast<TfrmGuidForm *>(s->widget()))
+            workbench = w;
+    ASSERT_NE(workbench, nullptr) << "the first show opens the workbench";
+    main->MdiArea()->setActiveSubWindow(workbench->SubWindow());
+    if (QMdiSubWindow *sub = workbench->SubWindow())
+        sub->showMaximized();
+    pump();
+
+    // Only tiles of visible entries show.
+    int shown = 0;
+    for (QToolButton *tile : workbench->HomePage()->Tiles()) {
+        if (tile->isHidden())
+            continue;
+        ++shown;
+        EXPECT_TRUE(!FixedTileCaption(tile->objectName()).isEmpty() || main->MenuEntryVisible(tile->objectName()))
+            << tile->objectName().toStdString();
+    }
+    EXPECT_GT(shown, 5);
+    const QImage image = main->grab().toImage();
+    EXPECT_GT(colourCount(image), 20);
+    saveShot(image, QStringLiteral("workbench.png"));
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+}
