@@ -64,7 +64,7 @@ const QList<TNavPage> &pageTable()
 }
 
 constexpr int Columns = 6;
-constexpr int TileWidth = 132;
+constexpr int TileWidth = 150;
 constexpr int TileHeight = 96;
 constexpr int TileSpacing = 8;
 const char *const TileFont = "WenQuanYi Micro Hei";
