@@ -110,6 +110,11 @@ public:
     // it is needed; nullptr when the window has none.
     TfrmRootSet *EditDialog();
 
+    // A condition for the list window made next (the desktop opens one
+    // bulletin, memo or member card this way; values bound): that window
+    // joins it to its base condition and the hand-over is cleared.
+    static void SetHandOver(const SqlCondition &condition);
+
     // ---- Operations.
     void IniForm() override;
     bool CanPrint() override;
@@ -167,6 +172,7 @@ private:
 
     SqlCondition m_base;
     SqlCondition m_current;
+    SqlCondition m_handOver; // taken when the window was made
     QAction *m_analysisTool = nullptr; // the tool bar's place of btnAnalysis
     bool m_ready = false; // IniForm opened the list
 };

@@ -5,6 +5,7 @@
 #include "core/home/Bulletins.h"
 #include "core/home/ColorText.h"
 #include "core/home/ImageEx.h"
+#include "core/home/MainDock.h"
 #include "core/home/NavigationPages.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/ShowMessage.h"
@@ -628,5 +629,7 @@ QStringList RegisterHomeWindows()
                                                    WindowKind::MdiChild, WindowOpenMode::EachTime)))
         added << QStringLiteral("TfrmGuidForm");
     added << RegisterBulletinWindows();
+    if (registry.add(TfrmMainDock::windowClass()))
+        added << QStringLiteral("TfrmMainDock");
     return added;
 }

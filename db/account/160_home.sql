@@ -44,7 +44,8 @@ GO
 
 insert into XTModule (ModuleId, ModuleNo, ModuleName, IsMain, GroupNo) values
     (9160, 'frmAfficheInfo', 'Bulletin Board',      1, 10),
-    (9161, 'frmFZMemory',    'Personal Memorandum', 1, 10);
+    (9161, 'frmFZMemory',    'Personal Memorandum', 1, 10),
+    (9162, 'frmMainDock',    'Easy Desktop',        1, 13);
 GO
 
 insert into XTFCondition (ModuleNo, FieldsName, CFieldName, DataType, TypeValue, DemandFlag) values

@@ -1,5 +1,6 @@
 // The back office's home screen on the demo account set, as a person sees it
-// at 1280x800: the main window with the workbench it opens at first show.
+// at 1280x800: the main window with the workbench and the desktop it opens
+// at first show.
 // Written to the build folder's screenshots; with VELTO_UPDATE_SCREENSHOTS=1
 // also to docs/images/.
 #include "AccountFixture.h"
@@ -11,11 +12,13 @@
 #include "core/routines/LoginContext.h"
 #include "core/shell/Main.h"
 #include "core/windows/WindowRegistry.h"
+#include "platform/db/Sql.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
@@ -103,5 +106,22 @@ TEST_F(HomeScreen, WorkbenchScreenshot)
     const QImage image = main->grab().toImage();
     EXPECT_GT(colourCount(image), 20);
     saveShot(image, QStringLiteral("workbench.png"));
+
+    // The desktop, opened at first show as well, with a sale in the range.
+    sqlExec(db(), "insert into CKXSCheck (OrderNo, OrderDate, InOutTypeNo, Amount) values "
+                  "('SHOT1', current_date - 3, 1, 120), ('SHOT2', current_date - 1, 1, 80)");
+    QMdiSubWindow *deskFrame = nullptr;
+    for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
+        if (s->widget() && s->widget()->objectName() == QLatin1String("frmMainDock"))
+            deskFrame = s;
+    ASSERT_NE(deskFrame, nullptr) << "the first show opens the desktop";
+    main->MdiArea()->setActiveSubWindow(deskFrame);
+    deskFrame->showMaximized();
+    if (auto *search = deskFrame->widget()->findChild<QPushButton *>("cxButton4"))
+        search->click();
+    pump();
+    const QImage desk = main->grab().toImage();
+    EXPECT_GT(colourCount(desk), 20);
+    saveShot(desk, QStringLiteral("desktop.png"));
     EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
 }

@@ -2,6 +2,8 @@
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/home/Bulletins.h"
+#include "core/home/MainDock.h"
+#include "core/windows/WindowRegistry.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "platform/db/DataSet.h"
@@ -12,6 +14,9 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QGroupBox>
+#include <QLineSeries>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -209,4 +214,98 @@ TEST_F(HomeData, MemosBelongToTheirOperatorAndNeedAnExecutionDate)
     MemoList odd;
     odd.show();
     EXPECT_EQ(odd.dtsBaseData->recordCount(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Desktop
+
+TEST(Birthday, ComesRoundAcrossTheYearEnd)
+{
+    const struct {
+        QDate birth, today;
+        int alarm;
+        bool due;
+    } cases[] = {
+        {{1980, 5, 10}, {2026, 5, 10}, 0, true},    // today
+        {{1980, 5, 9}, {2026, 5, 10}, 5, false},    // yesterday
+        {{1980, 5, 11}, {2026, 5, 10}, 0, false},   // tomorrow, no days ahead
+        {{1980, 5, 15}, {2026, 5, 10}, 5, true},    // the last day ahead
+        {{1980, 5, 16}, {2026, 5, 10}, 5, false},
+        {{1990, 1, 2}, {2026, 12, 30}, 5, true},    // next year
+        {{1992, 2, 29}, {2027, 2, 27}, 1, true},    // 28 February in a common year
+        {{1992, 2, 29}, {2028, 2, 28}, 0, false},   // a leap year has the day
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BirthdayDue(c.birth, c.today, c.alarm), c.due)
+            << c.birth.toString(Qt::ISODate).toStdString() << " on " << c.today.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(NextBirthday(QDate(1990, 1, 2), QDate(2026, 12, 30)), QDate(2027, 1, 2));
+}
+
+TEST_F(HomeData, DesktopListsChartAndHandOvers)
+{
+    const QString today = sqlScalar(db(), "select current_date::text").toString();
+    sqlExec(db(), "delete from CKXSCheck where OrderDate::date > current_date - 20");
+    sqlExec(db(), "insert into CKXSCheck (OrderNo, OrderDate, InOutTypeNo, Amount) values "
+                  "('T1', current_date - 2 + time '10:00', 1, 10), ('T2', current_date - 2 + time '18:00', 1, 5), "
+                  "('T3', current_date + time '09:00', 1, 7), ('T4', current_date - 40, 1, 99)");
+    const QList<TDaySales> sales = DailySales(QDate::fromString(today, Qt::ISODate).addDays(-15),
+                                              QDate::fromString(today, Qt::ISODate));
+    ASSERT_EQ(sales.size(), 2); // one point per day with sales
+    EXPECT_DOUBLE_EQ(sales.at(0).Amount, 15);
+    EXPECT_EQ(sales.at(1).Day, today);
+
+    sqlExec(db(), "update FZAffiche set AfficheDate = localtimestamp where AfficheMan = 'Demo User'");
+    sqlExec(db(), "insert into FZMemory (FZMemoryNo, MemoryDate, ExcutDate, MemoryContent, ExcuteFlag, Operator) values "
+                  "('M1', localtimestamp, localtimestamp, 'open', 0, 'Demo User'), "
+                  "('M2', localtimestamp, localtimestamp, 'done', 1, 'Demo User'), "
+                  "('M3', localtimestamp, localtimestamp, 'not mine', 0, 'Administrator')");
+    struct Unregister {
+        QStringList names = RegisterBulletinWindows();
+        ~Unregister()
+        {
+            for (const QString &n : names)
+                WindowRegistry::instance().remove(n);
+        }
+    } registered;
+    // The demo operator lacks "SeeMonthMoney": no chart.
+    TfrmMainDock desk;
+    desk.show();
+    EXPECT_TRUE(desk.grpChart->isHidden());
+    ASSERT_EQ(desk.cxListView3->topLevelItemCount(), 1);
+    EXPECT_EQ(desk.cxListView3->topLevelItem(0)->text(1), "open");
+    QTreeWidgetItem *notice = nullptr;
+    for (int i = 0; i < desk.cxListView2->topLevelItemCount(); ++i)
+        if (desk.cxListView2->topLevelItem(i)->text(0) == "Demo User")
+            notice = desk.cxListView2->topLevelItem(i);
+    ASSERT_NE(notice, nullptr);
+
+    // A bad range leaves the lists as they were.
+    desk.dtBeginDate->setDate(desk.dtBeginDate->minimumDate());
+    EXPECT_FALSE(desk.SearchMessages());
+    EXPECT_TRUE(messages.texts().contains("Please select the start and end dates！"));
+    EXPECT_EQ(desk.cxListView3->topLevelItemCount(), 1);
+
+    // Clicks open the bulletin and memo lists on their entry only.
+    desk.NoticeClicked(notice);
+    auto *bulletins = qobject_cast<TfrmAfficheInfo *>(WindowRegistry::openWindow("frmAfficheInfo"));
+    ASSERT_NE(bulletins, nullptr);
+    EXPECT_EQ(column(*bulletins->dtsBaseData, "AfficheMan"), QStringList{"Demo User"});
+    desk.MemoClicked(desk.cxListView3->topLevelItem(0));
+    auto *memos = qobject_cast<TfrmFZMemory *>(WindowRegistry::openWindow("frmFZMemory"));
+    ASSERT_NE(memos, nullptr);
+    EXPECT_EQ(column(*memos->dtsBaseData, "FZMemoryNo"), QStringList{"M1"});
+    // From the menu afterwards: every bulletin.
+    bulletins->closeForm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TfrmAfficheInfo all;
+    all.show();
+    EXPECT_EQ(all.dtsBaseData->recordCount(), sqlScalar(db(), "select count(*) from FZAffiche").toInt());
+    memos->closeForm();
+
+    // The administrator sees the chart.
+    login("001", "system", "Administrator");
+    TfrmMainDock adminDesk;
+    adminDesk.show();
+    EXPECT_FALSE(adminDesk.grpChart->isHidden());
+    EXPECT_EQ(adminDesk.LineSeries1->count(), 2);
 }
