@@ -1,13 +1,13 @@
 -- A bulletin of the demo operator (the administrator's are in
 -- 063_bulletins.sql), and an open and a finished memo of the administrator.
 insert into FZAffiche (AfficheNo, AfficheDate, AfficheMan, AfficheSubject, AfficheContent) values
-    ('1111000002', timestamp '2026-12-10 09:00:00', 'Demo User', 'New price list',
+    ('1111000002', localtimestamp - interval '2 days', 'Demo User', 'New price list',
      'The sales prices of the drinks change on the first of next month.');
 GO
 insert into FZMemory (FZMemoryNo, MemoryDate, ExcutDate, MemoryContent, ExcuteFlag, Operator) values
-    ('1111000001', timestamp '2026-12-05 10:00:00', timestamp '2026-12-28 09:00:00',
+    ('1111000001', localtimestamp - interval '1 day', localtimestamp + interval '10 days',
      'Call the supplier about the January order.', 0, 'Administrator'),
-    ('1111000002', timestamp '2026-11-20 16:00:00', timestamp '2026-11-25 09:00:00',
+    ('1111000002', localtimestamp - interval '20 days', localtimestamp - interval '15 days',
      'Send the November statement to the bank.', 1, 'Administrator');
 GO
 
