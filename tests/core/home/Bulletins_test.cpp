@@ -2,6 +2,7 @@
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/home/Bulletins.h"
+#include "tests/masterdata/records/RecordListTest.h"
 #include "core/home/MainDock.h"
 #include "core/windows/WindowRegistry.h"
 #include "core/routines/DmQel.h"
@@ -22,33 +23,8 @@
 
 namespace
 {
-// A list whose edit dialog runs a script instead of waiting for a person.
-template <class List, class Dialog>
-class Scripted : public List
-{
-public:
-    std::function<void(Dialog &)> inDialog;
-
-protected:
-    void ExecEditDialog(TfrmRootSet *dialog) override
-    {
-        dialog->show();
-        if (inDialog)
-            inDialog(static_cast<Dialog &>(*dialog));
-        dialog->close();
-    }
-};
-using BulletinList = Scripted<TfrmAfficheInfo, TfrmAfficheEdit>;
-using MemoList = Scripted<TfrmFZMemory, TfrmFZMemoryEdit>;
-
-QStringList column(const DataSet &ds, const QString &field)
-{
-    QStringList values;
-    for (int r = 0; r < ds.recordCount(); ++r)
-        values << ds.valueAt(r, field).toString();
-    values.sort();
-    return values;
-}
+using BulletinList = ScriptedList<TfrmAfficheInfo, TfrmAfficheEdit>;
+using MemoList = ScriptedList<TfrmFZMemory, TfrmFZMemoryEdit>;
 
 // Goes to the row whose `field` is `value`.
 bool go(DataSet &ds, const QString &field, const QString &value)
@@ -181,7 +157,7 @@ TEST_F(HomeData, MemosBelongToTheirOperatorAndNeedAnExecutionDate)
                   "values ('1111000009', now(), now(), 'Demo''s memo', 0, 'Demo User')");
     MemoList mine;
     mine.show();
-    EXPECT_EQ(column(*mine.dtsBaseData, "MemoryContent"), QStringList{"Demo's memo"});
+    EXPECT_EQ(shown(*mine.dtsBaseData, "MemoryContent"), QStringList{"Demo's memo"});
 
     // No execution date: nothing is saved.
     mine.inDialog = [&](TfrmFZMemoryEdit &d) {
@@ -289,11 +265,11 @@ TEST_F(HomeData, DesktopListsChartAndHandOvers)
     desk.NoticeClicked(notice);
     auto *bulletins = qobject_cast<TfrmAfficheInfo *>(WindowRegistry::openWindow("frmAfficheInfo"));
     ASSERT_NE(bulletins, nullptr);
-    EXPECT_EQ(column(*bulletins->dtsBaseData, "AfficheMan"), QStringList{"Demo User"});
+    EXPECT_EQ(shown(*bulletins->dtsBaseData, "AfficheMan"), QStringList{"Demo User"});
     desk.MemoClicked(desk.cxListView3->topLevelItem(0));
     auto *memos = qobject_cast<TfrmFZMemory *>(WindowRegistry::openWindow("frmFZMemory"));
     ASSERT_NE(memos, nullptr);
-    EXPECT_EQ(column(*memos->dtsBaseData, "FZMemoryNo"), QStringList{"M1"});
+    EXPECT_EQ(shown(*memos->dtsBaseData, "FZMemoryNo"), QStringList{"M1"});
     // From the menu afterwards: every bulletin.
     bulletins->closeForm();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
