@@ -119,6 +119,33 @@ QList<TDaySales> DailySales(const QDate &from, const QDate &to)
     return days;
 }
 
+QList<QPair<QString, int>> PendingBills(const QDate &from, const QDate &to)
+{
+    QSqlQuery q = sqlExec(DMFM.PADOConnetion1(),
+                          QStringLiteral("select OrderType, count(OrderType) as OrderCount from V_JXCAllOrder "
+                                         "where coalesce(CheckFlag, 0) = 0 and OrderDate::date between :fromDay and :toDay "
+                                         "group by OrderType order by OrderCount desc, OrderType"),
+                          {{QStringLiteral("fromDay"), from}, {QStringLiteral("toDay"), to}});
+    QList<QPair<QString, int>> rows;
+    while (q.next())
+        rows << qMakePair(q.value(0).toString().trimmed(), q.value(1).toInt());
+    return rows;
+}
+
+namespace
+{
+TfrmMainDock::TPendingOpener &pendingOpener()
+{
+    static TfrmMainDock::TPendingOpener opener;
+    return opener;
+}
+} // namespace
+
+void TfrmMainDock::SetPendingOpener(TPendingOpener opener)
+{
+    pendingOpener() = std::move(opener);
+}
+
 // ---------------------------------------------------------------------------
 
 TfrmMainDock::TfrmMainDock(QWidget *parent)
@@ -178,9 +205,12 @@ TfrmMainDock::TfrmMainDock(QWidget *parent)
     cxListView2 = listView(grpMessages, "cxListView2", {QStringLiteral("From"), QStringLiteral("Subject")});
     cxListView3 = listView(grpMessages, "cxListView3", {QStringLiteral("Execution time"), QStringLiteral("Contents")});
     connect(cxListView2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *i) { NoticeClicked(i); });
+    cxListView9 = listView(grpMessages, "cxListView9", {QStringLiteral("Bill type"), QStringLiteral("Count")});
     connect(cxListView3, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *i) { MemoClicked(i); });
+    connect(cxListView9, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *i) { PendingClicked(i); });
     lists->addWidget(titled(QStringLiteral("Notice Information"), cxListView2));
     lists->addWidget(titled(QStringLiteral("Personal memo"), cxListView3));
+    lists->addWidget(titled(QStringLiteral("Pending receipt"), cxListView9));
     mv->addLayout(lists, 1);
     root->addWidget(grpMessages, 1);
     resize(900, 640);
@@ -202,6 +232,7 @@ void TfrmMainDock::IniForm()
         to->setDate(today);
     loadMemos();
     loadNotices();
+    loadPending();
     if (!HasModuleRight(QString::fromLatin1(SeeMonthMoneyModule))) {
         grpChart->hide();
         return;
@@ -226,6 +257,7 @@ bool TfrmMainDock::SearchMessages()
         return false;
     loadMemos();
     loadNotices();
+    loadPending();
     return true;
 }
 
@@ -315,6 +347,22 @@ void TfrmMainDock::loadNotices()
                                                       birth.toString(QStringLiteral("yy-MM-dd"))});
         item->setData(0, Qt::UserRole, QStringLiteral("BH:") + cards.value(0).toString());
     }
+    cxListView2->resizeColumnToContents(0);
+}
+
+void TfrmMainDock::loadPending()
+{
+    cxListView9->clear();
+    for (const auto &[type, count] : PendingBills(dtBeginDate->date(), dtEndDate->date()))
+        new QTreeWidgetItem(cxListView9, {type, QStringLiteral("(%1)").arg(count)});
+    cxListView9->resizeColumnToContents(0);
+}
+
+void TfrmMainDock::PendingClicked(QTreeWidgetItem *item)
+{
+    if (!item || item->text(0).isEmpty() || !pendingOpener())
+        return;
+    pendingOpener()(item->text(0));
 }
 
 void TfrmMainDock::NoticeClicked(QTreeWidgetItem *item)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QChartView;
 class QDateEdit;
 class QGroupBox;
@@ -29,8 +31,13 @@ struct TDaySales {
 // audited or not; days without sales are left out. Throws DbError.
 QList<TDaySales> DailySales(const QDate &from, const QDate &to);
 
+// The unaudited bills per bill type (V_JXCAllOrder) dated from `from` to
+// `to`, the type with most bills first. Throws DbError.
+QList<QPair<QString, int>> PendingBills(const QDate &from, const QDate &to);
+
 // The desktop ("Easy Desktop"): a line chart of daily sales, the notices and
-// coming member birthdays, and the operator's open memos; a click on an
+// coming member birthdays, the operator's open memos and the unaudited bills
+// per type; a click on an
 // entry opens its window filtered to it. Without the pseudo-module right
 // "SeeMonthMoney" the chart is not shown.
 class TfrmMainDock : public TfrmRootMDI
@@ -46,6 +53,12 @@ public:
     QLineSeries *LineSeries1;
     QTreeWidget *cxListView2; // "Notice Information"
     QTreeWidget *cxListView3; // "Personal memo"
+    QTreeWidget *cxListView9; // "Pending receipt"
+
+    // Opens the "Bill report" on the unaudited bills of one bill type; set by
+    // the program, which knows the query windows (nothing happens without).
+    using TPendingOpener = std::function<void(const QString &orderType)>;
+    static void SetPendingOpener(TPendingOpener opener);
 
     void IniForm() override;
     // The two "Search" buttons; false (after the hint) for a bad range.
@@ -54,6 +67,7 @@ public:
     // Clicks on entries of the notice and memo lists.
     void NoticeClicked(QTreeWidgetItem *item);
     void MemoClicked(QTreeWidgetItem *item);
+    void PendingClicked(QTreeWidgetItem *item);
 
     virtual void BindDeskChart();
     virtual void ClearDeskChart();
@@ -61,6 +75,7 @@ public:
 private:
     void loadNotices();
     void loadMemos();
+    void loadPending();
     void loadChart();
     QList<TDaySales> m_sales;
 };

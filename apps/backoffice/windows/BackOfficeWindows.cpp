@@ -1,6 +1,11 @@
 #include "apps/backoffice/windows/BackOfficeWindows.h"
 
 #include "core/home/GuidForm.h"
+#include "core/home/MainDock.h"
+#include "core/framework/Root.h"
+#include "core/windows/WindowRegistry.h"
+#include "platform/db/SqlCondition.h"
+#include "queries/base/RootReport.h"
 #include "core/shell/Main.h"
 #include "documents/balance/DayBalanceWindow.h"
 #include "documents/cash/CashWindows.h"
@@ -15,8 +20,30 @@
 #include "masterdata/MasterData.h"
 #include "queries/base/QueryWindow.h"
 
+namespace
+{
+// The desktop's pending-bill entries: a new "Bill report" on the unaudited
+// bills of that type (an open one is replaced).
+void OpenPendingBills(const QString &orderType)
+{
+    if (QWidget *open = WindowRegistry::openWindow(QStringLiteral("frmQryAllOrderMsg"))) {
+        if (auto *root = qobject_cast<TfrmRoot *>(open))
+            root->closeForm();
+    }
+    auto *report = qobject_cast<TfrmRootReport *>(WindowRegistry::instance().open(QStringLiteral("TfrmQryAllOrderMsg")));
+    if (!report)
+        return;
+    TfrmRootReport::SetDrillHandOver(SqlCondition(QStringLiteral("coalesce(a.CheckFlag, 0) = 0 and a.OrderType = :pendingType"),
+                                                  {{QStringLiteral("pendingType"), orderType}}),
+                                     QString());
+    report->QueryClick();
+    TfrmRootReport::ClearDrillHandOver();
+}
+} // namespace
+
 QStringList RegisterBackOfficeWindows()
 {
+    TfrmMainDock::SetPendingOpener(OpenPendingBills);
     QStringList added = RegisterCoreWindows();
     added << RegisterMasterDataWindows();
     added << RegisterDocumentEngineWindows();

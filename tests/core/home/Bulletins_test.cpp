@@ -219,16 +219,15 @@ TEST(Birthday, ComesRoundAcrossTheYearEnd)
 
 TEST_F(HomeData, DesktopListsChartAndHandOvers)
 {
-    const QString today = sqlScalar(db(), "select current_date::text").toString();
-    sqlExec(db(), "delete from CKXSCheck where OrderDate::date > current_date - 20");
+    // Sales on days of their own, far from the demo's bills.
+    const QDate day = sqlScalar(db(), "select current_date + 300").toDate();
     sqlExec(db(), "insert into CKXSCheck (OrderNo, OrderDate, InOutTypeNo, Amount) values "
-                  "('T1', current_date - 2 + time '10:00', 1, 10), ('T2', current_date - 2 + time '18:00', 1, 5), "
-                  "('T3', current_date + time '09:00', 1, 7), ('T4', current_date - 40, 1, 99)");
-    const QList<TDaySales> sales = DailySales(QDate::fromString(today, Qt::ISODate).addDays(-15),
-                                              QDate::fromString(today, Qt::ISODate));
+                  "('T1', current_date + 298 + time '10:00', 1, 10), ('T2', current_date + 298 + time '18:00', 1, 5), "
+                  "('T3', current_date + 300 + time '09:00', 1, 7), ('T4', current_date + 260, 1, 99)");
+    const QList<TDaySales> sales = DailySales(day.addDays(-15), day);
     ASSERT_EQ(sales.size(), 2); // one point per day with sales
     EXPECT_DOUBLE_EQ(sales.at(0).Amount, 15);
-    EXPECT_EQ(sales.at(1).Day, today);
+    EXPECT_EQ(sales.at(1).Day, day.toString(Qt::ISODate));
 
     sqlExec(db(), "update FZAffiche set AfficheDate = localtimestamp where AfficheMan = 'Demo User'");
     sqlExec(db(), "insert into FZMemory (FZMemoryNo, MemoryDate, ExcutDate, MemoryContent, ExcuteFlag, Operator) values "
@@ -283,5 +282,36 @@ TEST_F(HomeData, DesktopListsChartAndHandOvers)
     TfrmMainDock adminDesk;
     adminDesk.show();
     EXPECT_FALSE(adminDesk.grpChart->isHidden());
+    adminDesk.dtSBeginDate->setDate(day.addDays(-15));
+    adminDesk.dtSEndDate->setDate(day);
+    ASSERT_TRUE(adminDesk.SearchChart());
     EXPECT_EQ(adminDesk.LineSeries1->count(), 2);
+}
+
+TEST_F(HomeData, PendingBillsCountPerTypeMostFirstAndHandTheirTypeOn)
+{
+    // A day of its own, far from the demo's bills.
+    const QDate day = sqlScalar(db(), "select current_date + 300").toDate();
+    sqlExec(db(), "insert into CKXSCheck (OrderNo, OrderDate, InOutTypeNo, Amount, CheckFlag) values "
+                  "('P1', current_date + 300, 1, 1, 0), ('P2', current_date + 300, 1, 1, null), "
+                  "('P3', current_date + 300, 1, 1, 1), ('P4', current_date + 301, 1, 1, 0)");
+    sqlExec(db(), "insert into CKJHCheck (OrderNo, OrderDate, InOutTypeNo, Amount, CheckFlag) values "
+                  "('Q1', current_date + 300, 1, 1, 0)");
+    const auto rows = PendingBills(day, day);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).second, 2); // the audited bill and the next day's stay out
+    EXPECT_EQ(rows.at(1), qMakePair(QString("Purchase receiving in-warehouse"), 1));
+
+    QStringList opened;
+    TfrmMainDock::SetPendingOpener([&opened](const QString &type) { opened << type; });
+    TfrmMainDock desk;
+    desk.show();
+    desk.dtBeginDate->setDate(day);
+    desk.dtEndDate->setDate(day);
+    ASSERT_TRUE(desk.SearchMessages());
+    ASSERT_EQ(desk.cxListView9->topLevelItemCount(), 2);
+    EXPECT_EQ(desk.cxListView9->topLevelItem(0)->text(1), "(2)");
+    desk.PendingClicked(desk.cxListView9->topLevelItem(1));
+    TfrmMainDock::SetPendingOpener({});
+    EXPECT_EQ(opened, QStringList{"Purchase receiving in-warehouse"});
 }
