@@ -42,10 +42,12 @@ insert into XTSqlField (DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth,
     ('SQLFZMemory', 6, 'Operator', 'Operator', 0, true, false, false, false, 0, false, 'Operator');
 GO
 
+-- The desktop (a "Window" menu entry) has no module group: rights offer it
+-- under "Other modules".
 insert into XTModule (ModuleId, ModuleNo, ModuleName, IsMain, GroupNo) values
     (9160, 'frmAfficheInfo', 'Bulletin Board',      1, 10),
     (9161, 'frmFZMemory',    'Personal Memorandum', 1, 10),
-    (9162, 'frmMainDock',    'Easy Desktop',        1, 13);
+    (9162, 'frmMainDock',    'Easy Desktop',        1, null);
 GO
 
 insert into XTFCondition (ModuleNo, FieldsName, CFieldName, DataType, TypeValue, DemandFlag) values
