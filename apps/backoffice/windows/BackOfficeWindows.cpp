@@ -6,6 +6,8 @@
 #include "core/windows/WindowRegistry.h"
 #include "platform/db/SqlCondition.h"
 #include "queries/base/RootReport.h"
+
+#include <QLineEdit>
 #include "core/shell/Main.h"
 #include "documents/balance/DayBalanceWindow.h"
 #include "documents/cash/CashWindows.h"
@@ -33,6 +35,8 @@ void OpenPendingBills(const QString &orderType)
     auto *report = qobject_cast<TfrmRootReport *>(WindowRegistry::instance().open(QStringLiteral("TfrmQryAllOrderMsg")));
     if (!report)
         return;
+    if (auto *type = report->findChild<QLineEdit *>(QStringLiteral("suicmbOrderType")))
+        type->setText(orderType);
     TfrmRootReport::SetDrillHandOver(SqlCondition(QStringLiteral("coalesce(a.CheckFlag, 0) = 0 and a.OrderType = :pendingType"),
                                                   {{QStringLiteral("pendingType"), orderType}}),
                                      QString());

@@ -7,12 +7,15 @@
 #include "MessageRecorder.h"
 #include "apps/backoffice/windows/BackOfficeWindows.h"
 #include "core/home/GuidForm.h"
+#include "core/home/MainDock.h"
 #include "core/home/NavigationPages.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/shell/Main.h"
 #include "core/windows/WindowRegistry.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Sql.h"
+#include "queries/base/RootReport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,7 +24,9 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QPointer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace
 {
@@ -123,5 +128,52 @@ TEST_F(HomeScreen, WorkbenchScreenshot)
     const QImage desk = main->grab().toImage();
     EXPECT_GT(colourCount(desk), 20);
     saveShot(desk, QStringLiteral("desktop.png"));
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+}
+
+// A pending-bill type on the desktop opens the "Bill report" on the unaudited
+// bills of that type; a second click replaces the report, the desktop stays.
+TEST_F(HomeScreen, PendingTypeOpensTheBillReportOnItsUnauditedBills)
+{
+    MessageRecorder messages;
+    auto *main = new TfrmMain;
+    main->show();
+    pump();
+    sqlExec(db(), "insert into CKXSCheck (OrderNo, OrderDate, InOutTypeNo, Amount, CheckFlag) values "
+                  "('PEND1', localtimestamp, 1, 1, 0), ('PEND2', localtimestamp, 1, 1, 1)");
+    auto *desk = qobject_cast<TfrmMainDock *>(WindowRegistry::openWindow("frmMainDock"));
+    ASSERT_NE(desk, nullptr);
+    ASSERT_TRUE(desk->SearchMessages());
+    QTreeWidgetItem *sales = nullptr;
+    QTreeWidgetItem *other = nullptr;
+    for (int i = 0; i < desk->cxListView9->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = desk->cxListView9->topLevelItem(i);
+        (item->text(0) == "Sales deliver out-warehouse" ? sales : other) = item;
+    }
+    ASSERT_NE(sales, nullptr);
+    desk->PendingClicked(sales);
+    pump();
+    QPointer<TfrmRootReport> report = qobject_cast<TfrmRootReport *>(WindowRegistry::openWindow("frmQryAllOrderMsg"));
+    ASSERT_FALSE(report.isNull());
+    report->dtsReport->fetchAll();
+    ASSERT_GT(report->dtsReport->recordCount(), 0);
+    QStringList numbers;
+    for (int r = 0; r < report->dtsReport->recordCount(); ++r) {
+        EXPECT_EQ(report->dtsReport->valueAt(r, "OrderType").toString(), "Sales deliver out-warehouse");
+        numbers << report->dtsReport->valueAt(r, "OrderNo").toString();
+    }
+    EXPECT_TRUE(numbers.contains("PEND1"));
+    EXPECT_FALSE(numbers.contains("PEND2"));
+    if (other) {
+        desk->PendingClicked(other);
+        pump();
+        EXPECT_TRUE(report.isNull()); // replaced
+        auto *next = qobject_cast<TfrmRootReport *>(WindowRegistry::openWindow("frmQryAllOrderMsg"));
+        ASSERT_NE(next, nullptr);
+        next->dtsReport->fetchAll();
+        for (int r = 0; r < next->dtsReport->recordCount(); ++r)
+            EXPECT_EQ(next->dtsReport->valueAt(r, "OrderType").toString(), other->text(0));
+    }
+    EXPECT_NE(WindowRegistry::openWindow("frmMainDock"), nullptr);
     EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
 }
