@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "core/framework/DataBinding.h"
+#include "core/home/DateBox.h"
 #include "core/routines/DbAdmin.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
@@ -20,8 +21,6 @@
 
 namespace
 {
-const QDate NoDate(1900, 1, 1);
-
 void addRow(QGridLayout *grid, int row, const QString &caption, QWidget *control, QWidget *second = nullptr)
 {
     auto *label = new QLabel(caption, control->parentWidget());
@@ -35,18 +34,6 @@ void addRow(QGridLayout *grid, int row, const QString &caption, QWidget *control
     } else {
         grid->addWidget(control, row, 1);
     }
-}
-
-QDateEdit *dateEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QDateEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(NoDate);
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setDate(NoDate);
-    return e;
 }
 
 QTimeEdit *timeEdit(QWidget *parent, const char *name)
@@ -66,7 +53,7 @@ void showDateTime(const QVariant &value, QDateEdit *date, QTimeEdit *time)
 
 QVariant dateTimeOf(const QDateEdit *date, const QTimeEdit *time)
 {
-    if (date->date() <= NoDate)
+    if (!DateGiven(date->date()))
         return QVariant(QMetaType(QMetaType::QDateTime));
     return QDateTime(date->date(), time->time());
 }
@@ -234,9 +221,9 @@ TfrmFZMemoryEdit::TfrmFZMemoryEdit(QWidget *parent)
     : TfrmRootSet(QStringLiteral("frmFZMemoryEdit"), parent)
 {
     setWindowTitle(QStringLiteral("Personal Memorandum edit"));
-    dtMemoryDate = dateEdit(pnlBody, "dtMemoryDate");
+    dtMemoryDate = BlankableDateEdit(pnlBody, "dtMemoryDate");
     dtMemoryTime = timeEdit(pnlBody, "dtMemoryTime");
-    dtExcutDate = dateEdit(pnlBody, "dtExcutDate");
+    dtExcutDate = BlankableDateEdit(pnlBody, "dtExcutDate");
     dtExcutTime = timeEdit(pnlBody, "dtExcutTime");
     suidbMemoryContent = new QPlainTextEdit(pnlBody);
     suidbMemoryContent->setObjectName(QStringLiteral("suidbMemoryContent"));
@@ -272,7 +259,7 @@ void TfrmFZMemoryEdit::IniForm()
 
 bool TfrmFZMemoryEdit::ValidateData()
 {
-    if (dtExcutDate->date() <= NoDate) {
+    if (!DateGiven(dtExcutDate->date())) {
         ShowHint(QStringLiteral("Please input the execution time!"));
         dtExcutDate->setFocus();
         return false;

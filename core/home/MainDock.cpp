@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "core/framework/RootBaseInfo.h"
+#include "core/home/DateBox.h"
 #include "core/routines/DbAdmin.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
@@ -28,19 +29,6 @@
 
 namespace
 {
-const QDate NoDate(1900, 1, 1);
-
-QDateEdit *dateBox(QWidget *parent, const char *name)
-{
-    auto *e = new QDateEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(NoDate);
-    e->setSpecialValueText(QStringLiteral(" "));
-    return e;
-}
-
 QTreeWidget *listView(QWidget *parent, const char *name, const QStringList &headers)
 {
     auto *v = new QTreeWidget(parent);
@@ -55,7 +43,7 @@ QTreeWidget *listView(QWidget *parent, const char *name, const QStringList &head
 
 bool rangeValid(const QDateEdit *from, const QDateEdit *to)
 {
-    if (from->date() > NoDate && to->date() > NoDate)
+    if (DateGiven(from->date()) && DateGiven(to->date()))
         return true;
     ShowHint(QStringLiteral("Please select the start and end dates！"));
     return false;
@@ -158,8 +146,8 @@ TfrmMainDock::TfrmMainDock(QWidget *parent)
     grpChart->setObjectName(QStringLiteral("grpChart"));
     auto *cv = new QVBoxLayout(grpChart);
     auto *cbar = new QHBoxLayout;
-    dtSBeginDate = dateBox(grpChart, "dtSBeginDate");
-    dtSEndDate = dateBox(grpChart, "dtSEndDate");
+    dtSBeginDate = BlankableDateEdit(grpChart, "dtSBeginDate");
+    dtSEndDate = BlankableDateEdit(grpChart, "dtSEndDate");
     auto *chartSearch = new QPushButton(QStringLiteral("Search"), grpChart);
     chartSearch->setObjectName(QStringLiteral("cxButton4"));
     connect(chartSearch, &QPushButton::clicked, this, [this] { SearchChart(); });
@@ -189,8 +177,8 @@ TfrmMainDock::TfrmMainDock(QWidget *parent)
     grpMessages->setObjectName(QStringLiteral("grpMessages"));
     auto *mv = new QVBoxLayout(grpMessages);
     auto *mbar = new QHBoxLayout;
-    dtBeginDate = dateBox(grpMessages, "dtBeginDate");
-    dtEndDate = dateBox(grpMessages, "dtEndDate");
+    dtBeginDate = BlankableDateEdit(grpMessages, "dtBeginDate");
+    dtEndDate = BlankableDateEdit(grpMessages, "dtEndDate");
     auto *msgSearch = new QPushButton(QStringLiteral("Search"), grpMessages);
     msgSearch->setObjectName(QStringLiteral("cxButton5"));
     connect(msgSearch, &QPushButton::clicked, this, [this] { SearchMessages(); });
