@@ -7,6 +7,7 @@
 #include "core/home/ImageEx.h"
 #include "core/home/MainDock.h"
 #include "core/home/NavigationPages.h"
+#include "core/home/OASend.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/ShowMessage.h"
 #include "core/shell/Main.h"
@@ -631,5 +632,7 @@ QStringList RegisterHomeWindows()
     added << RegisterBulletinWindows();
     if (registry.add(TfrmMainDock::windowClass()))
         added << QStringLiteral("TfrmMainDock");
+    if (registry.add(TfrmOASend::windowClass()))
+        added << QStringLiteral("TfrmOASend");
     return added;
 }

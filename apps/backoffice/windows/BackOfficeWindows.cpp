@@ -1,26 +1,26 @@
 #include "apps/backoffice/windows/BackOfficeWindows.h"
 
+#include "core/framework/Root.h"
 #include "core/home/GuidForm.h"
 #include "core/home/MainDock.h"
-#include "core/framework/Root.h"
-#include "core/windows/WindowRegistry.h"
-#include "platform/db/SqlCondition.h"
-#include "queries/base/RootReport.h"
-
-#include <QLineEdit>
 #include "core/shell/Main.h"
+#include "core/windows/WindowRegistry.h"
 #include "documents/balance/DayBalanceWindow.h"
 #include "documents/cash/CashWindows.h"
 #include "documents/engine/EngineWindows.h"
 #include "documents/production/ProductionPlan.h"
 #include "documents/stock/StockBills.h"
-#include "documents/trade/ReturnOrderWindow.h"
-#include "documents/trade/StockBillWindow.h"
 #include "documents/trade/BuyOrder.h"
+#include "documents/trade/ReturnOrderWindow.h"
 #include "documents/trade/SaleOrder.h"
+#include "documents/trade/StockBillWindow.h"
 #include "documents/trade/TradeWindows.h"
 #include "masterdata/MasterData.h"
+#include "platform/db/SqlCondition.h"
 #include "queries/base/QueryWindow.h"
+#include "queries/base/RootReport.h"
+
+#include <QLineEdit>
 
 namespace
 {

@@ -4,6 +4,7 @@
 #include "core/home/Bulletins.h"
 #include "tests/masterdata/records/RecordListTest.h"
 #include "core/home/MainDock.h"
+#include "core/home/OASend.h"
 #include "core/windows/WindowRegistry.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
@@ -314,4 +315,63 @@ TEST_F(HomeData, PendingBillsCountPerTypeMostFirstAndHandTheirTypeOn)
     desk.PendingClicked(desk.cxListView9->topLevelItem(1));
     TfrmMainDock::SetPendingOpener({});
     EXPECT_EQ(opened, QStringList{"Purchase receiving in-warehouse"});
+}
+
+// ---------------------------------------------------------------------------
+// Internal messages
+
+TEST_F(HomeData, SendingWritesOneUnreadRowPerReceiverOrNone)
+{
+    sqlExec(db(), "insert into JBUser (UserNo, UserCode, UserName, Password, SystemFlag, StopFlag, DepartmentNo) "
+                  "values ('003', 'clerk', 'Clerk', null, 0, 0, null)");
+    const QString users = "select string_agg(UserNo || UserCode || UserName, ',' order by UserNo) from JBUser";
+    const QString before = sqlScalar(db(), users).toString();
+    TfrmOASend send;
+    ASSERT_EQ(send.DBGSource->topLevelItemCount(), 3);
+    EXPECT_EQ(send.DBGSource->columnCount(), 2);
+
+    // Moving every operator to the right and back changes only the lists.
+    send.MoveAll(true);
+    EXPECT_EQ(send.DBGSource->topLevelItemCount(), 0);
+    send.MoveAll(true); // nothing left to move
+    send.MoveAll(false);
+    send.DBGSource->setCurrentItem(send.DBGSource->topLevelItem(0));
+    send.MoveOne(true);
+    send.DBGDst->setCurrentItem(send.DBGDst->topLevelItem(0));
+    send.MoveOne(false);
+    EXPECT_EQ(send.DBGDst->topLevelItemCount(), 0);
+    EXPECT_EQ(sqlScalar(db(), users).toString(), before);
+
+    // An empty text is not sent; no receiver neither.
+    send.MoveAll(true);
+    EXPECT_FALSE(send.Send());
+    EXPECT_EQ(messages.texts(), QStringList{"Plese input contents!!"});
+    send.MoveAll(false);
+    send.EdtMsg->setPlainText("<b>Meeting</b> at ten");
+    messages.clear();
+    EXPECT_FALSE(send.Send());
+    EXPECT_EQ(messages.texts(), QStringList{"Please chosoe the receive operator!"});
+
+    // A failure at the third receiver writes none.
+    sqlExec(db(), "alter table FZOAInfo add constraint refuse_clerk check (ReceiveOperaterID <> '003')");
+    send.MoveAll(true);
+    messages.clear();
+    EXPECT_FALSE(send.Send());
+    EXPECT_EQ(sqlScalar(db(), "select count(*) from FZOAInfo").toInt(), 0);
+    EXPECT_EQ(send.DBGDst->topLevelItemCount(), 3); // the choice stays for another try
+    sqlExec(db(), "alter table FZOAInfo drop constraint refuse_clerk");
+
+    // Three receivers, the sender among them: three unread rows, plain text, server time.
+    messages.clear();
+    EXPECT_TRUE(send.Send());
+    EXPECT_EQ(messages.texts(), QStringList{"Sending the OA msg has succeeded!!"});
+    EXPECT_EQ(sqlScalar(db(), "select string_agg(SendOperaterID || '>' || ReceiveOperaterID || ':' || Flag || ':' || SendMsg"
+                              " || ':' || (abs(extract(epoch from SendTime - localtimestamp)) < 60)::text, ','"
+                              " order by ReceiveOperaterID) from FZOAInfo")
+                  .toString(),
+              "002>001:0:<b>Meeting</b> at ten:true,002>002:0:<b>Meeting</b> at ten:true,"
+              "002>003:0:<b>Meeting</b> at ten:true");
+    EXPECT_EQ(send.DBGSource->topLevelItemCount(), 3);
+    EXPECT_EQ(send.DBGDst->topLevelItemCount(), 0);
+    EXPECT_TRUE(send.EdtMsg->toPlainText().isEmpty());
 }
