@@ -42,12 +42,12 @@ insert into XTSqlField (DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth,
     ('SQLFZMemory', 6, 'Operator', 'Operator', 0, true, false, false, false, 0, false, 'Operator');
 GO
 
--- The desktop (a "Window" menu entry) has no module group: rights offer it
--- under "Other modules".
+-- The desktop (frmMainDock) guards no module of its own: every operator
+-- sees it, and its money parts are the pseudo-modules SeeMonthMoney and
+-- SeeShopMoney.
 insert into XTModule (ModuleId, ModuleNo, ModuleName, IsMain, GroupNo) values
     (9160, 'frmAfficheInfo', 'Bulletin Board',      1, 10),
-    (9161, 'frmFZMemory',    'Personal Memorandum', 1, 10),
-    (9162, 'frmMainDock',    'Easy Desktop',        1, null);
+    (9161, 'frmFZMemory',    'Personal Memorandum', 1, 10);
 GO
 
 insert into XTFCondition (ModuleNo, FieldsName, CFieldName, DataType, TypeValue, DemandFlag) values

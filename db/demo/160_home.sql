@@ -11,12 +11,9 @@ insert into FZMemory (FZMemoryNo, MemoryDate, ExcutDate, MemoryContent, ExcuteFl
      'Send the November statement to the bank.', 1, 'Administrator');
 GO
 
--- The demo operator posts bulletins, keeps memos and sees the desktop (not
--- the money on it) like everybody else.
+-- The demo operator posts bulletins and keeps memos like everybody else.
 insert into XTOPRight (UserNo, ModuleID, RightTypeNo)
 select '002', m.ModuleId, r.RightTypeNo
 from XTModule m, generate_series(1, 6) as r(RightTypeNo)
-where m.ModuleNo in ('frmAfficheInfo', 'frmFZMemory')
-union all
-select '002', m.ModuleId, 1 from XTModule m where m.ModuleNo = 'frmMainDock';
+where m.ModuleNo in ('frmAfficheInfo', 'frmFZMemory');
 GO
