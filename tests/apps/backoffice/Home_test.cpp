@@ -155,6 +155,7 @@ TEST_F(HomeScreen, PendingTypeOpensTheBillReportOnItsUnauditedBills)
     pump();
     QPointer<TfrmRootReport> report = qobject_cast<TfrmRootReport *>(WindowRegistry::openWindow("frmQryAllOrderMsg"));
     ASSERT_FALSE(report.isNull());
+    EXPECT_TRUE(report->WaitForTotals());
     report->dtsReport->fetchAll();
     ASSERT_GT(report->dtsReport->recordCount(), 0);
     QStringList numbers;
@@ -170,10 +171,14 @@ TEST_F(HomeScreen, PendingTypeOpensTheBillReportOnItsUnauditedBills)
         EXPECT_TRUE(report.isNull()); // replaced
         auto *next = qobject_cast<TfrmRootReport *>(WindowRegistry::openWindow("frmQryAllOrderMsg"));
         ASSERT_NE(next, nullptr);
+        EXPECT_TRUE(next->WaitForTotals());
         next->dtsReport->fetchAll();
         for (int r = 0; r < next->dtsReport->recordCount(); ++r)
             EXPECT_EQ(next->dtsReport->valueAt(r, "OrderType").toString(), other->text(0));
     }
+    if (auto *open = qobject_cast<TfrmRootReport *>(WindowRegistry::openWindow("frmQryAllOrderMsg")))
+        open->closeForm();
+    pump();
     EXPECT_NE(WindowRegistry::openWindow("frmMainDock"), nullptr);
     EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
 }
