@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace
 {
@@ -45,7 +46,23 @@ bool isFlagSet(const DataSet &ds, const char *field)
 }
 } // namespace
 
-TfrmRootBaseInfo::TfrmRootBaseInfo(const QString &name, QWidget *parent) : TfrmRootMDI(name, parent)
+namespace
+{
+SqlCondition &pendingHandOver()
+{
+    static SqlCondition condition;
+    return condition;
+}
+} // namespace
+
+void TfrmRootBaseInfo::SetHandOver(const SqlCondition &condition)
+{
+    pendingHandOver() = condition;
+}
+
+TfrmRootBaseInfo::TfrmRootBaseInfo(const QString &name, QWidget *parent)
+    : TfrmRootMDI(name, parent)
+    , m_handOver(std::exchange(pendingHandOver(), SqlCondition()))
 {
     dtsBaseData = new DataSet(this);
     dtsBaseData->setObjectName(QStringLiteral("dtsBaseData"));
@@ -187,6 +204,10 @@ void TfrmRootBaseInfo::IniForm()
     m_base = SqlCondition(BWhere.trimmed().isEmpty() ? QStringLiteral("1=1") : BWhere);
     if (objectName() == QLatin1String("frmClientManage") || objectName() == QLatin1String("frmClientInfo"))
         m_base = m_base.andWith(ClientRightCondition());
+    if (const SqlCondition extra = ExtraBaseCondition(); !extra.isEmpty())
+        m_base = m_base.andWith(extra);
+    if (!m_handOver.isEmpty())
+        m_base = m_base.andWith(m_handOver);
 
     if (!openList(m_base, false))
         return;

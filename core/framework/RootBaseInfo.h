@@ -110,13 +110,18 @@ public:
     // it is needed; nullptr when the window has none.
     TfrmRootSet *EditDialog();
 
+    // A condition for the list window made next (the desktop opens one
+    // bulletin, memo or member card this way; values bound): that window
+    // joins it to its base condition and the hand-over is cleared.
+    static void SetHandOver(const SqlCondition &condition);
+
     // ---- Operations.
     void IniForm() override;
     bool CanPrint() override;
     void initDbGrid(DataGrid *grid, const QString &DataNo) override;
 
     void AddClick();
-    void ModifyClick();
+    virtual void ModifyClick();
     void ViewClick(); // double-click on the grid
     virtual void DeleteClick();
     void QueryClick();
@@ -143,6 +148,9 @@ public:
 
 
 protected:
+    // A condition joined to BWhere for every query of the list (values
+    // bound); none here.
+    virtual SqlCondition ExtraBaseCondition() const { return {}; }
     // Makes the window's edit dialog (owned by this window); none here.
     virtual TfrmRootSet *CreateRootSetForm() { return nullptr; }
     // Shows the edit dialog modally.
@@ -164,6 +172,7 @@ private:
 
     SqlCondition m_base;
     SqlCondition m_current;
+    SqlCondition m_handOver; // taken when the window was made
     QAction *m_analysisTool = nullptr; // the tool bar's place of btnAnalysis
     bool m_ready = false; // IniForm opened the list
 };

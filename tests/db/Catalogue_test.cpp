@@ -337,6 +337,9 @@ const std::map<QString, CatalogueEntry> &catalogue()
          {{" a.OrderNo = 'x'"}, {"OrderNo", "SerialNo", "GoodsCode", "GoodsName", "ColorName", "SizeName", "Quantity"}}},
         {"SQLCKCheckeDetailCS",
          {{" a.OrderNo = 'x'"}, {"OrderNo", "SerialNo", "GoodsCode", "GoodsName", "ColorName", "SizeName", "Quantity"}}},
+        {"SQLFZAffiche", {{}, {"AfficheNo", "AfficheDate", "AfficheMan", "AfficheSubject", "AfficheContent"}}},
+        {"SQLFZMemory",
+         {{"a.Operator = 'x'"}, {"FZMemoryNo", "MemoryDate", "ExcutDate", "MemoryContent", "ExcuteFlag", "Operator"}}},
     };
     return entries;
 }
@@ -359,6 +362,8 @@ const std::map<QString, QString> &searchWindows()
         {"frmVoucherInfo", "SQLVoucherInfo"},
         {"frmBrandInfo", "SQLBrand"},
         {"frmCardsInfo", "SQLCards"},
+        {"frmAfficheInfo", "SQLFZAffiche"},
+        {"frmFZMemory", "SQLFZMemory"},
         {"frmAddCardAmount", "SQLQTAddCardAmount"},
         {"frmShopInfo", "SQLShopInfo"},
         {"frmShopTemInfo", "SQLShopTemInfo"},

@@ -1,0 +1,81 @@
+#pragma once
+#include "core/framework/RootMDI.h"
+#include "core/windows/WindowRegistry.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QChartView;
+class QDateEdit;
+class QGroupBox;
+class QLineSeries;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// ---------------------------------------------------------------------------
+// Birthdays: the next time a birthday comes round on or after `today`
+// (across the year end; 29 February counts as 28 February in common years),
+// and whether it comes within `alarmDays` days (0: today only).
+QDate NextBirthday(const QDate &birth, const QDate &today);
+bool BirthdayDue(const QDate &birth, const QDate &today, int alarmDays);
+
+// One point of the daily sales: the day as "yyyy-MM-dd" and its amount.
+struct TDaySales {
+    QString Day;
+    double Amount = 0;
+};
+// The sales stock bills' amount per day from `from` to `to` (both included),
+// audited or not; days without sales are left out. Throws DbError.
+QList<TDaySales> DailySales(const QDate &from, const QDate &to);
+
+// The unaudited bills per bill type (V_JXCAllOrder) dated from `from` to
+// `to`, the type with most bills first. Throws DbError.
+QList<QPair<QString, int>> PendingBills(const QDate &from, const QDate &to);
+
+// The desktop ("Easy Desktop"): a line chart of daily sales, the notices and
+// coming member birthdays, the operator's open memos and the unaudited bills
+// per type; a click on an
+// entry opens its window filtered to it. Without the pseudo-module right
+// "SeeMonthMoney" the chart is not shown.
+class TfrmMainDock : public TfrmRootMDI
+{
+    Q_OBJECT
+public:
+    explicit TfrmMainDock(QWidget *parent = nullptr);
+    static WindowClass windowClass();
+
+    QGroupBox *grpChart, *grpMessages;
+    QDateEdit *dtSBeginDate, *dtSEndDate, *dtBeginDate, *dtEndDate;
+    QChartView *dbChartLine;
+    QLineSeries *LineSeries1;
+    QTreeWidget *cxListView2; // "Notice Information"
+    QTreeWidget *cxListView3; // "Personal memo"
+    QTreeWidget *cxListView9; // "Pending receipt"
+
+    // Opens the "Bill report" on the unaudited bills of one bill type; set by
+    // the program, which knows the query windows (nothing happens without).
+    using TPendingOpener = std::function<void(const QString &orderType)>;
+    static void SetPendingOpener(TPendingOpener opener);
+
+    void IniForm() override;
+    // The two "Search" buttons; false (after the hint) for a bad range.
+    bool SearchChart();
+    bool SearchMessages();
+    // Clicks on entries of the notice and memo lists.
+    void NoticeClicked(QTreeWidgetItem *item);
+    void MemoClicked(QTreeWidgetItem *item);
+    void PendingClicked(QTreeWidgetItem *item);
+
+    virtual void BindDeskChart();
+    virtual void ClearDeskChart();
+
+private:
+    void loadNotices();
+    void loadMemos();
+    void loadPending();
+    void loadChart();
+    QList<TDaySales> m_sales;
+};
