@@ -183,7 +183,14 @@ TfrmRootReport::TfrmRootReport(const QString &name, QWidget *parent)
     connect(m_totals, &TFooterTotals::finished, this, &TfrmRootReport::totalsArrived);
 }
 
-TfrmRootReport::~TfrmRootReport() = default;
+TfrmRootReport::~TfrmRootReport()
+{
+    // The tool bar goes first: the actions it shows are older children of the
+    // window and, deleted first, would tell a tool bar whose buttons are being
+    // torn down with the window that they left it.
+    delete ToolBar;
+    ToolBar = nullptr;
+}
 
 QLineEdit *TfrmRootReport::AddQuickField(const TQueryField &field)
 {

@@ -176,9 +176,7 @@ TEST_F(HomeScreen, PendingTypeOpensTheBillReportOnItsUnauditedBills)
         for (int r = 0; r < next->dtsReport->recordCount(); ++r)
             EXPECT_EQ(next->dtsReport->valueAt(r, "OrderType").toString(), other->text(0));
     }
-    if (auto *open = qobject_cast<TfrmRootReport *>(WindowRegistry::openWindow("frmQryAllOrderMsg")))
-        open->closeForm();
-    pump();
     EXPECT_NE(WindowRegistry::openWindow("frmMainDock"), nullptr);
+    // The report stays open: closing the main window takes it along.
     EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
 }
