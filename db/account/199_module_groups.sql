@@ -15,7 +15,7 @@ from (values
     ('frmCWExpense', 6), ('frmCWIncome', 6), ('frmCWBank', 6),
     ('frmSCTakeMaterial', 5), ('frmReturnMaterial', 5),
     ('frmSCMPlan', 14), ('frmSCManuOrder', 14), ('frmSCInStoreOrder', 14),
-    ('frmQTDaySale_Total', 2)
+    ('frmQTDaySale_Total', 2), ('frmQTSaleOrder', 2)
 ) as p(ModuleNo, GroupNo)
 where m.ModuleNo = p.ModuleNo and m.GroupNo is null;
 GO

@@ -337,6 +337,13 @@ const std::map<QString, CatalogueEntry> &catalogue()
          {{" a.OrderNo = 'x'"}, {"OrderNo", "SerialNo", "GoodsCode", "GoodsName", "ColorName", "SizeName", "Quantity"}}},
         {"SQLCKCheckeDetailCS",
          {{" a.OrderNo = 'x'"}, {"OrderNo", "SerialNo", "GoodsCode", "GoodsName", "ColorName", "SizeName", "Quantity"}}},
+        // The front-desk bill viewer.
+        {"SQLQTSaleOrder",
+         {{}, {"OrderNo", "OrderDate", "Operator", "ShopName", "StoreName", "CashierName", "EmployeeName", "Amount",
+               "RealAmount", "AdjustAmount", "CardCode", "Memo", "TotalFlag"}}},
+        {"SQLQTSaleOrderDetail", {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "GoodsName", "Quantity", "Price", "Amount"}}},
+        {"SQLSelectQTSaleOrder", {{}, {"OrderNo", "OrderDate", "TotalFlag"}}},
+        {"SQLSelectQTSaleOrderDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
     };
     return entries;
 }

@@ -1,6 +1,7 @@
 #include "apps/backoffice/windows/BackOfficeWindows.h"
 
 #include "core/shell/Main.h"
+#include "documents/balance/BillViewer.h"
 #include "documents/balance/DayBalanceWindow.h"
 #include "documents/cash/CashWindows.h"
 #include "documents/engine/EngineWindows.h"
@@ -29,5 +30,6 @@ QStringList RegisterBackOfficeWindows()
     added << RegisterProductionWindows();
     added << RegisterQueryWindows();
     added << RegisterDayBalanceWindows();
+    added << RegisterBillViewerWindows();
     return added;
 }
