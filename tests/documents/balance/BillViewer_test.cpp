@@ -111,14 +111,15 @@ TEST_F(BillViewerDb, OpensTheHandedOverBillReadOnly)
 }
 
 // Delete by TotalFlag: a balanced bill is refused before the question;
-// 0 and NULL delete header and lines after a Yes, logged once.
+// 0 and NULL delete header and lines after a Yes, logged once; a quote in
+// the number is only a character.
 TEST_F(BillViewerDb, DeleteFollowsTheBalancedMark)
 {
     struct Case {
         const char *no;
         QVariant flag;
         bool deleted;
-    } cases[] = {{"B1", 1, false}, {"B0", 0, true}, {"BN", QVariant(QMetaType::fromType<int>()), true}};
+    } cases[] = {{"B1", 1, false}, {"B'0", 0, true}, {"BN", QVariant(QMetaType::fromType<int>()), true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.no);
         bill(c.no, c.flag);
