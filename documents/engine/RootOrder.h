@@ -179,7 +179,9 @@ public:
     void bDeleteLineExecute();
     void bCancelExecute();
     void bSaveExecute();
-    void bDeleteOrderExecute();
+    // Deletes the bill shown after a question (DeleteBill in one transaction,
+    // logged); a document adds its own refusals before it.
+    virtual void bDeleteOrderExecute();
     void bCheckExecute();
     void bUnCheckExecute();
     void bRedExecute();

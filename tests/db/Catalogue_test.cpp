@@ -340,6 +340,13 @@ const std::map<QString, CatalogueEntry> &catalogue()
         {"SQLFZAffiche", {{}, {"AfficheNo", "AfficheDate", "AfficheMan", "AfficheSubject", "AfficheContent"}}},
         {"SQLFZMemory",
          {{"a.Operator = 'x'"}, {"FZMemoryNo", "MemoryDate", "ExcutDate", "MemoryContent", "ExcuteFlag", "Operator"}}},
+        // The front-desk bill viewer.
+        {"SQLQTSaleOrder",
+         {{}, {"OrderNo", "OrderDate", "Operator", "ShopName", "StoreName", "CashierName", "EmployeeName", "Amount",
+               "RealAmount", "AdjustAmount", "CardCode", "Memo", "TotalFlag"}}},
+        {"SQLQTSaleOrderDetail", {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "GoodsName", "Quantity", "Price", "Amount"}}},
+        {"SQLSelectQTSaleOrder", {{}, {"OrderNo", "OrderDate", "TotalFlag"}}},
+        {"SQLSelectQTSaleOrderDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
     };
     return entries;
 }

@@ -5,6 +5,7 @@
 #include "core/home/MainDock.h"
 #include "core/shell/Main.h"
 #include "core/windows/WindowRegistry.h"
+#include "documents/balance/BillViewer.h"
 #include "documents/balance/DayBalanceWindow.h"
 #include "documents/cash/CashWindows.h"
 #include "documents/engine/EngineWindows.h"
@@ -62,5 +63,6 @@ QStringList RegisterBackOfficeWindows()
     added << RegisterQueryWindows();
     added << RegisterDayBalanceWindows();
     added << RegisterHomeWindows();
+    added << RegisterBillViewerWindows();
     return added;
 }
