@@ -58,6 +58,7 @@ void LocalStore::open(const QString &fileName)
             throw LocalStoreError(LocalStoreError::NotAStore, fileName);
         exec(QStringLiteral("pragma journal_mode = wal"));
         exec(QStringLiteral("pragma synchronous = full"));
+        bringLayoutUpToDate();
     } catch (const DbError &e) {
         close();
         throw LocalStoreError(LocalStoreError::NotAStore, e.message());
@@ -68,6 +69,33 @@ void LocalStore::open(const QString &fileName)
     m_fileName = fileName;
     restrictToOwner(fileName + QStringLiteral("-wal"));
     restrictToOwner(fileName + QStringLiteral("-shm"));
+}
+
+void LocalStore::bringLayoutUpToDate() const
+{
+    const QStringList billTables{QStringLiteral("QTSaleOrder"), QStringLiteral("QTHalSaleOrder")};
+    QStringList lacking;
+    for (const QString &table : billTables)
+        if (!columns(table).contains(QStringLiteral("TillBillId"), Qt::CaseInsensitive))
+            lacking << table;
+    const bool pendingMissing =
+        scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table'"
+                              " and name = 'QTPendingShiftAmount' collate nocase"))
+            .toInt() == 0;
+    if (lacking.isEmpty() && !pendingMissing)
+        return;
+    Transaction work(*this);
+    for (const QString &table : lacking) {
+        exec(QStringLiteral("alter table %1 add column TillBillId text").arg(name(table)));
+        exec(QStringLiteral("create unique index if not exists %1 on %2 (TillBillId)")
+                 .arg(name(table + QStringLiteral("_TillBillId")), name(table)));
+    }
+    if (pendingMissing)
+        exec(QStringLiteral("create table QTPendingShiftAmount ("
+                            " TillBillId text collate nocase primary key, OrderNo text collate nocase,"
+                            " OnOverOrderNo text collate nocase, CashAmount real, CardAmount real,"
+                            " BankCardAmount real, Card1Amount real)"));
+    work.commit();
 }
 
 void LocalStore::close()

@@ -177,7 +177,8 @@ public:
     ~LocalStore() override;
     // Opens an existing store (never creates one): LocalStoreError when the
     // file is missing or is not the till's store. Sets write-ahead logging
-    // with synchronous = FULL and owner-only permissions.
+    // with synchronous = FULL and owner-only permissions, and adds the
+    // tables and columns a store of an earlier build lacks.
     void open(const QString &fileName);
     void close();
     const QString &fileName() const { return m_fileName; }
@@ -193,6 +194,10 @@ protected:
     void lockTableMaximum(const QString &) const override {}
 
 private:
+    // Adds what a store laid out by an earlier build lacks (the bills'
+    // TillBillId, the pending shift amounts); nothing when it is all there.
+    void bringLayoutUpToDate() const;
+
     QString m_fileName;
     bool m_opened = false;
 };

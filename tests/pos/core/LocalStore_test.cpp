@@ -120,6 +120,38 @@ TEST(LocalStore, LayingOutNeverTouchesAnExistingStore)
     EXPECT_EQ(s.scalar("select count(*) from QTSaleOrder").toInt(), 1) << "the unsent bill is still there";
 }
 
+TEST(LocalStore, OpeningAStoreOfAnEarlierBuildAddsTheBillIdentityAndPendingTable)
+{
+    LocalStoreCopy copy;
+    {
+        // The layout of a build before the bills had their identity.
+        LocalStore old("conClient_earlier");
+        old.open(copy.file());
+        for (const char *sql : {"drop index QTSaleOrder_TillBillId", "drop index QTHalSaleOrder_TillBillId",
+                                "alter table QTSaleOrder drop column TillBillId",
+                                "alter table QTHalSaleOrder drop column TillBillId",
+                                "drop table QTPendingShiftAmount",
+                                "insert into QTSaleOrder (OrderNo, Amount) values ('QT1', 10)"})
+            old.command(sql);
+    }
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening == 1 ? "first opening" : "second opening: nothing more to do");
+        LocalStore s("conClient_earlier");
+        ASSERT_NO_THROW(s.open(copy.file()));
+        for (const char *table : {"QTSaleOrder", "QTHalSaleOrder"})
+            EXPECT_TRUE(s.columns(table).contains("TillBillId", Qt::CaseInsensitive)) << table;
+        EXPECT_EQ(s.scalar("select count(*) from QTPendingShiftAmount").toInt(), 0);
+        EXPECT_EQ(s.scalar("select Amount from QTSaleOrder where OrderNo = 'QT1'").toDouble(), 10)
+            << "the unsent bill is kept";
+    }
+    LocalStore s("conClient_earlier");
+    s.open(copy.file());
+    s.command("update QTSaleOrder set TillBillId = 'a' where OrderNo = 'QT1'");
+    EXPECT_THROW(s.command("insert into QTSaleOrder (OrderNo, TillBillId) values ('QT2', 'a')"), DbError)
+        << "TillBillId is unique";
+    s.command("insert into QTPendingShiftAmount (TillBillId, CashAmount) values ('a', 5)");
+}
+
 TEST(LocalStore, RejectsDatesThatAreNotIso)
 {
     LocalStoreCopy copy;
