@@ -200,6 +200,7 @@ SaveOutcome SaveBillOn(const PosStore &target, const PosStore &local, DataSet &H
     const QString tillBillId = headerText(Header, "TillBillId");
     const bool pending = Live && target.onServer() && !tillBillId.isEmpty();
     bool pendingWritten = false;
+    bool failed = false;
     try {
         // A retry of a bill the store already holds writes nothing; shift
         // amounts left pending by an interrupted earlier try are applied.
@@ -260,17 +261,24 @@ SaveOutcome SaveBillOn(const PosStore &target, const PosStore &local, DataSet &H
         }
         work.commit();
     } catch (const Refusal &r) {
+        failed = true;
         out.refusal = r.text;
     } catch (const DbError &e) {
+        failed = true;
         out.refusal = e.message();
         // A lost connection may have committed: the pending row stays for
         // the settling at the next online start.
         if (e.connectionLost())
             pendingWritten = false;
     } catch (const std::exception &e) {
+        failed = true;
         out.refusal = QString::fromUtf8(e.what());
     }
-    if (!out.refusal.isEmpty()) {
+    if (failed) {
+        // A closed connection fails without a text: never taken for a save.
+        if (out.refusal.trimmed().isEmpty())
+            out.refusal = target.isOpen() ? QStringLiteral("The database gave no reason.")
+                                          : QStringLiteral("The connection to the database is not open.");
         if (pendingWritten) {
             try {
                 dropPending(local, tillBillId);

@@ -326,6 +326,21 @@ TEST_F(SaveBill, ATakenNumberOnTheServerGivesTheNextFreeOne)
     EXPECT_EQ(bills(true), 4);
 }
 
+TEST_F(SaveBill, AClosedServerConnectionIsNeverTakenForASave)
+{
+    // The statements on a closed connection fail without any text; such a
+    // failure once counted as a save of a bill that was nowhere.
+    server().db().close();
+    const SaveOutcome out = save(true, cashBill(30));
+    EXPECT_FALSE(out.saved);
+    EXPECT_FALSE(out.refusal.isEmpty());
+    EXPECT_DOUBLE_EQ(shift("CashAmount"), 0);
+    ASSERT_TRUE(server().db().open());
+    EXPECT_EQ(bills(true), 0);
+    SettlePendingShiftAmounts(server(), local());
+    EXPECT_DOUBLE_EQ(shift("CashAmount"), 0) << "a pending row of the failed save is dropped";
+}
+
 TEST_F(SaveBill, MoreThanOneHeaderRowIsRefused)
 {
     DataSet header, lines;
