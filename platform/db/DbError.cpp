@@ -47,5 +47,10 @@ DbError DbError::from(const QSqlError &error, const QSqlDatabase &db)
     bool lost = error.type() == QSqlError::ConnectionError;
     if (!lost && db.isValid() && db.driverName() == QLatin1String("QPSQL"))
         lost = !pgConnectionOk(db);
+    // A statement on a closed connection fails without any text; an empty
+    // message must never read as "no error" to a caller.
+    if (text.isEmpty())
+        text = lost || (db.isValid() && !db.isOpen()) ? QStringLiteral("The connection to the database is not open.")
+                                                      : QStringLiteral("The database gave no reason.");
     return DbError(text, state, lost);
 }

@@ -81,6 +81,15 @@ TEST_F(SqlPg, TerminatedSessionIsReportedAsConnectionLost)
         FAIL();
     } catch (const DbError &e) {
         EXPECT_TRUE(e.connectionLost()) << e.message().toStdString();
+        EXPECT_FALSE(e.message().trimmed().isEmpty());
+    }
+    // The dead connection, closed: its failures still carry a text.
+    db().close();
+    try {
+        sqlExec(db(), "select 1");
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_FALSE(e.message().trimmed().isEmpty());
     }
 }
 
