@@ -120,6 +120,7 @@ QList<TQueryRow> makeRows()
     appendStockInOutRows(rows);
     appendStockInOutAnalysisRows(rows);
     appendProductionRows(rows);
+    appendTillRows(rows);
     {
         // The goods price grid: no period, no footer, no drill-down; its
         // window edits and saves the prices (TfrmSetGoodsPrice).
