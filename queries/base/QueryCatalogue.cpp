@@ -121,6 +121,7 @@ QList<TQueryRow> makeRows()
     appendStockInOutAnalysisRows(rows);
     appendProductionRows(rows);
     appendTillRows(rows);
+    appendManufactureRows(rows);
     {
         // The goods price grid: no period, no footer, no drill-down; its
         // window edits and saves the prices (TfrmSetGoodsPrice).
