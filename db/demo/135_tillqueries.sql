@@ -1,8 +1,7 @@
 -- Front-desk query demo: a member-card bill paid by saving card, bank card and
--- cash card, and a handed-over shift, both dated today, so the card, cashier,
--- shop and take-cash windows open on rows this month. The bill counts as
--- already taken into a daily balance (TotalFlag 1), so the balance demo keeps
--- its own bills.
+-- cash card, dated today, so the card, cashier and shop windows open on rows
+-- this month. The bill counts as already taken into a daily balance
+-- (TotalFlag 1), so the balance demo keeps its own bills.
 insert into QTSaleOrder (OrderNo, OrderDate, StoreNo, ShopNo, CashierNo, EmployeeNo, Discount, Amount, RealAmount,
                          CardCode, CashAmount, CardAmount, BankCardAmount, BankCardNo, Card1Amount, CardNo1,
                          AdjustAmount, BackAmount, TotalFlag) values
@@ -12,9 +11,4 @@ GO
 insert into QTSaleOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, OrigPrice, Price, Discount, Amount, PriceFlag,
                                CKPrice, CKAmount) values
     ('S01DEMO-CARD-0001', 1, '1111000003', 6, 3.9, 3.9, 100, 23.40, 0, 2.2, 13.20);
-GO
-insert into QTOnOverOrder (OrderNo, ShopNo, CashierNo, OnTime, OnBoxAmount, SaleAmount, GetAmount, OverFlag,
-                           OverAmount, OverTime, CashAmount, CardAmount, BankCardAmount, Card1Amount) values
-    ('O01DEMO-0001', '1111000001', '1111000001', date_trunc('day', now()) + interval '8 hours', 200, 45.74, 27.01, 1,
-     227.01, date_trunc('day', now()) + interval '8 hours 30 minutes', 27.01, 10.00, 5.00, 5.00);
 GO
