@@ -120,6 +120,8 @@ QList<TQueryRow> makeRows()
     appendStockInOutRows(rows);
     appendStockInOutAnalysisRows(rows);
     appendProductionRows(rows);
+    appendTillRows(rows);
+    appendManufactureRows(rows);
     {
         // The goods price grid: no period, no footer, no drill-down; its
         // window edits and saves the prices (TfrmSetGoodsPrice).

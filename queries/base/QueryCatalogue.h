@@ -36,6 +36,7 @@ struct TQueryDrill {
     QStringList CopiedEdits;                     // controls of the same name copied into the list
     QList<QPair<QString, QString>> RenamedEdits; // summary control -> list control of another name
     QList<QPair<QString, QString>> FilledEdits;  // list control <- current row's column
+    bool CopyDates = true; // false: the list keeps its own date edits
 };
 
 // List to document.

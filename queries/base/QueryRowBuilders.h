@@ -33,4 +33,6 @@ void appendStockPositionRows(QList<TQueryRow> &rows);
 void appendStockInOutRows(QList<TQueryRow> &rows);
 void appendStockInOutAnalysisRows(QList<TQueryRow> &rows);
 void appendProductionRows(QList<TQueryRow> &rows);
+void appendTillRows(QList<TQueryRow> &rows);
+void appendManufactureRows(QList<TQueryRow> &rows);
 } // namespace QueryRows

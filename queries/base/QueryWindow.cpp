@@ -232,8 +232,9 @@ void TfrmQueryWindow::ShowDrillDown(int viewFormType)
         auto *list = qobject_cast<TfrmRootReport *>(OpenDrillTarget(m_row.Drill.Target));
         if (!list)
             return;
-        QStringList copied{QStringLiteral("dtBeginDate"), QStringLiteral("dtEndDate")};
-        copied << m_row.Drill.CopiedEdits;
+        QStringList copied = m_row.Drill.CopiedEdits;
+        if (m_row.Drill.CopyDates)
+            copied << QStringLiteral("dtBeginDate") << QStringLiteral("dtEndDate");
         for (const QString &name : copied) {
             auto *from = pnlSimpleQuery->findChild<QLineEdit *>(name);
             auto *to = list->pnlSimpleQuery->findChild<QLineEdit *>(name);
