@@ -180,12 +180,13 @@ TfrmClientRecordEdit::TfrmClientRecordEdit(const ClientRecordDialog &dialog, QWi
             grid->addWidget(w, row++, 1, 1, 3);
             continue;
         }
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         if (f.kind == F::Flag)
-            grid->addWidget(w, row, column + 1);
+            grid->addWidget(w, row, column * 2 + 1);
         else
             addRow(grid, row, column, f.caption.trimmed(), w);
-        column += 2;
-        if (column == 4) {
+        if (++column == 2) {
             column = 0;
             ++row;
         }
