@@ -17,7 +17,8 @@ from (values
     ('frmSCMPlan', 14), ('frmSCManuOrder', 14), ('frmSCInStoreOrder', 14),
     ('frmSCBom', 14), ('frmAutoCreatePlan', 14), ('frmQrySCRequery', 14), ('frmSCSOmrpBala', 14),
     ('frmMRPCalculate', 14),
-    ('frmQTDaySale_Total', 2), ('frmQTSaleOrder', 2)
+    ('frmQTDaySale_Total', 2), ('frmQTSaleOrder', 2),
+    ('frmClientManage', 7)
 ) as p(ModuleNo, GroupNo)
 where m.ModuleNo = p.ModuleNo and m.GroupNo is null;
 GO

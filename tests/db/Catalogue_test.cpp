@@ -347,6 +347,15 @@ const std::map<QString, CatalogueEntry> &catalogue()
         {"SQLQTSaleOrderDetail", {{}, {"OrderNo", "SerialNo", "GoodsNo", "GoodsCode", "GoodsName", "Quantity", "Price", "Amount"}}},
         {"SQLSelectQTSaleOrder", {{}, {"OrderNo", "OrderDate", "TotalFlag"}}},
         {"SQLSelectQTSaleOrderDetail", {{}, {"OrderNo", "SerialNo", "GoodsCode"}}},
+        // The pages of the CRM client window.
+        {"KH_SQLContact", {{" a.ClientNo = 'x'"}, {"ClientNo"}}},
+        {"KH_SQLContactMan", {{" a.ClientNo = 'x'"}, {"ClientNo"}}},
+        {"KH_SQLSaleChance", {{" a.ClientNo = 'x'"}, {"ClientNo"}}},
+        {"KH_SQLSever", {{" a.ClientNo = 'x'"}, {"ClientNo"}}},
+        {"KH_SQLInterview", {{" a.ClientNo = 'x'"}, {"ClientNo"}}},
+        {"KH_SQLCompact", {{" a.ClientNo = 'x'"}, {"ClientNo"}}},
+        {"KH_SQLStop", {{" a.ClientNo = 'x'"}, {"ClientNo"}}},
+        {"KH_SQLOPChange", {{" a.ClientNo = 'x'"}, {"ClientNo"}}},
     };
     return entries;
 }

@@ -1,0 +1,256 @@
+// The CRM client window on the demo account set: the clients an operator may
+// see, the eight follow-up pages of the current client, and the six record
+// dialogs saving, refusing and deleting their rows.
+#include "../MasterDataFixture.h"
+#include "core/routines/Rights.h"
+#include "masterdata/crm/ClientManage.h"
+#include "masterdata/crm/ClientRecords.h"
+#include "platform/db/DataSet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClientWindow : public TfrmClientManage
+{
+public:
+    QStringList dialogs; // class:EditFlag:KeyValue:ClientNo of each dialog run
+
+protected:
+    void RunDialog(const QString &className, const std::function<void(QWidget *)> &prepare) override
+    {
+        QWidget probe;
+        prepare(&probe);
+        dialogs << className + ":" + probe.property("EditFlag").toString() + ":" +
+                       probe.property("KeyValue").toString() + ":" + probe.property("ClientNo").toString();
+    }
+};
+
+// Types `value` into a dialog control, or picks the first entry of a list.
+void enter(QWidget *control, const QString &value)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->setText(value);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+        memo->setPlainText(value);
+    else if (auto *combo = qobject_cast<QComboBox *>(control))
+        combo->setCurrentIndex(value.isEmpty() ? 0 : 1);
+}
+
+} // namespace
+
+class ClientManage : public MasterDataPg
+{
+protected:
+    void SetUp() override
+    {
+        MasterDataPg::SetUp();
+        login("Administrator");
+    }
+    void TearDown() override
+    {
+        delete w;
+        MasterDataPg::TearDown();
+    }
+    void login(const QString &userName)
+    {
+        LoginContext.UserName = userName;
+        LoginContext.UserNo =
+            sqlScalar(db(), "select UserNo from JBUser where UserName = :n", {{"n", userName}}).toString();
+        LoginContext.UserCode =
+            sqlScalar(db(), "select UserCode from JBUser where UserName = :n", {{"n", userName}}).toString();
+        SetClientRightCondition(ClientRightWhere(LoginContext.UserNo, LoginContext.UserCode));
+    }
+    void open()
+    {
+        w = new ClientWindow;
+        w->show();
+        pump();
+    }
+    QStringList listedClients()
+    {
+        QStringList nos;
+        for (int row = 0; row < w->dtsBaseData->recordCount(); ++row)
+            nos << w->dtsBaseData->valueAt(row, "ClientNo").toString();
+        return nos;
+    }
+    int count(const QString &table, const QString &client)
+    {
+        return sqlScalar(db(), QString("select count(*) from %1 where ClientNo = :c").arg(table), {{"c", client}})
+            .toInt();
+    }
+    ClientWindow *w = nullptr;
+};
+
+TEST_F(ClientManage, ListsOnlyTheClientsTheOperatorMaySee)
+{
+    sqlExec(db(), "insert into JBUser (UserNo, UserCode, UserName, SystemFlag, StopFlag) values"
+                  " ('003', 'u3', 'Third', 0, 0)");
+    sqlExec(db(), "insert into XTOPRight (UserNo, ModuleID, RightTypeNo)"
+                  " select '003', ModuleId, 1 from XTModule where ModuleNo = 'frmClientManage'");
+    sqlExec(db(), "update JBClient set OperatorRight = 'P003P' where ClientNo = '1111000003'");
+    sqlExec(db(), "update JBClient set OperatorRight = 'P002P' where ClientNo = '1111000004'");
+    struct Case {
+        const char *user;
+        bool seesOthers, seesOwn;
+    };
+    const Case cases[] = {{"Demo User", false, true}, {"Third", true, false}, {"Administrator", true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.user);
+        login(c.user);
+        open();
+        const QStringList listed = listedClients();
+        EXPECT_EQ(listed.contains("1111000003"), c.seesOthers);
+        EXPECT_EQ(listed.contains("1111000004"), c.seesOwn);
+        EXPECT_TRUE(listed.contains("1111000001")) << "a client without marks is seen by all";
+        delete w;
+        w = nullptr;
+    }
+}
+
+TEST_F(ClientManage, PagesFollowTheClientAndRunTheirDialogs)
+{
+    open();
+    ASSERT_EQ(w->pcDetail->count(), 8);
+    ASSERT_TRUE(w->dtsBaseData->locate("ClientNo", "1111000001"));
+    const QString client = w->CurrentClientNo();
+    for (int page = 0; page < 8; ++page) {
+        const ClientPage &p = ClientPages()[page];
+        SCOPED_TRACE(p.caption.toStdString());
+        w->SelectDetailPage(page);
+        DataSet *data = w->pageData[page];
+        ASSERT_TRUE(data->isActive());
+        EXPECT_EQ(data->recordCount(), count(p.table, client));
+        EXPECT_EQ(w->pcDetail->tabText(page), p.caption);
+        w->dialogs.clear();
+        w->DetailAddClick();
+        w->DetailModifyClick();
+        w->DetailOpenClick();
+        if (p.dialogClass.isEmpty()) {
+            EXPECT_TRUE(w->dialogs.isEmpty()); // the operator-change page is read only
+            EXPECT_EQ(w->miDetailAdd->text(), "Add ");
+            continue;
+        }
+        EXPECT_EQ(w->miDetailAdd->text(), "Add " + p.caption.trimmed());
+        EXPECT_TRUE(WindowRegistry::instance().contains(p.dialogClass));
+        QStringList expected{p.dialogClass + ":1::" + client};
+        if (data->recordCount() > 0) {
+            const QString key = data->text(p.key);
+            expected << p.dialogClass + ":2:" + key + ":" + client << p.dialogClass + ":3:" + key + ":" + client;
+        }
+        EXPECT_EQ(w->dialogs, expected);
+    }
+    // Another client reloads the active page for it.
+    w->SelectDetailPage(1);
+    ASSERT_TRUE(w->dtsBaseData->locate("ClientNo", "1111000002"));
+    EXPECT_EQ(w->pageData[1]->recordCount(), count("KHContactMan", "1111000002"));
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+}
+
+TEST_F(ClientManage, RecordDialogsCheckSaveAndDelete)
+{
+    open();
+    const QString client = "1111000002";
+    ASSERT_TRUE(w->dtsBaseData->locate("ClientNo", client));
+    const int pages[] = {0, 1, 3, 4, 5, 6}; // the pages of the six dialogs, in dialog order
+    ASSERT_EQ(ClientRecordDialogs().size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        const ClientRecordDialog &d = ClientRecordDialogs()[i];
+        const ClientPage &p = ClientPages()[pages[i]];
+        SCOPED_TRACE(d.className.toStdString());
+        ASSERT_EQ(d.table, p.table);
+        auto makeDialog = [&] {
+            auto *dialog = new TfrmClientRecordEdit(d, w);
+            dialog->TableName = d.table;
+            dialog->TableKey = d.key;
+            dialog->BaseSQL = QString("select * from %1 a where 1=2").arg(d.table);
+            dialog->setClientNo(client);
+            dialog->setEditFlag(TfrmRootSet::efAdd);
+            dialog->IniForm();
+            return dialog;
+        };
+        std::unique_ptr<TfrmClientRecordEdit> dialog(makeDialog());
+        // Each check in turn: the earlier fields filled, this one empty.
+        for (int c = 0; c < d.checks.size(); ++c) {
+            for (int f = 0; f < c; ++f)
+                enter(dialog->control(d.checks[f].field), "filled");
+            messages.clear();
+            EXPECT_FALSE(dialog->Save());
+            EXPECT_EQ(messages.texts(), QStringList{d.checks[c].message});
+        }
+        const int before = count(d.table, client);
+        for (const ClientRecordCheck &c : d.checks)
+            enter(dialog->control(c.field), "filled");
+        messages.clear();
+        ASSERT_TRUE(dialog->Save()) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(messages.texts(), QStringList{"Saving the data has succeeded!"});
+        EXPECT_EQ(count(d.table, client), before + 1);
+        // The new key is the largest: the organisation code and the next serial.
+        const QString key =
+            sqlScalar(db(), QString("select max(%1) from %2 where ClientNo = :c").arg(d.key, d.table), {{"c", client}})
+                .toString();
+        EXPECT_EQ(key.size(), 10);
+        if (d.stopsClient) {
+            EXPECT_EQ(sqlScalar(db(), "select StopFlag from JBClient where ClientNo = :c", {{"c", client}}).toInt(), 1);
+            EXPECT_FALSE(dialog->suichkContinue->isVisible());
+        }
+        dialog.reset();
+
+        // The window's page lists it; Delete removes it after the question.
+        w->SelectDetailPage(pages[i]);
+        ASSERT_TRUE(w->pageData[pages[i]]->locate(d.key, key));
+        messages.clear();
+        messages.answer(MsgAnswer::Yes);
+        w->DetailDeleteClick();
+        EXPECT_EQ(messages.texts(), QStringList{"Are you sure to delete the data?"});
+        EXPECT_EQ(count(d.table, client), before);
+        EXPECT_FALSE(w->pageData[pages[i]]->locate(d.key, key));
+    }
+    // Deleting the termination does not start the client again.
+    EXPECT_EQ(sqlScalar(db(), "select StopFlag from JBClient where ClientNo = :c", {{"c", client}}).toInt(), 1);
+}
+
+TEST_F(ClientManage, DeletingAnOpportunityTakesItsLinesAndARefusalKeepsTheRow)
+{
+    open();
+    ASSERT_TRUE(w->dtsBaseData->locate("ClientNo", "1111000002"));
+    // The opportunity of the demo client, with its quotation lines.
+    w->SelectDetailPage(2);
+    DataSet *chances = w->pageData[2];
+    ASSERT_GT(chances->recordCount(), 0);
+    const QString chance = chances->text("SaleChanceNo");
+    ASSERT_GT(sqlScalar(db(), "select count(*) from KHSaleChanceDetail where SaleChanceNo = :k", {{"k", chance}}).toInt(),
+              0);
+    messages.answer(MsgAnswer::Yes);
+    w->DetailDeleteClick();
+    EXPECT_EQ(sqlScalar(db(), "select count(*) from KHSaleChance where SaleChanceNo = :k", {{"k", chance}}).toInt(), 0);
+    EXPECT_EQ(sqlScalar(db(), "select count(*) from KHSaleChanceDetail where SaleChanceNo = :k", {{"k", chance}}).toInt(),
+              0);
+
+    // A contact person named by a contact record is refused and stays.
+    ASSERT_TRUE(w->dtsBaseData->locate("ClientNo", "1111000001"));
+    w->SelectDetailPage(1);
+    DataSet *people = w->pageData[1];
+    ASSERT_TRUE(people->locate("LinkManNo", "1111000001"));
+    messages.clear();
+    messages.answer(MsgAnswer::Yes);
+    w->DetailDeleteClick();
+    EXPECT_EQ(messages.texts(), (QStringList{"Are you sure to delete the data?",
+                                             "The data has set up the business relation, it can not be deleted."}));
+    EXPECT_EQ(sqlScalar(db(), "select count(*) from KHContactMan where LinkManNo = '1111000001'").toInt(), 1);
+}
+
+TEST_F(ClientManage, TransferBySystemUserIsRefused)
+{
+    open();
+    ASSERT_GT(w->dtsBaseData->recordCount(), 0);
+    w->ShareClick(2);
+    EXPECT_EQ(messages.texts(),
+              QStringList{"The sytem administrator can not transfer client,Please share the client!"});
+}
