@@ -6,6 +6,7 @@
 // Needs the development server (PGHOST, PGPORT, PGUSER, PGPASSWORD).
 #include <QStringList> // PgTest.h needs it
 
+#include "BenchSupport.h"
 #include "PgTest.h"
 #include "core/framework/RootSelect.h"
 #include "core/routines/DmQel.h"
@@ -61,27 +62,8 @@ qint64 bareScreen(const QString &sql, const SqlParams &params, const QString &or
     QSqlQuery q = sqlExec(conn(), sql + QStringLiteral(" order by ") + order + QStringLiteral(" limit ")
                                       + QString::number(rows),
                           params, true);
-    const int n = q.record().count();
-    qint64 cells = 0;
-    while (q.next())
-        for (int i = 0; i < n; ++i) {
-            QVariant v = q.value(i);
-            benchmark::DoNotOptimize(v);
-            ++cells;
-        }
-    return cells;
+    return readAllCells(q);
 }
-
-// Messages go to stderr instead of waiting for a click.
-class PrintedMessages : public MessageService
-{
-public:
-    MsgAnswer show(const QString &caption, const QString &text, MsgIcon, MsgButtons) override
-    {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
-        return MsgAnswer::Ok;
-    }
-};
 
 struct Ratio {
     double window = 0, bare = 0;

@@ -12,6 +12,7 @@
 // is a throwaway database cloned from the account template.
 #include <QStringList> // PgTest.h needs it
 
+#include "BenchSupport.h"
 #include "PgTest.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
@@ -80,26 +81,8 @@ void prepare(const QSqlDatabase &db)
 qint64 bare(const QString &sql, const SqlParams &params)
 {
     QSqlQuery q = sqlExec(conn(), sql, params, true);
-    const int n = q.record().count();
-    qint64 cells = 0;
-    while (q.next())
-        for (int i = 0; i < n; ++i) {
-            QVariant v = q.value(i);
-            benchmark::DoNotOptimize(v);
-            ++cells;
-        }
-    return cells;
+    return readAllCells(q);
 }
-
-class PrintedMessages : public MessageService
-{
-public:
-    MsgAnswer show(const QString &caption, const QString &text, MsgIcon, MsgButtons) override
-    {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
-        return MsgAnswer::Ok;
-    }
-};
 
 struct Ratio {
     double window = 0, bare = 0;
