@@ -1,4 +1,5 @@
 #include "PgTest.h"
+#include "TradeWorld.h"
 #include "TestUtil.h"
 #include "core/routines/LoginContext.h"
 #include "documents/engine/BillPosting.h"
@@ -6,15 +7,8 @@
 #include "documents/trade/PayPosting.h"
 #include "platform/db/Sql.h"
 
-#include <functional>
-
 namespace
 {
-QString q(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 // One side of the expense bills, written out here so the side's row is under test.
 struct ExpenseSide {
     const char *name;
@@ -59,7 +53,7 @@ const PaySide PaySides[] = {
      "The bill is generated from the Sales Order or Expense Bill,unable to anti-audit!"},
 };
 
-enum class Op { Audit, AntiAudit, Reverse };
+using Op = PostingOp;
 } // namespace
 
 // Supplier S1 and client C1 (due 100, advance 10), account A1 with 1000, the
@@ -70,12 +64,7 @@ protected:
     void SetUp() override
     {
         PgTest::SetUp();
-        sqlExec(db(), "insert into JBSupplier (SupplierNo, SupplierCode, SupplierName, NeedPay, AdvanceAmount)"
-                      " values ('S1', 'S1', 'Tea farm', 100, 10)");
-        sqlExec(db(), "insert into JBClient (ClientNo, ClientCode, ClientName, NeedRecive, AdvanceAmount)"
-                      " values ('C1', 'C1', 'Corner shop', 100, 10)");
-        sqlExec(db(), "insert into JBAccountDetail (AccSubjectNo, AccSubjectCode, AccSubjectName, Amount)"
-                      " values ('A1', 'A1', 'Cash', 1000)");
+        SeedTradeWorld(db(), {.store = false, .goods = false});
         sqlExec(db(), "insert into JBExpense (ExpenseNo, ExpenseCode, ExpenseName) values ('E1', 'E1', 'Freight')");
         sqlExec(db(), "insert into CKJHCheck (OrderNo, OrderDate, SupplierNo, InOutTypeNo, CollateType, Amount,"
                       " CheckFlag, CheckMan) values ('CK1', '2024-03-01', 'S1', 1, 0, 100, 1, 'Ann')");
@@ -134,47 +123,20 @@ protected:
                      {"amount", now + adj}});
     }
 
-    // One operation committed with the status columns the document base writes.
-    QString run(const QString &table, Op op, const QString &no,
-                const std::function<QString(const BillPosting &, QString *)> &operation, QString *red = nullptr)
-    {
-        Transaction t(db());
-        const BillPosting posting(db(), "Ann", false);
-        const QString refusal = operation(posting, red);
-        if (!refusal.isEmpty()) {
-            EXPECT_EQ(sqlScalar(db(), "select 1").toInt(), 1);
-            return refusal;
-        }
-        const QString status = op == Op::Audit       ? "CheckFlag = 1, CheckMan = 'Ann'"
-                               : op == Op::AntiAudit ? "CheckFlag = 0, CheckMan = ''"
-                                                     : "HasRed = 1";
-        sqlExec(db(), QStringLiteral("update %1 set %2 where OrderNo = :no").arg(table, status), {{"no", no}});
-        t.commit();
-        return {};
-    }
     QString expense(const ExpenseSide &c, Op op, const QString &no, QString *red = nullptr)
     {
-        return run(q(c.table), op, no, [&](const BillPosting &p, QString *r) {
-            const ExpensePosting e(c.row(), p);
-            return op == Op::Audit ? e.audit(no) : op == Op::AntiAudit ? e.antiAudit(no) : e.reverse(no, r);
-        }, red);
+        return RunPosting<ExpensePosting>(db(), c.row(), q(c.table), op, no, red);
     }
     QString pay(const PaySide &c, Op op, const QString &no, QString *red = nullptr)
     {
-        return run(q(c.payTable), op, no, [&](const BillPosting &p, QString *r) {
-            const PayPosting e(c.row(), p);
-            return op == Op::Audit ? e.audit(no) : op == Op::AntiAudit ? e.antiAudit(no) : e.reverse(no, r);
-        }, red);
+        return RunPosting<PayPosting>(db(), c.row(), q(c.payTable), op, no, red);
     }
 
     // due|advance|account of a side's partner.
     QString balances(const char *partnerTable = "JBSupplier", const char *key = "SupplierNo",
                      const char *no = "S1", const char *due = "NeedPay") const
     {
-        return rowsOf(db(), QStringLiteral("select p.%1::float8, p.AdvanceAmount::float8, a.Amount::float8 from %2 p,"
-                                           " JBAccountDetail a where p.%3 = '%4' and a.AccSubjectNo = 'A1'")
-                                .arg(q(due), q(partnerTable), q(key), q(no)))
-            .value(0);
+        return PartnerBalances(db(), partnerTable, key, no, due);
     }
     QString balances(const ExpenseSide &c) const { return balances(c.partnerTable, c.partnerKey, c.partnerNo, c.dueColumn); }
     QString balances(const PaySide &c) const { return balances(c.partnerTable, c.partnerKey, c.partnerNo, c.dueColumn); }
@@ -187,9 +149,7 @@ protected:
     }
     QString field(const char *table, const char *column, const QString &no) const
     {
-        return sqlScalar(db(), QStringLiteral("select coalesce(%1::text, '') from %2 where OrderNo = :no").arg(q(column), q(table)),
-                         {{"no", no}})
-            .toString();
+        return BillField(db(), q(table), q(column), no);
     }
     static QString figures(double due, double advance, double account)
     {

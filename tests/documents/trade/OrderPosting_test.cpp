@@ -1,4 +1,5 @@
 #include "PgTest.h"
+#include "TradeWorld.h"
 #include "TestUtil.h"
 #include "core/routines/LoginContext.h"
 #include "documents/engine/BillPosting.h"
@@ -11,11 +12,6 @@
 
 namespace
 {
-QString q(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 // What a side's order posting shows in the tables; the names are written
 // out here, not read from the side's row, so the row itself is under test.
 struct Side {
@@ -79,7 +75,7 @@ struct Figures {
     QString balances;   // due|advance|account
 };
 
-enum class Op { Audit, AntiAudit, Reverse };
+using Op = PostingOp;
 } // namespace
 
 // Supplier S1 and client C1 (due 100, advance 10), warehouse W1 holding 10 of
@@ -93,17 +89,7 @@ protected:
     void SetUp() override
     {
         PgTest::SetUp();
-        sqlExec(db(), "insert into JBSupplier (SupplierNo, SupplierCode, SupplierName, NeedPay, AdvanceAmount)"
-                      " values ('S1', 'S1', 'Tea farm', 100, 10)");
-        sqlExec(db(), "insert into JBClient (ClientNo, ClientCode, ClientName, NeedRecive, AdvanceAmount)"
-                      " values ('C1', 'C1', 'Corner shop', 100, 10)");
-        sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main store')");
-        sqlExec(db(), "insert into JBAccountDetail (AccSubjectNo, AccSubjectCode, AccSubjectName, Amount)"
-                      " values ('A1', 'A1', 'Cash', 1000)");
-        sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice) values"
-                      " ('G1', 'G1', 'Green tea', 2.5), ('G2', 'G2', 'Black tea', 4)");
-        sqlExec(db(), "insert into CKCurrStore (StoreNo, GoodsNo, Quantity, CostPrice) values"
-                      " ('W1', 'G1', 10, 2.5), ('W1', 'G2', 20, 4)");
+        SeedTradeWorld(db());
         LoginContext = TLoginContext();
         LoginContext.GetBillType = 1;
         LoginContext.OrderNoLength = 4;
@@ -138,37 +124,9 @@ protected:
                 {{"no", no}, {"q1", g1Quantity}});
     }
 
-    // One operation committed with the status columns the document base
-    // writes; a refusal rolls back (the transaction must still be usable).
     QString run(const Side &c, Op op, const QString &no, QString *red = nullptr)
     {
-        Transaction t(db());
-        const BillPosting posting(db(), "Ann", false);
-        const OrderPosting orders(c.row(), posting);
-        QString refusal;
-        QString status;
-        switch (op) {
-        case Op::Audit:
-            refusal = orders.audit(no);
-            status = "CheckFlag = 1, CheckMan = 'Ann', CheckDate = localtimestamp(0)";
-            break;
-        case Op::AntiAudit:
-            refusal = orders.antiAudit(no);
-            status = "CheckFlag = 0, CheckMan = '', CheckDate = null";
-            break;
-        case Op::Reverse:
-            refusal = orders.reverse(no, red);
-            status = "HasRed = 1";
-            break;
-        }
-        if (!refusal.isEmpty()) {
-            EXPECT_EQ(sqlScalar(db(), "select 1").toInt(), 1); // still usable
-            return refusal;
-        }
-        sqlExec(db(), QStringLiteral("update %1 set %2 where OrderNo = :no").arg(q(c.orderTable), status),
-                {{"no", no}});
-        t.commit();
-        return {};
+        return RunPosting<OrderPosting>(db(), c.row(), q(c.orderTable), op, no, red);
     }
 
     Figures figures(const Side &c) const
@@ -177,11 +135,7 @@ protected:
         f.stock = rowsOf(db(), "select GoodsNo, Quantity::float8 from CKCurrStore where StoreNo = 'W1' order by 1");
         for (const QString &row : rowsOf(db(), "select CostPrice from JBGoods order by GoodsNo"))
             f.cost << row.toDouble();
-        f.balances = rowsOf(db(), QStringLiteral("select p.%1::float8, p.AdvanceAmount::float8, a.Amount::float8"
-                                                 " from %2 p, JBAccountDetail a where p.%3 = '%4'"
-                                                 " and a.AccSubjectNo = 'A1'")
-                                      .arg(q(c.dueColumn), q(c.partnerTable), q(c.partnerKey), q(c.partnerNo)))
-                         .value(0);
+        f.balances = PartnerBalances(db(), c.partnerTable, c.partnerKey, c.partnerNo, c.dueColumn);
         return f;
     }
 
@@ -196,15 +150,12 @@ protected:
 
     QString field(const char *table, const QString &column, const QString &no) const
     {
-        return sqlScalar(db(), QStringLiteral("select coalesce(%1::text, '') from %2 where OrderNo = :no")
-                                   .arg(column, q(table)),
-                         {{"no", no}})
-            .toString();
+        return BillField(db(), q(table), column, no);
     }
 
     QStringList rows(const QString &sql, const QString &no) const
     {
-        return rowsOf(db(), QString(sql).replace(":no", "'" + no + "'"));
+        return BillRows(db(), sql, no);
     }
 
     // What the stock bill's own reversal does (its window is not this

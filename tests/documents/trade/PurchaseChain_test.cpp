@@ -8,6 +8,7 @@
 #include "MessageRecorder.h"
 #include "../engine/DocumentLogin.h"
 #include "PgTest.h"
+#include "TradeWorld.h"
 #include "TestUtil.h"
 #include "core/framework/DataBinding.h"
 #include "core/routines/DmQel.h"
@@ -40,15 +41,7 @@ protected:
         shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
         LoginForDocuments();
         LoginContext.MinusStorage = false;
-        sqlExec(db(), "insert into JBSupplier (SupplierNo, SupplierCode, SupplierName, NeedPay, AdvanceAmount)"
-                      " values ('S1', 'S1', 'Tea farm', 0, 0)");
-        sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main store')");
-        sqlExec(db(), "insert into JBAccountDetail (AccSubjectNo, AccSubjectCode, AccSubjectName, Amount)"
-                      " values ('A1', 'A1', 'Cash', 1000)");
-        sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice) values"
-                      " ('G1', 'G1', 'Green tea', 2.5), ('G2', 'G2', 'Black tea', 4)");
-        sqlExec(db(), "insert into CKCurrStore (StoreNo, GoodsNo, Quantity, CostPrice) values"
-                      " ('W1', 'G1', 10, 2.5), ('W1', 'G2', 0, 4)");
+        SeedTradeWorld(db(), {.due = 0, .advance = 0, .g2Stock = 0, .client = false});
     }
     void TearDown() override
     {

@@ -5,6 +5,7 @@
 #include "MessageRecorder.h"
 #include "../engine/DocumentLogin.h"
 #include "PgTest.h"
+#include "TradeWorld.h"
 #include "TestUtil.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
@@ -76,16 +77,7 @@ protected:
         PgTest::SetUp();
         shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
         LoginForDocuments();
-        sqlExec(db(), "insert into JBSupplier (SupplierNo, SupplierCode, SupplierName, NeedPay)"
-                      " values ('S1', 'S1', 'Tea farm', 100)");
-        sqlExec(db(), "insert into JBClient (ClientNo, ClientCode, ClientName, NeedRecive)"
-                      " values ('C1', 'C1', 'Corner shop', 100)");
-        sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main store')");
-        sqlExec(db(), "insert into JBAccountDetail (AccSubjectNo, AccSubjectCode, AccSubjectName, Amount)"
-                      " values ('A1', 'A1', 'Cash', 1000)");
-        sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice) values"
-                      " ('G1', 'G1', 'Green tea', 2.5), ('G2', 'G2', 'Black tea', 4)");
-        sqlExec(db(), "insert into CKCurrStore (StoreNo, GoodsNo, Quantity, CostPrice) values ('W1', 'G1', 10, 2.5)");
+        SeedTradeWorld(db(), {.advance = 0, .g2Stock = -1});
         for (const ReSide &c : ReSides) {
             sqlExec(db(), QStringLiteral("insert into %1 (OrderNo, OrderDate, Operator, %2, StoreNo, CheckFlag) values"
                                          " ('O1', '2024-03-01', 'Ann', '%3', 'W1', 1),"

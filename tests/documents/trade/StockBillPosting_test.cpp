@@ -1,4 +1,5 @@
 #include "PgTest.h"
+#include "TradeWorld.h"
 #include "TestUtil.h"
 #include "core/routines/LoginContext.h"
 #include "documents/engine/BillPosting.h"
@@ -8,11 +9,6 @@
 
 namespace
 {
-QString q(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 // What a side's stock bill posting shows in the tables; the names are
 // written out here, not read from the side's row, so the row is under test.
 struct Side {
@@ -68,7 +64,7 @@ const Side Sides[] = {
      "CKXSCheckOrderNo", "冲红单据["},
 };
 
-enum class Op { Audit, AntiAudit, Reverse };
+using Op = PostingOp;
 
 // The figures a stock bill posting moves.
 struct Figures {
@@ -100,17 +96,7 @@ protected:
     void SetUp() override
     {
         PgTest::SetUp();
-        sqlExec(db(), "insert into JBSupplier (SupplierNo, SupplierCode, SupplierName, NeedPay, AdvanceAmount)"
-                      " values ('S1', 'S1', 'Tea farm', 100, 0)");
-        sqlExec(db(), "insert into JBClient (ClientNo, ClientCode, ClientName, NeedRecive, AdvanceAmount)"
-                      " values ('C1', 'C1', 'Corner shop', 100, 0)");
-        sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main store')");
-        sqlExec(db(), "insert into JBAccountDetail (AccSubjectNo, AccSubjectCode, AccSubjectName, Amount)"
-                      " values ('A1', 'A1', 'Cash', 1000)");
-        sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice) values"
-                      " ('G1', 'G1', 'Green tea', 2.5), ('G2', 'G2', 'Black tea', 4)");
-        sqlExec(db(), "insert into CKCurrStore (StoreNo, GoodsNo, Quantity, CostPrice) values"
-                      " ('W1', 'G1', 10, 2.5), ('W1', 'G2', 20, 4)");
+        SeedTradeWorld(db(), {.advance = 0});
         for (const Side &c : Sides)
             for (const auto &[table, lines, no] :
                  {std::tuple{c.orderTable, c.orderLines, "O1"}, std::tuple{c.returnTable, c.returnLines, "R1"}}) {
@@ -163,22 +149,8 @@ protected:
     // document base writes it; a refusal rolls back.
     QString run(const Side &c, Op op, const QString &no, QString *red = nullptr, bool minusStorage = false)
     {
-        Transaction t(db());
-        const BillPosting posting(db(), "Ann", minusStorage);
-        const StockBillPosting bills(c.row(), posting);
-        QString refusal;
-        switch (op) {
-        case Op::Audit: refusal = bills.audit(no); break;
-        case Op::AntiAudit: refusal = bills.antiAudit(no); break;
-        case Op::Reverse: refusal = bills.reverse(no, red); break;
-        }
-        if (!refusal.isEmpty())
-            return refusal;
-        if (op == Op::Reverse)
-            sqlExec(db(), QStringLiteral("update %1 set HasRed = 1 where OrderNo = :no").arg(q(c.stockTable)),
-                    {{"no", no}});
-        t.commit();
-        return {};
+        return RunPosting<StockBillPosting>(db(), c.row(), q(c.stockTable), op, no, red, minusStorage,
+                                            StatusColumns::RedOnly);
     }
 
     Figures figures(const Side &c, const char *source) const
@@ -202,14 +174,11 @@ protected:
 
     QString field(const char *table, const QString &column, const QString &no) const
     {
-        return sqlScalar(db(), QStringLiteral("select coalesce(%1::text, '') from %2 where OrderNo = :no")
-                                   .arg(column, q(table)),
-                         {{"no", no}})
-            .toString();
+        return BillField(db(), q(table), column, no);
     }
     QStringList rows(const QString &sql, const QString &no) const
     {
-        return rowsOf(db(), QString(sql).replace(":no", "'" + no + "'"));
+        return BillRows(db(), sql, no);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "MessageRecorder.h"
 #include "../engine/DocumentLogin.h"
 #include "PgTest.h"
+#include "TradeWorld.h"
 #include "TestUtil.h"
 #include "core/framework/DataBinding.h"
 #include "core/routines/DmQel.h"
@@ -60,20 +61,16 @@ protected:
         PgTest::SetUp();
         shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
         LoginForDocuments();
-        sqlExec(db(), "insert into JBSupplier (SupplierNo, SupplierCode, SupplierName, NeedPay, AdvanceAmount)"
-                      " values ('S1', 'S1', 'Tea farm', 200, 0)");
-        sqlExec(db(), "insert into JBAccountDetail (AccSubjectNo, AccSubjectCode, AccSubjectName, Amount)"
-                      " values ('A1', 'A1', 'Cash', 1000)");
+        // Supplier S1 and client C1 each owing 200.
+        SeedTradeWorld(db(), {.due = 200, .advance = 0, .store = false, .goods = false});
         sqlExec(db(), "insert into JBExpense (ExpenseNo, ExpenseCode, ExpenseName) values ('E1', 'E1', 'Freight')");
         sqlExec(db(), "insert into CKJHCheck (OrderNo, OrderDate, SupplierNo, InOutTypeNo, CollateType, Amount,"
                       " CheckFlag, CheckMan) values ('CK1', '2024-03-01', 'S1', 1, 0, 100, 1, 'Ann')");
         sqlExec(db(), "insert into JHExpense (OrderNo, OrderDate, SupplierNo, ExpenseType, CollateType, Amount,"
                       " CheckFlag, CheckMan) values ('EX1', '2024-03-02', 'S1', 'supplier pay on behalf of us', 0, 50,"
                       " 1, 'Ann')");
-        // The sales side's twins: client C1 owing 200, a delivery and an
-        // expense bill we paid for the client.
-        sqlExec(db(), "insert into JBClient (ClientNo, ClientCode, ClientName, NeedRecive, AdvanceAmount)"
-                      " values ('C1', 'C1', 'Corner shop', 200, 0)");
+        // The sales side's twins: a delivery and an expense bill we paid for
+        // the client.
         sqlExec(db(), "insert into CKXSCheck (OrderNo, OrderDate, ClientNo, InOutTypeNo, CollateType, Amount,"
                       " CheckFlag, CheckMan) values ('CK1', '2024-03-01', 'C1', 1, 0, 100, 1, 'Ann')");
         sqlExec(db(), "insert into XSExpense (OrderNo, OrderDate, ClientNo, ExpenseType, CollateType, Amount,"
