@@ -1,5 +1,7 @@
 #include "PgTest.h"
 
+#include "TestUtil.h"
+
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 #include "platform/db/SqlScript.h"
@@ -9,6 +11,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 QString envOr(const char *name, const QString &fallback)
@@ -221,4 +226,33 @@ QString PgTest::dropAtEnd(const QString &name)
 {
     m_extraDbs << name;
     return name;
+}
+
+bool PgTest::whileAnotherHoldsLocks(const std::function<void(const QSqlDatabase &)> &theirs,
+                                    const std::function<void()> &mine)
+{
+    std::atomic<bool> holding{false};
+    std::atomic<bool> waited{false};
+    std::thread other([&] {
+        {
+            const QSqlDatabase conn = server().connect("other_workstation", dbName());
+            const QSqlDatabase watcher = server().connect("other_watcher", dbName());
+            Transaction t(conn);
+            try {
+                theirs(conn);
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "the other workstation failed: " << e.what();
+            }
+            holding = true;
+            waited = someoneWaitsForALock(watcher);
+            t.commit();
+        }
+        pgClose("other_workstation");
+        pgClose("other_watcher");
+    });
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    mine();
+    other.join();
+    return waited;
 }

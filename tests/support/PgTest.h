@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 
 #include "QtPrint.h"
@@ -85,6 +86,13 @@ protected:
     const QStringList &extraDatabases() const { return m_extraDbs; }
 
     PgTestServer &server() { return PgTestServer::instance(); }
+
+    // Two workstations at once: `theirs` runs on another workstation's
+    // connection in a transaction that stays open until `mine`, run on this
+    // thread meanwhile, waits for one of its locks; then it commits. Returns
+    // whether `mine` waited (false when it never needed their locks).
+    bool whileAnotherHoldsLocks(const std::function<void(const QSqlDatabase &)> &theirs,
+                                const std::function<void()> &mine);
 
 private:
     QString m_dbName;

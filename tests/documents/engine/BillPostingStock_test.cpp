@@ -222,33 +222,21 @@ TEST_F(BillPostingStockTest, ConcurrentReceiptsOfOneGoodsPostInSequence)
 {
     sqlExec(db(), "update JBGoods set CostPrice = 2 where GoodsNo = 'G1'");
     setStock("G1", {{"S1", 10}});
-    std::atomic<bool> posted{false};
-    std::atomic<bool> waited{false};
-    std::thread other([&] {
-        {
-            const QSqlDatabase conn = server().connect("other_workstation", dbName());
-            const QSqlDatabase watcher = server().connect("other_watcher", dbName());
-            Transaction t(conn);
+    const bool waited = whileAnotherHoldsLocks(
+        [&](const QSqlDatabase &conn) {
             const BillPosting p(conn, "tester", false);
             p.UpdateCostPrice("G1", 0, 10, 5);        // 10 at 2 and 10 at 5: 3.5
             p.InOutCurrStock("G1", "S2", 10, 1, 0);
-            posted = true;
-            waited = someoneWaitsForALock(watcher);
-            t.commit();
-        }
-        pgClose("other_workstation");
-        pgClose("other_watcher");
-    });
-    while (!posted)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    {
-        Transaction t(db());
-        const BillPosting p(db(), "tester", false);
-        p.UpdateCostPrice("G1", 0, 20, 1); // 20 at 3.5 and 20 at 1: 2.25
-        EXPECT_EQ(p.InOutCurrStock("G1", "S1", 20, 1, 0).returnQty, 30);
-        t.commit();
-    }
-    other.join();
+        },
+        [&] {
+            {
+                Transaction t(db());
+                const BillPosting p(db(), "tester", false);
+                p.UpdateCostPrice("G1", 0, 20, 1); // 20 at 3.5 and 20 at 1: 2.25
+                EXPECT_EQ(p.InOutCurrStock("G1", "S1", 20, 1, 0).returnQty, 30);
+                t.commit();
+            }
+        });
     EXPECT_TRUE(waited);
     EXPECT_EQ(goodsCost("G1"), "2.2500");
     EXPECT_EQ(stock("G1"), (QStringList{"S1|30.0000|2.2500|67.5000", "S2|10.0000|2.2500|22.5000"}));

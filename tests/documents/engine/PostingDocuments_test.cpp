@@ -296,28 +296,16 @@ TEST_F(PostingDocuments, ARefusedAuditChangesNothing)
 TEST_F(PostingDocuments, TwoWorkstationsAuditingOneBillPostItOnce)
 {
     auto w = open(kReceiving, "JH1");
-    std::atomic<bool> locked{false};
-    std::atomic<bool> waited{false};
-    std::thread other([&] {
-        {
-            const QSqlDatabase conn = server().connect("other_workstation", dbName());
-            const QSqlDatabase watcher = server().connect("other_watcher", dbName());
-            Transaction t(conn);
+    const bool waited = whileAnotherHoldsLocks(
+        [&](const QSqlDatabase &conn) {
             sqlExec(conn, "select OrderNo from CKJHCheck where OrderNo = 'JH1' for update");
             const BillPosting p(conn, "Other", false);
             p.UpdateCKStock("JH1", "CKJHCheck", 0, 1, 0, 4, QString());
             p.UpdateJHPay("JH1", 0, 0, 0, 1, 0, "Other");
-            locked = true;
-            waited = someoneWaitsForALock(watcher);
-            t.commit();
-        }
-        QSqlDatabase::removeDatabase("other_workstation");
-        QSqlDatabase::removeDatabase("other_watcher");
-    });
-    while (!locked)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    w->bCheckExecute();
-    other.join();
+        },
+        [&] {
+            w->bCheckExecute();
+        });
     EXPECT_TRUE(waited);
     EXPECT_EQ(messages.texts(), QStringList{"The bill  has  audited,it can not be audited again!"});
     EXPECT_EQ(stamp("CKJHCheck", "JH1"), "1|Other|0");
@@ -334,27 +322,15 @@ TEST_F(PostingDocuments, ConcurrentReceiptsOfOneGoodsPostAsInSequence)
     sqlExec(db(), "insert into CKJHCheckDetail (OrderNo, SerialNo, GoodsNo, Quantity, Price, Amount) values"
                   " ('JH3', 1, 'G1', 10, 5, 50)");
     auto w = open(kReceiving, "JH1");
-    std::atomic<bool> posted{false};
-    std::atomic<bool> waited{false};
-    std::thread other([&] {
-        {
-            const QSqlDatabase conn = server().connect("other_workstation", dbName());
-            const QSqlDatabase watcher = server().connect("other_watcher", dbName());
-            Transaction t(conn);
+    const bool waited = whileAnotherHoldsLocks(
+        [&](const QSqlDatabase &conn) {
             const BillPosting p(conn, "Other", false);
             p.UpdateCKStock("JH3", "CKJHCheck", 0, 1, 0, 4, QString());
             p.UpdateJHPay("JH3", 0, 0, 0, 1, 0, "Other");
-            posted = true;
-            waited = someoneWaitsForALock(watcher);
-            t.commit();
-        }
-        QSqlDatabase::removeDatabase("other_workstation");
-        QSqlDatabase::removeDatabase("other_watcher");
-    });
-    while (!posted)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    w->bCheckExecute();
-    other.join();
+        },
+        [&] {
+            w->bCheckExecute();
+        });
     EXPECT_TRUE(waited);
     EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
     // 10 at 2, then 10 at 5 (3.5), then 20 at 3: (20·3.5 + 20·3)/40.

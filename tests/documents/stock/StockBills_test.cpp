@@ -309,30 +309,18 @@ TEST_F(StockMoves, ATransferWhoseSecondPostingFailsRollsBothBack)
 TEST_F(StockMoves, TwoWorkstationsAuditingOneTransferPostItOnce)
 {
     auto w = open<TfrmCKMove>("M1");
-    std::atomic<bool> locked{false};
-    std::atomic<bool> waited{false};
-    std::thread other([&] {
-        {
-            const QSqlDatabase conn = server().connect("other_workstation", dbName());
-            const QSqlDatabase watcher = server().connect("other_watcher", dbName());
-            Transaction t(conn);
+    const bool waited = whileAnotherHoldsLocks(
+        [&](const QSqlDatabase &conn) {
             sqlExec(conn, "select OrderNo from CKMove where OrderNo = 'M1' for update");
             const BillPosting p(conn, "Other", false);
             const TStockPlan plan = StockPostingPlan("TfrmCKMove", TStockAction::Audit, {});
             ExecuteStockPlan(p, plan, "CKMove", "M1", {});
             sqlExec(conn, "update CKMove set CheckFlag = 1, CheckMan = 'Other', CheckDate = localtimestamp(0)"
                           " where OrderNo = 'M1'");
-            locked = true;
-            waited = someoneWaitsForALock(watcher);
-            t.commit();
-        }
-        QSqlDatabase::removeDatabase("other_workstation");
-        QSqlDatabase::removeDatabase("other_watcher");
-    });
-    while (!locked)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    w->bCheckExecute();
-    other.join();
+        },
+        [&] {
+            w->bCheckExecute();
+        });
     EXPECT_TRUE(waited);
     EXPECT_EQ(message(), "The bill  has  audited,it can not be audited again!");
     EXPECT_EQ(stamp("CKMove", "M1"), "1|Other|true|0|0");

@@ -400,30 +400,18 @@ TEST_F(BuyOrderWindow, TwoWorkstationsAuditingOneOrderPostItOnce)
         reset(s);
         auto w = open(s);
         const QString no = addOrder(s, *w, 1);
-        std::atomic<bool> locked{false};
-        std::atomic<bool> waited{false};
-        std::thread other([&] {
-            {
-                const QSqlDatabase conn = server().connect("other_workstation", dbName());
-                const QSqlDatabase watcher = server().connect("other_watcher", dbName());
-                Transaction t(conn);
+        const bool waited = whileAnotherHoldsLocks(
+            [&](const QSqlDatabase &conn) {
                 const BillPosting posting(conn, "Other", false);
                 EXPECT_EQ(OrderPosting(s.row(), posting).audit(no), "");
                 sqlExec(conn,
                         QStringLiteral("update %1 set CheckFlag = 1, CheckMan = 'Other' where OrderNo = :no")
                             .arg(s.orderTable),
                         {{"no", no}});
-                locked = true;
-                waited = someoneWaitsForALock(watcher);
-                t.commit();
-            }
-            QSqlDatabase::removeDatabase("other_workstation");
-            QSqlDatabase::removeDatabase("other_watcher");
-        });
-        while (!locked)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        w->bCheckExecute();
-        other.join();
+            },
+            [&] {
+                w->bCheckExecute();
+            });
         EXPECT_TRUE(waited);
         EXPECT_EQ(refusal(), "The bill  has  audited,it can not be audited again!");
         EXPECT_EQ(order(s, no), "1|Other|1|true|false|0|0");

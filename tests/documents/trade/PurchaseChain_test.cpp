@@ -159,27 +159,12 @@ protected:
     bool whileAnotherHoldsItsLocks(const std::function<void(const BillPosting &)> &operation,
                                           const std::function<void()> &mine)
     {
-        std::atomic<bool> locked{false};
-        std::atomic<bool> waited{false};
-        std::thread other([&] {
-            {
-                const QSqlDatabase conn = server().connect("other_workstation", dbName());
-                const QSqlDatabase watcher = server().connect("other_watcher", dbName());
-                Transaction t(conn);
+        return whileAnotherHoldsLocks(
+            [&](const QSqlDatabase &conn) {
                 const BillPosting posting(conn, "Other", false);
                 operation(posting);
-                locked = true;
-                waited = someoneWaitsForALock(watcher);
-                t.commit();
-            }
-            QSqlDatabase::removeDatabase("other_workstation");
-            QSqlDatabase::removeDatabase("other_watcher");
-        });
-        while (!locked)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        mine();
-        other.join();
-        return waited;
+            },
+            mine);
     }
 
     QSqlDatabase shared;

@@ -442,34 +442,22 @@ TEST_F(FinanceWindows, InOutKeysStayDistinctUnderTwoConnections)
     sqlExec(db(), "delete from JBSTInOutType");
     // Another workstation adds a kind and holds its transaction open until
     // this one's save waits for the table's lock.
-    std::atomic<bool> written{false};
-    std::atomic<bool> waited{false};
-    std::thread other([&] {
-        {
-            const QSqlDatabase conn = server().connect("other_workstation", dbName());
-            const QSqlDatabase watcher = server().connect("other_watcher", dbName());
-            Transaction t(conn);
+    const bool waited = whileAnotherHoldsLocks(
+        [&](const QSqlDatabase &conn) {
             const qint64 key = MaxFieldValue("JBSTInOutType", "STInOutTypeNo", conn) + 1;
             sqlExec(conn, "insert into JBSTInOutType (STInOutTypeNo, Name, InOutFlag, SysFlag) values (:k, 'Theirs', 0, 0)",
                     {{"k", key}});
-            written = true;
-            waited = someoneWaitsForALock(watcher);
-            t.commit();
-        }
-        pgClose("other_workstation");
-        pgClose("other_watcher");
-    });
-    while (!written)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    InOutList w;
-    w.show();
-    w.inDialog = [&](TfrmInOutTypeEdit &d) {
-        d.suidbName->setText("Mine");
-        d.rbOut->click();
-        EXPECT_TRUE(d.Save());
-    };
-    w.AddClick();
-    other.join();
+        },
+        [&] {
+            InOutList w;
+            w.show();
+            w.inDialog = [&](TfrmInOutTypeEdit &d) {
+                d.suidbName->setText("Mine");
+                d.rbOut->click();
+                EXPECT_TRUE(d.Save());
+            };
+            w.AddClick();
+        });
     EXPECT_TRUE(waited);
     EXPECT_EQ(rowsOf(db(), "select STInOutTypeNo, Name from JBSTInOutType order by 1"),
               (QStringList{"1|Theirs", "2|Mine"}));
