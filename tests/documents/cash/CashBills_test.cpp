@@ -3,7 +3,7 @@
 // reversal, the line filter, all-or-nothing transfers) and concurrent audits
 // on one account.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/framework/DataBinding.h"
@@ -77,25 +77,16 @@ TEST(CashPostingPlan, KindsTimesActions)
 }
 
 // Accounts 001 (cash, 1000) and 002 (bank, 0), expense item E1 and income item I1.
-class CashBills : public PgTest
+class CashBills : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         sqlExec(db(), "update JBAccountDetail set Amount = 1000 where AccSubjectNo = '001'");
         sqlExec(db(), "update JBAccountDetail set Amount = 0 where AccSubjectNo = '002'");
         sqlExec(db(), "insert into JBExpense (ExpenseNo, ExpenseCode, ExpenseName) values ('E1', 'E1', 'Freight'),"
                       " ('I1', 'I1', 'Rent')");
-    }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
     }
     template <typename W>
     std::unique_ptr<W> open()
@@ -135,9 +126,6 @@ protected:
         messages.answer(MsgAnswer::Yes);
         w.bRedExecute();
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(CashBills, ExpenseAuditAntiAuditAndReversalMoveTheAccount)

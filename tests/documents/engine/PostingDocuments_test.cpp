@@ -4,7 +4,7 @@
 // stock bills use; a refused audit, two workstations auditing one bill, two
 // receipts of one goods at once, and an audit whose connection dies midway.
 #include "MessageRecorder.h"
-#include "DocumentLogin.h"
+#include "DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/routines/DbAdmin.h"
@@ -122,14 +122,12 @@ QStringList postedState(const QSqlDatabase &db)
 // client C1 owing nothing; an audited purchase order PO1 (G1 20, G2 4) and
 // sales order SO1 (G1 5). Unaudited stock bills: JH1 receives PO1 whole at
 // 3 and 6 (84), JH2 returns 3 of G1 at 3 (9), XS1 delivers SO1 at 4 (20).
-class PostingDocuments : public PgTest
+class PostingDocuments : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         LoginContext.MinusStorage = false;
 
         sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main store')");
@@ -181,13 +179,6 @@ protected:
                     {{"h", "SQLTst" + t}, {"d", "SQLTst" + t + "Detail"}});
         }
     }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
-    }
 
     // The window showing stored bill `no`.
     std::unique_ptr<StockBill> open(const Kind &kind, const QString &no)
@@ -208,9 +199,6 @@ protected:
                                 .arg(QLatin1String(table), no))
             .value(0);
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(PostingDocuments, AuditThenAntiAuditOrReversalNetsToZero)

@@ -2,7 +2,7 @@
 // the conversion of ticked lines each in its own transaction, and a line
 // planned meanwhile elsewhere refused.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/routines/DmQel.h"
@@ -16,14 +16,12 @@
 // Sales order S (audited, delivered in 10 days): line 1 of 10 P, line 2 of a
 // goods without a bill of materials, line 3 of 30 P with 5 delivered, line 4
 // planned already. T is not audited; U is delivered in 400 days; V is stopped.
-class AutoCreatePlan : public PgTest
+class AutoCreatePlan : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit, CombineFlag) values"
                       " ('P', 'P01', 'Tea box', 'box', 1), ('N', 'N01', 'Napkin', 'piece', 0)");
         sqlExec(db(), "insert into XSOrder (OrderNo, OrderDate, DeliveryDate, CheckFlag, StopFlag) values"
@@ -33,13 +31,6 @@ protected:
                       " ('S', 1, 'P', 10, 0, 0), ('S', 2, 'N', 10, 0, 0), ('S', 3, 'P', 30, 5, null),"
                       " ('S', 4, 'P', 10, 0, 1), ('T', 1, 'P', 10, 0, 0), ('U', 1, 'P', 10, 0, 0),"
                       " ('V', 1, 'P', 10, 0, 0)");
-    }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
     }
     QString take()
     {
@@ -62,9 +53,6 @@ protected:
         ds.setValue("PQuantity", quantity);
         ds.post();
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(AutoCreatePlan, OffersOpenUnplannedLinesOfAuditedOrdersByPeriodOrderAndGoods)

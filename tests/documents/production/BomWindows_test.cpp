@@ -2,7 +2,7 @@
 // explosion, the node details, the maintenance dialog's picker rules and its
 // all-or-nothing confirmation.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/routines/DmQel.h"
@@ -41,14 +41,12 @@ QTreeWidgetItem *findNode(QTreeWidget &tree, const QString &caption)
 } // namespace
 
 // P (Tea box) is made of A (2) and B (1); A of C (3). C lies in two warehouses.
-class BomWindows : public PgTest
+class BomWindows : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, Model, BaseUnit, CostPrice, CombineFlag)"
                       " values ('P', 'P01', 'Tea box', 'big', 'box', 9, 1), ('A', 'A01', 'Tea pack', 'm', 'pack', 3, 1),"
                       " ('B', 'B01', 'Box', 's', 'piece', 1, 1), ('C', 'C01', 'Tea leaves', 'g', 'kg', 0.5, 1)");
@@ -58,22 +56,12 @@ protected:
         sqlExec(db(), "insert into CKCurrStore (StoreNo, GoodsNo, Quantity, CostPrice) values"
                       " ('S1', 'C', 5, 0.6), ('S2', 'C', 7.5, 0.6)");
     }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
-    }
     QString take()
     {
         const QString t = messages.texts().join('|');
         messages.clear();
         return t;
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(BomWindows, TheTreeShowsEveryProductWithItsComponentsToAnyDepth)

@@ -2,7 +2,7 @@
 // quantity scaling, the unit cost, and the postings of audit, anti-audit and
 // reversal on stock, moving cost and the order's progress.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/framework/DataBinding.h"
@@ -47,14 +47,12 @@ TEST(InStorePostingPlan, Actions)
 
 // Warehouse W1 (no stock of P); workshop D1; finished, audited order O of 70
 // P whose material line 1 (A, cost 2) has 140 taken and nothing used.
-class InStoreOrder : public PgTest
+class InStoreOrder : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         LoginContext.MinusStorage = false;
         sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main store')");
         sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit, CostPrice, CombineFlag) values"
@@ -65,13 +63,6 @@ protected:
                       " ('O', 'D1', 'P', 70, 1, 1)");
         sqlExec(db(), "insert into SCManuOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, CKPrice, TakeQuantity,"
                       " UsedQty) values ('O', 1, 'A', 140, 2, 140, 0)");
-    }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
     }
     QString take()
     {
@@ -94,9 +85,6 @@ protected:
         setHeader(*w.dtsMain, {{"DepartmentNo", "D1"}, {"StoreNo", "W1"}});
         w.btBBClick();
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(InStoreOrder, AcceptsPartOfAnOrderAtTheMaterialsCostAndNetsOutOnReversal)

@@ -2,7 +2,7 @@
 // the real tables (the order picker, audit, anti-audit, reversal), with the
 // order lines' taken quantity and the warehouse's stock moving together.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/framework/DataBinding.h"
@@ -41,14 +41,12 @@ TEST(MaterialPostingPlan, TwinsTimesActions)
 // Warehouse W1 with 100 of material A (cost 2); workshop D1; audited order O
 // of product P in D1 whose line 1 needs 20 of A; an unfinished order of
 // another workshop.
-class MaterialBills : public PgTest
+class MaterialBills : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         LoginContext.MinusStorage = false;
         sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main store')");
         sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit, CostPrice, CombineFlag) values"
@@ -61,13 +59,6 @@ protected:
                       " ('O', 'D1', 'P', 10, 1, 0), ('O2', 'D2', 'P', 5, 1, 0)");
         sqlExec(db(), "insert into SCManuOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, CKPrice) values"
                       " ('O', 1, 'A', 20, 2), ('O2', 1, 'A', 10, 2)");
-    }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
     }
     QString take()
     {
@@ -103,9 +94,6 @@ protected:
         messages.answer(MsgAnswer::Yes);
         w.bRedExecute();
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(MaterialBills, TakeThenReturnMoveTakenQuantityAndStockBothWays)

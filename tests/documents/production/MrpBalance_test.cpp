@@ -2,7 +2,7 @@
 // "下一步", the confirmation turning suggestions into plans and swapping the
 // balance generations, and a confirmation refused after another run.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/routines/DmQel.h"
@@ -17,14 +17,12 @@
 
 // Goods P (safety stock 4): 10 in a planning warehouse, 100 in another.
 // Orders S: 5 on day 3, S5: 4 on day 5, T: 7 on day 4.
-class MrpBalanceWizard : public PgTest
+class MrpBalanceWizard : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CombineFlag, MinStorage) values"
                       " ('P', 'P01', 'Tea box', 1, 4)");
         sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName, MrpFlag) values"
@@ -35,13 +33,6 @@ protected:
                       " ('T', current_date, current_date + 4, 1)");
         sqlExec(db(), "insert into XSOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity) values"
                       " ('S', 1, 'P', 5), ('S5', 1, 'P', 4), ('T', 1, 'P', 7)");
-    }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
     }
     QString take()
     {
@@ -58,9 +49,6 @@ protected:
             ds.post();
         }
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(MrpBalanceWizard, SuggestsTheShortfallTheDayBeforeAndConfirmsIntoPlans)

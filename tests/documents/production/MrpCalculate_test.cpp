@@ -1,7 +1,7 @@
 // The material requirement run: the open plans' requirements listed through
 // every level, a run of the ticked rows recorded whole or not at all.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/routines/DmQel.h"
@@ -14,14 +14,12 @@
 #include <QLineEdit>
 
 // Plan PL1 of 10 open P; P is made of A (2) and B (1), A of C (3, 10 % loss).
-class MrpCalculate : public PgTest
+class MrpCalculate : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CombineFlag) values"
                       " ('P', 'P', 'Tea box', 1), ('A', 'A', 'Tea pack', 1), ('B', 'B', 'Box', 1),"
                       " ('C', 'C', 'Tea leaves', 1)");
@@ -29,13 +27,6 @@ protected:
                       " ('P', 'A', 2, 0), ('P', 'B', 1, 0), ('A', 'C', 3, 10)");
         sqlExec(db(), "insert into SCMPlan (OrderNo, OrderDate, GoodsNo, Quantity, ManuQuantity, FinishDate,"
                       " CheckFlag, StopFlag) values ('PL1', '2026-02-01', 'P', 30, 20, '2026-03-01', 1, 0)");
-    }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
     }
     static QStringList listed(const DataSet &ds)
     {
@@ -51,9 +42,6 @@ protected:
         ds.setValue("btSelect", true);
         ds.post();
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(MrpCalculate, TickedRequirementsBecomeOneRunNamingTheirPlan)

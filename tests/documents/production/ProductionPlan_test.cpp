@@ -2,7 +2,7 @@
 // picker, the checks, a header-only save, the audit and the anti-audit that a
 // manufactured plan refuses.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/framework/DataBinding.h"
@@ -31,24 +31,15 @@ void typeHeader(DataSet &header, const QString &field, const QVariant &value)
 } // namespace
 
 // Product P (a bill of materials, cost 7.5) and component A (none).
-class ProductionPlan : public PgTest
+class ProductionPlan : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         RegisterLookupWindows();
         sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit, CostPrice, CombineFlag) values"
                       " ('P', 'P', 'Tea box', 'box', 7.5, 1), ('A', 'A', 'Green tea', 'bag', 2, 0)");
-    }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
     }
     QString take()
     {
@@ -56,9 +47,6 @@ protected:
         messages.clear();
         return t;
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(ProductionPlan, PicksAProductSavesHeaderOnlyAndRefusesAnAntiAuditOnceManufactured)

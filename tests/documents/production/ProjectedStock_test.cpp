@@ -1,7 +1,7 @@
 // The projected stock query over a stored balance: the periods' figures and
 // running stock, the detail rows, and the hints.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/routines/DmQel.h"
@@ -17,27 +17,18 @@
 
 // The committed balance of P planned on 2024-01-15 from 10 in stock: 5 sold
 // overdue, 3 suggested that day, 4 bought on 20 January, 8 sold on 10 February.
-class ProjectedStock : public PgTest
+class ProjectedStock : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, Model, BaseUnit, CombineFlag, MinStorage)"
                       " values ('P', 'P01', 'Tea box', 'big', 'box', 1, 4)");
         sqlExec(db(), "insert into SCMrpPlanBala (GoodsNo, WorkDate, OrderName, OrderNo, IsZhenghe, InOutFlag,"
                       " Quantity, IsSafe) values ('P', '2024-01-15 10:00', '期初库存', '', 1, 0, 10, 1),"
                       " ('P', '2024-01-10', '销售订单', 'S1', 1, 1, 5, 1), ('P', '2024-01-15', '建议生产', '', 1, 0, 3, 1),"
                       " ('P', '2024-01-20', '采购订单', 'J1', 1, 0, 4, 1), ('P', '2024-02-10', '销售订单', 'S2', 1, 1, 8, 1)");
-    }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
     }
     QString take()
     {
@@ -57,9 +48,6 @@ protected:
         }
         return out;
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(ProjectedStock, MonthsFromThePlanDateWithTheRunningStock)

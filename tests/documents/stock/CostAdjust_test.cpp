@@ -1,7 +1,7 @@
 // Cost price adjustment: the plan, the line calculation, and audit and
 // anti-audit on the real tables with the sales history they recost.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/framework/DataBinding.h"
@@ -27,14 +27,12 @@ TEST(CostAdjustPlan, AuditAndAntiAuditApplyPricesAndNothingReverses)
 // Goods G costs 5 with 10 in warehouse A and 30 in B; goods H costs 1 with 4
 // in A. History: a front-desk sale of 3 G, a sales stock bill X1 of 2 G and
 // 1 H, a bill X2 of 5 H only.
-class CostAdjust : public PgTest
+class CostAdjust : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('A', 'A', 'A'), ('B', 'B', 'B')");
         sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice) values"
                       " ('G', 'G', 'Green tea', 5), ('H', 'H', 'Honey', 1)");
@@ -46,13 +44,6 @@ protected:
                       " ('X1', '2023-01-05', 'A', 1, 11), ('X2', '2023-02-05', 'A', 1, 5)");
         sqlExec(db(), "insert into CKXSCheckDetail (OrderNo, SerialNo, GoodsNo, Quantity, CKPrice, CKAmount) values"
                       " ('X1', 1, 'G', 2, 5, 10), ('X1', 2, 'H', 1, 1, 1), ('X2', 1, 'H', 5, 1, 5)");
-    }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
     }
     std::unique_ptr<TfrmCKAdjPrice> open()
     {
@@ -116,8 +107,6 @@ protected:
                 "JH|1|<null>", QStringLiteral("QG|%1|%2").arg(g, q), "QH|1|2", QStringLiteral("SAG|%1|%2").arg(g, gA),
                 "SAH|1|4", QStringLiteral("SBG|%1|%2").arg(g, gB), QStringLiteral("XX1|<null>|%1").arg(x1), "XX2|<null>|5"};
     }
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(CostAdjust, ChoosingGoodsAndTypingPrices)

@@ -4,7 +4,7 @@
 // transfer whose second posting fails; the transfer's and the other in/out
 // bill's own handlers.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/routines/DmQel.h"
@@ -49,14 +49,12 @@ void setLine(DataSet &lines, int row, const char *goods, double quantity, const 
 
 // Warehouses W1 and W2; W1 holds 10 of G1 (Green tea) at 2; G2 (Black tea)
 // costs 5 and has no stock. In/out types 1 (in) and 2 (out).
-class StockBills : public PgTest
+class StockBills : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         LoginContext.MinusStorage = false;
         sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main store'),"
                       " ('W2', 'W2', 'Shop store')");
@@ -67,23 +65,7 @@ protected:
         sqlExec(db(), "insert into JBSTInOutType (STInOutTypeNo, Name, InOutFlag, SysFlag) values"
                       " (1, 'Found', 0, 0), (2, 'Given away', 1, 0)");
     }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
-    }
 
-    template <typename W>
-    std::unique_ptr<W> open(const QString &no = QString())
-    {
-        LoginContext.OpenOrderNo = no;
-        auto w = std::make_unique<W>();
-        w->show();
-        pump();
-        return w;
-    }
     QStringList stock() const
     {
         return rowsOf(db(), "select StoreNo, GoodsNo, Quantity, CostPrice, Amount from CKCurrStore"
@@ -106,32 +88,6 @@ protected:
                                             " order by SerialNo").arg(table, no));
         return rows;
     }
-    void expectNoMessage()
-    {
-        EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
-        messages.clear();
-    }
-    // The only message shown since the last check.
-    QString message()
-    {
-        const QStringList texts = messages.texts();
-        messages.clear();
-        EXPECT_EQ(texts.size(), 1) << texts.join('|').toStdString();
-        return texts.value(0);
-    }
-    // Reverses the bill shown, answering the question Yes; what was shown after it.
-    QString reverse(TfrmRootOrder &w)
-    {
-        messages.answer(MsgAnswer::Yes);
-        w.bRedExecute();
-        QStringList texts = messages.texts();
-        messages.clear();
-        EXPECT_EQ(texts.value(0), "Invailding the bill and create a new bill,are you sure to invaild it?");
-        return texts.mid(1).join('|');
-    }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(StockBills, BeginningStockSavesAuditsAntiAuditsAndReverses)

@@ -4,7 +4,7 @@
 // counted plus the movements after its book quantity was taken, with no sale
 // lost or counted twice and no deadlock.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/framework/DataBinding.h"
@@ -128,14 +128,12 @@ private:
 } // namespace
 
 // Warehouses W1 and W2 hold 100 of each of G1..G4 at cost 1.
-class StockConcurrency : public PgTest
+class StockConcurrency : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         LoginContext.MinusStorage = true;
         sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main'), ('W2', 'W2', 'Shop')");
         sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice) values"
@@ -143,13 +141,6 @@ protected:
                       " ('G4', 'G4', 'Oolong', 1)");
         sqlExec(db(), "insert into CKCurrStore (StoreNo, GoodsNo, Quantity, CostPrice, Amount)"
                       " select s, g, 100, 1, 100 from unnest(array['W1', 'W2']) s, unnest(array['G1', 'G2', 'G3', 'G4']) g");
-    }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
     }
     static void setStore(TfrmStockBill &w, const char *store)
     {
@@ -196,8 +187,6 @@ protected:
         return rowsOf(db(), QStringLiteral("select GoodsNo, Quantity from CKCurrStore where StoreNo = '%1' order by 1")
                                 .arg(QString::fromLatin1(store)));
     }
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(StockConcurrency, CountsAuditedWhileSalesPostKeepEverySale)

@@ -3,7 +3,7 @@
 // anti-audit, audit again and reversal with their effects on stock, cost,
 // LoseQty and stamps, and the negative-stock refusals.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/routines/DmQel.h"
@@ -36,14 +36,12 @@ void setValues(DataSet &ds, const QVariantMap &values, bool detach = true)
 
 // Warehouse W1 holds 10 of G1 (Green tea, cost 2) and 10 of G2 (Black tea,
 // cost 5). The kit K (Tea box) is two G1 and one G2; G1 is no kit.
-class StockKits : public PgTest
+class StockKits : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         LoginContext.MinusStorage = false;
         RegisterLookupWindows();
         sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main store'),"
@@ -55,15 +53,6 @@ protected:
         sqlExec(db(), "insert into CKCurrStore (StoreNo, GoodsNo, Quantity, CostPrice, Amount) values"
                       " ('W1', 'G1', 10, 2, 20), ('W1', 'G2', 10, 5, 50)");
     }
-    void TearDown() override
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
-    }
-
     std::unique_ptr<TfrmStockBill> open(const QString &windowClass, const QString &no = QString())
     {
         LoginContext.OpenOrderNo = no;
@@ -107,27 +96,6 @@ protected:
                                                          w.dtsDetail->valueAt(i, "CKAmount").toString());
         return out;
     }
-    void expectNoMessage()
-    {
-        EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
-        messages.clear();
-    }
-    QString message()
-    {
-        const QStringList texts = messages.texts();
-        messages.clear();
-        EXPECT_EQ(texts.size(), 1) << texts.join('|').toStdString();
-        return texts.value(0);
-    }
-    QString reverse(TfrmRootOrder &w)
-    {
-        messages.answer(MsgAnswer::Yes);
-        w.bRedExecute();
-        QStringList texts = messages.texts();
-        messages.clear();
-        EXPECT_EQ(texts.value(0), "Invailding the bill and create a new bill,are you sure to invaild it?");
-        return texts.mid(1).join('|');
-    }
     // A new kit bill in W1 with the kit K picked by its name and `kits` kits.
     std::unique_ptr<TfrmStockBill> newKitBill(const QString &windowClass, double kits)
     {
@@ -142,9 +110,6 @@ protected:
     {
         return rowsOf(db(), QStringLiteral("select OrderNo from %1 where Memo like '%%[%2]'").arg(table, no)).value(0);
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(StockKits, PickingAKitFillsItsComponentsAndTheQuantityScalesThem)

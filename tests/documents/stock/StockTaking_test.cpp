@@ -2,7 +2,7 @@
 // lines, and the count bill, check bill and count sheets on the real tables,
 // also while sales post stock from other connections.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/routines/DmQel.h"
@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLineEdit>
-
 
 TEST(StocktakingPlan, EachBillAndActionGivesItsSteps)
 {
@@ -99,14 +98,12 @@ TEST(StocktakingUnits, AUnitChangeWorksOnTheCountedQuantity)
 }
 
 // Warehouse W1 holds 12 of G1 (cost 2), 7 of G2 and 3 of G3 (cost 1).
-class Stocktaking : public PgTest
+class Stocktaking : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         LoginContext.MinusStorage = true;
         sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main store')");
         sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice) values"
@@ -114,22 +111,6 @@ protected:
                       " ('G4', 'G4', 'Oolong', 1)");
         sqlExec(db(), "insert into CKCurrStore (StoreNo, GoodsNo, Quantity, CostPrice, Amount) values"
                       " ('W1', 'G1', 12, 2, 24), ('W1', 'G2', 7, 1, 7), ('W1', 'G3', 3, 1, 3)");
-    }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
-    }
-    template <typename W>
-    std::unique_ptr<W> open(const QString &no = QString())
-    {
-        LoginContext.OpenOrderNo = no;
-        auto w = std::make_unique<W>();
-        w->show();
-        pump();
-        return w;
     }
     QStringList stock() const
     {
@@ -152,8 +133,6 @@ protected:
         lines.setValue("RealQuantity", real);
         lines.post();
     }
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(Stocktaking, CountBillDifferenceMergeAndCompleteCount)

@@ -6,7 +6,7 @@
 // order. OrderPosting's own test checks the figures of every generated bill
 // in depth.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TradeWorld.h"
 #include "TestUtil.h"
@@ -112,23 +112,14 @@ const QString kStart = "G1:10,G2:20|due 100|advance 10|account 1000|stock bills 
 // Supplier S1 and client C1 (due 100, advance 10), warehouse W1 holding 10
 // of G1 and 20 of G2, account A1 with 1000. Orders have 4 × G1 at 5 and
 // 2 × G2 at 6: 32.
-class BuyOrderWindow : public PgTest
+class BuyOrderWindow : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         LoginContext.MinusStorage = false;
         SeedTradeWorld(db());
-    }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
     }
 
     std::unique_ptr<TfrmTradeOrder> open(const OrderSide &c, const QString &no = QString())
@@ -201,11 +192,6 @@ protected:
                                 .arg(c.stockLink, c.payLink, c.orderTable, no))
             .value(0);
     }
-    void expectNoMessage()
-    {
-        EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
-        messages.clear();
-    }
     // The one refusal shown since the last check, in a box with an empty
     // caption and the information icon.
     QString refusal()
@@ -219,9 +205,6 @@ protected:
         messages.clear();
         return m.text;
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(BuyOrderWindow, EachKindSavesAuditsAntiAuditsAuditsAgainAndReverses)

@@ -6,7 +6,7 @@
 // each step. Then two workstations at once: two stock bills received against
 // one order, and two payments settling one open bill.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TradeWorld.h"
 #include "TestUtil.h"
@@ -32,44 +32,21 @@
 
 // Supplier S1 owing nothing, warehouse W1 holding 10 of G1 at a moving cost
 // of 2.5, account A1 with 1000.
-class PurchaseChain : public PgTest
+class PurchaseChain : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         LoginContext.MinusStorage = false;
         SeedTradeWorld(db(), {.due = 0, .advance = 0, .g2Stock = 0, .client = false});
     }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
-    }
 
-    template <typename W>
-    std::unique_ptr<W> open(const QString &no = QString())
-    {
-        LoginContext.OpenOrderNo = no;
-        auto w = std::make_unique<W>();
-        w->show();
-        pump();
-        return w;
-    }
     // Shows the stored bill `no` in the open window `w`.
     static void show(TfrmRootOrder &w, const QString &no)
     {
         w.strMTableIDValue = no;
         w.ReloadBill();
-    }
-    void expectNoMessage()
-    {
-        EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
-        messages.clear();
     }
     // The one refusal shown since the last check: a box with an empty
     // caption and the information icon.
@@ -166,9 +143,6 @@ protected:
             },
             mine);
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(PurchaseChain, OrderReceivedInTwoBillsPaidAndReversedEndsWhereItStarted)

@@ -3,7 +3,7 @@
 // to a PDF, whose text shows the title, the bill number, a line and the
 // operator. The default templates come with the account set.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/framework/DataBinding.h"
@@ -51,14 +51,12 @@ const QVariantMap SupplierAndStore{{"SupplierNo", "S1"}, {"SupplierName", "Tea f
 
 // Supplier S1, warehouse W1 holding 10 of G1, account A1 with 1000, expense
 // item E1, and an audited stock bill CK1 of 100 a payment can settle.
-class PurchasePrint : public PgTest
+class PurchasePrint : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         LoginContext.MinusStorage = false;
         LoginContext.PrintPrivew = false;
         sqlExec(db(), "insert into JBSupplier (SupplierNo, SupplierCode, SupplierName, NeedPay, AdvanceAmount)"
@@ -81,14 +79,10 @@ protected:
         ReportFunctions::unregisterFunction(QStringLiteral("ChangeToCh"));
         for (const QString &name : registered)
             WindowRegistry::instance().remove(name);
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
+        DocumentWindowTest::TearDown();
     }
 
     QStringList registered;
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(PurchasePrint, EachWindowFromItsMenuAddsSavesAuditsAndPrintsItsDefaultTemplate)
@@ -210,13 +204,6 @@ protected:
         PgTest::SetUp();
         shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
         LoginForDocuments();
-    }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
     }
     QSqlDatabase shared;
     MessageRecorder messages;

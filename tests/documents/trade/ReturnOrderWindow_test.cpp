@@ -3,7 +3,7 @@
 // lines of an order, the source button and validation refusals in order,
 // and the settlement box's audit and anti-audit through the window.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TradeWorld.h"
 #include "TestUtil.h"
@@ -69,14 +69,12 @@ const ReSide ReSides[] = {
 // account A1. For each side the audited order O1: 10 × G1 in bags of 2 at 5
 // with 5 % tax, 6 received (delivered), and 2 × G2 at 6, none; O2 has
 // nothing received.
-class ReturnOrderWindow : public PgTest
+class ReturnOrderWindow : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         SeedTradeWorld(db(), {.advance = 0, .g2Stock = -1});
         for (const ReSide &c : ReSides) {
             sqlExec(db(), QStringLiteral("insert into %1 (OrderNo, OrderDate, Operator, %2, StoreNo, CheckFlag) values"
@@ -98,13 +96,6 @@ protected:
                       " ('SQLJHOrderDetail', 'select a.*, g.GoodsCode, g.GoodsName from JHOrderDetail a"
                       " left join JBGoods g on g.GoodsNo = a.GoodsNo where %s')) v(k, t)"
                       " where not exists (select 1 from XTSqlData d where lower(d.DataNo) = lower(v.k))");
-    }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
     }
 
     std::unique_ptr<TfrmTradeReturnOrder> open(const ReSide &c)
@@ -131,9 +122,6 @@ protected:
             w.dtsMain->setValue(it.key(), it.value());
         w.dtsMain->post();
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(ReturnOrderWindow, TheWindowAndItsListDialogAreRegistered)

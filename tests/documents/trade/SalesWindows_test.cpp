@@ -4,7 +4,7 @@
 // part, receipt through the picker of un-gathered bills, both reversed).
 // The postings themselves are the families' tests, run with both sides.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TestUtil.h"
 #include "core/framework/FilterCondition.h"
@@ -56,14 +56,12 @@ QString labels(QWidget &w)
 // without figures, C9 marked for operator 007 only, and the retail client 0;
 // warehouse W1 holding 20 of G1 at cost 2.5; account A1 with 1000. The
 // audited sales order O1 of C1 for 10 × G1 at 5 (kind 0).
-class SalesWindows : public PgTest
+class SalesWindows : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         LoginContext.MinusStorage = false;
         SetClientRightCondition(SqlCondition());
         RegisterMasterDataWindows();
@@ -86,9 +84,7 @@ protected:
     {
         pump();
         SetClientRightCondition(SqlCondition());
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
+        DocumentWindowTest::TearDown();
     }
 
     void insertOrder(const QString &no, const QString &client, int kind, int checked = 1)
@@ -112,11 +108,6 @@ protected:
         pump();
         return w;
     }
-    void expectNoMessage()
-    {
-        EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
-        messages.clear();
-    }
     // Stock of G1, the client's debt and the account, the order line's
     // delivered quantity and the order's FinishFlag.
     QString figures() const
@@ -128,9 +119,6 @@ protected:
                             " (select coalesce(FinishFlag, 0) from XSOrder where OrderNo = 'O1')")
             .value(0);
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(SalesWindows, TheFourWindowsAndTheirListsAreRegisteredWithTheirCaptions)

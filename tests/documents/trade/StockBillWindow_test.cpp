@@ -3,7 +3,7 @@
 // order and from a return order, saving and auditing through the window, its
 // refusals (box without caption) and the source button's checks.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TradeWorld.h"
 #include "TestUtil.h"
@@ -79,14 +79,12 @@ const StockSide StockSides[] = {
 // For each side the audited order O1: 10 × G1 in bags of 2 at 5 with 5 %
 // tax, 6 received (delivered), and 2 × G2 at 6, all of it; the audited
 // return order R1: 3 × G1, 1 sent.
-class StockBillWindow : public PgTest
+class StockBillWindow : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         SeedTradeWorld(db(), {.due = 0, .advance = 0, .g2Stock = -1});
         for (const StockSide &c : StockSides) {
             for (const char *table : {c.orderTable, c.returnTable})
@@ -117,13 +115,6 @@ protected:
                       " left join JBGoods g on g.GoodsNo = a.GoodsNo where %s')) v(k, t)"
                       " where not exists (select 1 from XTSqlData d where lower(d.DataNo) = lower(v.k))");
     }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
-    }
 
     std::unique_ptr<TfrmTradeStockBill> open(const StockSide &c)
     {
@@ -144,9 +135,6 @@ protected:
     }
 
     QString scalarRow(const QString &sql) const { return rowsOf(db(), sql).join(','); }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(StockBillWindow, FillsTheOpenQuantityOfAPartlyReceivedOrderSavesAndAudits)

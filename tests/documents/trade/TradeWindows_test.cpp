@@ -3,7 +3,7 @@
 // "has impoted" hint, "Auto allot", the pay-type box, saving and auditing;
 // the expense window's add, save and audit.
 #include "MessageRecorder.h"
-#include "../engine/DocumentLogin.h"
+#include "../engine/DocumentWindowTest.h"
 #include "PgTest.h"
 #include "TradeWorld.h"
 #include "TestUtil.h"
@@ -53,14 +53,12 @@ const PaySide PaySides[] = {
 // Supplier S1 (payable 200), account A1 with 1000, expense item E1, an audited
 // stock bill CK1 of 100 and an audited expense bill EX1 of 50 the supplier
 // paid for us, both open and dated in March 2024.
-class TradeWindows : public PgTest
+class TradeWindows : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        DocumentWindowTest::SetUp();
         // Supplier S1 and client C1 each owing 200.
         SeedTradeWorld(db(), {.due = 200, .advance = 0, .store = false, .goods = false});
         sqlExec(db(), "insert into JBExpense (ExpenseNo, ExpenseCode, ExpenseName) values ('E1', 'E1', 'Freight')");
@@ -76,13 +74,6 @@ protected:
         sqlExec(db(), "insert into XSExpense (OrderNo, OrderDate, ClientNo, ExpenseType, CollateType, Amount,"
                       " CheckFlag, CheckMan) values ('EX1', '2024-03-02', 'C1', 'we pay on behalf of client', 0, 50,"
                       " 1, 'Ann')");
-    }
-    void TearDown() override
-    {
-        pump();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
     }
     template <typename W>
     std::unique_ptr<W> open()
@@ -128,9 +119,6 @@ protected:
         messages.clear();
         return t;
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(TradeWindows, PaymentImportsAllotsSavesAndAudits)
