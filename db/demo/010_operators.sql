@@ -1,5 +1,5 @@
 -- Demo account set: rows a new user can explore, added after the empty set.
--- The build joins db/account/*.sql and then db/demo/*.sql into the demo
+-- The build joins the scripts under db/account and then db/demo/*.sql into the demo
 -- template "Data/yszt.dat".
 
 -- A second operator beside the administrator, without a password. Its rights

@@ -93,7 +93,7 @@ QString PgTestServer::demoTemplate()
 QString PgTestServer::baseTemplate()
 {
     if (m_baseTemplate.isEmpty())
-        m_baseTemplate = templateFromScript(QStringLiteral(VELTO_SOURCE_DIR "/db/account/000_base.sql"),
+        m_baseTemplate = templateFromScript(QStringLiteral(VELTO_SOURCE_DIR "/db/account/system/000_base.sql"),
                                             QStringLiteral("velto_base_"));
     return m_baseTemplate;
 }

@@ -467,7 +467,7 @@ TEST_F(Operators, MenuWindowsAreGuardedInTheirMenuArea)
     }
     EXPECT_GT(checked, 40);
     // A module without a group would be offered under "Other modules":
-    // db/account/199_module_groups.sql places the later ones.
+    // db/account/system/199_module_groups.sql places the later ones.
     EXPECT_TRUE(ungrouped.isEmpty()) << "menu windows without a module group: "
                                      << ungrouped.join(", ").toStdString();
 }
