@@ -362,3 +362,34 @@ TEST_F(ShippedPackage, AFreshSetIsUpToDate)
     EXPECT_GT(built.size(), 20);
     EXPECT_EQ(built, manifest(fresh));
 }
+
+// A major upgrade copies a set whose employees, shops and warehouses refer
+// to each other in a circle (the demo set) whole into the new set.
+using MajorUpgradeCopy = PgTest;
+
+TEST_F(MajorUpgradeCopy, TheDemoSetCopiesWhole)
+{
+    QSqlDatabase demo = connectTo("demo_set", newDatabase("demo", server().demoTemplate()));
+    ASSERT_EQ(rowsOf(demo, "select count(*) > 0 from JBEmployee where ShopNo is not null"), QStringList{"true"});
+    CopyAccountData(demo, db());
+    for (const char *table : {"JBEmployee", "JBStore", "QTShop", "QTShopTem", "JBGoods"}) {
+        SCOPED_TRACE(table);
+        const QString sql = QString("select count(*) from %1").arg(table);
+        EXPECT_EQ(rowsOf(db(), sql), rowsOf(demo, sql));
+    }
+}
+
+TEST_F(MajorUpgradeCopy, ARowWithoutItsParentFailsNamingItsTable)
+{
+    QSqlDatabase demo = connectTo("demo_set", newDatabase("demo", server().demoTemplate()));
+    sqlExec(demo, "alter table KHContactMan drop constraint khcontactman_clientno_fkey");
+    sqlExec(demo, "insert into KHContactMan (LinkManNo, ClientNo, LinkManName) values ('L-x', 'nobody', 'Lost')");
+    const QStringList before = rowsOf(db(), "select count(*) from JBClient");
+    try {
+        CopyAccountData(demo, db());
+        ADD_FAILURE() << "the copy should fail";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().startsWith("The table KHContactMan could not be copied")) << e.message().toStdString();
+    }
+    EXPECT_EQ(rowsOf(db(), "select count(*) from JBClient"), before);
+}
