@@ -434,6 +434,10 @@ void CopyAccountData(const QSqlDatabase &source, const QSqlDatabase &target)
         "KHBStatus",       "KHContactKind",   "KHContactMeans",  "XTUserLog",
     };
     JoinedTransaction tx(target);
+    // Employees, shops and warehouses refer to each other in a circle through
+    // deferrable references, so no table order fills them: those references
+    // are checked when the copy commits, with every row in place.
+    sqlExec(target, QStringLiteral("set constraints all deferred"));
     for (const char *t : emptied) {
         const QString table = QString::fromLatin1(t);
         // Code tables of parts a set does not have yet are skipped.
@@ -455,18 +459,43 @@ void CopyAccountData(const QSqlDatabase &source, const QSqlDatabase &target)
         while (q.next())
             tables << q.value(0).toString();
     }
+    QStringList pending;
     for (const QString &table : std::as_const(tables)) {
         if (table.compare(QLatin1String("XTUpgrade"), Qt::CaseInsensitive) == 0)
             continue;
         if (!TableExists(target, table))
             throw DbError(QStringLiteral("The table %1 could not be copied: the new account book has no such table.")
                               .arg(table));
-        try {
-            CopyTableRows(source, target, table, QString(), table);
-        } catch (const DbError &e) {
-            throw DbError(QStringLiteral("The table %1 could not be copied: %2").arg(table, e.message()),
-                          e.sqlState(), e.connectionLost());
+        pending << table;
+    }
+    // A table whose rows refer to a table later in that order (its level set
+    // too low) waits and is copied again after the others, as long as each
+    // round copies at least one table.
+    static const QString foreignKeyViolation = QStringLiteral("23503");
+    while (!pending.isEmpty()) {
+        QStringList later;
+        std::optional<DbError> firstRefusal;
+        for (const QString &table : std::as_const(pending)) {
+            sqlExec(target, QStringLiteral("savepoint copy_table"));
+            try {
+                CopyTableRows(source, target, table, QString(), table);
+                sqlExec(target, QStringLiteral("release savepoint copy_table"));
+            } catch (const DbError &e) {
+                if (e.connectionLost())
+                    throw;
+                const DbError named(QStringLiteral("The table %1 could not be copied: %2").arg(table, e.message()),
+                                    e.sqlState(), e.connectionLost());
+                sqlExec(target, QStringLiteral("rollback to savepoint copy_table"));
+                if (e.sqlState() != foreignKeyViolation)
+                    throw named;
+                later << table;
+                if (!firstRefusal)
+                    firstRefusal = named;
+            }
         }
+        if (later.size() == pending.size())
+            throw *firstRefusal;
+        pending = later;
     }
     MergeReportTemplates(source, target);
     tx.commit();

@@ -92,10 +92,12 @@ bool RunSqlScript(const QSqlDatabase &db, const QString &file);
 // the target's user, organisation and code tables (those it has) and the
 // operation log, copies
 // every table that XTTables of the source lists as not a system table (level
-// -3 upwards, XTUpgrade excepted), then merges the report templates. Runs in one
-// transaction on `target` (or in the caller's, when one is open there). A table
-// that cannot be copied (for instance one the target lacks) fails the whole copy
-// with a DbError naming the table.
+// -3 upwards, XTUpgrade excepted) in level order, then merges the report
+// templates. Runs in one transaction on `target` (or in the caller's, when one
+// is open there), deferrable references checked at its end. A table whose rows
+// refer to rows not copied yet is tried again after the others. A table that
+// cannot be copied (for instance one the target lacks, or rows whose parent is
+// missing) fails the whole copy with a DbError naming the table.
 void CopyAccountData(const QSqlDatabase &source, const QSqlDatabase &target);
 
 // Adds the source's report templates (XTReport) to the target's, except those

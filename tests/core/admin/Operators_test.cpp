@@ -426,10 +426,13 @@ TEST_F(SystemLog, ClearingRemovesTheListedLinesOnlyAndIsLogged)
     EXPECT_EQ(sqlScalar(db(), "select count(*) from XTUserLog").toInt(), before);
 }
 
-// The guarding module of a menu window sits in the group of the menu area
-// that holds the window.
+// Every menu window has a guarding module, in the group of a menu area that
+// holds the window; only windows open to every operator, or checking for a
+// system administrator themselves, have none.
 TEST_F(Operators, MenuWindowsAreGuardedInTheirMenuArea)
 {
+    const QStringList unguarded = {"TfrmGuidForm",  "TfrmMainDock", "TfrmAbout",     "TfrmChangePasswoed",
+                                   "TfrmSQLMade",   "TfrmCreateUpgrade", "TfrmSetColumns"};
     QHash<QString, TMainMenuEntry> byName;
     for (const TMainMenuEntry &e : MainMenuEntries())
         byName.insert(e.Name, e);
@@ -446,7 +449,7 @@ TEST_F(Operators, MenuWindowsAreGuardedInTheirMenuArea)
         if (e.Kind == TMainMenuKind::Window && e.WindowClass.startsWith("T"))
             areas[e.WindowClass] << area(e);
     int checked = 0;
-    QStringList ungrouped;
+    QStringList ungrouped, missing, guarded;
     for (auto it = areas.cbegin(); it != areas.cend(); ++it) {
         QSqlQuery q = sqlExec(db(),
                               "select m.GroupNo, coalesce(top.GropName, g.GropName) from XTModule m"
@@ -454,8 +457,13 @@ TEST_F(Operators, MenuWindowsAreGuardedInTheirMenuArea)
                               " left join XTModuleGroup top on top.AutoCode = left(g.AutoCode, 4)"
                               " where m.IsMain = 1 and m.ModuleNo = :no",
                               {{"no", it.key().mid(1)}});
-        if (!q.next())
+        if (!q.next()) {
+            if (!unguarded.contains(it.key()))
+                missing << it.key();
             continue;
+        }
+        if (unguarded.contains(it.key()))
+            guarded << it.key();
         if (q.value(0).isNull()) {
             ungrouped << it.key();
             continue;
@@ -466,6 +474,9 @@ TEST_F(Operators, MenuWindowsAreGuardedInTheirMenuArea)
             << it.value().join(", ").toStdString();
     }
     EXPECT_GT(checked, 40);
+    EXPECT_TRUE(missing.isEmpty()) << "menu windows without a guarding module: " << missing.join(", ").toStdString();
+    EXPECT_TRUE(guarded.isEmpty()) << "windows for everyone with a guarding module: "
+                                   << guarded.join(", ").toStdString();
     // A module without a group would be offered under "Other modules":
     // db/account/system/199_module_groups.sql places the later ones.
     EXPECT_TRUE(ungrouped.isEmpty()) << "menu windows without a module group: "

@@ -243,6 +243,26 @@ TEST_F(UpgradeStart, NothingNewerDeclinedOrRefusedGoesOn)
     EXPECT_EQ(rowsOf(shared(), "select v from UpLog"), QStringList{"3.02"});
 }
 
+TEST_F(UpgradeStart, AFailingScriptGivesZeroAndChangesNothing)
+{
+    sqlExec(db(), "create table UpLog (v text)");
+    QSqlDatabase ref = connectTo("reference_failing", newDatabase("reference", server().accountTemplate()));
+    setVersion(ref, {3.01, 3.02, 3.03, 3.05});
+    sqlExec(ref, "update XTUpgrade set TableSQL = 'select no_such_function()' where CurrVersion = 3.03");
+    sqlExec(ref, "insert into XTModule (ModuleId, ModuleNo, ModuleName, IsMain) values (8888, 'frmNew', 'New', 1)");
+    const QString file = dir.filePath("failing.dat");
+    ExportUpgradePackage(ref, file);
+    messages.answer(MsgAnswer::Yes);
+    messages.answer(MsgAnswer::Yes);
+    EXPECT_EQ(UpdateAccountSet(file, nullptr, {}), 0);
+    EXPECT_EQ(version(), "3.01");
+    EXPECT_TRUE(rowsOf(shared(), "select v from UpLog").isEmpty()); // 3.02's line rolled back
+    EXPECT_EQ(rowsOf(shared(), "select count(*) from XTModule where ModuleId = 8888"), QStringList{"0"});
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.texts().last().startsWith("Upgrading has failed!The reason:"));
+    EXPECT_TRUE(messages.texts().last().contains("3.03")) << messages.texts().last().toStdString();
+}
+
 TEST_F(UpgradeStart, ABadPackageOrAnUnversionedSetFailsBeforeAnyQuestion)
 {
     const QString file = package({3.01, 3.02});
@@ -307,4 +327,69 @@ TEST_F(UpgradeStart, AMajorUpgradeCopiesIntoANewSetAndAFailedCopyLeavesNothing)
     QSqlDatabase made = connectTo("made_set", fresh);
     EXPECT_EQ(rowsOf(made, "select UserCode from JBUser order by UserCode"), (QStringList{"clerk", "system", "temp"}));
     EXPECT_EQ(version(), "2.9");
+}
+
+// The package the build ships beside the program is that of the template: a
+// fresh set compares as up to date without a question, and the package holds
+// what a package exported from the fresh set holds.
+using ShippedPackage = AdminSetPg;
+
+TEST_F(ShippedPackage, AFreshSetIsUpToDate)
+{
+    const QString shipped = QStringLiteral(VELTO_BACKOFFICE_DIR "/Upgrade.dat");
+    const auto package = OpenUpgradePackage(shipped);
+    EXPECT_EQ(VersionHundredths(package->newest()), VersionHundredths(GetDatabaseVersion(db()).toDouble()));
+    EXPECT_EQ(UpdateAccountSet(shipped, nullptr, {}), 1);
+    EXPECT_TRUE(messages.empty()) << messages.texts().join("; ").toStdString();
+
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath("fresh.dat");
+    ExportUpgradePackage(db(), fresh);
+    const auto manifest = [](const QString &file) {
+        QStringList rows;
+        {
+            QSqlDatabase lite = QSqlDatabase::addDatabase("QSQLITE", "shipped_manifest");
+            lite.setDatabaseName(file);
+            lite.setConnectOptions("QSQLITE_OPEN_READONLY");
+            EXPECT_TRUE(lite.open());
+            rows = rowsOf(lite, "select Name, Value from Manifest order by Name");
+            lite.close();
+        }
+        QSqlDatabase::removeDatabase("shipped_manifest");
+        return rows;
+    };
+    const QStringList built = manifest(shipped);
+    EXPECT_GT(built.size(), 20);
+    EXPECT_EQ(built, manifest(fresh));
+}
+
+// A major upgrade copies a set whose employees, shops and warehouses refer
+// to each other in a circle (the demo set) whole into the new set.
+using MajorUpgradeCopy = PgTest;
+
+TEST_F(MajorUpgradeCopy, TheDemoSetCopiesWhole)
+{
+    QSqlDatabase demo = connectTo("demo_set", newDatabase("demo", server().demoTemplate()));
+    ASSERT_EQ(rowsOf(demo, "select count(*) > 0 from JBEmployee where ShopNo is not null"), QStringList{"true"});
+    CopyAccountData(demo, db());
+    for (const char *table : {"JBEmployee", "JBStore", "QTShop", "QTShopTem", "JBGoods"}) {
+        SCOPED_TRACE(table);
+        const QString sql = QString("select count(*) from %1").arg(table);
+        EXPECT_EQ(rowsOf(db(), sql), rowsOf(demo, sql));
+    }
+}
+
+TEST_F(MajorUpgradeCopy, ARowWithoutItsParentFailsNamingItsTable)
+{
+    QSqlDatabase demo = connectTo("demo_set", newDatabase("demo", server().demoTemplate()));
+    sqlExec(demo, "alter table KHContactMan drop constraint khcontactman_clientno_fkey");
+    sqlExec(demo, "insert into KHContactMan (LinkManNo, ClientNo, LinkManName) values ('L-x', 'nobody', 'Lost')");
+    const QStringList before = rowsOf(db(), "select count(*) from JBClient");
+    try {
+        CopyAccountData(demo, db());
+        ADD_FAILURE() << "the copy should fail";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().startsWith("The table KHContactMan could not be copied")) << e.message().toStdString();
+    }
+    EXPECT_EQ(rowsOf(db(), "select count(*) from JBClient"), before);
 }
