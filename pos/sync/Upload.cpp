@@ -54,6 +54,13 @@ void reportShift(const QString &orderNo, const QString &reason)
 
 } // namespace
 
+QString UploadWaitText(int bills, int shifts)
+{
+    return QStringLiteral("Up-sending local data to server, Please wait... \n Total: (%1)Pos Bill,(%2)Shift msg")
+        .arg(bills)
+        .arg(shifts);
+}
+
 Uploader::Uploader(const PosStore &server, const PosStore &local) : m_server(server), m_local(local) {}
 
 bool Uploader::Running()
@@ -65,6 +72,19 @@ UploadCounts Uploader::UploadLocalData()
 {
     if (g_running)
         return {};
+    if (WaitText) {
+        try {
+            WaitText(UploadWaitText(m_local.scalar(QStringLiteral("select count(*) from QTSaleOrder")).toInt(),
+                                    m_local.scalar(QStringLiteral("select count(*) from QTOnOverOrder"
+                                                                  " where OverFlag = 1"))
+                                        .toInt()));
+        } catch (const DbError &e) {
+            ShowError(e.message());
+            UploadCounts stopped;
+            stopped.Stopped = true;
+            return stopped;
+        }
+    }
     UploadCounts bills = UploadBills();
     if (bills.Stopped)
         return bills;
@@ -92,15 +112,29 @@ UploadCounts Uploader::UploadBills()
         return counts;
 
     QStringList orders;
-    QSqlQuery q = m_local.exec(QStringLiteral("select OrderNo from QTSaleOrder order by rowid"));
-    while (q.next())
-        orders << q.value(0).toString();
+    try {
+        QSqlQuery q = m_local.exec(QStringLiteral("select OrderNo from QTSaleOrder order by rowid"));
+        while (q.next())
+            orders << q.value(0).toString();
+    } catch (const DbError &e) {
+        ShowError(e.message());
+        counts.Stopped = true;
+        return counts;
+    }
     counts.Bills = int(orders.size());
     for (const QString &orderNo : orders) {
         DataSet header, lines;
-        header.open(m_local.db(), QStringLiteral("select * from QTSaleOrder where OrderNo = :no"), {{"no", orderNo}});
-        lines.open(m_local.db(), QStringLiteral("select * from QTSaleOrderDetail where OrderNo = :no order by rowid"),
-                   {{"no", orderNo}});
+        try {
+            header.open(m_local.db(), QStringLiteral("select * from QTSaleOrder where OrderNo = :no"),
+                        {{"no", orderNo}});
+            lines.open(m_local.db(), QStringLiteral("select * from QTSaleOrderDetail where OrderNo = :no order by rowid"),
+                       {{"no", orderNo}});
+        } catch (const DbError &e) {
+            // The local store cannot be read: the rest stays for the next run.
+            ShowError(e.message());
+            counts.Stopped = true;
+            return counts;
+        }
         const SaveOutcome outcome = SaveBillOn(m_server, m_local, header, lines, false);
         if (!outcome.saved) {
             if (!ServerReachable()) {
@@ -123,7 +157,10 @@ UploadCounts Uploader::UploadBills()
             transaction.commit();
             ++counts.BillsSent;
         } catch (const DbError &) {
+            continue;
         }
+        if (BillSent)
+            BillSent(orderNo);
     }
     return counts;
 }

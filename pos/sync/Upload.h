@@ -7,6 +7,9 @@ namespace till {
 
 class PosStore;
 
+// The wait text of an up-sending: the counts of waiting bills and closed shifts.
+QString UploadWaitText(int bills, int shifts);
+
 // What an up-sending did.
 struct UploadCounts {
     int Bills = 0;      // bills waiting at the start
@@ -26,10 +29,14 @@ class Uploader {
 public:
     Uploader(const PosStore &server, const PosStore &local);
 
+    // Called once with UploadWaitText before the first bill (the wait window).
     std::function<void(const QString &)> WaitText;
+    // Called after each bill has left the local store (tests follow a run).
+    std::function<void(const QString &orderNo)> BillSent;
 
     // UploadLocalData: the bills, then (unless the connection was lost) the
-    // closed shifts.
+    // closed shifts. A local store that cannot be read ends the run with its
+    // error (Stopped).
     UploadCounts UploadLocalData();
     // Every waiting bill through SaveBillOn on the server with Live false
     // (the server records its TillBillId and writes nothing more when it
