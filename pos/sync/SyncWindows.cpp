@@ -5,6 +5,7 @@
 #include "pos/sync/Download.h"
 #include "pos/sync/DownloadOptions.h"
 #include "pos/sync/Upload.h"
+#include "pos/sync/WaitWindow.h"
 
 namespace till {
 
@@ -15,15 +16,30 @@ QStringList RegisterSyncWindows()
     });
 }
 
+bool DownloadWithStores(const PosStore &server, const PosStore &local, int mode)
+{
+    TfrmWaitMsg wait;
+    Downloader down(server, local);
+    down.WaitText = [&wait](const QString &text) { wait.ShowText(text); };
+    return down.DownloadBaseData(mode);
+}
+
+UploadCounts UploadWithStores(const PosStore &server, const PosStore &local)
+{
+    TfrmWaitMsg wait;
+    Uploader up(server, local);
+    up.WaitText = [&wait](const QString &text) { wait.ShowText(text); };
+    return up.UploadLocalData();
+}
+
 bool DownloadWithProgramStores(int mode)
 {
-    Downloader down(Stores::instance().server(), Stores::instance().local());
-    return down.DownloadBaseData(mode);
+    return DownloadWithStores(Stores::instance().server(), Stores::instance().local(), mode);
 }
 
 bool UploadWithProgramStores()
 {
-    return !Uploader(Stores::instance().server(), Stores::instance().local()).UploadLocalData().Stopped;
+    return !UploadWithStores(Stores::instance().server(), Stores::instance().local()).Stopped;
 }
 
 } // namespace till

@@ -3,9 +3,17 @@
 
 namespace till {
 
+class PosStore;
+struct UploadCounts;
+
 // Registers "TfrmDownloadOptions" in the till window registry; returns the
 // names added.
 QStringList RegisterSyncWindows();
+
+// The download and the up-sending between `server` and `local` with the wait
+// window (TfrmWaitMsg) showing their texts while they run.
+bool DownloadWithStores(const PosStore &server, const PosStore &local, int mode);
+UploadCounts UploadWithStores(const PosStore &server, const PosStore &local);
 
 // Runs the master-data download on the program's two stores (the seam's
 // DownloadBaseData): the server's and the local one.

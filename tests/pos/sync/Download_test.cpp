@@ -7,6 +7,8 @@
 #include "platform/db/Sql.h"
 #include "pos/core/PosContext.h"
 #include "pos/sync/Download.h"
+#include "pos/sync/SyncWindows.h"
+#include "WaitWatch.h"
 
 #include <QProcess>
 #include <QSqlQuery>
@@ -245,4 +247,20 @@ TEST_F(Download, AKilledDownloadEndsEqualAfterTheNextOne)
     };
     EXPECT_EQ(goods(*m_local), goods(*m_server));
     EXPECT_EQ(ReadDownLogNo(*m_local, "JBGoods"), serverMax("JBGoods"));
+}
+
+TEST_F(Download, TheWaitWindowShowsEachGroupsTextWhileItRuns)
+{
+    addCard("1", 1);
+    const WaitWatch watch;
+    EXPECT_TRUE(DownloadWithStores(*m_server, *m_local, 1));
+    QStringList expected{DownloadStartText()};
+    for (const DownloadStep &step : DownloadSteps())
+        if (expected.last() != step.WaitText)
+            expected << step.WaitText;
+    EXPECT_EQ(watch.texts(), expected);
+    EXPECT_EQ(expected.size(), 5);
+    EXPECT_EQ(WaitWatch::visibleWaitWindow(), nullptr) << "the wait window closes with the download";
+    EXPECT_EQ(localCodes(), QStringList{"1"});
+    EXPECT_TRUE(m_messages.empty()) << m_messages.texts().join('\n').toStdString();
 }

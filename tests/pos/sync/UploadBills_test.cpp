@@ -6,7 +6,9 @@
 
 #include "platform/db/DataSet.h"
 #include "pos/sale/SaveBill.h"
+#include "pos/sync/SyncWindows.h"
 #include "pos/sync/Upload.h"
+#include "WaitWatch.h"
 
 #include <QSqlQuery>
 #include <QUuid>
@@ -110,4 +112,33 @@ TEST_F(UploadBills, ABillTheServerHoldsIsOnlyDeletedLocally)
     EXPECT_DOUBLE_EQ(server().scalar("select Amount from QTCards where CardsCode = 'S1'").toDouble(), balance);
     EXPECT_TRUE(orders(local()).isEmpty());
     EXPECT_TRUE(m_messages.empty()) << m_messages.texts().join('\n').toStdString();
+}
+
+TEST_F(UploadBills, TheWaitWindowShowsTheCountsWhileItRuns)
+{
+    {
+        SCOPED_TRACE("nothing waiting");
+        const WaitWatch watch;
+        const UploadCounts counts = UploadWithStores(server(), local());
+        EXPECT_EQ(counts.Bills, 0);
+        EXPECT_EQ(watch.texts(),
+                  QStringList{"Up-sending local data to server, Please wait... \n Total: (0)Pos Bill,(0)Shift msg"});
+        EXPECT_EQ(WaitWatch::visibleWaitWindow(), nullptr) << "the wait window closes with the run";
+        EXPECT_TRUE(m_messages.empty());
+    }
+    {
+        SCOPED_TRACE("two bills and a closed shift");
+        sellOffNet("QT1", 20);
+        sellOffNet("QT2", 30);
+        local().command("insert into QTOnOverOrder (OrderNo, ShopNo, CashierNo, OnTime, OnBoxAmount, OverFlag)"
+                        " values ('BC00', 'S07', 'K1', '2024-03-09 08:00:00', 50, 1)");
+        const WaitWatch watch;
+        const UploadCounts counts = UploadWithStores(server(), local());
+        EXPECT_EQ(counts.BillsSent, 2);
+        EXPECT_EQ(counts.ShiftsSent, 1);
+        EXPECT_EQ(watch.texts(),
+                  QStringList{"Up-sending local data to server, Please wait... \n Total: (2)Pos Bill,(1)Shift msg"});
+        EXPECT_EQ(WaitWatch::visibleWaitWindow(), nullptr);
+        EXPECT_TRUE(m_messages.empty()) << m_messages.texts().join('\n').toStdString();
+    }
 }
