@@ -15,6 +15,8 @@ bool TillSeams::UploadLocalData()
     return true;
 }
 
+void TillSeams::InitCustomerDisplay() {}
+
 void TillSeams::OpenCashDrawer() {}
 
 void TillSeams::PrintText(const QStringList &) {}

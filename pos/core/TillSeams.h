@@ -16,6 +16,8 @@ public:
     virtual bool DownloadBaseData(int mode);
     // Up-sending of the local bills and shifts.
     virtual bool UploadLocalData();
+    // Opens the customer pole display's port (the home screen on show).
+    virtual void InitCustomerDisplay();
     // Opens the cash drawer when the till has one (HardWareSet HaveCashBox "Y").
     virtual void OpenCashDrawer();
     // Writes text lines to the receipt printer (HardWareSet PrintPort).

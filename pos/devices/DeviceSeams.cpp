@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "pos/devices/CashDrawer.h"
+#include "pos/devices/PoleDisplay.h"
 #include "platform/db/DbError.h"
 #include "platform/report/ReportDataSource.h"
 #include "pos/core/Stores.h"
@@ -12,6 +13,11 @@
 #include <QSqlRecord>
 
 namespace till {
+
+void DeviceTillSeams::InitCustomerDisplay()
+{
+    till::InitCustomerDisplay();
+}
 
 void DeviceTillSeams::OpenCashDrawer()
 {

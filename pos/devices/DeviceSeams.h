@@ -14,6 +14,8 @@ ReportData ShiftReportData(const QString &OrderNo);
 // shows its reason as an error; the sale or shift goes on.
 class DeviceTillSeams : public TillSeams {
 public:
+    // A display that does not open shows nothing; the till goes on.
+    void InitCustomerDisplay() override;
     void OpenCashDrawer() override;
     void PrintText(const QStringList &lines) override;
     // "SysFile/QTOver.frf" with the shift row (data source "Shift" of the

@@ -6,6 +6,7 @@
 #include "pos/core/Cashier.h"
 #include "pos/core/PosContext.h"
 #include "pos/core/Stores.h"
+#include "pos/core/TillSeams.h"
 #include "pos/core/TillWindows.h"
 #include "pos/home/Bulletins.h"
 #include "pos/home/ClearLocalData.h"
@@ -317,6 +318,7 @@ void TfrmMain::ClearData()
 void TfrmMain::FormShow()
 {
     ApplyTillSkins(this);
+    TillSeams::current().InitCustomerDisplay();
     UpdateButtons();
     RefreshStatus();
     InitFZAffiMsg();

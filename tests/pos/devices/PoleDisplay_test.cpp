@@ -2,7 +2,11 @@
 // serial port (a pseudo-terminal mapped as Com1).
 #include "DeviceFixture.h"
 
+#include <termios.h>
+
 #include "pos/devices/CashDrawer.h"
+#include "pos/devices/DeviceSeams.h"
+#include "MessageRecorder.h"
 #include "pos/devices/PoleDisplay.h"
 
 using namespace till;
@@ -149,4 +153,42 @@ TEST_F(PoleDisplay, OrdinaryFilesAreNeverWritten)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "keep");
+}
+
+TEST_F(PoleDisplay, TheHomeScreensSeamOpensThePortAtTheModelsSpeed)
+{
+    int master = -1;
+    const QString tty = openPty(&master);
+    set("DevicePaths", "Com2", tty);
+    hardware("HaveScreen", "Y");
+    hardware("ScreenPort", "Com2");
+    // The terminal's own settings show the speed the port was opened at.
+    const auto speed = [&] {
+        const int fd = ::open(QFile::encodeName(tty).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        termios t{};
+        const bool read = fd >= 0 && ::tcgetattr(fd, &t) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return read ? ::cfgetospeed(&t) : speed_t(0);
+    };
+    struct Case {
+        const char *model;
+        speed_t speed;
+    } cases[] = {{"DIY-PDLED8", B2400}, {"IC-851B", B9600}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        CloseSharedSerialPorts();
+        hardware("ScreenType", c.model);
+        MessageRecorder messages;
+        DeviceTillSeams().InitCustomerDisplay();
+        EXPECT_EQ(speed(), c.speed);
+        EXPECT_TRUE(messages.empty());
+    }
+    // A display that cannot be opened shows nothing and says nothing.
+    CloseSharedSerialPorts();
+    set("DevicePaths", "Com2", m_dir.filePath("missing-tty"));
+    MessageRecorder messages;
+    DeviceTillSeams().InitCustomerDisplay();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("missing-tty")));
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/DataGrid.h"
 #include "pos/core/Cashier.h"
 #include "pos/core/ShiftRecords.h"
+#include "pos/core/TillSeams.h"
 #include "pos/core/TillWindows.h"
 #include "pos/home/Bulletins.h"
 #include "pos/home/ClearLocalData.h"
@@ -525,4 +526,20 @@ TEST_F(Home, AnOffNetStartWithoutServerReachesAWorkingHomeScreen)
     PosContext.OverFlag = 1; // leave without the question
     messages.answer(MsgAnswer::Yes);
     window.close();
+}
+
+TEST_F(Home, EveryShowOpensThePoleDisplay)
+{
+    struct Seams : TillSeams {
+        int displayOpened = 0;
+        void InitCustomerDisplay() override { ++displayOpened; }
+    } seams;
+    TillSeams *previous = TillSeams::install(&seams);
+    home->show();
+    EXPECT_EQ(seams.displayOpened, 1);
+    // Hidden while the next cashier logs in, shown again after.
+    home->hide();
+    home->show();
+    EXPECT_EQ(seams.displayOpened, 2);
+    TillSeams::install(previous);
 }
