@@ -7,6 +7,7 @@
 #include "pos/devices/DoubleScreen.h"
 
 #include <QCheckBox>
+#include <QProcess>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QFrame>
@@ -175,5 +176,44 @@ TEST_F(DoubleScreen, ReadsWhole)
         EXPECT_TRUE(faults.isEmpty()) << scale << "x font:\n" << faults.join('\n').toStdString();
         if (!shots.isEmpty())
             w.grab().save(QStringLiteral("%1/DoubleScreen_%2.png").arg(shots).arg(int(scale * 100)));
+    }
+}
+
+// The real monitors of the platform: the offscreen platform with a file of
+// two screens, and with its one screen.
+TEST_F(DoubleScreen, RunOnAPlatformOfTwoScreensAndOfOne)
+{
+    const QString config = m_dir.filePath("screens.json");
+    {
+        QFile f(config);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"screens": [
+            {"name": "counter", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+            {"name": "customer", "x": 1024, "y": 0, "width": 800, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
+        ]})");
+    }
+    struct Case {
+        QString platform;
+        QStringList expected;
+    } cases[] = {
+        {"offscreen:configfile=" + config,
+         {"screens 2", "settings hidden", "window 1024,0 800x600", "screen 1024,0 800x600"}},
+        {"offscreen",
+         {"screens 1", "message You have only one monitor, you can not dual display！！", "settings shown"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.platform.toStdString());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", c.platform);
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral(VELTO_TWO_SCREENS), {m_dir.path()});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        // With one screen the window stays where it was: its place is not checked.
+        if (c.expected.size() == 3)
+            lines = lines.mid(0, 3);
+        EXPECT_EQ(lines, c.expected);
     }
 }
