@@ -151,16 +151,22 @@ bool Downloader::DownloadBaseData(int Mode)
         if (WaitText && step.WaitText != shown)
             WaitText(step.WaitText);
         shown = step.WaitText;
+        bool copied = true;
         if (step.Counted) {
-            all = DownloadTable(step.Table, step.KeyField, Mode) && all;
-            continue;
+            copied = DownloadTable(step.Table, step.KeyField, Mode);
+        } else {
+            try {
+                CopyWholeTable(step.Table, step.KeyField);
+            } catch (const DbError &e) {
+                reportFailure(step.Table, e.message());
+                copied = false;
+            }
         }
-        try {
-            CopyWholeTable(step.Table, step.KeyField);
-        } catch (const DbError &e) {
-            reportFailure(step.Table, e.message());
-            all = false;
-        }
+        all = copied && all;
+        // Without the server every further table would fail with the same
+        // message: the failure shown ends the download.
+        if (!copied && !ServerReachable(m_server))
+            return false;
     }
     return all;
 }
@@ -213,6 +219,16 @@ bool Downloader::DownloadTable(const QString &Table, const QString &KeyField, in
         return true;
     } catch (const DbError &e) {
         reportFailure(Table, e.message());
+        return false;
+    }
+}
+
+bool ServerReachable(const PosStore &server)
+{
+    try {
+        server.scalar(QStringLiteral("select 1"));
+        return true;
+    } catch (const DbError &) {
         return false;
     }
 }

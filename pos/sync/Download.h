@@ -21,6 +21,9 @@ const QList<DownloadStep> &DownloadSteps();
 // The wait text shown when a download starts.
 QString DownloadStartText();
 
+// True when `server` still answers (after a failure: was the connection lost?).
+bool ServerReachable(const PosStore &server);
+
 // The counter of `Table` in the local `DownLog` (0 when it has no row).
 qint64 ReadDownLogNo(const PosStore &local, const QString &Table);
 // Stores the counter; a table without a row stores nothing.
@@ -34,7 +37,8 @@ void WriteDownLogNo(const PosStore &local, const QString &Table, qint64 Counter)
 // download goes on from there. A whole table (and every table of an entire
 // download) is replaced in one local transaction. A failing table is
 // reported ("Downloading table … has failed! Reason: …") and the next one
-// follows.
+// follows, unless the server cannot be reached any more: then that one
+// message ends the download.
 class Downloader {
 public:
     Downloader(const PosStore &server, const PosStore &local);

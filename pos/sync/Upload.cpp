@@ -6,6 +6,7 @@
 #include "common/Messages.h"
 #include "platform/db/DataSet.h"
 #include "pos/core/PosStore.h"
+#include "pos/sync/Download.h"
 #include "pos/sale/SaveBill.h"
 
 #include <QDateTime>
@@ -94,16 +95,6 @@ UploadCounts Uploader::UploadLocalData()
     return bills;
 }
 
-bool Uploader::ServerReachable() const
-{
-    try {
-        m_server.scalar(QStringLiteral("select 1"));
-        return true;
-    } catch (const DbError &) {
-        return false;
-    }
-}
-
 UploadCounts Uploader::UploadBills()
 {
     UploadCounts counts;
@@ -137,7 +128,7 @@ UploadCounts Uploader::UploadBills()
         }
         const SaveOutcome outcome = SaveBillOn(m_server, m_local, header, lines, false);
         if (!outcome.saved) {
-            if (!ServerReachable()) {
+            if (!ServerReachable(m_server)) {
                 ShowError(QStringLiteral("The connection to the server is lost: the up-sending has stopped. "
                                          "Reason: %1")
                               .arg(outcome.refusal));

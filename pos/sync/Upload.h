@@ -49,8 +49,6 @@ public:
     static bool Running();
 
 private:
-    bool ServerReachable() const;
-
     const PosStore &m_server;
     const PosStore &m_local;
 };

@@ -169,6 +169,23 @@ TEST_F(Download, AFailingTableKeepsItsRowsAndTheNextFollows)
     EXPECT_TRUE(localCodes().contains("F1")) << "the tables after it still came down";
 }
 
+TEST_F(Download, ALostConnectionEndsTheDownloadWithOneMessage)
+{
+    addCard("1", 1);
+    const QVariant pid = sqlScalar(db(), "select pg_backend_pid()");
+    QSqlQuery end(PgTestServer::instance().admin());
+    end.prepare("select pg_terminate_backend(:pid)");
+    end.bindValue(":pid", pid);
+    ASSERT_TRUE(end.exec());
+
+    Downloader down(*m_server, *m_local);
+    EXPECT_FALSE(down.DownloadBaseData(1));
+    ASSERT_EQ(m_messages.texts().size(), 1) << m_messages.texts().join('\n').toStdString();
+    EXPECT_TRUE(m_messages.last().text.startsWith("Downloading table JBStore has failed! Reason: "))
+        << m_messages.last().text.toStdString();
+    EXPECT_TRUE(localCodes().isEmpty());
+}
+
 TEST_F(Download, IncrementalAndEntireGiveTheSameContent)
 {
     const qint64 base = serverMax("QTCards") + 10;
