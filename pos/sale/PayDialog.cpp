@@ -7,11 +7,13 @@
 #include "pos/core/PosContext.h"
 #include "pos/core/Stores.h"
 #include "pos/core/TillSeams.h"
+#include "pos/devices/PoleDisplay.h"
 #include "pos/devices/ReceiptTemplate.h"
 #include "pos/keypads/PressKey.h"
 #include "pos/keypads/ScreenKeyboard.h"
 #include "pos/sale/AskInput.h"
 #include "pos/sale/BankCardPay.h"
+#include "pos/sale/CardPay.h"
 #include "pos/sale/Payment.h"
 #include "pos/sale/SaleSession.h"
 #include "pos/sale/SaveBill.h"
@@ -93,6 +95,9 @@ TfrmQTXSPay::TfrmQTXSPay(QWidget *parent) : QDialog(parent)
     connect(suiEdtReciveAmount, &QLineEdit::textEdited, this, [this] { PaymentChanged(); });
     connect(suiEdtReciveAmount, &QLineEdit::returnPressed, this, [this] { btnOK->setFocus(); });
     OpenScreenKeyboardOnDoubleClick(suiEdtReciveAmount);
+    // Clicking the F4 and F5 labels acts as the keys.
+    lblDeduction->installEventFilter(this);
+    lblBankPay->installEventFilter(this);
 
     Ask = [this](const QString &caption, const QString &labelText) {
         return AskInput(this, caption, labelText, 3);
@@ -106,6 +111,16 @@ TfrmQTXSPay::TfrmQTXSPay(QWidget *parent) : QDialog(parent)
             return std::nullopt;
         return BankParts{pay.fltBankCardAmount, pay.fltCardCashAmount, pay.fltCashAmount, pay.strBankNo,
                          pay.VoucherNo};
+    };
+    CardPay = [this](double amount, double balance) -> std::optional<std::pair<double, double>> {
+        TfrmCardPay pay(this);
+        pay.fltRealAmount = amount;
+        pay.fltBalance = balance;
+        pay.FormShow();
+        pay.exec();
+        if (!pay.blnOK)
+            return std::nullopt;
+        return std::pair{pay.fltCardAmount, pay.fltCashAmount};
     };
 }
 
@@ -133,6 +148,21 @@ void TfrmQTXSPay::FormShow()
     }
     VoucherCode.clear();
     suiEdtReciveAmount->setFocus();
+}
+
+void TfrmQTXSPay::SavingCard()
+{
+    if (lblCardPay->isHidden())
+        return;
+    const double amount = dtsMain->value(QStringLiteral("Amount")).toDouble();
+    const auto parts = CardPay(amount, byMode().ReadCardBalance(SaleSession.CardCode));
+    if (!parts)
+        return;
+    CardPayAmount = parts->first;
+    CashAmount = parts->second;
+    suiEdtReciveAmount->setText(PaymentText(CardPayAmount + CashAmount));
+    suiEdtBackAmount->setText(PaymentText(Change(CardPayAmount + CashAmount, amount)));
+    PaymentChanged();
 }
 
 void TfrmQTXSPay::BankAndVoucher()
@@ -246,6 +276,10 @@ bool TfrmQTXSPay::Confirm()
     blnFinish = true;
     SaleSession.ReceivedAmount = c.BackAmount + c.RealAmount;
     SaleSession.ChangeAmount = c.BackAmount;
+    // The display shows the payment, then (after drawer and receipt) the
+    // change; it does nothing unless HaveScreen is "Y", and a display that
+    // fails to answer does not stop the sale.
+    ShowOnCustomerDisplay(DisplayPaid, payment);
     if (HardwareFitted(QStringLiteral("HaveCashBox")))
         TillSeams::current().OpenCashDrawer();
     if (HardwareFitted(QStringLiteral("HavePrinter"))) {
@@ -259,6 +293,7 @@ bool TfrmQTXSPay::Confirm()
         people.CardBalance = SaleSession.CardBalance;
         PrintReceipt(ReceiptHeaderOf(*dtsMain), ReceiptLinesOf(*dtsDetail), people);
     }
+    ShowOnCustomerDisplay(DisplayChange, c.BackAmount);
     accept();
     return true;
 }
@@ -279,12 +314,30 @@ void TfrmQTXSPay::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F4:
         BankAndVoucher();
         return;
+    case Qt::Key_F2:
+        SavingCard();
+        return;
     case Qt::Key_Escape:
         reject();
         return;
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+bool TfrmQTXSPay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && !blnFinish) {
+        if (watched == lblDeduction) {
+            Deduct();
+            return true;
+        }
+        if (watched == lblBankPay) {
+            BankAndVoucher();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmQTXSPay::showEvent(QShowEvent *event)

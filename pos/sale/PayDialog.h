@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class DataSet;
 class QLabel;
@@ -43,8 +44,13 @@ public:
         QString bankNo, voucherCode;
     };
     std::function<std::optional<BankParts>(double receivable)> BankPay;
+    // The saving-card dialog for `amount` within `balance`: the card's part
+    // and the cash part; empty when cancelled. Default: TfrmCardPay.
+    std::function<std::optional<std::pair<double, double>>(double amount, double balance)> CardPay;
 
     void FormShow();
+    // F2: the saving card again (only while its label shows).
+    void SavingCard();
     // F4: bank card and voucher.
     void BankAndVoucher();
     // The payment box changed: the change box follows.
@@ -63,6 +69,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     double receivable() const;

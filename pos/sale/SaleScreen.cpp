@@ -13,6 +13,8 @@
 #include "pos/core/Stores.h"
 #include "pos/core/TillSeams.h"
 #include "pos/core/TillWindows.h"
+#include "pos/devices/PoleDisplay.h"
+#include "pos/devices/ReceiptTemplate.h"
 #include "pos/keypads/ScreenKeyboard.h"
 #include "pos/sale/AskInput.h"
 #include "pos/sale/CardPay.h"
@@ -252,6 +254,13 @@ TfrmQTSale::TfrmQTSale(QWidget *parent) : QDialog(parent)
         addAction(action);
     }
 
+    // Ctrl+Alt+Y has no button: the receipt template in the designer.
+    auto *design = new QAction(this);
+    design->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y));
+    design->setShortcutContext(Qt::WindowShortcut);
+    connect(design, &QAction::triggered, this, &TfrmQTSale::DesignReceipt);
+    addAction(design);
+
     connect(suiEdtGoods, &QLineEdit::returnPressed, this, &TfrmQTSale::EnterGoodsText);
     connect(btnGoodsOK, &QPushButton::clicked, this, &TfrmQTSale::EnterGoodsText);
     connect(suiEdtDiscount, &QLineEdit::returnPressed, this, [this] { DiscountBoxDone(); });
@@ -448,6 +457,19 @@ void TfrmQTSale::ShowTotals()
     SaleSession.PointsExcludedAmount = t.PointsExcludedAmount;
     lblTotalQty->setText(amountLabel(t.TotalQty));
     lblTotalAmount->setText(amountLabel(t.TotalAmount));
+    // A display that does not answer shows nothing; the sale goes on.
+    ShowOnCustomerDisplay(DisplayTotal, dtsMain.value(QStringLiteral("RealAmount")).toDouble());
+}
+
+void TfrmQTSale::DesignReceipt()
+{
+    try {
+        DesignReceiptTemplate(ReceiptTemplateFile(), ReceiptHeaderOf(dtsMain), ReceiptLinesOf(dtsDetail), this);
+    } catch (const DbError &e) {
+        ShowError(e.message());
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
 }
 
 void TfrmQTSale::EnterGoodsText()
@@ -716,9 +738,15 @@ void TfrmQTSale::doAction(const QString &name)
                 screen->show();
             }
     } else if (name == QLatin1String("btworkFlag")) {
+        const bool wasOnline = PosContext.Online;
         if (ConnectFromSettings() || !PosContext.Online)
             lblWorkMode->setText(PosContext.Online ? QStringLiteral("Linked-Net Sale")
                                                    : QStringLiteral("Off-net sale"));
+        // Back on the server: what start-up does after connecting (settle
+        // the shift amounts an interrupted save left, move the bill serial
+        // past the server's numbers); the download is not repeated.
+        if (!wasOnline && PosContext.Online)
+            RunOnlineStartSteps();
     } else if (name == QLatin1String("btScreen")) {
         TillWindowRegistry::instance().runModal(TillWindow::LockScreen, this);
         if (!PosContext.LockPassword.isEmpty())

@@ -92,8 +92,11 @@ public:
     bool DiscountBoxDone();
     // Runs an action by name after its right test; false when refused or unknown.
     bool RunAction(const QString &name);
-    // Recomputes and shows the totals.
+    // Recomputes and shows the totals; the pole display shows the amount.
     void ShowTotals();
+    // Ctrl+Alt+Y: the receipt template "SysFile/QTPrint.frf" in the report
+    // designer with the open bill (cashier right 6).
+    void DesignReceipt();
 
     // Controls (object names as the fields).
     QLabel *lblWorkMode, *lblBillNo, *lblGuide, *lblCard, *lblConcession;

@@ -7,11 +7,14 @@
 #include "pos/core/Cashier.h"
 #include "pos/core/PosContext.h"
 #include "pos/core/Stores.h"
+#include "pos/devices/ReceiptTemplate.h"
 #include "pos/keypads/ScreenKeyboard.h"
 #include "pos/sale/AskInput.h"
 #include "pos/sale/TillTable.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -78,7 +81,37 @@ TillList::TillList(const QString &name, const QString &caption, int right, const
     grdList = MakeTillTable(this, QStringLiteral("grdList"), titles);
     root->addWidget(grdList, 1);
     connect(btnSearch, &QPushButton::clicked, this, [this] { Search(); });
+    ChooseFile = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(),
+                                            QStringLiteral("Excel (*.xls)"));
+    };
     resize(900, 520);
+}
+
+QPushButton *TillList::addButton(const QString &caption, const QString &name, std::function<void()> clicked,
+                                 QBoxLayout *row)
+{
+    auto *b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, std::move(clicked));
+    (row ? row : m_filters)->addWidget(b);
+    return b;
+}
+
+bool TillList::Export(QTableWidget *grid)
+{
+    if (grid->rowCount() == 0) {
+        ShowHint(QString::fromLatin1(TillNoDataText));
+        return false;
+    }
+    QString file = ChooseFile().trimmed();
+    if (file.isEmpty())
+        return false;
+    // The dialog may hand back the name with the extension it offered.
+    if (file.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+        file.chop(4);
+    return ExportTillTable(grid, file);
 }
 
 QLineEdit *TillList::addFilter(const QString &caption, const QString &name)
@@ -146,6 +179,7 @@ TfrmQryGoods::TfrmQryGoods(QWidget *parent)
     addFilter(QStringLiteral("Bar Code"), QStringLiteral("BarCode"));
     addFilter(QStringLiteral("Goods Name"), QStringLiteral("GoodsName"));
     m_filters->addWidget(btnSearch);
+    btnExport = addButton(QStringLiteral("Export"), QStringLiteral("btnExport"), [this] { Export(grdList); });
 }
 
 void TfrmQryGoods::Search()
@@ -184,6 +218,7 @@ TfrmQrySPGoods::TfrmQrySPGoods(QWidget *parent)
                        QStringLiteral("sales promotion by time and qty")});
     m_filters->addWidget(cboKind);
     m_filters->addWidget(btnSearch);
+    btnExport = addButton(QStringLiteral("Export"), QStringLiteral("btnExport"), [this] { Export(grdList); });
     connect(cboKind, &QComboBox::currentIndexChanged, this, &TfrmQrySPGoods::KindChanged);
     KindChanged();
 }
@@ -245,6 +280,24 @@ TfrmQrySaleDetail::TfrmQrySaleDetail(QWidget *parent)
                        QStringLiteral("Standard Price"), QStringLiteral("Price"), QStringLiteral("Discount"),
                        QStringLiteral("Amount"), QStringLiteral("Memo")});
     layout()->addWidget(grdLines);
+    // The export and print buttons under the lines.
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnExportMain = addButton(QStringLiteral("Export main"), QStringLiteral("btnExportMain"),
+                              [this] { Export(grdList); }, buttons);
+    btnExportDetail = addButton(QStringLiteral("Export detail"), QStringLiteral("btnExportDetail"),
+                                [this] { Export(grdLines); }, buttons);
+    btnPrint = addButton(QStringLiteral("Print"), QStringLiteral("btnPrint"), [this] { Print(); }, buttons);
+    static_cast<QBoxLayout *>(layout())->addLayout(buttons);
+    auto *design = new QAction(this);
+    design->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y));
+    design->setShortcutContext(Qt::WindowShortcut);
+    connect(design, &QAction::triggered, this, &TfrmQrySaleDetail::Design);
+    addAction(design);
+    PrintBill = [](const ReceiptHeader &header, const QList<ReceiptLine> &lines, const ReceiptPeople &people,
+                   QString *error) {
+        return PrintReceiptTemplate(SaleReprintTemplateFile(), header, lines, people, error);
+    };
     const QDate today = Clock::current().now().date();
     dtpBegin->setDate(today.addDays(-1));
     dtpEnd->setDate(today);
@@ -306,6 +359,84 @@ void TfrmQrySaleDetail::LoadLines()
                                      " where d.OrderNo = :no order by d.SerialNo"),
                       {{"no", orderNo}});
     FillTillTable(grdLines, q);
+}
+
+bool TfrmQrySaleDetail::currentBill(ReceiptHeader &header, QList<ReceiptLine> &lines,
+                                    ReceiptPeople &people) const
+{
+    const int row = grdList->currentRow();
+    const QString orderNo = row >= 0 && grdList->item(row, 0) ? grdList->item(row, 0)->text() : QString();
+    if (orderNo.isEmpty())
+        return false;
+    const PosStore &store = byMode();
+    QSqlQuery h = store.exec(
+        QStringLiteral("select a.OrderNo, a.OrderDate, a.RealAmount, a.BackAmount, a.CardCode, a.CashAmount,"
+                       " a.CardAmount, e.EmployeeCode, e.EmployeeName, c.HolderNAme, c.PointTotal, c.Amount"
+                       " from QTSaleOrder a left join JBEmployee e on e.EmployeeNo = a.EmployeeNo"
+                       " left join QTCards c on c.CardsCode = a.CardCode where a.OrderNo = :no"),
+        {{"no", orderNo}});
+    if (!h.next())
+        return false;
+    header.OrderNo = h.value(0).toString();
+    header.OrderDate = h.value(1).toDateTime();
+    header.RealAmount = h.value(2).toDouble();
+    header.BackAmount = h.value(3).toDouble();
+    header.CardCode = h.value(4).toString();
+    header.CashAmount = h.value(5).toDouble();
+    header.CardAmount = h.value(6).toDouble();
+    // The reprint names the bill's own guide and card (the card's points
+    // and balance as they are now), not those of the sale in progress.
+    people.CashierName = PosContext.CashierName;
+    people.GuideCode = h.value(7).toString();
+    people.GuideName = h.value(8).toString();
+    people.CardCode = header.CardCode;
+    people.HolderName = h.value(9).toString();
+    people.CardPoints = h.value(10).toDouble();
+    people.CardBalance = h.value(11).toDouble();
+    QSqlQuery l = store.exec(QStringLiteral("select g.GoodsCode, g.GoodsName, g.BarCode, d.Quantity, d.Price,"
+                                            " d.Discount, d.Amount from QTSaleOrderDetail d"
+                                            " left join JBGoods g on g.GoodsNo = d.GoodsNo"
+                                            " where d.OrderNo = :no order by d.SerialNo"),
+                             {{"no", orderNo}});
+    lines.clear();
+    while (l.next())
+        lines << ReceiptLine{l.value(0).toString(), l.value(1).toString(), l.value(2).toString(),
+                             l.value(3).toDouble(), l.value(4).toDouble(),
+                             l.value(5).isNull() ? 100 : l.value(5).toDouble(), l.value(6).toDouble()};
+    return true;
+}
+
+bool TfrmQrySaleDetail::Print()
+{
+    ReceiptHeader header;
+    QList<ReceiptLine> lines;
+    ReceiptPeople people;
+    QString error;
+    try {
+        if (!currentBill(header, lines, people)) {
+            ShowHint(QStringLiteral("Please choose the bill to print!"));
+            return false;
+        }
+        if (PrintBill(header, lines, people, &error))
+            return true;
+    } catch (const DbError &e) {
+        error = e.message();
+    }
+    ShowError(error);
+    return false;
+}
+
+void TfrmQrySaleDetail::Design()
+{
+    ReceiptHeader header;
+    QList<ReceiptLine> lines;
+    ReceiptPeople people;
+    try {
+        currentBill(header, lines, people);
+        DesignReceiptTemplate(SaleReprintTemplateFile(), header, lines, this);
+    } catch (const DbError &e) {
+        ShowError(e.message());
+    }
 }
 
 TfrmChangePasswor::TfrmChangePasswor(QWidget *parent) : QDialog(parent)

@@ -1,10 +1,14 @@
 #pragma once
 #include "platform/db/Sql.h"
+#include "pos/devices/Receipt.h"
 
 #include <QDialog>
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class QBoxLayout;
 class QComboBox;
 class QHBoxLayout;
 class QDateEdit;
@@ -28,6 +32,13 @@ public:
     // "Search": lists again with the filters.
     virtual void Search() = 0;
     QLineEdit *filter(const QString &name) const;
+    // "Export": `grid` into a chosen file name with ".xls" appended; false
+    // when cancelled, empty or failed.
+    bool Export(QTableWidget *grid);
+
+    // The file name an export writes to (".xls" is appended); empty when
+    // cancelled. Default: a save-file dialog.
+    std::function<QString()> ChooseFile;
 
     QLabel *lblMode;
     QPushButton *btnSearch;
@@ -38,6 +49,9 @@ protected:
              const QStringList &titles, QWidget *parent);
     // A filter edit "caption" on the filter row.
     QLineEdit *addFilter(const QString &caption, const QString &name);
+    // A button on `row` (the filter row when none is given).
+    QPushButton *addButton(const QString &caption, const QString &name, std::function<void()> clicked,
+                           QBoxLayout *row = nullptr);
     // The bound "contains" conditions of the non-empty filters, each on the
     // column of its edit's name.
     QString containsConditions(SqlParams &params) const;
@@ -60,6 +74,7 @@ public:
     explicit TfrmQryGoods(QWidget *parent = nullptr);
     static QString windowClass() { return QStringLiteral("TfrmQryGoods"); }
     void Search() override;
+    QPushButton *btnExport;
 };
 
 // "Sales promotion goods list": the goods of one promotion kind.
@@ -73,6 +88,7 @@ public:
     // Shows the date and quantity columns of the chosen kind.
     void KindChanged();
     QComboBox *cboKind;
+    QPushButton *btnExport;
 };
 
 // "Pos Bill list": the shop's bills of a day range (yesterday and today at
@@ -86,11 +102,26 @@ public:
     void Search() override;
     // The lines of the current bill.
     void LoadLines();
+    // "Print": the current bill through "SysFile/QTSalePrint.frf", once,
+    // without preview, with the receipt variables; false when there is no
+    // bill or printing failed (shown).
+    bool Print();
+    // Ctrl+Alt+Y: the same template with the current bill in the report
+    // designer (cashier right 6).
+    void Design();
+    // Prints the reprint template with a bill. Default: PrintReceiptTemplate
+    // on the receipt printer.
+    std::function<bool(const ReceiptHeader &, const QList<ReceiptLine> &, const ReceiptPeople &, QString *error)>
+        PrintBill;
+
     QDateEdit *dtpBegin, *dtpEnd;
     QTableWidget *grdLines;
     QLabel *lblTotals;
+    QPushButton *btnExportMain, *btnExportDetail, *btnPrint;
 
 private:
+    // The current bill as the receipt has it: false when none is chosen.
+    bool currentBill(ReceiptHeader &header, QList<ReceiptLine> &lines, ReceiptPeople &people) const;
     bool m_loading = false;
 };
 

@@ -1,5 +1,8 @@
 #include "pos/sale/TillTable.h"
 
+#include "common/Messages.h"
+#include "platform/sheet/SheetError.h"
+#include "platform/sheet/XlsxWriter.h"
 #include "pos/sale/Pricing.h"
 
 #include <QDateTime>
@@ -42,10 +45,47 @@ void FillTillTable(QTableWidget *table, QSqlQuery &query)
             default:
                 text = v.toString();
             }
-            table->setItem(row, c, new QTableWidgetItem(text));
+            auto *item = new QTableWidgetItem(text);
+            item->setData(Qt::UserRole, v);
+            table->setItem(row, c, item);
         }
     }
     table->resizeColumnsToContents();
+}
+
+bool ExportTillTable(QTableWidget *table, const QString &fileName)
+{
+    if (table->rowCount() == 0) {
+        ShowHint(QString::fromLatin1(TillNoDataText));
+        return false;
+    }
+    QList<int> columns;
+    QList<XlsxColumn> titles;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        if (table->isColumnHidden(c))
+            continue;
+        columns << c;
+        const QTableWidgetItem *title = table->horizontalHeaderItem(c);
+        titles << XlsxColumn{title ? title->text() : QString(), table->columnWidth(c)};
+    }
+    try {
+        XlsxWriter w(fileName + QStringLiteral(".xls"));
+        w.setColumns(titles, true);
+        QVariantList values;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            values.clear();
+            for (int c : columns) {
+                const QTableWidgetItem *item = table->item(row, c);
+                values << (item ? item->data(Qt::UserRole) : QVariant());
+            }
+            w.addRow(values);
+        }
+        w.commit();
+    } catch (const SheetError &e) {
+        ShowError(e.message());
+        return false;
+    }
+    return true;
 }
 
 QString ContainsPattern(const QString &text)

@@ -12,8 +12,16 @@ namespace till
 // A read-only table of whole rows with these column titles.
 QTableWidget *MakeTillTable(QWidget *parent, const QString &name, const QStringList &titles);
 // Fills `table` with the rows of `query` (one column per title, in the
-// query's order; numbers without trailing zeros).
+// query's order; numbers without trailing zeros). Each cell keeps the value
+// it shows under Qt::UserRole (typed, for the export).
 void FillTillTable(QTableWidget *table, QSqlQuery &query);
+// The hint of an export without rows.
+inline constexpr const char *TillNoDataText = "No data can be export!";
+// "Export": the visible columns of `table` (titles, widths) and its rows as
+// typed values into the workbook `fileName` + ".xls" through the worksheet
+// writer (written under a temporary name, so a failure leaves nothing).
+// Without rows the hint TillNoDataText and false; a failure is shown.
+bool ExportTillTable(QTableWidget *table, const QString &fileName);
 // `text` as a bound LIKE pattern "contains": %, _ and \ taken literally
 // (the statement says escape '\').
 QString ContainsPattern(const QString &text);

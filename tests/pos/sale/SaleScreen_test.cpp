@@ -2,12 +2,18 @@
 // payment through the payment dialog, and a lost server during a scan.
 #include "MessageRecorder.h"
 #include "SaleFixture.h"
+#include "TestUtil.h"
 
+#include "common/IniFile.h"
 #include "common/Password.h"
 #include "platform/db/Sql.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/sheet/WorkbookReader.h"
 #include "pos/core/OnlineStart.h"
 #include "pos/core/Stores.h"
 #include "pos/core/TillWindows.h"
+#include "pos/devices/DevicePorts.h"
+#include "pos/devices/ReceiptTemplate.h"
 #include "pos/sale/BankCardPay.h"
 #include "pos/sale/CardPay.h"
 #include "pos/sale/PayDialog.h"
@@ -16,15 +22,29 @@
 #include "pos/sale/SelectCards.h"
 #include "pos/sale/TillLists.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 
+#include <chrono>
 #include <deque>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 using namespace till;
 
@@ -617,4 +637,325 @@ TEST_F(SaleScreen, BankCardAndVoucherPayTogetherWithCash)
     EXPECT_EQ(q.value(3).toString(), "V001");
     EXPECT_EQ(q.value(4).toString(), "") << "the bank card number stays empty";
     EXPECT_EQ(local().scalar("select IsBack from QTVoucher where VoucherCode = 'V001'").toInt(), 1);
+}
+
+namespace
+{
+
+// The sale screen with a program folder: its settings file, the shipped
+// receipt templates and a pseudo-terminal mapped as Com1 for the pole display.
+class SaleDevices : public SaleScreen
+{
+protected:
+    void SetUp() override
+    {
+        SaleScreen::SetUp();
+        QDir(m_dir.path()).mkpath("SysFile");
+        PosContext.IniFileName = PosSettingsFile(m_dir.path());
+        for (const char *frf : {"QTPrint.frf", "QTSalePrint.frf"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VELTO_SOURCE_DIR "/pos/devices/templates/") + frf,
+                                    m_dir.filePath(QStringLiteral("SysFile/") + frf)));
+        m_display = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(m_display, 0);
+        ASSERT_EQ(::grantpt(m_display), 0);
+        ASSERT_EQ(::unlockpt(m_display), 0);
+        set("DevicePaths", "Com1", QString::fromLocal8Bit(::ptsname(m_display)));
+        hardware("HaveScreen", "Y");
+        hardware("ScreenType", "IC-851B");
+        hardware("ScreenPort", "Com1");
+    }
+    void TearDown() override
+    {
+        CloseSharedSerialPorts();
+        if (m_display >= 0)
+            ::close(m_display);
+        SaleScreen::TearDown();
+    }
+    void set(const QString &section, const QString &key, const QString &value)
+    {
+        ASSERT_TRUE(WriteIniString(PosContext.IniFileName, section, key, value));
+    }
+    void hardware(const QString &key, const QString &value) { set("HardWareSet", key, value); }
+    // The bytes the display got (waiting briefly for `expected` of them).
+    QByteArray displayed(qsizetype expected = 1)
+    {
+        QByteArray got;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(expected ? 3000 : 300);
+        while (std::chrono::steady_clock::now() < until && (expected == 0 || got.size() < expected)) {
+            pollfd p{m_display, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            char buffer[256];
+            const ssize_t n = ::read(m_display, buffer, sizeof buffer);
+            if (n > 0)
+                got.append(buffer, n);
+        }
+        return got;
+    }
+    // The test's file in the program folder.
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+    int m_display = -1;
+};
+
+// The report designers open now (the test closes them).
+QList<ReportDesigner *> openDesigners()
+{
+    QList<ReportDesigner *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<ReportDesigner *>(w); d && d->isVisible())
+            found << d;
+    return found;
+}
+
+// Runs `open` while a timer closes the designer it opens; returns the
+// templates' names the designers had.
+QStringList designersOpenedBy(const std::function<void()> &open)
+{
+    QStringList names;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (ReportDesigner *d : openDesigners()) {
+            names << d->reportName();
+            d->close();
+        }
+    });
+    closer.start();
+    open();
+    return names;
+}
+
+const QByteArray ClearAndCancel("\x0C\x18");
+
+} // namespace
+
+TEST_F(SaleDevices, ThePoleDisplayShowsTheTotalThenThePaymentAndTheChange)
+{
+    auto s = open();
+    scan(*s, "0001");
+    EXPECT_EQ(displayed(13), ClearAndCancel + "TOTAL: 5.00");
+    scan(*s, "0002");
+    EXPECT_EQ(displayed(13), ClearAndCancel + "TOTAL: 8.00");
+    s->suiEdtDiscount->setText("95");
+    s->CardFlag = true;
+    ASSERT_TRUE(s->DiscountBoxDone());
+    EXPECT_EQ(displayed(13), ClearAndCancel + "TOTAL: 7.60") << "a bill-wide discount shows the new total";
+
+    payment = "10";
+    s->RunAction("btGet");
+    ASSERT_TRUE(s->dtsDetail.isEmpty()) << messages.texts().join('\n').toStdString();
+    // Gathering shows the total again, then the payment and the change.
+    EXPECT_EQ(displayed(45), ClearAndCancel + "TOTAL: 7.60" + ClearAndCancel + "Gathering: 10.00" + ClearAndCancel +
+                                 "CHANGE: 2.40");
+
+    // Without a display nothing is sent.
+    hardware("HaveScreen", "N");
+    scan(*s, "0001");
+    EXPECT_EQ(displayed(0), QByteArray());
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('\n').toStdString();
+}
+
+TEST_F(SaleDevices, AFailingDisplayDoesNotStopTheSale)
+{
+    set("DevicePaths", "Com1", file("no-such-tty"));
+    auto s = open();
+    scan(*s, "0001");
+    EXPECT_EQ(s->dtsDetail.recordCount(), 1);
+    payment = "5";
+    s->RunAction("btGet");
+    EXPECT_TRUE(s->dtsDetail.isEmpty()) << "saved";
+    EXPECT_FALSE(QFile::exists(file("no-such-tty"))) << "a wrong path is never created";
+}
+
+TEST_F(SaleDevices, CtrlAltYOpensTheReceiptTemplateForRightSixOnly)
+{
+    auto s = open();
+    scan(*s, "0001");
+    QAction *design = nullptr;
+    for (QAction *a : s->actions())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y))
+            design = a;
+    ASSERT_NE(design, nullptr);
+    messages.clear();
+    EXPECT_TRUE(designersOpenedBy([&] { design->trigger(); }).isEmpty());
+    EXPECT_EQ(messages.texts(), QStringList{"You are not authorized to use this operation!"});
+
+    grant({3, 6});
+    messages.clear();
+    EXPECT_EQ(designersOpenedBy([&] { design->trigger(); }).size(), 1);
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('\n').toStdString();
+}
+
+TEST_F(SaleDevices, F2InThePaymentChangesTheSavingCardPart)
+{
+    onBoth("insert into QTCards (CardNo, CardsCode, CardType, SalesType, Discount, Amount) values"
+           " ('1', 'SAVE1', 'Saving card', 'User-define discount', null, 30)");
+    auto s = open();
+    scan(*s, "0001");
+    answers = {"10"};
+    s->RunAction("btQty"); // 50
+    s->SelectCard = [] {
+        TfrmSelectCards cards;
+        cards.edtCardCode->setText("SAVE1");
+        return cards.ReadCard();
+    };
+    s->RunAction("btVip");
+    s->PayFromCard = [](double, double) { return std::optional(std::pair{30.0, 20.0}); };
+    std::optional<std::pair<double, double>> asked;
+    s->Pay = [&](TfrmQTSale &sale) -> std::optional<TfrmQTSale::Paid> {
+        TfrmQTXSPay pay;
+        pay.dtsMain = &sale.dtsMain;
+        pay.dtsDetail = &sale.dtsDetail;
+        pay.CardPayAmount = sale.CardPayAmount;
+        pay.CashAmount = sale.CardCashAmount;
+        pay.FormShow();
+        EXPECT_EQ(pay.suiEdtReciveAmount->text().trimmed(), "50.00");
+        pay.CardPay = [&](double amount, double balance) {
+            asked = std::pair{amount, balance};
+            return std::optional(std::pair{20.0, 30.0});
+        };
+        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+        QCoreApplication::sendEvent(&pay, &f2);
+        EXPECT_EQ(pay.suiEdtReciveAmount->text().trimmed(), "50.00");
+        EXPECT_EQ(pay.suiEdtBackAmount->text().trimmed(), "0.00");
+        if (!pay.Confirm())
+            return std::nullopt;
+        return TfrmQTSale::Paid{pay.suiEdtAmount->text(), pay.suiEdtReciveAmount->text(),
+                                pay.suiEdtBackAmount->text()};
+    };
+    s->RunAction("btGet");
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_DOUBLE_EQ(asked->first, 50);
+    EXPECT_DOUBLE_EQ(asked->second, 30) << "the card's balance";
+    QSqlQuery q = local().exec("select CardAmount, CashAmount from QTSaleOrder where CardCode = 'SAVE1'");
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 20);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 30);
+    EXPECT_DOUBLE_EQ(local().scalar("select Amount from QTCards where CardsCode = 'SAVE1'").toDouble(), 10);
+}
+
+TEST_F(SaleDevices, F2WithoutASavingCardAndTheLabelClicks)
+{
+    auto s = open();
+    scan(*s, "0001");
+    TfrmQTXSPay pay;
+    pay.dtsMain = &s->dtsMain;
+    pay.dtsDetail = &s->dtsDetail;
+    pay.FormShow();
+    int cardAsked = 0, bankAsked = 0;
+    pay.CardPay = [&](double, double) {
+        ++cardAsked;
+        return std::optional(std::pair{0.0, 0.0});
+    };
+    pay.BankPay = [&](double receivable) -> std::optional<TfrmQTXSPay::BankParts> {
+        ++bankAsked;
+        EXPECT_DOUBLE_EQ(receivable, 5);
+        return std::nullopt;
+    };
+    pay.SavingCard();
+    EXPECT_EQ(cardAsked, 0) << "F2 only while the saving-card label shows";
+    // Clicking the F4 label acts as F4, the F5 label as F5 (right 15 granted).
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(pay.lblBankPay, &release);
+    EXPECT_EQ(bankAsked, 1);
+    pay.Ask = [](const QString &caption, const QString &) -> std::optional<QString> {
+        EXPECT_EQ(caption, "decimal deduction");
+        return QString("0.5");
+    };
+    QCoreApplication::sendEvent(pay.lblDeduction, &release);
+    EXPECT_EQ(pay.suiEdtAmount->text().trimmed(), "4.50");
+}
+
+TEST_F(SaleDevices, TheListsExportTheirVisibleColumnsAsTypedCells)
+{
+    onBoth("update JBGoods set SalesType = 1, SBeginDate = '2024-01-01 00:00:00', SEndDate = '2024-12-31 "
+           "00:00:00', SalesPrice = 4.5 where GoodsNo = 'G1'");
+    QString chosen = file("goods");
+    int chooserOpened = 0;
+    const auto chooser = [&] {
+        ++chooserOpened;
+        return chosen;
+    };
+    TfrmQryGoods goods;
+    goods.ChooseFile = chooser;
+    ASSERT_TRUE(goods.FormShow());
+    ASSERT_TRUE(goods.Export(goods.grdList));
+    Worksheet sheet = ReadWorkbook(file("goods.xls"));
+    ASSERT_EQ(sheet.rows.size(), 3);
+    EXPECT_EQ(sheet.rows[0].mid(0, 3), (QStringList{"Goods Code", "Bar Code", "Goods Name"}));
+    EXPECT_EQ(sheet.rows[1].mid(0, 3), (QStringList{"0001", "6900000000011", "Green tea"}))
+        << "codes stay text";
+    EXPECT_EQ(sheet.rows[1].value(8), "5") << "the standard price is a number";
+
+    // Hidden columns stay out; an empty list asks for no file.
+    TfrmQrySPGoods promotions;
+    promotions.ChooseFile = chooser;
+    ASSERT_TRUE(promotions.FormShow());
+    chosen = file("promotions.xls"); // the dialog's name with the extension
+    ASSERT_TRUE(promotions.Export(promotions.grdList));
+    sheet = ReadWorkbook(file("promotions.xls"));
+    ASSERT_EQ(sheet.rows.size(), 2);
+    EXPECT_FALSE(sheet.rows[0].contains("promotion quantity"));
+    EXPECT_TRUE(sheet.rows[0].contains("Beginning time"));
+    EXPECT_EQ(sheet.rows[1].value(6), "4.5");
+    EXPECT_FALSE(QFile::exists(file("promotions.xls.xls")));
+
+    promotions.filter("GoodsCode")->setText("none");
+    promotions.Search();
+    messages.clear();
+    chooserOpened = 0;
+    EXPECT_FALSE(promotions.Export(promotions.grdList));
+    EXPECT_EQ(chooserOpened, 0);
+    EXPECT_EQ(messages.texts(), QStringList{"No data can be export!"});
+
+    // A cancelled file choice writes nothing.
+    chosen.clear();
+    EXPECT_FALSE(goods.Export(goods.grdList));
+}
+
+TEST_F(SaleDevices, TheBillListExportsAndReprintsTheCurrentBill)
+{
+    onBoth("insert into JBEmployee (EmployeeNo, EmployeeCode, EmployeeName, QTEmployeeFlag) values"
+           " ('E1', 'G7', 'Lin', 1)");
+    onBoth("insert into QTCards (CardNo, CardsCode, HolderNAme, CardType, SalesType, PointTotal, Amount) values"
+           " ('1', 'V9', 'Wang', 'Saving card', 'User-define discount', 42, 18)");
+    onBoth("insert into QTSaleOrder (OrderNo, OrderDate, ShopNo, CashierNo, EmployeeNo, CardCode, Amount,"
+           " RealAmount, CashAmount, BackAmount) values ('QT07A', '2024-03-10 09:00:00', 'S07', 'K1', 'E1', 'V9',"
+           " 13, 13, 13, 7)");
+    onBoth("insert into QTSaleOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, Price, Discount, Amount) values"
+           " ('QT07A', 1, 'G1', 2, 5, 100, 10), ('QT07A', 2, 'G2', 1, 3, 100, 3)");
+    for (bool online : {false, true}) {
+        SCOPED_TRACE(online ? "linked-net" : "off-net");
+        PosContext.Online = online;
+        TfrmQrySaleDetail list;
+        list.ChooseFile = [&] { return file(online ? "bills_on" : "bills_off"); };
+        const QString pdf = file(online ? "reprint_on.pdf" : "reprint_off.pdf");
+        list.PrintBill = [&](const ReceiptHeader &header, const QList<ReceiptLine> &lines,
+                             const ReceiptPeople &people, QString *error) {
+            return PrintReceiptTemplate(SaleReprintTemplateFile(), header, lines, people, error, pdf);
+        };
+        ASSERT_TRUE(list.FormShow());
+        messages.clear();
+        EXPECT_FALSE(list.Print());
+        EXPECT_EQ(messages.texts(), QStringList{"Please choose the bill to print!"});
+        EXPECT_FALSE(list.Export(list.grdLines)) << "no lines before a bill is chosen";
+
+        list.grdList->setCurrentCell(0, 0);
+        ASSERT_TRUE(list.Export(list.grdList));
+        const Worksheet bills = ReadWorkbook(file(online ? "bills_on.xls" : "bills_off.xls"));
+        ASSERT_EQ(bills.rows.size(), 2);
+        EXPECT_EQ(bills.rows[1].value(0), "QT07A");
+        EXPECT_EQ(bills.rows[1].mid(2, 3), (QStringList{"Ann", "Lin", "V9"}));
+        EXPECT_EQ(bills.rows[1].mid(5, 2), (QStringList{"3", "13"})) << "quantity and amount as numbers";
+
+        messages.clear();
+        ASSERT_TRUE(list.Print()) << messages.texts().join('\n').toStdString();
+        const QString text = pdfText(pdf); // without blanks
+        for (const char *shown :
+             {"BillNo.:QT07A", "Greentea", "Crackers", "Guide:G7Lin", "Cardholder:Wang", "Marks:42", "Balance:18"})
+            EXPECT_TRUE(text.contains(shown)) << shown << "\n" << text.toStdString();
+    }
 }
