@@ -24,8 +24,8 @@ TEST_F(SaleModeSwitch, GoingLinkedNetRunsTheOnlineStartStepsGoingOffNetDoesNot)
     REQUIRE_PG();
     for (const QSqlDatabase &d : {db(), localDb()}) {
         addShop(d, QStringLiteral("0001"), QStringLiteral("Main shop"), 1);
-        addCashier(d, QStringLiteral("C1"), QStringLiteral("001"), QStringLiteral("Ann"), QStringLiteral("0001"),
-                   HashPassword(QStringLiteral("pw1")), {3});
+        addCashier(d, QStringLiteral("C1"), QStringLiteral("001"), QStringLiteral("Ann"),
+                   QStringLiteral("0001"), HashPassword(QStringLiteral("pw1")), {3});
     }
     closeLocalDb();
     writeConnectSet();
