@@ -119,6 +119,8 @@ QLineEdit *TillList::addFilter(const QString &caption, const QString &name)
     m_filters->addWidget(new QLabel(caption, this));
     auto *e = new QLineEdit(this);
     e->setObjectName(name);
+    // Room for a code or a bar code even on the widest filter row.
+    e->setMinimumWidth(e->fontMetrics().averageCharWidth() * 14);
     OpenScreenKeyboardOnDoubleClick(e);
     m_filters->addWidget(e);
     m_edits << e;
@@ -221,6 +223,7 @@ TfrmQrySPGoods::TfrmQrySPGoods(QWidget *parent)
     btnExport = addButton(QStringLiteral("Export"), QStringLiteral("btnExport"), [this] { Export(grdList); });
     connect(cboKind, &QComboBox::currentIndexChanged, this, &TfrmQrySPGoods::KindChanged);
     KindChanged();
+    resize(1100, 520);
 }
 
 void TfrmQrySPGoods::KindChanged()
