@@ -102,4 +102,16 @@ bool TfrmCardPay::Confirm()
     return true;
 }
 
+std::optional<std::pair<double, double>> AskCardPay(QWidget *parent, double amount, double balance)
+{
+    TfrmCardPay pay(parent);
+    pay.fltRealAmount = amount;
+    pay.fltBalance = balance;
+    pay.FormShow();
+    pay.exec();
+    if (!pay.blnOK)
+        return std::nullopt;
+    return std::pair{pay.fltCardAmount, pay.fltCashAmount};
+}
+
 } // namespace till

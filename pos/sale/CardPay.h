@@ -1,6 +1,9 @@
 #pragma once
 #include <QDialog>
 
+#include <optional>
+#include <utility>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,5 +36,9 @@ public:
     QLabel *lblAmount, *lblCardCode, *lblDiscount, *lblBalance, *lblTotal;
     QPushButton *btnOK, *btnCancel;
 };
+
+// Runs TfrmCardPay for `amount` within `balance`: the card's part and the
+// cash part, or nothing when cancelled.
+std::optional<std::pair<double, double>> AskCardPay(QWidget *parent, double amount, double balance);
 
 } // namespace till

@@ -112,16 +112,7 @@ TfrmQTXSPay::TfrmQTXSPay(QWidget *parent) : QDialog(parent)
         return BankParts{pay.fltBankCardAmount, pay.fltCardCashAmount, pay.fltCashAmount, pay.strBankNo,
                          pay.VoucherNo};
     };
-    CardPay = [this](double amount, double balance) -> std::optional<std::pair<double, double>> {
-        TfrmCardPay pay(this);
-        pay.fltRealAmount = amount;
-        pay.fltBalance = balance;
-        pay.FormShow();
-        pay.exec();
-        if (!pay.blnOK)
-            return std::nullopt;
-        return std::pair{pay.fltCardAmount, pay.fltCashAmount};
-    };
+    CardPay = [this](double amount, double balance) { return AskCardPay(this, amount, balance); };
 }
 
 double TfrmQTXSPay::receivable() const

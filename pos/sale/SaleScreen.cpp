@@ -288,16 +288,7 @@ TfrmQTSale::TfrmQTSale(QWidget *parent) : QDialog(parent)
             return std::nullopt;
         return Paid{pay.suiEdtAmount->text(), pay.suiEdtReciveAmount->text(), pay.suiEdtBackAmount->text()};
     };
-    PayFromCard = [this](double amount, double balance) -> std::optional<std::pair<double, double>> {
-        TfrmCardPay pay(this);
-        pay.fltRealAmount = amount;
-        pay.fltBalance = balance;
-        pay.FormShow();
-        pay.exec();
-        if (!pay.blnOK)
-            return std::nullopt;
-        return std::pair{pay.fltCardAmount, pay.fltCashAmount};
-    };
+    PayFromCard = [this](double amount, double balance) { return AskCardPay(this, amount, balance); };
     SelectCard = [this] {
         TfrmSelectCards cards(this);
         cards.exec();

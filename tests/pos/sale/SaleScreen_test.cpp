@@ -113,6 +113,8 @@ protected:
             pay.CardPayAmount = sale.CardPayAmount;
             pay.CashAmount = sale.CardCashAmount;
             pay.FormShow();
+            if (inPayment)
+                inPayment(pay);
             if (!pay.suiEdtReciveAmount->isReadOnly()) {
                 pay.suiEdtReciveAmount->setText(payment);
                 pay.PaymentChanged();
@@ -130,11 +132,30 @@ protected:
         s.suiEdtGoods->setText(text);
         s.EnterGoodsText();
     }
+    // A bill of 50.00 with the saving card SAVE1 (balance 30) on it.
+    std::unique_ptr<TfrmQTSale> savingCardBill()
+    {
+        onBoth("insert into QTCards (CardNo, CardsCode, CardType, SalesType, Discount, Amount) values"
+               " ('1', 'SAVE1', 'Saving card', 'User-define discount', null, 30)");
+        auto s = open();
+        scan(*s, "0001");
+        answers = {"10"};
+        s->RunAction("btQty");
+        s->SelectCard = [] {
+            TfrmSelectCards cards;
+            cards.edtCardCode->setText("SAVE1");
+            return cards.ReadCard();
+        };
+        s->RunAction("btVip");
+        return s;
+    }
 
     QSqlDatabase m_serverDb;
     std::deque<QString> answers;
     QStringList asked;
     QString payment = QStringLiteral("50");
+    // What the test does in the payment dialog before it is paid.
+    std::function<void(TfrmQTXSPay &)> inPayment;
     MessageRecorder messages;
 };
 
@@ -411,18 +432,7 @@ TEST_F(SaleScreen, AMemberCardDiscountsTheBillAndPricesLaterGoods)
 
 TEST_F(SaleScreen, ASavingCardPaysWithinItsBalance)
 {
-    onBoth("insert into QTCards (CardNo, CardsCode, CardType, SalesType, Discount, Amount) values"
-           " ('1', 'SAVE1', 'Saving card', 'User-define discount', null, 30)");
-    auto s = open();
-    scan(*s, "0001");
-    answers = {"10"};
-    s->RunAction("btQty"); // 50
-    s->SelectCard = [] {
-        TfrmSelectCards cards;
-        cards.edtCardCode->setText("SAVE1");
-        return cards.ReadCard();
-    };
-    s->RunAction("btVip");
+    auto s = savingCardBill();
     ASSERT_EQ(SaleSession.CardKind, 2);
     // The dialog proposes the balance and the cash for the rest; OK checks again.
     s->PayFromCard = [this](double amount, double balance) -> std::optional<std::pair<double, double>> {
@@ -790,27 +800,10 @@ TEST_F(SaleDevices, CtrlAltYOpensTheReceiptTemplateForRightSixOnly)
 
 TEST_F(SaleDevices, F2InThePaymentChangesTheSavingCardPart)
 {
-    onBoth("insert into QTCards (CardNo, CardsCode, CardType, SalesType, Discount, Amount) values"
-           " ('1', 'SAVE1', 'Saving card', 'User-define discount', null, 30)");
-    auto s = open();
-    scan(*s, "0001");
-    answers = {"10"};
-    s->RunAction("btQty"); // 50
-    s->SelectCard = [] {
-        TfrmSelectCards cards;
-        cards.edtCardCode->setText("SAVE1");
-        return cards.ReadCard();
-    };
-    s->RunAction("btVip");
+    auto s = savingCardBill();
     s->PayFromCard = [](double, double) { return std::optional(std::pair{30.0, 20.0}); };
     std::optional<std::pair<double, double>> asked;
-    s->Pay = [&](TfrmQTSale &sale) -> std::optional<TfrmQTSale::Paid> {
-        TfrmQTXSPay pay;
-        pay.dtsMain = &sale.dtsMain;
-        pay.dtsDetail = &sale.dtsDetail;
-        pay.CardPayAmount = sale.CardPayAmount;
-        pay.CashAmount = sale.CardCashAmount;
-        pay.FormShow();
+    inPayment = [&](TfrmQTXSPay &pay) {
         EXPECT_EQ(pay.suiEdtReciveAmount->text().trimmed(), "50.00");
         pay.CardPay = [&](double amount, double balance) {
             asked = std::pair{amount, balance};
@@ -820,10 +813,6 @@ TEST_F(SaleDevices, F2InThePaymentChangesTheSavingCardPart)
         QCoreApplication::sendEvent(&pay, &f2);
         EXPECT_EQ(pay.suiEdtReciveAmount->text().trimmed(), "50.00");
         EXPECT_EQ(pay.suiEdtBackAmount->text().trimmed(), "0.00");
-        if (!pay.Confirm())
-            return std::nullopt;
-        return TfrmQTSale::Paid{pay.suiEdtAmount->text(), pay.suiEdtReciveAmount->text(),
-                                pay.suiEdtBackAmount->text()};
     };
     s->RunAction("btGet");
     ASSERT_TRUE(asked.has_value());
