@@ -946,5 +946,13 @@ TEST_F(SaleDevices, TheBillListExportsAndReprintsTheCurrentBill)
         for (const char *shown :
              {"BillNo.:QT07A", "Greentea", "Crackers", "Guide:G7Lin", "Cardholder:Wang", "Marks:42", "Balance:18"})
             EXPECT_TRUE(text.contains(shown)) << shown << "\n" << text.toStdString();
+
+        // Ctrl+Alt+Y: the same template in the designer, for right 6 only.
+        messages.clear();
+        EXPECT_TRUE(designersOpenedBy([&] { list.Design(); }).isEmpty());
+        EXPECT_EQ(messages.texts(), QStringList{"You are not authorized to use this operation!"});
+        grant({3, 4, 6});
+        EXPECT_EQ(designersOpenedBy([&] { list.Design(); }).size(), 1);
+        grant({3, 4});
     }
 }
