@@ -238,9 +238,15 @@ SaveOutcome SaveBillOn(const PosStore &target, const PosStore &local, DataSet &H
         {
             QString orderNo = headerText(Header, "OrderNo");
             if (target.onServer()) {
-                // Another till's bill may hold the number: the next free one.
-                while (target.RecordExists(QStringLiteral("OrderNo"), QStringLiteral("QTSaleOrder"), orderNo))
+                // Another till's bill may hold the number. A live sale takes
+                // the next free one (its receipt is printed after the save);
+                // a bill sent up later was printed with its number already,
+                // so it is refused and stays on the till to be looked into.
+                while (target.RecordExists(QStringLiteral("OrderNo"), QStringLiteral("QTSaleOrder"), orderNo)) {
+                    if (!Live)
+                        throw Refusal(NumberTakenRefusal.arg(orderNo));
                     orderNo = followingNumber(orderNo);
+                }
                 if (orderNo != headerText(Header, "OrderNo"))
                     setOrderNo(Header, Lines, orderNo);
             }

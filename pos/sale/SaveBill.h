@@ -55,5 +55,8 @@ int SettlePendingShiftAmounts(const PosStore &server, const PosStore &local);
 inline const QString CardBalanceRefusal = QStringLiteral("The balance in the card is not enough!");
 inline const QString VoucherRefusal = QStringLiteral("The voucher can not  be found !");
 inline const QString OneHeaderRefusal = QStringLiteral("There can be only one main-table note!");
+// A bill sent up later whose number the server holds for another bill.
+inline const QString NumberTakenRefusal =
+    QStringLiteral("The server already holds another bill numbered [%1]: this bill stays on the till.");
 
 } // namespace till

@@ -1,6 +1,7 @@
 // Up-sending of off-net bills through the saving routine: sent bills leave
 // the local store, a refused one stays with its message, a bill the server
-// already holds (same TillBillId) is only deleted locally.
+// already holds (same TillBillId) is only deleted locally, one whose number
+// the server holds for another bill stays.
 #include "../sale/SaleFixture.h"
 #include "MessageRecorder.h"
 
@@ -141,4 +142,22 @@ TEST_F(UploadBills, TheWaitWindowShowsTheCountsWhileItRuns)
         EXPECT_EQ(WaitWatch::visibleWaitWindow(), nullptr);
         EXPECT_TRUE(m_messages.empty()) << m_messages.texts().join('\n').toStdString();
     }
+}
+
+// Another till's bill holds the number on the server: this bill was printed
+// with that number, so it is not renumbered but kept and reported; the
+// next bill goes.
+TEST_F(UploadBills, ANumberTheServerHoldsForAnotherBillIsKeptAndReported)
+{
+    server().command("insert into QTSaleOrder (OrderNo, OrderDate, ShopNo, CashierNo, Amount, TillBillId)"
+                     " values ('QT1', localtimestamp(0), 'S09', 'K9', 5, '00000000-0000-0000-0000-000000000009')");
+    sellOffNet("QT1", 20);
+    sellOffNet("QT2", 30);
+    const UploadCounts counts = Uploader(server(), local()).UploadBills();
+    EXPECT_EQ(counts.BillsSent, 1);
+    EXPECT_EQ(orders(local()), QStringList{"QT1"});
+    EXPECT_EQ(count(local(), "select count(*) from QTSaleOrderDetail"), 1);
+    EXPECT_EQ(orders(server()), (QStringList{"QT1", "QT2"}));
+    EXPECT_EQ(server().scalar("select Amount from QTSaleOrder where OrderNo = 'QT1'").toDouble(), 5);
+    EXPECT_EQ(m_messages.texts(), (QStringList{NumberTakenRefusal.arg("QT1"), "Uploading pos bill[QT1] has failed!"}));
 }

@@ -1,10 +1,11 @@
 // An up-sending killed at random points: a helper process sends 50 bills the
-// till stored off-net (and a closed shift) and is killed (SIGKILL), in some
-// rounds after its server session was terminated mid-run. After the next
-// up-sending every bill is on the server exactly once and whole, the cards
-// and vouchers there match the bills, the shift amounts stay as the off-net
-// sales left them, and the local store is back to the open shift and the
-// held bill.
+// till stored off-net and a closed shift, and is killed (SIGKILL), in some
+// rounds after its server session was terminated mid-run. One bill is
+// numbered like another till's bill on the server and stays on the till.
+// After the next up-sending every other bill is on the server exactly once
+// and whole, the cards and vouchers there match the bills, the shift amounts
+// stay as the off-net sales left them, and the local store is back to the
+// kept bill, the open shift and the held bill.
 #include "../sale/SaleFixture.h"
 #include "MessageRecorder.h"
 
@@ -171,8 +172,11 @@ TEST_F(UploadKill, KilledUpSendingsLeaveEveryBillOnTheServerOnce)
         if (HasFatalFailure())
             return;
     }
-    // Another till's bill holds the number of one of ours on the server.
+    // Another till's bill holds the number of one of ours on the server:
+    // ours stays on the till, reported at every run.
+    const QString takenId = m_sold.begin()->first;
     const QString taken = m_sold.begin()->second.orderNo;
+    const int takenLines = m_sold.begin()->second.lines;
     server().command("insert into QTSaleOrder (OrderNo, ShopNo, CashierNo, Amount, RealAmount, CashAmount,"
                      " TillBillId) values (:no, 'S08', 'K9', 10, 10, 10, :id)",
                      {{"no", taken}, {"id", QUuid::createUuid().toString(QUuid::WithoutBraces)}});
@@ -201,13 +205,17 @@ TEST_F(UploadKill, KilledUpSendingsLeaveEveryBillOnTheServerOnce)
     MessageRecorder messages;
     const UploadCounts counts = Uploader(server(), local()).UploadLocalData();
     EXPECT_FALSE(counts.Stopped);
-    EXPECT_EQ(counts.BillsSent, counts.Bills);
+    EXPECT_EQ(counts.BillsSent, counts.Bills - 1);
     EXPECT_EQ(counts.ShiftsSent, counts.Shifts);
-    EXPECT_TRUE(messages.empty()) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(messages.texts(), (QStringList{NumberTakenRefusal.arg(taken),
+                                             QStringLiteral("Uploading pos bill[%1] has failed!").arg(taken)}));
 
-    // Every bill on the server exactly once, with all its lines.
-    EXPECT_EQ(server().scalar("select count(*) from QTSaleOrder").toInt(), BillCount + 1);
+    // Every other bill on the server exactly once, with all its lines.
+    EXPECT_EQ(server().scalar("select count(*) from QTSaleOrder").toInt(), BillCount);
+    EXPECT_EQ(server().scalar("select count(*) from QTSaleOrder where TillBillId = :id", {{"id", takenId}}).toInt(), 0);
     for (const auto &[id, bill] : m_sold) {
+        if (id == takenId)
+            continue;
         SCOPED_TRACE(bill.orderNo.toStdString());
         QSqlQuery q = server().exec("select count(*), min(h.Amount), (select count(*) from QTSaleOrderDetail d"
                                     " where d.OrderNo = min(h.OrderNo)), (select sum(d.Amount) from"
@@ -259,9 +267,9 @@ TEST_F(UploadKill, KilledUpSendingsLeaveEveryBillOnTheServerOnce)
     EXPECT_EQ(strings(server(), "select OrderNo from QTOnOverOrder"), QStringList{"BC00"});
     EXPECT_EQ(shiftAmounts(), shiftBefore);
 
-    // Locally only the open shift and the held bill are left.
-    EXPECT_EQ(local().scalar("select count(*) from QTSaleOrder").toInt(), 0);
-    EXPECT_EQ(local().scalar("select count(*) from QTSaleOrderDetail").toInt(), 0);
+    // Locally only the kept bill, the open shift and the held bill are left.
+    EXPECT_EQ(strings(local(), "select TillBillId from QTSaleOrder"), QStringList{takenId});
+    EXPECT_EQ(local().scalar("select count(*) from QTSaleOrderDetail").toInt(), takenLines);
     EXPECT_EQ(strings(local(), "select OrderNo from QTOnOverOrder"), QStringList{"BC01"});
     EXPECT_EQ(strings(local(), "select OrderNo from QTHalSaleOrder"), QStringList{"H1"});
 }

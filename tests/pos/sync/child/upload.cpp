@@ -1,7 +1,7 @@
 // Sends the bills and closed shifts waiting in a local store to a test
-// database, one short pause after each bill, again and again until nothing
-// waits or it is killed. A terminated server session is opened again and the
-// up-sending goes on. Prints "ready" once connected, "sent <OrderNo>" after
+// database, one short pause after each bill, again and again until a run
+// sends nothing or it is killed. A terminated server session is opened again
+// and the up-sending goes on. Prints "ready" once connected, "sent <OrderNo>" after
 // each bill, "lost" after a run the lost connection ended, "done" at the end;
 // messages go to stderr. Points are earned as the kill test's till does: one
 // per 10, on every line.
@@ -86,7 +86,8 @@ int main(int argc, char *argv[])
                 QThread::msleep(20);
             continue;
         }
-        if (counts.Bills == 0 && counts.Shifts == 0) {
+        // Nothing more to send: nothing waits, or only bills the server refuses.
+        if (counts.BillsSent == 0 && counts.ShiftsSent == 0) {
             say("done");
             return 0;
         }
