@@ -729,15 +729,9 @@ void TfrmQTSale::doAction(const QString &name)
                 screen->show();
             }
     } else if (name == QLatin1String("btworkFlag")) {
-        const bool wasOnline = PosContext.Online;
         if (ConnectFromSettings() || !PosContext.Online)
             lblWorkMode->setText(PosContext.Online ? QStringLiteral("Linked-Net Sale")
                                                    : QStringLiteral("Off-net sale"));
-        // Back on the server: what start-up does after connecting (settle
-        // the shift amounts an interrupted save left, move the bill serial
-        // past the server's numbers); the download is not repeated.
-        if (!wasOnline && PosContext.Online)
-            RunOnlineStartSteps();
     } else if (name == QLatin1String("btScreen")) {
         TillWindowRegistry::instance().runModal(TillWindow::LockScreen, this);
         if (!PosContext.LockPassword.isEmpty())

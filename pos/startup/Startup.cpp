@@ -247,8 +247,13 @@ bool ConnectFromSettings()
     }
     Stores::instance().server().close();
     const ServerLogin login = readConnectSet();
-    if (ConnectAccountDatabase(login.server, login.user, login.password))
+    if (ConnectAccountDatabase(login.server, login.user, login.password)) {
+        // Back on the server: what start-up does after connecting (settle
+        // the shift amounts an interrupted save left, move the bill serial
+        // past the server's numbers); the download is not repeated.
+        RunOnlineStartSteps();
         return true;
+    }
     box(QStringLiteral("Hint"),
         QStringLiteral(" switching to [linked-net sale] has failed,Reason: ") + QStringLiteral("can not connect with the server!")
             + QStringLiteral("."),

@@ -79,9 +79,10 @@ ShopClaim ClaimShop(const QString &ShopNo, const QString &StoreNo);
 QString ShopTakenText(const QString &ShopName);
 
 // The work-mode switch of the home screen and the sale screen: online ->
-// off-net at once; off-net -> connects with ConnectSet, and on failure shows
-// " switching to [linked-net sale] has failed,Reason: can not connect with
-// the server!." and returns false.
+// off-net at once; off-net -> connects with ConnectSet and runs the online
+// start-up steps (no download), and on failure shows " switching to
+// [linked-net sale] has failed,Reason: can not connect with the server!."
+// and returns false.
 bool ConnectFromSettings();
 
 // The wait window shown while connecting ("Connecting with the server

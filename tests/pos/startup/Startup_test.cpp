@@ -3,6 +3,7 @@
 #include "TillFixture.h"
 
 #include "pos/core/Cashier.h"
+#include "pos/core/OnlineStart.h"
 #include "pos/startup/Startup.h"
 
 #include <QSqlQuery>
@@ -361,18 +362,24 @@ TEST_F(StartupDetails, SwitchingTheWorkMode)
     dialogs.mode = 2;
     ASSERT_TRUE(IniMain(dialogs, folder()));
     ASSERT_FALSE(PosContext.Online);
+    int onlineSteps = 0;
+    AddOnlineStartStep(QStringLiteral("probe"), [&] { ++onlineSteps; });
 
     EXPECT_TRUE(ConnectFromSettings());
     EXPECT_TRUE(PosContext.Online);
     EXPECT_TRUE(Stores::instance().server().isOpen());
+    EXPECT_EQ(onlineSteps, 1) << "going linked-net runs the online start-up steps";
     EXPECT_TRUE(ConnectFromSettings());
     EXPECT_FALSE(PosContext.Online) << "online to off-net at once";
+    EXPECT_EQ(onlineSteps, 1);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(seams.downloads.isEmpty()) << "a switch does not download";
 
     writeConnectSet("127.0.0.1,1");
     EXPECT_FALSE(ConnectFromSettings());
     EXPECT_FALSE(PosContext.Online);
+    EXPECT_EQ(onlineSteps, 1);
+    AddOnlineStartStep(QStringLiteral("probe"), [] {});
     EXPECT_EQ(messages.texts(),
               QStringList{" switching to [linked-net sale] has failed,Reason: can not connect with the server!."});
     EXPECT_EQ(messages.last().caption, "Hint");
