@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 namespace {
 
@@ -310,6 +311,14 @@ void TfrmClientManage::DetailDeleteClick()
     }
     OpenPage(page);
     backTo(page, row);
+}
+
+void TfrmClientManage::AddClick()
+{
+    const QTreeWidgetItem *node = suiTreeType->currentItem();
+    if (!node || !node->isSelected())
+        return;
+    TfrmRootBaseInfo::AddClick();
 }
 
 void TfrmClientManage::ShareClick(int kind)

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,10 @@ class ClientWindow : public TfrmClientManage
 {
 public:
     QStringList dialogs; // class:EditFlag:KeyValue:ClientNo of each dialog run
+    QStringList clientAdds; // the type handed to each client dialog opened to add
 
 protected:
+    void ExecEditDialog(TfrmRootSet *dialog) override { clientAdds << dialog->TypeNoValue; }
     void RunDialog(const QString &className, const std::function<void(QWidget *)> &prepare) override
     {
         QWidget probe;
@@ -96,11 +99,14 @@ TEST_F(ClientManage, ListsOnlyTheClientsTheOperatorMaySee)
                   " select '003', ModuleId, 1 from XTModule where ModuleNo = 'frmClientManage'");
     sqlExec(db(), "update JBClient set OperatorRight = 'P003P' where ClientNo = '1111000003'");
     sqlExec(db(), "update JBClient set OperatorRight = 'P002P' where ClientNo = '1111000004'");
+    // Every mark removed leaves an empty text: only a system user sees it.
+    sqlExec(db(), "update JBClient set OperatorRight = '' where ClientNo = '1111000002'");
     struct Case {
         const char *user;
-        bool seesOthers, seesOwn;
+        bool seesOthers, seesOwn, seesEmptyText;
     };
-    const Case cases[] = {{"Demo User", false, true}, {"Third", true, false}, {"Administrator", true, true}};
+    const Case cases[] = {
+        {"Demo User", false, true, false}, {"Third", true, false, false}, {"Administrator", true, true, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.user);
         login(c.user);
@@ -108,6 +114,7 @@ TEST_F(ClientManage, ListsOnlyTheClientsTheOperatorMaySee)
         const QStringList listed = listedClients();
         EXPECT_EQ(listed.contains("1111000003"), c.seesOthers);
         EXPECT_EQ(listed.contains("1111000004"), c.seesOwn);
+        EXPECT_EQ(listed.contains("1111000002"), c.seesEmptyText);
         EXPECT_TRUE(listed.contains("1111000001")) << "a client without marks is seen by all";
         delete w;
         w = nullptr;
@@ -244,6 +251,62 @@ TEST_F(ClientManage, DeletingAnOpportunityTakesItsLinesAndARefusalKeepsTheRow)
     EXPECT_EQ(messages.texts(), (QStringList{"Are you sure to delete the data?",
                                              "The data has set up the business relation, it can not be deleted."}));
     EXPECT_EQ(sqlScalar(db(), "select count(*) from KHContactMan where LinkManNo = '1111000001'").toInt(), 1);
+}
+
+TEST_F(ClientManage, AddsAClientOnlyWhileATreeNodeIsSelected)
+{
+    LoginContext.OrgDptNo = "1111";
+    open();
+    QTreeWidgetItem *root = w->suiTreeType->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_GT(root->childCount(), 0);
+    QTreeWidgetItem *type = root->child(0);
+    // No node selected: nothing opens.
+    w->suiTreeType->clearSelection();
+    w->AddClick();
+    EXPECT_TRUE(w->clientAdds.isEmpty());
+    // The root node: a client without a type; a type node: its type.
+    w->suiTreeType->setCurrentItem(root);
+    w->TypeNodeClick(root);
+    w->AddClick();
+    w->suiTreeType->setCurrentItem(type);
+    w->TypeNodeClick(type);
+    w->AddClick();
+    ASSERT_EQ(w->clientAdds.size(), 2);
+    EXPECT_EQ(w->clientAdds[0], "");
+    EXPECT_FALSE(w->clientAdds[1].isEmpty());
+    EXPECT_EQ(w->clientAdds[1], w->BTypeNoValue);
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+}
+
+TEST_F(ClientManage, ContactPersonListsHoldOnlyTheClientsPeople)
+{
+    sqlExec(db(), "insert into KHContactMan (LinkManNo, ClientNo, LinkManCode, LinkManName) values"
+                  " ('1111000009', '1111000001', '02', 'Mrs. Chen')");
+    struct Case {
+        const char *client;
+        QStringList people;
+    };
+    const Case cases[] = {{"1111000001", {"", "Mr. Chen", "Mrs. Chen"}}, {"1111000002", {"", "Ms. Liu"}},
+                          {"1111000003", {""}}};
+    const ClientRecordDialog &contact = ClientRecordDialogs()[0];
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.client);
+        TfrmClientRecordEdit dialog(contact);
+        dialog.TableName = contact.table;
+        dialog.TableKey = contact.key;
+        dialog.BaseSQL = "select * from KHContact a where 1=2";
+        dialog.setClientNo(c.client);
+        dialog.setEditFlag(TfrmRootSet::efAdd);
+        dialog.IniForm();
+        auto *people = qobject_cast<QComboBox *>(dialog.control("LinkManNo"));
+        ASSERT_NE(people, nullptr);
+        QStringList names;
+        for (int i = 0; i < people->count(); ++i)
+            names << people->itemText(i);
+        EXPECT_EQ(names, c.people);
+    }
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
 }
 
 TEST_F(ClientManage, TransferBySystemUserIsRefused)
