@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -23,11 +24,16 @@ class ClientWindow : public TfrmClientManage
 public:
     QStringList dialogs; // class:EditFlag:KeyValue:ClientNo of each dialog run
     QStringList clientAdds; // the type handed to each client dialog opened to add
+    bool realDialogs = false; // run the registered dialogs (through the modal runner)
 
 protected:
     void ExecEditDialog(TfrmRootSet *dialog) override { clientAdds << dialog->TypeNoValue; }
     void RunDialog(const QString &className, const std::function<void(QWidget *)> &prepare) override
     {
+        if (realDialogs) {
+            TfrmClientManage::RunDialog(className, prepare);
+            return;
+        }
         QWidget probe;
         prepare(&probe);
         dialogs << className + ":" + probe.property("EditFlag").toString() + ":" +
@@ -157,6 +163,43 @@ TEST_F(ClientManage, PagesFollowTheClientAndRunTheirDialogs)
     w->SelectDetailPage(1);
     ASSERT_TRUE(w->dtsBaseData->locate("ClientNo", "1111000002"));
     EXPECT_EQ(w->pageData[1]->recordCount(), count("KHContactMan", "1111000002"));
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+}
+
+TEST_F(ClientManage, RecordDialogsOpenTheRowsTheWindowHandsThem)
+{
+    open();
+    w->realDialogs = true;
+    ASSERT_TRUE(w->dtsBaseData->locate("ClientNo", "1111000001"));
+    QStringList seen; // the dialog's rows: "add" for a new one, else its key
+    const auto previous = WindowRegistry::instance().setModalRunner([&](QWidget *window) {
+        window->show();
+        pump();
+        auto *dialog = qobject_cast<TfrmRootSet *>(window);
+        if (!dialog || !dialog->dtsBaseInfo->isActive())
+            seen << "not open";
+        else if (dialog->EditFlag() == TfrmRootSet::efAdd)
+            seen << (dialog->dtsBaseInfo->state() == DataSet::State::Insert ? "add" : "no new row");
+        else
+            seen << QString::number(dialog->dtsBaseInfo->recordCount()) + ":" + dialog->dtsBaseInfo->text(dialog->TableKey);
+        window->hide(); // the runner's caller releases it
+    });
+    for (int page = 0; page < 7; ++page) {
+        const ClientPage &p = ClientPages()[page];
+        SCOPED_TRACE(p.caption.toStdString());
+        w->SelectDetailPage(page);
+        DataSet *data = w->pageData[page];
+        seen.clear();
+        w->DetailAddClick();
+        QStringList expected{"add"};
+        if (data->recordCount() > 0) {
+            w->DetailModifyClick();
+            w->DetailOpenClick();
+            expected << "1:" + data->text(p.key) << "1:" + data->text(p.key);
+        }
+        EXPECT_EQ(seen, expected);
+    }
+    WindowRegistry::instance().setModalRunner(previous);
     EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
 }
 
@@ -307,6 +350,62 @@ TEST_F(ClientManage, ContactPersonListsHoldOnlyTheClientsPeople)
         EXPECT_EQ(names, c.people);
     }
     EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+}
+
+TEST_F(ClientManage, EmptyDatesShowEmptyAndStayEmpty)
+{
+    const QString client = "1111000002";
+    for (const ClientRecordDialog &d : ClientRecordDialogs()) {
+        SCOPED_TRACE(d.className.toStdString());
+        auto open = [&](int editFlag, const QString &key) {
+            auto dialog = std::make_unique<TfrmClientRecordEdit>(d);
+            dialog->TableName = d.table;
+            dialog->TableKey = d.key;
+            dialog->BaseSQL = QString("select * from %1 a where 1=1").arg(d.table);
+            dialog->KeyValue = key;
+            dialog->setClientNo(client);
+            dialog->setEditFlag(editFlag);
+            dialog->show();
+            pump();
+            return dialog;
+        };
+        QStringList dates;
+        for (const ClientRecordField &f : d.fields)
+            if (f.kind == ClientRecordField::Date && f.field != "ContactDate") // a new contact is dated today
+                dates << f.field;
+        ASSERT_FALSE(dates.isEmpty());
+        // A new record: its dates are blank.
+        auto dialog = open(TfrmRootSet::efAdd, QString());
+        for (const QString &field : dates) {
+            auto *edit = qobject_cast<QDateEdit *>(dialog->control(field));
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->text().trimmed(), "") << field.toStdString();
+        }
+        for (const ClientRecordCheck &c : d.checks)
+            enter(dialog->control(c.field), "filled");
+        messages.clear();
+        ASSERT_TRUE(dialog->Save()) << messages.texts().join('|').toStdString();
+        const QString key = dialog->dtsBaseInfo->text(d.key);
+        dialog.reset();
+        // Saved without dates, they stay NULL, and show blank when changed again.
+        for (const QString &field : dates)
+            EXPECT_TRUE(sqlScalar(db(), QString("select %1 from %2 where %3 = :k").arg(field, d.table, d.key),
+                                  {{"k", key}})
+                            .isNull())
+                << field.toStdString();
+        dialog = open(TfrmRootSet::efChange, key);
+        for (const QString &field : dates)
+            EXPECT_EQ(qobject_cast<QDateEdit *>(dialog->control(field))->text().trimmed(), "") << field.toStdString();
+        // A date the user picks is stored.
+        auto *first = qobject_cast<QDateEdit *>(dialog->control(dates.first()));
+        first->setDate(QDate(2026, 3, 4));
+        messages.clear();
+        ASSERT_TRUE(dialog->Save()) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(sqlScalar(db(), QString("select %1 from %2 where %3 = :k").arg(dates.first(), d.table, d.key),
+                            {{"k", key}})
+                      .toDate(),
+                  QDate(2026, 3, 4));
+    }
 }
 
 TEST_F(ClientManage, TransferBySystemUserIsRefused)
