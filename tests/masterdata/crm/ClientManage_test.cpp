@@ -159,10 +159,22 @@ TEST_F(ClientManage, PagesFollowTheClientAndRunTheirDialogs)
         }
         EXPECT_EQ(w->dialogs, expected);
     }
-    // Another client reloads the active page for it.
+    // Another client reloads the active page for it, and only that page.
     w->SelectDetailPage(1);
+    auto contacts = [&] {
+        QStringList keys;
+        for (int row = 0; row < w->pageData[0]->recordCount(); ++row)
+            keys << w->pageData[0]->valueAt(row, "ContactNo").toString();
+        return keys;
+    };
+    const QStringList contactsBefore = contacts();
+    ASSERT_FALSE(contactsBefore.isEmpty());
     ASSERT_TRUE(w->dtsBaseData->locate("ClientNo", "1111000002"));
     EXPECT_EQ(w->pageData[1]->recordCount(), count("KHContactMan", "1111000002"));
+    EXPECT_EQ(contacts(), contactsBefore);
+    // Showing another page loads it for the client now current.
+    w->SelectDetailPage(0);
+    EXPECT_EQ(w->pageData[0]->recordCount(), count("KHContact", "1111000002"));
     EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
 }
 
