@@ -5,19 +5,14 @@
 #include "core/windows/MasterDataPickers.h"
 #include "masterdata/crm/ShareClient.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/DbError.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QThread>
 #include <QToolButton>
-
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -168,37 +163,19 @@ TEST_F(ShareClient, TwoWorkstationsChangingOneClientAtOnceKeepBothChanges)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         sqlExec(db(), "delete from KHOPChange");
-        // The first run has changed the client and not yet committed when
-        // the second one, from another workstation, changes it too.
-        Transaction first(shared);
-        SaveOperatorChange(shared, c.client, c.first.target, c.first.kind, "first", c.first.acting);
-
-        std::string secondError;
-        const QString connName = QStringLiteral("second_workstation");
-        std::thread second([&] {
-            try {
-                QSqlDatabase other = server().connect(connName, dbName());
-                Transaction run(other);
-                SaveOperatorChange(other, c.client, c.second.target, c.second.kind, "second", c.second.acting);
-                run.commit();
-            } catch (const DbError &e) {
-                secondError = e.message().toStdString();
-            }
-            pgClose(connName);
-        });
-        // Wait until the second run waits for the first one's locks.
-        QElapsedTimer waited;
-        waited.start();
-        while (sqlScalar(db(), "select count(*) from pg_stat_activity where datname = current_database()"
-                               " and wait_event_type = 'Lock'")
-                       .toInt() == 0 &&
-               waited.elapsed() < 10000)
-            QThread::msleep(10);
-        EXPECT_LT(waited.elapsed(), 10000) << "the second run did not wait";
-        first.commit();
-        second.join();
-
-        EXPECT_EQ(secondError, "");
+        // Another workstation has changed the client and not yet committed
+        // when this one's run changes it too.
+        QString error;
+        const bool waited = whileAnotherHoldsLocks(
+            [&](const QSqlDatabase &theirs) {
+                SaveOperatorChange(theirs, c.client, c.first.target, c.first.kind, "first", c.first.acting);
+            },
+            [&] {
+                error = ShareOrTransferClients({c.client}, {c.second.target}, c.second.kind, "second",
+                                               c.second.acting);
+            });
+        EXPECT_TRUE(waited);
+        EXPECT_EQ(error, "");
         EXPECT_EQ(marks(c.client), QString::fromLatin1(c.marks));
         // One history row each, in the order the runs committed.
         EXPECT_EQ(history(), c.history);
