@@ -230,5 +230,11 @@ TEST_F(ShareClient, TheTypeComesFromTheTreeAndChooseIsACheckBox)
     if (w.dtsClient->state() != DataSet::State::Browse)
         w.dtsClient->post();
     EXPECT_EQ(w.dtsClient->valueAt(row, "SelectFlag").toInt(), 0);
+    // The space bar on the cell ticks it too.
+    w.dbgClient->setCurrentIndex(cell);
+    QTest::keyClick(w.dbgClient, Qt::Key_Space);
+    if (w.dtsClient->state() != DataSet::State::Browse)
+        w.dtsClient->post();
+    EXPECT_EQ(w.dtsClient->valueAt(row, "SelectFlag").toInt(), 1);
     EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
 }
