@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSet.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -156,12 +157,30 @@ void DataBinding::connectControl(QWidget *control)
         if (date->specialValueText().isEmpty())
             date->setSpecialValueText(QStringLiteral(" "));
         connect(date, &QDateEdit::dateChanged, this, changed);
+        // Its calendar opens on the current month then, not on the minimum's.
+        if (date->calendarPopup() && date->calendarWidget())
+            date->calendarWidget()->installEventFilter(this);
     }
     connect(control, &QObject::destroyed, this, [this, control] {
         const int i = indexOf(control);
         if (i >= 0)
             m_entries.removeAt(i);
     });
+}
+
+bool DataBinding::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show) {
+        for (const Entry &e : std::as_const(m_entries)) {
+            auto *date = qobject_cast<QDateEdit *>(e.control.data());
+            if (date && date->calendarPopup() && date->calendarWidget() == watched
+                && date->date() == date->minimumDate()) {
+                const QDate today = QDate::currentDate();
+                date->calendarWidget()->setCurrentPage(today.year(), today.month());
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void DataBinding::write(QWidget *control)

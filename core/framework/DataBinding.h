@@ -22,7 +22,8 @@ class QWidget;
 //                    otherwise the current or typed text; a value is shown
 //                    by selecting the item whose data, else text, equals it
 //   QCheckBox        1 when checked, 0 otherwise (a NULL value shows unchecked)
-//   QDateEdit        its date (a NULL value shows the edit's minimum date)
+//   QDateEdit        its date (a NULL value shows the edit's minimum date,
+//                    blank; its calendar then opens on the current month)
 // Other widgets are refused by bind() (false).
 class DataBinding : public QObject
 {
@@ -43,6 +44,9 @@ public:
     void load();
     // Enables or disables every bound control.
     void setControlsEnabled(bool enabled);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Entry {

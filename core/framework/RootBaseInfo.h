@@ -120,7 +120,9 @@ public:
     bool CanPrint() override;
     void initDbGrid(DataGrid *grid, const QString &DataNo) override;
 
-    void AddClick();
+    // A window may allow adding only in some states (an override that
+    // returns early), then run this one.
+    virtual void AddClick();
     virtual void ModifyClick();
     void ViewClick(); // double-click on the grid
     virtual void DeleteClick();

@@ -60,10 +60,15 @@ SqlCondition AutoCodeBranchCondition(const QString &column, const QString &branc
 {
     if (branchAutoCode.isEmpty())
         return SqlCondition::always();
+    // A column may be qualified by its table's alias ("t.AutoCode"); each part
+    // is checked and quoted on its own.
+    QStringList parts;
+    for (const QString &part : column.split(QLatin1Char('.')))
+        parts << sqlName(part);
     // The path itself followed by whole levels (see InAutoCodeBranch).
     return SqlCondition(QStringLiteral("left(cast(%1 as text), %2) = :branchAutoCode"
                                        " and mod(char_length(cast(%1 as text)) - %2, %3) = 0")
-                            .arg(sqlName(column))
+                            .arg(parts.join(QLatin1Char('.')))
                             .arg(branchAutoCode.size())
                             .arg(AutoCodeLevelWidth),
                         {{QStringLiteral("branchAutoCode"), branchAutoCode}});

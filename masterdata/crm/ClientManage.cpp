@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 namespace {
 
@@ -220,11 +221,14 @@ void TfrmClientManage::openRecord(int editFlag)
             return;
     }
     const int row = data->isActive() ? data->recNo() : -1;
-    // The dialog's own select: the page text under a program condition.
-    const QString sql = FormatModuleSql(pageSql[page], SqlCondition(editFlag == TfrmRootSet::efAdd
-                                                                        ? QStringLiteral("1=2")
-                                                                        : QStringLiteral("1=1")))
-                            .Sql;
+    // The dialog's own select: the page text under a program condition. The
+    // dialog adds its row condition at the end, so the page text (which may
+    // end in an order) becomes a subquery.
+    const QString sql = QStringLiteral("select * from (%1) d where 1=1")
+                            .arg(FormatModuleSql(pageSql[page], SqlCondition(editFlag == TfrmRootSet::efAdd
+                                                                                 ? QStringLiteral("1=2")
+                                                                                 : QStringLiteral("1=1")))
+                                     .Sql);
     m_inDialog = true;
     RunDialog(p.dialogClass, [&](QWidget *w) {
         w->setProperty("TableName", p.table);
@@ -310,6 +314,14 @@ void TfrmClientManage::DetailDeleteClick()
     }
     OpenPage(page);
     backTo(page, row);
+}
+
+void TfrmClientManage::AddClick()
+{
+    const QTreeWidgetItem *node = suiTreeType->currentItem();
+    if (!node || !node->isSelected())
+        return;
+    TfrmRootBaseInfo::AddClick();
 }
 
 void TfrmClientManage::ShareClick(int kind)

@@ -53,6 +53,9 @@ public:
     void DetailModifyClick();
     void DetailOpenClick();
     void DetailDeleteClick();
+    // Adds a client only while a node of the client-type tree is selected; a
+    // type node hands its type to the new client.
+    void AddClick() override;
     // Share (kind 1) or transfer (kind 2) the current client.
     void ShareClick(int kind);
 

@@ -126,6 +126,11 @@ TfrmClientRecordEdit::TfrmClientRecordEdit(const ClientRecordDialog &dialog, QWi
     : TfrmRootClientSet(dialog.className.mid(1), parent), m_dialog(dialog)
 {
     setWindowTitle(dialog.caption);
+    // Its own table and row source, so that the dialog binds its fields (and
+    // shows empty dates blank) even when it is opened without the window.
+    TableName = dialog.table;
+    TableKey = dialog.key;
+    BaseSQL = QStringLiteral("select * from %1 where 1=1").arg(sqlName(dialog.table));
     // Every refusal of the database reads as the one fixed text.
     SaveErrorText = SaveFailedText;
     auto *grid = new QGridLayout(pnlBody);

@@ -74,7 +74,7 @@ void QuotationLineChanged(QuotationLine &l, const QString &field)
     l.DiffAmount = l.WeAmount - l.ClientAmount;
 }
 
-TfrmKHSaleChance::TfrmKHSaleChance(QWidget *parent) : TfrmRootSet(QStringLiteral("frmKHSaleChance"), parent)
+TfrmKHSaleChance::TfrmKHSaleChance(QWidget *parent) : TfrmRootClientSet(QStringLiteral("frmKHSaleChance"), parent)
 {
     setWindowTitle(QStringLiteral("Sales opportunity"));
     TableName = QStringLiteral("KHSaleChance");
@@ -167,7 +167,7 @@ WindowClass TfrmKHSaleChance::windowClass()
 
 void TfrmKHSaleChance::IniForm()
 {
-    TfrmRootSet::IniForm();
+    TfrmRootClientSet::IniForm();
     try {
         fillCombo(suidblkbChancelevel, QStringLiteral("Select ChanceLevelNo, ChanceLeveName FRom KHBChanceLevel"));
         // Operators by number and name only, never anything else of theirs.
@@ -177,7 +177,7 @@ void TfrmKHSaleChance::IniForm()
         fillCombo(suidbLink,
                   QStringLiteral("select LinkManNo, LinkManName from KHContactMan where ClientNo = :ClientNo"
                                  " order by LinkManName"),
-                  {{QStringLiteral("ClientNo"), ClientNo}}, true);
+                  {{QStringLiteral("ClientNo"), strClientNo}}, true);
         const QStringList header{QStringLiteral("Theme"), QStringLiteral("CreateDate"), QStringLiteral("PreDate"),
                                  QStringLiteral("PreAmount"), QStringLiteral("DiffAmount"), QStringLiteral("FinishFlag"),
                                  QStringLiteral("Description"), QStringLiteral("ChanceLevelNo"), QStringLiteral("UserNo"),
@@ -306,15 +306,13 @@ bool TfrmKHSaleChance::SaveData()
         dtsDetail->post();
     if (!editing(*dtsBaseInfo))
         dtsBaseInfo->edit();
-    if (EditFlag() == efAdd)
-        dtsBaseInfo->setValue(QStringLiteral("ClientNo"), ClientNo);
     // The balance is the lines' sum; an emptied quotation has none.
     double sum = 0;
     for (int row = 0; row < dtsDetail->recordCount(); ++row)
         if (!dtsDetail->valueAt(row, QStringLiteral("GoodsNo")).toString().isEmpty())
             sum += round4(dtsDetail->valueAt(row, QStringLiteral("DiffAmount")).toDouble());
     dtsBaseInfo->setValue(QStringLiteral("DiffAmount"), round4(sum));
-    TfrmRootSet::SaveData();
+    TfrmRootClientSet::SaveData(); // the client of a new row, then the row
     SaveQuotationLines();
     return true; // the lines were written even when the header kept its values
 }

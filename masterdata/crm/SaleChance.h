@@ -1,5 +1,5 @@
 #pragma once
-#include "core/framework/RootSet.h"
+#include "masterdata/crm/ClientRecords.h"
 #include "core/windows/WindowRegistry.h"
 
 class DataGrid;
@@ -23,20 +23,19 @@ struct QuotationLine {
 // client's.
 void QuotationLineChanged(QuotationLine &line, const QString &field);
 
-// The sales opportunity dialog "Sales opportunity" of one client (ClientNo):
+// The sales opportunity dialog "Sales opportunity" of one client (ClientNo),
+// a client record dialog that also keeps quotation lines:
 // the header in KHSaleChance, the quotation lines in KHSaleChanceDetail,
 // saved together in one transaction. Saving replaces the stored lines by the
 // lines shown; an emptied quotation is stored empty with balance 0.
-class TfrmKHSaleChance : public TfrmRootSet
+class TfrmKHSaleChance : public TfrmRootClientSet
 {
     Q_OBJECT
-    Q_PROPERTY(QString ClientNo MEMBER ClientNo)
 public:
     explicit TfrmKHSaleChance(QWidget *parent = nullptr);
     ~TfrmKHSaleChance() override;
     static WindowClass windowClass();
 
-    QString ClientNo;
     // The line text, without its condition.
     const QString strDetail = QStringLiteral(
         " Select a.*,b.GoodsCode,b.GoodsName From KHSaleChanceDetail  a  Left Join JBGoods   b On a.GoodsNo=b.GoodsNo");

@@ -6,6 +6,7 @@
 #include "core/routines/LoginContext.h"
 #include "core/routines/Numbering.h"
 #include "core/routines/Rights.h"
+#include "core/windows/MasterDataPickers.h"
 #include "masterdata/records/RecordForm.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
@@ -13,7 +14,11 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageService.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +27,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace RecordForm;
@@ -42,6 +49,59 @@ const QString OperatorSql = QStringLiteral(
     "select a.UserNo, a.UserCode, a.UserName, b.DepartmentName from JBUser a left join JBDepartMent b"
     " on a.DepartmentNo = b.DepartmentNo where coalesce(a.SystemFlag, 0) = 0 and coalesce(a.StopFlag, 0) = 0"
     " order by a.UserCode");
+
+// The "Choose" column: a check box that a click or the space bar turns over
+// (the flag 1 or 0), never a text editor.
+class ChooseDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        cell.text.clear();
+        QStyle *style = cell.widget ? cell.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+        QStyleOptionButton box;
+        box.rect = checkRect(option);
+        box.state = QStyle::State_Enabled | (chosen(index) ? QStyle::State_On : QStyle::State_Off);
+        style->drawControl(QStyle::CE_CheckBox, &box, painter, cell.widget);
+    }
+
+    QWidget *createEditor(QWidget *, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return nullptr;
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (!(model->flags(index) & Qt::ItemIsEditable))
+            return false;
+        const bool click = event->type() == QEvent::MouseButtonRelease &&
+                           static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        const bool key = event->type() == QEvent::KeyPress &&
+                         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space;
+        if (event->type() == QEvent::MouseButtonDblClick)
+            return true; // a double-click turns it over once, not again
+        if (!click && !key)
+            return false;
+        return model->setData(index, chosen(index) ? 0 : 1, Qt::EditRole);
+    }
+
+    static bool chosen(const QModelIndex &index) { return index.data(Qt::EditRole).toInt() == 1; }
+
+private:
+    static QRect checkRect(const QStyleOptionViewItem &option)
+    {
+        QStyleOptionButton box;
+        const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        const QRect r = style->subElementRect(QStyle::SE_CheckBoxIndicator, &box, option.widget);
+        return QStyle::alignedRect(option.direction, Qt::AlignCenter, r.size(), option.rect);
+    }
+};
 
 } // namespace
 
@@ -108,7 +168,10 @@ TfrmShareMoveClient::TfrmShareMoveClient(int kind, QWidget *parent)
     auto *conditions = new QGroupBox(QStringLiteral("Condition of query"), clientPage);
     suiEdtClientCode = lineEdit(conditions, "suiEdtClientCode");
     suiEdtClientNAme = lineEdit(conditions, "suiEdtClientNAme");
-    suiEdtClientType = lineEdit(conditions, "suiEdtClientType");
+    QWidget *typeRow = pickRow(conditions, suiEdtClientType, btnClientType, "suiEdtClientType", "btnClientType");
+    // A type may also be typed, or cleared to match every type.
+    suiEdtClientType->setReadOnly(false);
+    suiEdtClientType->installEventFilter(this);
     auto combo = [](QComboBox *&c, QWidget *parent, const char *name) {
         c = new QComboBox(parent);
         c->setObjectName(QString::fromLatin1(name));
@@ -125,7 +188,7 @@ TfrmShareMoveClient::TfrmShareMoveClient(int kind, QWidget *parent)
     addRow(grid, 0, 2, QStringLiteral("Client Name"), suiEdtClientNAme);
     addRow(grid, 0, 4, QStringLiteral("Client Level"), suiCmbLevel);
     addRow(grid, 1, 0, QStringLiteral("Client Resource"), suiCmbSource);
-    addRow(grid, 1, 2, transfer ? QStringLiteral("Client Type") : QStringLiteral("Cleint Type"), suiEdtClientType);
+    addRow(grid, 1, 2, transfer ? QStringLiteral("Client Type") : QStringLiteral("Cleint Type"), typeRow);
     addRow(grid, 1, 4, QStringLiteral("Client State"), suiCmbStatus);
     auto *searchRow = new QHBoxLayout;
     searchRow->addStretch(1);
@@ -139,6 +202,7 @@ TfrmShareMoveClient::TfrmShareMoveClient(int kind, QWidget *parent)
     dtsClient->setObjectName(QStringLiteral("dtsClient"));
     dbgClient = new DataGrid(clientPage, QStringLiteral("dbgClient"));
     dbgClient->setDataSet(dtsClient);
+    dbgClient->setItemDelegateForColumn(0, new ChooseDelegate(dbgClient));
     dbgClient->setColumns({column(QStringLiteral("SelectFlag"), QStringLiteral("Choose"), 97, false),
                            column(QStringLiteral("ClientCode"), QStringLiteral("Client Code"), 130),
                            column(QStringLiteral("ClientName"), QStringLiteral("Client Name"), 234),
@@ -232,6 +296,7 @@ TfrmShareMoveClient::TfrmShareMoveClient(int kind, QWidget *parent)
     resize(900, 560);
 
     connect(search, &QPushButton::clicked, this, &TfrmShareMoveClient::SearchClick);
+    connect(btnClientType, &QToolButton::clicked, this, &TfrmShareMoveClient::ClientTypeClick);
     connect(all, &QPushButton::clicked, this, [this] { SetAll(1); });
     connect(none, &QPushButton::clicked, this, [this] { SetAll(0); });
     connect(next, &QPushButton::clicked, this, &TfrmShareMoveClient::NextClick);
@@ -300,6 +365,24 @@ void TfrmShareMoveClient::SearchClick()
     } catch (const DbError &e) {
         ShowError(e.message());
     }
+}
+
+void TfrmShareMoveClient::ClientTypeClick()
+{
+    MasterDataPickers *pickers = masterDataPickers();
+    if (!pickers)
+        return;
+    if (const std::optional<PickedTypeNode> node = pickers->pickTypeNode(QStringLiteral("TfrmClientTpye"), this))
+        suiEdtClientType->setText(node->name);
+}
+
+bool TfrmShareMoveClient::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == suiEdtClientType && event->type() == QEvent::MouseButtonDblClick) {
+        ClientTypeClick();
+        return true;
+    }
+    return TfrmRootMDI::eventFilter(watched, event);
 }
 
 void TfrmShareMoveClient::SetAll(int flag)

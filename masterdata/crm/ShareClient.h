@@ -12,6 +12,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 
 // An operator a share or transfer names.
 struct ClientOperator {
@@ -55,6 +56,7 @@ public:
     int Kind; // 1 share, 2 transfer
     QStackedWidget *pcPages;
     QLineEdit *suiEdtClientCode, *suiEdtClientNAme, *suiEdtClientType;
+    QToolButton *btnClientType; // "......."
     QComboBox *suiCmbLevel, *suiCmbSource, *suiCmbStatus, *dbCmbOperator;
     QGroupBox *gbOperator;
     DataGrid *dbgClient, *dbgOperator, *dbgSelectOPerator;
@@ -63,6 +65,9 @@ public:
     QPushButton *btnOK;
 
     void SearchClick();
+    // "......." (or a double-click in the type field): the client type tree
+    // as a picker; the chosen type's name goes into the type field.
+    void ClientTypeClick();
     void SetAll(int flag);
     // "Next": false (with the hint) when no client is chosen.
     bool NextClick();
@@ -74,6 +79,7 @@ public:
 
 protected:
     void IniForm() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool m_onBehalf = false; // a system user transfers for the operator in "Operator"

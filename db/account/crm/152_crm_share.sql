@@ -29,7 +29,10 @@ create function P_MoveShareClient(p_code text, p_name text, p_type text, p_level
 returns table (SelectFlag integer, ClientNo citext, ClientCode citext, ClientName citext, TypeName citext,
                LevelName citext, ClientKindName citext, KHSoureceName citext, KHStatusNAme citext,
                CreaditNAme citext, IndustryName citext, Demand citext)
-language sql stable as $$
+language plpgsql stable as $$
+#variable_conflict use_column
+begin
+    return query
     select 0, a.ClientNo, a.ClientCode, a.ClientName, b.TypeName, d.LevelName, k.ClientKindName, e.KHSoureceName,
            f.KHStatusNAme, c.CreaditNAme, i.IndustryName, a.Demand
     from JBClient a
@@ -49,6 +52,7 @@ language sql stable as $$
       and (exists (select 1 from JBUser u where u.UserNo = p_userno::citext and coalesce(u.SystemFlag, 0) = 1)
            or a.OperatorRight is null
            or strpos(a.OperatorRight::text, 'P' || p_userno || 'P') > 0)
-    order by a.ClientCode
+    order by a.ClientCode;
+end
 $$;
 GO

@@ -154,7 +154,9 @@ TEST_F(Reset, TheDefaultRowsAreTheTemplates)
         while (t.next())
             tables << t.value(0).toString();
     }
-    EXPECT_EQ(tables, (QStringList{"JBAccountDetail", "JBAccountObj", "JBExpenseType"}));
+    EXPECT_EQ(tables, (QStringList{"JBAccountDetail", "JBAccountObj", "JBExpenseType", "KHBChanceLevel",
+                                   "KHBClientKind", "KHBCreditLevel", "KHBIndustry", "KHBInterviewType", "KHBSourece",
+                                   "KHBStatus", "KHContactKind", "KHContactMeans"}));
     for (const QString &table : std::as_const(tables)) {
         SCOPED_TRACE(table.toStdString());
         QSqlQuery rows(lite);

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -227,6 +228,46 @@ TEST_F(EditDialog, ClosingWithAnUnsavedRowAsksFirst)
     d.close();
     EXPECT_FALSE(d.isVisible());
     EXPECT_TRUE(stores().isEmpty());
+}
+
+// An empty date shows blank and stays NULL; the edit's calendar then opens on
+// the current month, not on the minimum date's.
+TEST(DataBinding, AnEmptyDateShowsBlankAndItsCalendarOpensOnToday)
+{
+    DataSet ds;
+    ds.addField("Day", QMetaType(QMetaType::QDate));
+    ds.createDataSet();
+    for (const QVariant &v : {QVariant(), QVariant(QDate(2024, 1, 2)), QVariant()}) {
+        ds.append();
+        ds.setValue("Day", v);
+        ds.post();
+    }
+    ds.first();
+    QDateEdit day;
+    day.setCalendarPopup(true);
+    day.setDisplayFormat("yyyy-MM-dd");
+    day.setMinimumDate(QDate(1900, 1, 1));
+    DataBinding b(&ds);
+    ASSERT_TRUE(b.bind(&day, "Day"));
+    // The popup selects the edit's date, then shows.
+    auto openCalendar = [&] {
+        day.calendarWidget()->setSelectedDate(day.date());
+        day.calendarWidget()->window()->show();
+        const QPair<int, int> page{day.calendarWidget()->yearShown(), day.calendarWidget()->monthShown()};
+        day.calendarWidget()->window()->hide();
+        return page;
+    };
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(day.text().trimmed(), "");
+    EXPECT_EQ(openCalendar(), qMakePair(today.year(), today.month()));
+    ds.next();
+    EXPECT_EQ(day.text(), "2024-01-02");
+    EXPECT_EQ(openCalendar(), qMakePair(2024, 1));
+    ds.next(); // from a date back to none
+    EXPECT_EQ(day.text().trimmed(), "");
+    EXPECT_EQ(openCalendar(), qMakePair(today.year(), today.month()));
+    EXPECT_EQ(ds.state(), DataSet::State::Browse);
+    EXPECT_TRUE(ds.value("Day").isNull());
 }
 
 TEST(DataBinding, ControlsFollowTheRowAndWriteBack)

@@ -1,4 +1,5 @@
 #include "core/framework/TypeTree.h"
+#include "platform/db/DbError.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,11 @@ TEST(TypeTree, BranchConditionBindsThePrefix)
                              " and mod(char_length(cast(\"autocode\" as text)) - 8, 8) = 0");
     ASSERT_EQ(branch.params().size(), 1);
     EXPECT_EQ(branch.params().first().second.toString(), "11110001");
+    // A column qualified by its alias (the client lists' "t.AutoCode").
+    EXPECT_EQ(AutoCodeBranchCondition("t.AutoCode", "11110001").text(),
+              "left(cast(\"t\".\"autocode\" as text), 8) = :branchAutoCode"
+              " and mod(char_length(cast(\"t\".\"autocode\" as text)) - 8, 8) = 0");
+    EXPECT_THROW(AutoCodeBranchCondition("t.AutoCode; drop table x", "1"), DbError);
 }
 
 TEST(TypeTree, RowsReadInAutoCodeOrderHangBelowTheirParents)

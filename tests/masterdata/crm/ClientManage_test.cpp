@@ -9,9 +9,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -21,10 +23,17 @@ class ClientWindow : public TfrmClientManage
 {
 public:
     QStringList dialogs; // class:EditFlag:KeyValue:ClientNo of each dialog run
+    QStringList clientAdds; // the type handed to each client dialog opened to add
+    bool realDialogs = false; // run the registered dialogs (through the modal runner)
 
 protected:
+    void ExecEditDialog(TfrmRootSet *dialog) override { clientAdds << dialog->TypeNoValue; }
     void RunDialog(const QString &className, const std::function<void(QWidget *)> &prepare) override
     {
+        if (realDialogs) {
+            TfrmClientManage::RunDialog(className, prepare);
+            return;
+        }
         QWidget probe;
         prepare(&probe);
         dialogs << className + ":" + probe.property("EditFlag").toString() + ":" +
@@ -96,11 +105,14 @@ TEST_F(ClientManage, ListsOnlyTheClientsTheOperatorMaySee)
                   " select '003', ModuleId, 1 from XTModule where ModuleNo = 'frmClientManage'");
     sqlExec(db(), "update JBClient set OperatorRight = 'P003P' where ClientNo = '1111000003'");
     sqlExec(db(), "update JBClient set OperatorRight = 'P002P' where ClientNo = '1111000004'");
+    // Every mark removed leaves an empty text: only a system user sees it.
+    sqlExec(db(), "update JBClient set OperatorRight = '' where ClientNo = '1111000002'");
     struct Case {
         const char *user;
-        bool seesOthers, seesOwn;
+        bool seesOthers, seesOwn, seesEmptyText;
     };
-    const Case cases[] = {{"Demo User", false, true}, {"Third", true, false}, {"Administrator", true, true}};
+    const Case cases[] = {
+        {"Demo User", false, true, false}, {"Third", true, false, false}, {"Administrator", true, true, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.user);
         login(c.user);
@@ -108,6 +120,7 @@ TEST_F(ClientManage, ListsOnlyTheClientsTheOperatorMaySee)
         const QStringList listed = listedClients();
         EXPECT_EQ(listed.contains("1111000003"), c.seesOthers);
         EXPECT_EQ(listed.contains("1111000004"), c.seesOwn);
+        EXPECT_EQ(listed.contains("1111000002"), c.seesEmptyText);
         EXPECT_TRUE(listed.contains("1111000001")) << "a client without marks is seen by all";
         delete w;
         w = nullptr;
@@ -146,10 +159,59 @@ TEST_F(ClientManage, PagesFollowTheClientAndRunTheirDialogs)
         }
         EXPECT_EQ(w->dialogs, expected);
     }
-    // Another client reloads the active page for it.
+    // Another client reloads the active page for it, and only that page.
     w->SelectDetailPage(1);
+    auto contacts = [&] {
+        QStringList keys;
+        for (int row = 0; row < w->pageData[0]->recordCount(); ++row)
+            keys << w->pageData[0]->valueAt(row, "ContactNo").toString();
+        return keys;
+    };
+    const QStringList contactsBefore = contacts();
+    ASSERT_FALSE(contactsBefore.isEmpty());
     ASSERT_TRUE(w->dtsBaseData->locate("ClientNo", "1111000002"));
     EXPECT_EQ(w->pageData[1]->recordCount(), count("KHContactMan", "1111000002"));
+    EXPECT_EQ(contacts(), contactsBefore);
+    // Showing another page loads it for the client now current.
+    w->SelectDetailPage(0);
+    EXPECT_EQ(w->pageData[0]->recordCount(), count("KHContact", "1111000002"));
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+}
+
+TEST_F(ClientManage, RecordDialogsOpenTheRowsTheWindowHandsThem)
+{
+    open();
+    w->realDialogs = true;
+    ASSERT_TRUE(w->dtsBaseData->locate("ClientNo", "1111000001"));
+    QStringList seen; // the dialog's rows: "add" for a new one, else its key
+    const auto previous = WindowRegistry::instance().setModalRunner([&](QWidget *window) {
+        window->show();
+        pump();
+        auto *dialog = qobject_cast<TfrmRootSet *>(window);
+        if (!dialog || !dialog->dtsBaseInfo->isActive())
+            seen << "not open";
+        else if (dialog->EditFlag() == TfrmRootSet::efAdd)
+            seen << (dialog->dtsBaseInfo->state() == DataSet::State::Insert ? "add" : "no new row");
+        else
+            seen << QString::number(dialog->dtsBaseInfo->recordCount()) + ":" + dialog->dtsBaseInfo->text(dialog->TableKey);
+        window->hide(); // the runner's caller releases it
+    });
+    for (int page = 0; page < 7; ++page) {
+        const ClientPage &p = ClientPages()[page];
+        SCOPED_TRACE(p.caption.toStdString());
+        w->SelectDetailPage(page);
+        DataSet *data = w->pageData[page];
+        seen.clear();
+        w->DetailAddClick();
+        QStringList expected{"add"};
+        if (data->recordCount() > 0) {
+            w->DetailModifyClick();
+            w->DetailOpenClick();
+            expected << "1:" + data->text(p.key) << "1:" + data->text(p.key);
+        }
+        EXPECT_EQ(seen, expected);
+    }
+    WindowRegistry::instance().setModalRunner(previous);
     EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
 }
 
@@ -244,6 +306,118 @@ TEST_F(ClientManage, DeletingAnOpportunityTakesItsLinesAndARefusalKeepsTheRow)
     EXPECT_EQ(messages.texts(), (QStringList{"Are you sure to delete the data?",
                                              "The data has set up the business relation, it can not be deleted."}));
     EXPECT_EQ(sqlScalar(db(), "select count(*) from KHContactMan where LinkManNo = '1111000001'").toInt(), 1);
+}
+
+TEST_F(ClientManage, AddsAClientOnlyWhileATreeNodeIsSelected)
+{
+    LoginContext.OrgDptNo = "1111";
+    open();
+    QTreeWidgetItem *root = w->suiTreeType->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_GT(root->childCount(), 0);
+    QTreeWidgetItem *type = root->child(0);
+    // No node selected: nothing opens.
+    w->suiTreeType->clearSelection();
+    w->AddClick();
+    EXPECT_TRUE(w->clientAdds.isEmpty());
+    // The root node: a client without a type; a type node: its type.
+    w->suiTreeType->setCurrentItem(root);
+    w->TypeNodeClick(root);
+    w->AddClick();
+    w->suiTreeType->setCurrentItem(type);
+    w->TypeNodeClick(type);
+    w->AddClick();
+    ASSERT_EQ(w->clientAdds.size(), 2);
+    EXPECT_EQ(w->clientAdds[0], "");
+    EXPECT_FALSE(w->clientAdds[1].isEmpty());
+    EXPECT_EQ(w->clientAdds[1], w->BTypeNoValue);
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+}
+
+TEST_F(ClientManage, ContactPersonListsHoldOnlyTheClientsPeople)
+{
+    sqlExec(db(), "insert into KHContactMan (LinkManNo, ClientNo, LinkManCode, LinkManName) values"
+                  " ('1111000009', '1111000001', '02', 'Mrs. Chen')");
+    struct Case {
+        const char *client;
+        QStringList people;
+    };
+    const Case cases[] = {{"1111000001", {"", "Mr. Chen", "Mrs. Chen"}}, {"1111000002", {"", "Ms. Liu"}},
+                          {"1111000003", {""}}};
+    const ClientRecordDialog &contact = ClientRecordDialogs()[0];
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.client);
+        TfrmClientRecordEdit dialog(contact);
+        dialog.TableName = contact.table;
+        dialog.TableKey = contact.key;
+        dialog.BaseSQL = "select * from KHContact a where 1=2";
+        dialog.setClientNo(c.client);
+        dialog.setEditFlag(TfrmRootSet::efAdd);
+        dialog.IniForm();
+        auto *people = qobject_cast<QComboBox *>(dialog.control("LinkManNo"));
+        ASSERT_NE(people, nullptr);
+        QStringList names;
+        for (int i = 0; i < people->count(); ++i)
+            names << people->itemText(i);
+        EXPECT_EQ(names, c.people);
+    }
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+}
+
+TEST_F(ClientManage, EmptyDatesShowEmptyAndStayEmpty)
+{
+    const QString client = "1111000002";
+    for (const ClientRecordDialog &d : ClientRecordDialogs()) {
+        SCOPED_TRACE(d.className.toStdString());
+        auto open = [&](int editFlag, const QString &key) {
+            auto dialog = std::make_unique<TfrmClientRecordEdit>(d);
+            dialog->TableName = d.table;
+            dialog->TableKey = d.key;
+            dialog->BaseSQL = QString("select * from %1 a where 1=1").arg(d.table);
+            dialog->KeyValue = key;
+            dialog->setClientNo(client);
+            dialog->setEditFlag(editFlag);
+            dialog->show();
+            pump();
+            return dialog;
+        };
+        QStringList dates;
+        for (const ClientRecordField &f : d.fields)
+            if (f.kind == ClientRecordField::Date && f.field != "ContactDate") // a new contact is dated today
+                dates << f.field;
+        ASSERT_FALSE(dates.isEmpty());
+        // A new record: its dates are blank.
+        auto dialog = open(TfrmRootSet::efAdd, QString());
+        for (const QString &field : dates) {
+            auto *edit = qobject_cast<QDateEdit *>(dialog->control(field));
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->text().trimmed(), "") << field.toStdString();
+        }
+        for (const ClientRecordCheck &c : d.checks)
+            enter(dialog->control(c.field), "filled");
+        messages.clear();
+        ASSERT_TRUE(dialog->Save()) << messages.texts().join('|').toStdString();
+        const QString key = dialog->dtsBaseInfo->text(d.key);
+        dialog.reset();
+        // Saved without dates, they stay NULL, and show blank when changed again.
+        for (const QString &field : dates)
+            EXPECT_TRUE(sqlScalar(db(), QString("select %1 from %2 where %3 = :k").arg(field, d.table, d.key),
+                                  {{"k", key}})
+                            .isNull())
+                << field.toStdString();
+        dialog = open(TfrmRootSet::efChange, key);
+        for (const QString &field : dates)
+            EXPECT_EQ(qobject_cast<QDateEdit *>(dialog->control(field))->text().trimmed(), "") << field.toStdString();
+        // A date the user picks is stored.
+        auto *first = qobject_cast<QDateEdit *>(dialog->control(dates.first()));
+        first->setDate(QDate(2026, 3, 4));
+        messages.clear();
+        ASSERT_TRUE(dialog->Save()) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(sqlScalar(db(), QString("select %1 from %2 where %3 = :k").arg(dates.first(), d.table, d.key),
+                            {{"k", key}})
+                      .toDate(),
+                  QDate(2026, 3, 4));
+    }
 }
 
 TEST_F(ClientManage, TransferBySystemUserIsRefused)

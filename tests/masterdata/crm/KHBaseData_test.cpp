@@ -125,6 +125,28 @@ TEST_F(KHBaseData, PageLoadsOnceAndAgainOnTheRefreshMessage)
     EXPECT_EQ(w->dataSets[1]->recordCount(), before + 1);
 }
 
+TEST_F(KHBaseData, EveryCodeTableHasProtectedDefaultRows)
+{
+    // The nine CRM tables (the client levels are the client data's).
+    for (int page = 1; page < KHCodeTables().size(); ++page) {
+        const KHCodeTable &t = KHCodeTables()[page];
+        SCOPED_TRACE(t.table.toStdString());
+        const QStringList defaults =
+            rowsOf(db(), QString("select %1 from %2 where SysFlag = 1 order by 1").arg(t.key, t.table));
+        ASSERT_FALSE(defaults.isEmpty());
+        w->suicmbDataType->setCurrentIndex(page);
+        DataSet *data = w->dataSets[page];
+        for (const QString &key : defaults) {
+            ASSERT_TRUE(data->locate(t.key, key));
+            messages.clear();
+            w->DeleteClick();
+            EXPECT_EQ(messages.texts(), QStringList{"The system's default date can not be delete!"});
+        }
+        EXPECT_EQ(rowsOf(db(), QString("select %1 from %2 where SysFlag = 1 order by 1").arg(t.key, t.table)),
+                  defaults);
+    }
+}
+
 TEST_F(KHBaseData, DeleteRefusesSystemRowsAndRowsInUse)
 {
     sqlExec(db(), "insert into KHBSourece (KHSoureceNo, KHSoureceCode, KHSoureceName, SysFlag) values"

@@ -63,7 +63,7 @@ protected:
     std::unique_ptr<TfrmKHSaleChance> dialog(int editFlag, const QString &key = {})
     {
         auto d = std::make_unique<TfrmKHSaleChance>(&main);
-        d->ClientNo = client;
+        d->setClientNo(client);
         d->KeyValue = key;
         d->setEditFlag(editFlag);
         d->IniForm();

@@ -2,13 +2,17 @@
 // visibility and literal filters, the marks and history a run writes, the
 // all-or-nothing run and the system user acting for another operator.
 #include "../MasterDataFixture.h"
+#include "core/windows/MasterDataPickers.h"
 #include "masterdata/crm/ShareClient.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -132,4 +136,105 @@ TEST_F(ShareClient, SystemUserTransfersForAnOperatorThroughTheWindow)
     EXPECT_EQ(history(), QStringList{"C1:Demo User>Third:Transfer"});
     EXPECT_EQ(LoginContext.UserNo, "001");
     EXPECT_EQ(LoginContext.UserName, "Administrator");
+}
+
+TEST_F(ShareClient, TwoWorkstationsChangingOneClientAtOnceKeepBothChanges)
+{
+    struct Change {
+        int kind;
+        ClientOperator acting, target;
+    };
+    struct Case {
+        const char *what;
+        const char *client;
+        Change first, second;
+        const char *marks;
+        QStringList history;
+    };
+    const ClientOperator me{"002", "Demo User"}, third{"003", "Third"}, fourth{"004", "Fourth"};
+    const Case cases[] = {
+        {"two shares", "C1", {1, me, third}, {1, me, fourth}, "P002PP003PP004P",
+         {"C1:Demo User>Third:Shware", "C1:Demo User>Fourth:Shware"}},
+        {"a share, then a transfer by a marked operator", "C5", {1, third, fourth}, {2, me, fourth}, "P003PP004P",
+         {"C5:Third>Fourth:Shware", "C5:Demo User>Fourth:Transfer"}},
+        {"two transfers of an unmarked client", "C3", {2, me, third}, {2, fourth, me}, "P003PP002P",
+         {"C3:Demo User>Third:Transfer", "C3:Fourth>Demo User:Transfer"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sqlExec(db(), "delete from KHOPChange");
+        // Another workstation has changed the client and not yet committed
+        // when this one's run changes it too.
+        QString error;
+        const bool waited = whileAnotherHoldsLocks(
+            [&](const QSqlDatabase &theirs) {
+                SaveOperatorChange(theirs, c.client, c.first.target, c.first.kind, "first", c.first.acting);
+            },
+            [&] {
+                error = ShareOrTransferClients({c.client}, {c.second.target}, c.second.kind, "second",
+                                               c.second.acting);
+            });
+        EXPECT_TRUE(waited);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(marks(c.client), QString::fromLatin1(c.marks));
+        // One history row each, in the order the runs committed.
+        EXPECT_EQ(history(), c.history);
+        EXPECT_EQ(sqlScalar(db(), "select count(distinct KHOPChangeNo) from KHOPChange").toInt(), 2);
+    }
+}
+
+TEST_F(ShareClient, TheTypeComesFromTheTreeAndChooseIsACheckBox)
+{
+    struct TypeTree : MasterDataPickers {
+        TypeTree() : previous(setMasterDataPickers(this)) {}
+        ~TypeTree() override { setMasterDataPickers(previous); }
+        bool lookup(LookupKind, const QString &, const QString &, const QString &, DataSet &) override
+        {
+            return false;
+        }
+        std::optional<PickedTypeNode> pickTypeNode(const QString &treeClass, QWidget *) override
+        {
+            asked << treeClass;
+            return PickedTypeNode{"T1", "T1", "Retail shops"};
+        }
+        MasterDataPickers *previous;
+        QStringList asked;
+    } tree;
+    LoginContext.UserNo = "001";
+    LoginContext.UserCode = "system";
+    LoginContext.UserName = "Administrator";
+    TfrmShareMoveClient w(1);
+    w.show();
+    pump();
+    ASSERT_TRUE(w.btnClientType->isVisibleTo(&w));
+    EXPECT_EQ(w.btnClientType->text(), ".......");
+    w.btnClientType->click();
+    EXPECT_EQ(tree.asked, QStringList{"TfrmClientTpye"});
+    EXPECT_EQ(w.suiEdtClientType->text(), "Retail shops");
+    QTest::mouseDClick(w.suiEdtClientType, Qt::LeftButton);
+    EXPECT_EQ(tree.asked.size(), 2);
+
+    // A click on the "Choose" cell ticks the client, another clears it.
+    w.suiEdtClientType->clear();
+    w.SearchClick();
+    ASSERT_TRUE(w.dtsClient->locate("ClientNo", "C1"));
+    const int row = w.dtsClient->recNo();
+    const QModelIndex cell = w.dbgClient->model()->index(row, 0);
+    w.dbgClient->scrollTo(cell);
+    const QPoint at = w.dbgClient->visualRect(cell).center();
+    QTest::mouseClick(w.dbgClient->viewport(), Qt::LeftButton, {}, at);
+    if (w.dtsClient->state() != DataSet::State::Browse)
+        w.dtsClient->post();
+    EXPECT_EQ(w.dtsClient->valueAt(row, "SelectFlag").toInt(), 1);
+    QTest::mouseClick(w.dbgClient->viewport(), Qt::LeftButton, {}, at);
+    if (w.dtsClient->state() != DataSet::State::Browse)
+        w.dtsClient->post();
+    EXPECT_EQ(w.dtsClient->valueAt(row, "SelectFlag").toInt(), 0);
+    // The space bar on the cell ticks it too.
+    w.dbgClient->setCurrentIndex(cell);
+    QTest::keyClick(w.dbgClient, Qt::Key_Space);
+    if (w.dtsClient->state() != DataSet::State::Browse)
+        w.dtsClient->post();
+    EXPECT_EQ(w.dtsClient->valueAt(row, "SelectFlag").toInt(), 1);
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
 }

@@ -204,13 +204,14 @@ TEST_F(Partners, ANewClientCarriesItsCreatorsMarkAndIsHiddenFromOtherOperators)
         w.inDialog = [](TfrmClientEdit &d) {
             EXPECT_EQ(d.pgcInfo->tabText(2), "Detail Info");
             // Each classification with an empty entry first (the demo's
-            // client levels and customer-relation codes).
+            // client levels, the default and the demo customer-relation codes).
             EXPECT_EQ(items(d.cmbClientLevel), (QStringList{"", "Key account", "Occasional", "Regular"}));
-            EXPECT_EQ(items(d.cmbSource), (QStringList{"", "Recommendation", "Trade fair", "Web site"}));
-            EXPECT_EQ(items(d.cmbStatus), (QStringList{"", "Active", "Dormant"}));
-            EXPECT_EQ(items(d.cmbCredit), (QStringList{"", "Good", "Watch"}));
-            EXPECT_EQ(items(d.cmbClientKind), (QStringList{"", "Chain", "Shop"}));
-            EXPECT_EQ(items(d.cmbIndustry), (QStringList{"", "Catering", "Retail"}));
+            EXPECT_EQ(items(d.cmbSource), (QStringList{"", "Advertisement", "Recommendation", "Telephone enquiry", "Trade fair",
+                                                "Walk-in", "Web site"}));
+            EXPECT_EQ(items(d.cmbStatus), (QStringList{"", "Active", "Dormant", "Lost", "Potential"}));
+            EXPECT_EQ(items(d.cmbCredit), (QStringList{"", "Excellent", "Good", "Normal", "Watch"}));
+            EXPECT_EQ(items(d.cmbClientKind), (QStringList{"", "Chain", "Distributor", "Shop", "Wholesale"}));
+            EXPECT_EQ(items(d.cmbIndustry), (QStringList{"", "Catering", "Manufacturing", "Retail", "Services"}));
             EXPECT_EQ(d.cmbPriceLevel->itemText(1), "Sales price 1");
             d.suidbName->setText("Pier Shop");
             d.cmbClientLevel->setCurrentIndex(d.cmbClientLevel->findText("Regular"));

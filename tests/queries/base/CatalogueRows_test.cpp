@@ -394,6 +394,7 @@ TEST_F(CatalogueRows, EveryRowOpensWithItsCaptionLabelsAndButtons)
 // shown as a bitmap, draws nothing for no rows, and hides and shows its grid.
 TEST_F(CatalogueRows, ChartWindowsDrawSaveAndHideTheGrid)
 {
+    sqlExec(db(), "delete from KHBSourece"); // the account set's default sources: no rows to draw
     auto *empty = qobject_cast<TfrmRootQryChart *>(
         WindowRegistry::instance().open(QStringLiteral("frmQryClientSource")));
     ASSERT_TRUE(empty);
