@@ -141,6 +141,16 @@ const QList<TQueryRow> &QueryCatalogue()
     return rows;
 }
 
+SqlCondition FixedConditionOf(const TQueryRow &row, const QString &UserNo, bool SystemUser)
+{
+    SqlCondition c;
+    if (!row.FixedCondition.isEmpty())
+        c = SqlCondition(row.FixedCondition, row.FixedParams);
+    if (!row.OwnRowsCondition.isEmpty() && !SystemUser)
+        c = c.andWith(SqlCondition(row.OwnRowsCondition, {{QStringLiteral("UserNo"), UserNo}}));
+    return c;
+}
+
 const TQueryRow *QueryCatalogueRow(const QString &ClassOrModuleName)
 {
     for (const TQueryRow &r : QueryCatalogue())

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Sql.h"
+#include "platform/db/SqlCondition.h"
 
 #include <QList>
 #include <QPair>
@@ -116,6 +117,10 @@ struct TQueryRow {
     QStringList SumFields;  // label column, then summed columns; empty: no footer
     QString FixedCondition; // program text with placeholders; empty: none
     SqlParams FixedParams;
+    // Program text naming the placeholder :UserNo: the rows an operator may
+    // see, joined to the fixed condition with the logged-in operator bound;
+    // a system administrator sees every row. Empty: no such restriction.
+    QString OwnRowsCondition;
     QList<TQueryField> Fields;
     TQueryDrill Drill;
     TQueryRouting Routing;
@@ -130,6 +135,11 @@ const QList<TQueryRow> &QueryCatalogue();
 // The row of a window class or module name (letter case ignored); nullptr
 // when none.
 const TQueryRow *QueryCatalogueRow(const QString &ClassOrModuleName);
+
+// The condition restricting every query of a row's window for the operator
+// UserNo: the fixed condition and, unless SystemUser, the own-rows condition
+// with UserNo bound.
+SqlCondition FixedConditionOf(const TQueryRow &row, const QString &UserNo, bool SystemUser);
 
 // The values of a row's named parameters, read from the texts of their
 // source controls (`textOf` gives a control's text by object name). Dates

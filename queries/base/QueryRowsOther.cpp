@@ -1,4 +1,5 @@
-// The bill report, the mobile summaries, income and expense, and the customer-relation queries.
+// The bill report, the mobile summaries, income and expense, the customer-relation queries
+// and the internal messages.
 #include "queries/base/QueryRowBuilders.h"
 
 void QueryRows::appendOtherRows(QList<TQueryRow> &rows)
@@ -159,6 +160,20 @@ void QueryRows::appendOtherRows(QList<TQueryRow> &rows)
                     edit("suiedtExpense", "Income Name", "ExpenseName", qsoContains, lkExpense)};
         r.Routing = fixed("frmCWIncome");
         r.PageOrder = names({"OrderNo", "SerialNo"});
+        rows.append(r);
+    }
+    {
+        // The internal messages an operator sent or received (every message
+        // for a system administrator), this month of SendTime by default.
+        TQueryRow r = row("TfrmQryOAMSG", "Query OA Message", "SQLQryOAMSG", "[ Time :This month ]", 0);
+        r.PeriodColumn = "SendTime";
+        TQueryField begin = date("dtBeginDate", "Sent Date From", qsoDateBegin);
+        TQueryField end = date("dtEndDate", "To", qsoDateEnd);
+        begin.Column = end.Column = "SendTime";
+        r.Fields = {begin, end, edit("suiEdtSendOperator", "Sent Operator", "b.UserName", qsoTextEqual),
+                    edit("suiEdtReceiveOperator", "Receive Operator", "c.UserNAme", qsoTextEqual)};
+        r.OwnRowsCondition = ":UserNo in (a.SendOperaterID, a.ReceiveOperaterID)";
+        r.PageOrder = names({"ID"});
         rows.append(r);
     }
 }

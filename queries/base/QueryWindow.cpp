@@ -5,6 +5,7 @@
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/Prices.h"
+#include "core/routines/Rights.h"
 #include "core/windows/WindowRegistry.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
@@ -28,8 +29,9 @@ TfrmQueryWindow::TfrmQueryWindow(const TQueryRow &row, QWidget *parent)
     strMDataSQL = row.DataNo;
     ViewFormType = row.ViewFormType;
     SumFieldsList = row.SumFields;
-    if (!row.FixedCondition.isEmpty())
-        FixQueryStr = SqlCondition(row.FixedCondition, row.FixedParams);
+    // Restricted to the operator's own rows until IniForm knows whether the
+    // operator is a system administrator.
+    FixQueryStr = FixedConditionOf(row, LoginContext.UserNo, false);
     PageOrder = row.PageOrder;
     if (!row.Balance.isEmpty())
         PageOrder = {row.Balance.Key, row.Balance.Order};
@@ -100,6 +102,8 @@ void TfrmQueryWindow::AddBillTypeDropDown()
 
 void TfrmQueryWindow::IniForm()
 {
+    if (!m_row.OwnRowsCondition.isEmpty())
+        FixQueryStr = FixedConditionOf(m_row, LoginContext.UserNo, IsSystemUserNo(LoginContext.UserNo));
     if (!m_row.PeriodColumn.isEmpty()) {
         // This month of the server's clock.
         const QDate today = ServerDate();

@@ -193,9 +193,8 @@ private:
 
     SqlCondition defaultCondition(const TQueryRow &row) const
     {
-        SqlCondition c;
-        if (!row.FixedCondition.isEmpty())
-            c = SqlCondition(row.FixedCondition, row.FixedParams);
+        // As an operator who is no administrator sees the window.
+        SqlCondition c = FixedConditionOf(row, QStringLiteral("x"), false);
         if (!row.PeriodColumn.isEmpty()) {
             const QDate today = QDate::currentDate();
             c = c.andWith(PeriodCondition(row.PeriodColumn, today, today));
@@ -370,9 +369,7 @@ private:
             const QVariant value = i < 0 ? QVariant(QStringLiteral("x")) : sampleOf(record.field(i).metaType());
             keys = keys.andWith(SqlCondition(k.Expression + QStringLiteral(" = :dk"), {{QStringLiteral("dk"), value}}));
         }
-        const SqlCondition fixed = list->FixedCondition.isEmpty()
-                                       ? SqlCondition()
-                                       : SqlCondition(list->FixedCondition, list->FixedParams);
+        const SqlCondition fixed = FixedConditionOf(*list, QStringLiteral("x"), false);
         runWhere(row, listKey, fixed.andWith(base.andWith(keys)),
                  QStringLiteral("drill into %1 with its keys").arg(list->ModuleName));
         for (const auto &[what, c] : fieldConditions)
