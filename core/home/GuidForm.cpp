@@ -109,7 +109,9 @@ QIcon treeIcon(int image)
     }
 }
 
-TfrmMain *findMainWindow(QWidget *owner)
+} // namespace
+
+TfrmMain *FindMainWindow(QWidget *owner)
 {
     if (auto *m = qobject_cast<TfrmMain *>(owner))
         return m;
@@ -118,7 +120,6 @@ TfrmMain *findMainWindow(QWidget *owner)
             return m;
     return nullptr;
 }
-} // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -176,7 +177,7 @@ const QList<TGuidGroup> &GuidGroups()
 
 TfrmGuidForm::TfrmGuidForm(QWidget *parent)
     : TfrmRootMDI(QStringLiteral("frmGuidForm"), parent)
-    , m_main(findMainWindow(parent))
+    , m_main(FindMainWindow(parent))
 {
     setWindowTitle(QStringLiteral("Navigation Form"));
     PickColor = [this](const QColor &current) -> std::optional<QColor> {

@@ -29,6 +29,10 @@ struct TMenuTreeNode {
     bool Branch = false; // a menu of its own (its node opens, never runs)
 };
 
+// The main window: `owner` when it is one, else the first top-level one;
+// nullptr when there is none.
+TfrmMain *FindMainWindow(QWidget *owner);
+
 // The visible entries below the menu component `parent` (empty: the whole
 // menu), in menu order; `visible` says whether an entry is visible. A menu
 // that holds no visible entry gets no node. The main menu is not changed.

@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "core/framework/RootBaseInfo.h"
 #include "core/home/DateBox.h"
+#include "core/home/GuidForm.h"
 #include "core/routines/DbAdmin.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
@@ -21,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTreeWidget>
@@ -120,6 +122,48 @@ QList<QPair<QString, int>> PendingBills(const QDate &from, const QDate &to)
     return rows;
 }
 
+TOperations Operations(const QDate &from, const QDate &to)
+{
+    QSqlQuery q = sqlExec(DMFM.PADOConnetion1(),
+                          QStringLiteral("select ShopQty, QSaleQty, QSaleAmount, QSaleOutQty, QCashAmount, QCardAmount, "
+                                         "QBankCardAmount, QOrtherAmount, HSaleQty, HSaleOutQty, HSaleAmount, "
+                                         "HCashAmount, HBankCardAmount from Operations(:fromDay, :toDay, '')"),
+                          {{QStringLiteral("fromDay"), from}, {QStringLiteral("toDay"), to}});
+    TOperations ops;
+    if (!q.next())
+        return ops;
+    double *const columns[] = {&ops.ShopQty,     &ops.QSaleQty,        &ops.QSaleAmount,   &ops.QSaleOutQty,
+                               &ops.QCashAmount, &ops.QCardAmount,     &ops.QBankCardAmount, &ops.QOrtherAmount,
+                               &ops.HSaleQty,    &ops.HSaleOutQty,     &ops.HSaleAmount,   &ops.HCashAmount,
+                               &ops.HBankCardAmount};
+    for (int i = 0; i < int(std::size(columns)); ++i)
+        *columns[i] = q.value(i).toDouble();
+    return ops;
+}
+
+QList<QPair<QString, QString>> OperationLines(const TOperations &ops, bool posVisible)
+{
+    // Quantities without trailing zeros, amounts with two decimals.
+    const auto qty = [](double v) { return QLocale::c().toString(v, 'g', 15); };
+    const auto money = [](double v) { return QLocale::c().toString(v, 'f', 2); };
+    QList<QPair<QString, QString>> lines;
+    if (posVisible)
+        lines = {{QStringLiteral("A total retail:"), qty(ops.ShopQty)},
+                 {QStringLiteral("A total retail:"), qty(ops.QSaleQty)},
+                 {QStringLiteral("Retail Total Amount:"), money(ops.QSaleAmount)},
+                 {QStringLiteral("Retail Total Back Qty:"), qty(ops.QSaleOutQty)},
+                 {QStringLiteral("Retail Cash Amount:"), money(ops.QCashAmount)},
+                 {QStringLiteral("Retail cards Amount:"), money(ops.QCardAmount)},
+                 {QStringLiteral("Retail bank amount:"), money(ops.QBankCardAmount)},
+                 {QStringLiteral("Retail Other amount:"), money(ops.QOrtherAmount)}};
+    lines += {{QStringLiteral("Sales background Total Qty"), qty(ops.HSaleQty)},
+              {QStringLiteral("Sales background Total Back Qty"), qty(ops.HSaleOutQty)},
+              {QStringLiteral("Sales background Total Amount"), money(ops.HSaleAmount)},
+              {QStringLiteral("Sales background Cash Amount:"), money(ops.HCashAmount)},
+              {QStringLiteral("Sales background Bank Amount:"), money(ops.HBankCardAmount)}};
+    return lines;
+}
+
 namespace
 {
 TfrmMainDock::TPendingOpener &pendingOpener()
@@ -196,12 +240,18 @@ TfrmMainDock::TfrmMainDock(QWidget *parent)
     cxListView9 = listView(grpMessages, "cxListView9", {QStringLiteral("Bill type"), QStringLiteral("Count")});
     connect(cxListView3, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *i) { MemoClicked(i); });
     connect(cxListView9, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *i) { PendingClicked(i); });
-    lists->addWidget(titled(QStringLiteral("Notice Information"), cxListView2));
-    lists->addWidget(titled(QStringLiteral("Personal memo"), cxListView3));
-    lists->addWidget(titled(QStringLiteral("Pending receipt"), cxListView9));
+    cxListView5 = listView(grpMessages, "cxListView5", {QStringLiteral("Item"), QStringLiteral("Value")});
+    // The totals keep their values in view; a narrow list shortens the captions.
+    cxListView5->header()->setStretchLastSection(false);
+    cxListView5->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    cxListView5->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    lists->addWidget(titled(QStringLiteral("Notice Information"), cxListView2), 2);
+    lists->addWidget(titled(QStringLiteral("Personal memo"), cxListView3), 2);
+    lists->addWidget(titled(QStringLiteral("Pending receipt"), cxListView9), 2);
+    lists->addWidget(titled(QStringLiteral("Operation"), cxListView5), 3);
     mv->addLayout(lists, 1);
     root->addWidget(grpMessages, 1);
-    resize(900, 640);
+    resize(1000, 640);
 }
 
 WindowClass TfrmMainDock::windowClass()
@@ -221,6 +271,7 @@ void TfrmMainDock::IniForm()
     loadMemos();
     loadNotices();
     loadPending();
+    loadOperations();
     if (!HasModuleRight(QString::fromLatin1(SeeMonthMoneyModule))) {
         grpChart->hide();
         return;
@@ -246,6 +297,7 @@ bool TfrmMainDock::SearchMessages()
     loadMemos();
     loadNotices();
     loadPending();
+    loadOperations();
     return true;
 }
 
@@ -344,6 +396,24 @@ void TfrmMainDock::loadPending()
     for (const auto &[type, count] : PendingBills(dtBeginDate->date(), dtEndDate->date()))
         new QTreeWidgetItem(cxListView9, {type, QStringLiteral("(%1)").arg(count)});
     cxListView9->resizeColumnToContents(0);
+}
+
+bool TfrmMainDock::PosMenuVisible() const
+{
+    const TfrmMain *main = FindMainWindow(window());
+    return main && main->MenuEntryVisible(QStringLiteral("NQT"));
+}
+
+void TfrmMainDock::loadOperations()
+{
+    cxListView5->clear();
+    if (!HasModuleRight(QString::fromLatin1(SeeShopMoneyModule)))
+        return;
+    for (const auto &[caption, value] : OperationLines(Operations(dtBeginDate->date(), dtEndDate->date()), PosMenuVisible())) {
+        auto *item = new QTreeWidgetItem(cxListView5, {caption, value});
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        item->setToolTip(0, caption);
+    }
 }
 
 void TfrmMainDock::PendingClicked(QTreeWidgetItem *item)

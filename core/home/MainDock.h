@@ -35,11 +35,25 @@ QList<TDaySales> DailySales(const QDate &from, const QDate &to);
 // `to`, the type with most bills first. Throws DbError.
 QList<QPair<QString, int>> PendingBills(const QDate &from, const QDate &to);
 
+// The period's sales totals of the front desk (till bills) and the back
+// office (sales stock bills), as the database function Operations gives them.
+struct TOperations {
+    double ShopQty = 0, QSaleQty = 0, QSaleAmount = 0, QSaleOutQty = 0, QCashAmount = 0, QCardAmount = 0,
+           QBankCardAmount = 0, QOrtherAmount = 0;
+    double HSaleQty = 0, HSaleOutQty = 0, HSaleAmount = 0, HCashAmount = 0, HBankCardAmount = 0;
+};
+// Operations from `from` to `to` (both included). Throws DbError.
+TOperations Operations(const QDate &from, const QDate &to);
+// The "Operation" list's entries (caption, value): the front-desk lines first
+// when the POS menu is visible, then always the back-office lines.
+QList<QPair<QString, QString>> OperationLines(const TOperations &ops, bool posVisible);
+
 // The desktop ("Easy Desktop"): a line chart of daily sales, the notices and
-// coming member birthdays, the operator's open memos and the unaudited bills
-// per type; a click on an
-// entry opens its window filtered to it. Without the pseudo-module right
-// "SeeMonthMoney" the chart is not shown.
+// coming member birthdays, the operator's open memos, the unaudited bills
+// per type and the period's sales totals; a click on a notice, memo or bill
+// type opens its window filtered to it. Without the pseudo-module right
+// "SeeMonthMoney" the chart is not shown, without "SeeShopMoney" the totals
+// list stays empty.
 class TfrmMainDock : public TfrmRootMDI
 {
     Q_OBJECT
@@ -54,6 +68,7 @@ public:
     QTreeWidget *cxListView2; // "Notice Information"
     QTreeWidget *cxListView3; // "Personal memo"
     QTreeWidget *cxListView9; // "Pending receipt"
+    QTreeWidget *cxListView5; // "Operation"
 
     // Opens the "Bill report" on the unaudited bills of one bill type; set by
     // the program, which knows the query windows (nothing happens without).
@@ -72,7 +87,12 @@ public:
     virtual void BindDeskChart();
     virtual void ClearDeskChart();
 
+protected:
+    // Whether the main window shows its POS menu (NQT); false without one.
+    virtual bool PosMenuVisible() const;
+
 private:
+    void loadOperations();
     void loadNotices();
     void loadMemos();
     void loadPending();

@@ -6,6 +6,7 @@
 #include "AccountFixture.h"
 #include "MessageRecorder.h"
 #include "apps/backoffice/windows/BackOfficeWindows.h"
+#include "core/framework/RootBaseInfo.h"
 #include "core/home/GuidForm.h"
 #include "core/home/MainDock.h"
 #include "core/home/NavigationPages.h"
@@ -178,5 +179,57 @@ TEST_F(HomeScreen, PendingTypeOpensTheBillReportOnItsUnauditedBills)
     }
     EXPECT_NE(WindowRegistry::openWindow("frmMainDock"), nullptr);
     // The report stays open: closing the main window takes it along.
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+}
+
+// A coming birthday on the desktop opens the member-card list on that card.
+TEST_F(HomeScreen, BirthdayOpensTheMemberCardListOnItsCard)
+{
+    MessageRecorder messages;
+    auto *main = new TfrmMain;
+    main->show();
+    pump();
+    sqlExec(db(), "update QTCards set BirhtDate = (current_date - interval '30 years')::date where CardsCode = 'VIP0002'");
+    auto *desk = qobject_cast<TfrmMainDock *>(WindowRegistry::openWindow("frmMainDock"));
+    ASSERT_NE(desk, nullptr);
+    ASSERT_TRUE(desk->SearchMessages());
+    QTreeWidgetItem *birthday = nullptr;
+    for (int i = 0; i < desk->cxListView2->topLevelItemCount(); ++i)
+        if (desk->cxListView2->topLevelItem(i)->text(0) == "Birthday:Wang Tao")
+            birthday = desk->cxListView2->topLevelItem(i);
+    ASSERT_NE(birthday, nullptr);
+    desk->NoticeClicked(birthday);
+    pump();
+    auto *cards = qobject_cast<TfrmRootBaseInfo *>(WindowRegistry::openWindow("frmCardsInfo"));
+    ASSERT_NE(cards, nullptr);
+    ASSERT_EQ(cards->dtsBaseData->recordCount(), 1);
+    EXPECT_EQ(cards->dtsBaseData->valueAt(0, "CardsCode").toString(), "VIP0002");
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+}
+
+// "Query OA Message" opens from its menu entry on the operator's own messages.
+TEST_F(HomeScreen, QueryOAMessageOpensFromTheMenuOnOwnMessages)
+{
+    MessageRecorder messages;
+    auto *main = new TfrmMain;
+    main->show();
+    pump();
+    ASSERT_TRUE(main->MenuEntryVisible("OA3"));
+    sqlExec(db(), "insert into JBUser (UserNo, UserCode, UserName, SystemFlag, StopFlag) values ('003', 'clerk', 'Clerk', 0, 0)");
+    sqlExec(db(), "insert into FZOAInfo (SendOperaterID, ReceiveOperaterID, SendTime, SendMsg, Flag) values"
+                  " ('001', '003', localtimestamp, 'to the clerk', 0)");
+    LoginContext.UserNo = QStringLiteral("002");
+    LoginContext.UserCode = QStringLiteral("demo");
+    LoginContext.UserName = QStringLiteral("Demo User");
+    auto *query = qobject_cast<TfrmRootReport *>(main->OpenMenuEntry("OA3"));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->windowTitle(), "Query OA Message");
+    query->dtsReport->fetchAll();
+    QStringList seen;
+    for (int r = 0; r < query->dtsReport->recordCount(); ++r)
+        seen << query->dtsReport->valueAt(r, "SendOperator").toString() + ">" +
+                    query->dtsReport->valueAt(r, "ReceiveOperator").toString();
+    seen.sort();
+    EXPECT_EQ(seen, QStringList({"Administrator>Demo User", "Demo User>Administrator"}));
     EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
 }

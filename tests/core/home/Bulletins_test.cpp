@@ -317,11 +317,91 @@ TEST_F(HomeData, PendingBillsCountPerTypeMostFirstAndHandTheirTypeOn)
     EXPECT_EQ(opened, QStringList{"Purchase receiving in-warehouse"});
 }
 
+namespace
+{
+// A desktop whose main window shows the POS menu.
+class PosDesk : public TfrmMainDock
+{
+protected:
+    bool PosMenuVisible() const override { return true; }
+};
+
+QStringList linesOf(const QTreeWidget *list)
+{
+    QStringList lines;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        lines << list->topLevelItem(i)->text(0) + QLatin1Char(' ') + list->topLevelItem(i)->text(1);
+    return lines;
+}
+} // namespace
+
+TEST_F(HomeData, OperationTotalsOfTheFrontDeskAndTheBackOffice)
+{
+    // Bills on days of their own, far from the demo's: two till bills (one a
+    // return) and three back-office sales stock bills in range, one of each
+    // the next day, and one stock bill the daily balance generated.
+    const QDate day = sqlScalar(db(), "select current_date + 300").toDate();
+    sqlExec(db(), "insert into QTSaleOrder (OrderNo, OrderDate, Amount, CashAmount, BackAmount, CardAmount,"
+                  " BankCardAmount, Card1Amount) values"
+                  " ('B1', current_date + 300 + time '10:00', 30, 20, 5, 8, 4, 3),"
+                  " ('B2', current_date + 300 + time '23:59', -6, 0, 6, 0, 0, 0),"
+                  " ('B3', current_date + 301, 70, 70, 0, 0, 0, 0)");
+    sqlExec(db(), "insert into QTSaleOrderDetail (OrderNo, SerialNo, Quantity, Amount) values"
+                  " ('B1', 1, 2, 20), ('B1', 2, 1, 10), ('B2', 1, -1, -6), ('B3', 1, 7, 70)");
+    sqlExec(db(), "insert into CKXSCheck (OrderNo, OrderDate, InOutTypeNo, Amount, PayAmount, RePayType,"
+                  " PosBalanceFlag) values"
+                  " ('D1', current_date + 300, 1, 100, 60, '001', 0), ('D2', current_date + 300, 1, 50, 50, '002', null),"
+                  " ('R1', current_date + 300, 2, 20, 20, '001', 0), ('D3', current_date + 301, 1, 9, 9, '001', 0),"
+                  " ('G1', current_date + 300, 1, 999, 999, '003', 1)");
+    sqlExec(db(), "insert into CKXSCheckDetail (OrderNo, SerialNo, Quantity) values"
+                  " ('D1', 1, 4), ('D2', 1, 1), ('R1', 1, 2), ('D3', 1, 9), ('G1', 1, 50)");
+
+    const TOperations ops = Operations(day, day);
+    const double expected[][2] = {
+        {ops.ShopQty, 2},     {ops.QSaleQty, 3},        {ops.QSaleAmount, 24},    {ops.QSaleOutQty, 1},
+        {ops.QCashAmount, 9}, {ops.QCardAmount, 8},     {ops.QBankCardAmount, 4}, {ops.QOrtherAmount, 3},
+        {ops.HSaleQty, 5},    {ops.HSaleOutQty, 2},     {ops.HSaleAmount, 130},   {ops.HCashAmount, 40},
+        {ops.HBankCardAmount, 50}};
+    for (int i = 0; i < int(std::size(expected)); ++i)
+        EXPECT_DOUBLE_EQ(expected[i][0], expected[i][1]) << "column " << i;
+
+    // The demo operator lacks "SeeShopMoney": the list stays empty.
+    TfrmMainDock desk;
+    desk.show();
+    desk.dtBeginDate->setDate(day);
+    desk.dtEndDate->setDate(day);
+    ASSERT_TRUE(desk.SearchMessages());
+    EXPECT_EQ(desk.cxListView5->topLevelItemCount(), 0);
+
+    // The administrator: without the POS menu only the back-office lines.
+    login("001", "system", "Administrator");
+    const QStringList office = {"Sales background Total Qty 5", "Sales background Total Back Qty 2",
+                                "Sales background Total Amount 130.00", "Sales background Cash Amount: 40.00",
+                                "Sales background Bank Amount: 50.00"};
+    TfrmMainDock adminDesk;
+    adminDesk.show();
+    adminDesk.dtBeginDate->setDate(day);
+    adminDesk.dtEndDate->setDate(day);
+    ASSERT_TRUE(adminDesk.SearchMessages());
+    EXPECT_EQ(linesOf(adminDesk.cxListView5), office);
+    PosDesk posDesk;
+    posDesk.show();
+    posDesk.dtBeginDate->setDate(day);
+    posDesk.dtEndDate->setDate(day);
+    ASSERT_TRUE(posDesk.SearchMessages());
+    EXPECT_EQ(linesOf(posDesk.cxListView5),
+              QStringList({"A total retail: 2", "A total retail: 3", "Retail Total Amount: 24.00",
+                           "Retail Total Back Qty: 1", "Retail Cash Amount: 9.00", "Retail cards Amount: 8.00",
+                           "Retail bank amount: 4.00", "Retail Other amount: 3.00"}) +
+                  office);
+}
+
 // ---------------------------------------------------------------------------
 // Internal messages
 
 TEST_F(HomeData, SendingWritesOneUnreadRowPerReceiverOrNone)
 {
+    sqlExec(db(), "delete from FZOAInfo"); // the demo's messages
     sqlExec(db(), "insert into JBUser (UserNo, UserCode, UserName, Password, SystemFlag, StopFlag, DepartmentNo) "
                   "values ('003', 'clerk', 'Clerk', null, 0, 0, null)");
     const QString users = "select string_agg(UserNo || UserCode || UserName, ',' order by UserNo) from JBUser";

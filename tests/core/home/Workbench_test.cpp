@@ -230,10 +230,17 @@ TEST(NavigationPages, TableIsWholeAndEveryPageCanBeReached)
     for (const TGuidGroup &g : GuidGroups())
         if (!g.PageClass.isEmpty())
             reached << g.PageClass;
-    // Menu names the page tiles may carry although the menu does not have
-    // them (tiles the styling always hides).
+    // Names the page tiles carry although the menu does not have them: tiles
+    // the styling always hides, and N29/N30, components of no menu command
+    // (the separators the workbench hides), so their tiles stay hidden too.
+    const QSet<QString> noEntry = {
+        "Nwl",  "N70",  "NPinyin",       "N69", "N56", "Nwxhyk", "NyscmStore", "objectN34", "NCKSCInStore",
+        "NXSOrderTotal", "acXTUserTile1Item9", "N54", "N53", "N200", "Ndxqf", "N95", "N37", "N35", "N81",
+        "N52",  "N115", "acJBTile1Item1", "N203", "N36", "N197", "N88", "N89", "N148l", "N71", "N29", "N30"};
     for (const TNavPage &p : pages) {
         for (const TNavTile &t : p.Tiles) {
+            EXPECT_TRUE(MainMenuEntry(t.Name) || !FixedTileCaption(t.Name).isEmpty() || noEntry.contains(t.Name))
+                << p.ClassName.toStdString() << " tile " << t.Name.toStdString();
             if (!t.SubPage.isEmpty()) {
                 EXPECT_NE(NavigationPage(t.SubPage), nullptr) << t.SubPage.toStdString();
                 reached << t.SubPage;
