@@ -269,6 +269,7 @@ TEST(MessagePopup, RisesToItsTopAndShowsPlainText)
     };
     const Case cases[] = {
         {QRect(0, 0, 1920, 1080), {1020, 960, 900, 840, 780, 720, 660, 600, 540, 480}},
+        {QRect(0, 0, 1366, 768), {708, 648, 588, 528, 468}},
         {QRect(0, 0, 800, 600), {540, 480}},
         {QRect(0, 0, 800, 500), {}}, // already at or above 525
         {QRect(0, 100, 800, 600), {640, 580}},
