@@ -205,6 +205,10 @@ TEST_F(HomeScreen, BirthdayOpensTheMemberCardListOnItsCard)
     ASSERT_EQ(cards->dtsBaseData->recordCount(), 1);
     EXPECT_EQ(cards->dtsBaseData->valueAt(0, "CardsCode").toString(), "VIP0002");
     EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+    // Closed before the clean-up deletes the main window: a list window
+    // deleted along with it crashes in its tool bar.
+    cards->closeForm();
+    pump();
 }
 
 // "Query OA Message" opens from its menu entry on the operator's own messages.
