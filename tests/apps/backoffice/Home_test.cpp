@@ -71,8 +71,12 @@ protected:
     }
     void TearDown() override
     {
+        // Windows without a parent only: a pop-up menu is a top-level widget
+        // too, and deleting it apart from its owner leaves the owner's tool
+        // bar a dangling menu.
         for (QWidget *w : QApplication::topLevelWidgets())
-            w->deleteLater();
+            if (!w->parentWidget())
+                w->deleteLater();
         pump();
         for (const QString &n : m_added)
             WindowRegistry::instance().remove(n);
@@ -205,10 +209,6 @@ TEST_F(HomeScreen, BirthdayOpensTheMemberCardListOnItsCard)
     ASSERT_EQ(cards->dtsBaseData->recordCount(), 1);
     EXPECT_EQ(cards->dtsBaseData->valueAt(0, "CardsCode").toString(), "VIP0002");
     EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
-    // Closed before the clean-up deletes the main window: a list window
-    // deleted along with it crashes in its tool bar.
-    cards->closeForm();
-    pump();
 }
 
 // "Query OA Message" opens from its menu entry on the operator's own messages.
