@@ -241,10 +241,13 @@ TfrmMainDock::TfrmMainDock(QWidget *parent)
     connect(cxListView3, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *i) { MemoClicked(i); });
     connect(cxListView9, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *i) { PendingClicked(i); });
     cxListView5 = listView(grpMessages, "cxListView5", {QStringLiteral("Item"), QStringLiteral("Value")});
-    // The totals keep their values in view; a narrow list shortens the captions.
-    cxListView5->header()->setStretchLastSection(false);
-    cxListView5->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    cxListView5->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    // The counts and totals keep their values in view; a narrow list shortens
+    // the captions (their tool tips hold them whole).
+    for (QTreeWidget *v : {cxListView9, cxListView5}) {
+        v->header()->setStretchLastSection(false);
+        v->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        v->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    }
     lists->addWidget(titled(QStringLiteral("Notice Information"), cxListView2), 2);
     lists->addWidget(titled(QStringLiteral("Personal memo"), cxListView3), 2);
     lists->addWidget(titled(QStringLiteral("Pending receipt"), cxListView9), 2);
@@ -393,9 +396,10 @@ void TfrmMainDock::loadNotices()
 void TfrmMainDock::loadPending()
 {
     cxListView9->clear();
-    for (const auto &[type, count] : PendingBills(dtBeginDate->date(), dtEndDate->date()))
-        new QTreeWidgetItem(cxListView9, {type, QStringLiteral("(%1)").arg(count)});
-    cxListView9->resizeColumnToContents(0);
+    for (const auto &[type, count] : PendingBills(dtBeginDate->date(), dtEndDate->date())) {
+        auto *item = new QTreeWidgetItem(cxListView9, {type, QStringLiteral("(%1)").arg(count)});
+        item->setToolTip(0, type);
+    }
 }
 
 bool TfrmMainDock::PosMenuVisible() const
