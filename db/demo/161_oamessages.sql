@@ -7,3 +7,10 @@ insert into FZOAInfo (SendOperaterID, ReceiveOperaterID, SendTime, SendSubject, 
     ('001', '002', localtimestamp - interval '1 day', 'Price list',
      'Please put the new price list on the bulletin board.', 1, localtimestamp - interval '23 hours');
 GO
+
+-- The demo operator sends messages and looks up their own.
+insert into XTOPRight (UserNo, ModuleID, RightTypeNo)
+select '002', m.ModuleId, 1
+from XTModule m
+where m.ModuleNo in ('frmOASend', 'frmQryOAMSG');
+GO
