@@ -1,5 +1,8 @@
 #include "TestUtil.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Sql.h"
 
@@ -63,6 +66,14 @@ void pump()
 {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void closeTopLevelWindows()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (!w->parentWidget())
+            w->deleteLater();
+    pump();
 }
 
 void setFields(DataSet &data, const QVariantMap &values)

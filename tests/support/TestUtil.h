@@ -23,6 +23,10 @@ class DataSet;
 // Runs the posted events, deferred deletes included, so a window's queued
 // work (and the windows closed meanwhile) is done before the test reads it.
 void pump();
+// Deletes every window without a parent and pumps. Pop-up menus are
+// top-level widgets too, but deleting one apart from its owner leaves the
+// owner's tool bar a dangling menu, so windows with a parent stay.
+void closeTopLevelWindows();
 
 // Writes `values` into the current row of `data` with its field handlers
 // detached (a test sets what a picker or a lookup would have set), then posts.

@@ -71,13 +71,7 @@ protected:
     }
     void TearDown() override
     {
-        // Windows without a parent only: a pop-up menu is a top-level widget
-        // too, and deleting it apart from its owner leaves the owner's tool
-        // bar a dangling menu.
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (!w->parentWidget())
-                w->deleteLater();
-        pump();
+        closeTopLevelWindows();
         for (const QString &n : m_added)
             WindowRegistry::instance().remove(n);
         AccountFolderPg::TearDown();

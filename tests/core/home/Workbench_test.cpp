@@ -105,9 +105,7 @@ struct Home {
     ~Home()
     {
         main.reset();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            w->deleteLater();
-        pump();
+        closeTopLevelWindows();
         for (const QString &c : added)
             WindowRegistry::instance().remove(c);
     }

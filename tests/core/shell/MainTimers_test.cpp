@@ -87,9 +87,7 @@ struct BalanceSpy {
 
 void closeAll()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        w->deleteLater();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeTopLevelWindows();
 }
 } // namespace
 

@@ -91,9 +91,7 @@ struct MainWindow {
     ~MainWindow()
     {
         main.reset();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            w->deleteLater();
-        pump();
+        closeTopLevelWindows();
     }
     TfrmMain *operator->() const { return main.get(); }
 };

@@ -1,3 +1,4 @@
+#include "TestUtil.h"
 #include "common/Messages.h"
 #include "core/windows/WindowRegistry.h"
 
@@ -13,12 +14,6 @@
 
 namespace
 {
-void pump()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // A class whose factory counts the windows it made.
 struct Counted {
     int made = 0;
@@ -44,9 +39,7 @@ protected:
     void TearDown() override
     {
         WindowRegistry::instance().setMdiArea(nullptr);
-        for (QWidget *w : QApplication::topLevelWidgets())
-            w->deleteLater();
-        pump();
+        closeTopLevelWindows();
     }
     WindowRegistry &registry() { return WindowRegistry::instance(); }
     Counted counted;
