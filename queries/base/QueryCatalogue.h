@@ -104,6 +104,10 @@ struct TQueryOptions {
     // whose source is one reads "1" when ticked, else "0".
     QList<QPair<QString, QString>> CheckBoxes;
     QString DateMessage = QStringLiteral("Please choose the beginning date and ending date!");
+    // Rows one statement reads (0: TfrmRootReport::PageRows). A summary with
+    // one row per goods reads its result whole, so its footer comes from the
+    // same statement as its rows.
+    int PageSize = 0;
 };
 
 struct TQueryRow {

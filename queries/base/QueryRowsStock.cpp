@@ -259,6 +259,8 @@ void QueryRows::appendStockInOutRows(QList<TQueryRow> &rows)
         r.Options.HiddenActions = names({"btnQuery", "bOtherB"});
         r.Options.HiddenFields = names({"suiEdtGoodsTypeCode"});
         r.Options.MultiTitle = true;
+        // One row per goods: read whole, footer from the same statement.
+        r.Options.PageSize = 20000;
         r.Options.CheckBoxes = pairs(
             {{"suiCheckBox1", "Only goods related to business  will be displayed in the current period"}});
         rows.append(r);

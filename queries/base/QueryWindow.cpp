@@ -40,6 +40,8 @@ TfrmQueryWindow::TfrmQueryWindow(const TQueryRow &row, QWidget *parent)
         ParameterValues.append({p.Name, QVariant(QMetaType(QMetaType::QString))});
     CostColumns = row.Options.CostColumns;
     TitleSorting = !row.Options.SortingOff;
+    if (row.Options.PageSize > 0)
+        PageSize = row.Options.PageSize;
     for (const TQueryField &f : row.Fields)
         AddQuickField(f);
     for (const QString &name : row.Options.HiddenActions) {

@@ -291,6 +291,9 @@ void TfrmRootReport::IniForm()
         SetSumFooter();
     else
         dbgReport->setFooterVisible(false);
+    // Totals taken from the first rows before the grid had its footer.
+    if (m_totalRows >= 0 && !m_totals->isRunning() && !dtsReport->canFetchMore())
+        totalsFromRows();
 }
 
 void TfrmRootReport::initDbGrid(DataGrid *grid, const QString &DataNo)
@@ -350,7 +353,7 @@ bool TfrmRootReport::OpenReport(const SqlCondition &condition)
     m_totals->cancel();
     try {
         dtsReport->openPaged(DMFM.PADOConnetion1(), text, sql.Params, order.join(QStringLiteral(", ")),
-                             PageRows);
+                             PageSize);
     } catch (const DbError &e) {
         if (e.connectionLost())
             throw;
@@ -358,8 +361,26 @@ bool TfrmRootReport::OpenReport(const SqlCondition &condition)
         return false;
     }
     m_shown = where;
-    startTotals(sql.Sql, sql.Params);
+    if (dtsReport->canFetchMore())
+        startTotals(sql.Sql, sql.Params);
+    else
+        totalsFromRows();
     return true;
+}
+
+void TfrmRootReport::totalsFromRows()
+{
+    QVariantList values{QVariant(qlonglong(dtsReport->loadedCount()))};
+    for (int i = 1; i < SumFieldsList.size(); ++i) {
+        const QString &f = SumFieldsList[i];
+        if (!dtsReport->hasField(f) || dbgReport->isMasked(f))
+            values << QVariant();
+        else
+            values << QVariant(dtsReport->sum(f));
+    }
+    if (m_ready && !SumFieldsList.isEmpty())
+        SetSumFooter();
+    totalsArrived(values, QString());
 }
 
 void TfrmRootReport::startTotals(const QString &sql, const SqlParams &params)

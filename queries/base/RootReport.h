@@ -38,6 +38,8 @@ struct TQueryField;
 // from one aggregate statement over the whole result that runs on a
 // connection of its own (TFooterTotals), so the window stays usable; a new
 // search or closing cancels it and an outdated total never reaches the footer.
+// When the first statement already read the whole result, count and sums are
+// taken from its rows: no second statement, and the footer matches the rows.
 // Export and print read the whole result first.
 class TfrmRootReport : public TfrmRootMDI
 {
@@ -58,6 +60,9 @@ public:
     int ViewFormType = 0;      // 1 summary, 2 list, 0 neither
     QStringList
         PageOrder; // result columns ordering the pages, a unique key of the result (empty: the whole row)
+    // Rows a statement reads. A window whose result is bounded by master data
+    // (a summary with one row per goods) reads it whole at once.
+    int PageSize = PageRows;
     QStringList CostColumns;  // masked without the CostPriceView right
     bool TitleSorting = true; // false: rows keep the SQL's order
     // A window whose SQL binds named parameters instead of taking a condition:
@@ -163,6 +168,8 @@ protected:
 private:
     void totalsArrived(const QVariantList &values, const QString &error);
     void startTotals(const QString &sql, const SqlParams &params);
+    // Count and sums over the rows read, when they are the whole result.
+    void totalsFromRows();
 
     TFooterTotals *m_totals;
     SqlCondition m_shown;
