@@ -176,14 +176,16 @@ TEST_F(GoodsList, DeleteTakesKitBarCodesAndEmptyStockOrNothingAtAll)
 {
     // The demo gift box 1111000005 is a kit of 1111000001 and 1111000003; it
     // gets an extra code and two stock rows without quantity. The demo
-    // assembly bill of it, and the demo production plans, order and
+    // assembly bill of it, and every demo production plan, order and
     // stock-in of it, go first: a goods on a bill is never deleted.
     sqlExec(db(), "delete from CKCombineDetail where OrderNo = 'ZZ111120260105001'");
     sqlExec(db(), "delete from CKCombine where OrderNo = 'ZZ111120260105001'");
-    sqlExec(db(), "delete from SCInStoreOrderDetail where OrderNo = 'RK111120260121001'");
-    sqlExec(db(), "delete from SCInStoreOrder where OrderNo = 'RK111120260121001'");
-    sqlExec(db(), "delete from SCManuOrderDetail where OrderNo = 'SC111120260111001'");
-    sqlExec(db(), "delete from SCManuOrder where OrderNo = 'SC111120260111001'");
+    sqlExec(db(), "delete from SCInStoreOrderDetail where OrderNo in"
+                  " (select OrderNo from SCInStoreOrder where GoodsNo = '1111000005')");
+    sqlExec(db(), "delete from SCInStoreOrder where GoodsNo = '1111000005'");
+    sqlExec(db(), "delete from SCManuOrderDetail where OrderNo in"
+                  " (select OrderNo from SCManuOrder where GoodsNo = '1111000005')");
+    sqlExec(db(), "delete from SCManuOrder where GoodsNo = '1111000005'");
     sqlExec(db(), "delete from SCMPlan where GoodsNo = '1111000005'");
     sqlExec(db(), "insert into JBGoodsBarCode (GoodsNo, BarCode, UnitType) values ('1111000005', '2900000000017', 2)");
     sqlExec(db(), "insert into CKCurrStore (StoreNo, GoodsNo, Quantity) values ('1111000001', '1111000005', 0),"

@@ -26,7 +26,9 @@ protected:
         sqlExec(db(), "insert into QTCashier (CashierNo, CashierCode, CashierName, ShopNo) values"
                       " ('C1', '001', 'Anna Berg', 'S1'), ('C2', '002', 'Bert Anders', 'S2'), ('C3', '003', 'Gone', 'S3')");
         // Take-over and hand-over times across days; shift 4 is still open,
-        // shift 5 lost its shop and cashier.
+        // shift 5 lost its shop and cashier. The cases count these shifts
+        // only, so the demo's own shifts go first.
+        sqlExec(db(), "delete from QTOnOverOrder");
         sqlExec(db(), "insert into QTOnOverOrder (OrderNo, ShopNo, CashierNo, OnTime, OverTime, SaleAmount) values"
                       " ('1', 'S1', 'C1', '2025-03-01 08:00', '2025-03-01 17:59:59', 100),"
                       " ('2', 'S2', 'C2', '2025-03-02 23:30', '2025-03-03 06:00', 50),"
