@@ -163,6 +163,15 @@ TEST_F(StockInOut, SummaryFollowsTheWorkedTable)
     EXPECT_DOUBLE_EQ(amount("TSaleAmount"), 12);
     EXPECT_DOUBLE_EQ(amount("TNotSaleAmount"), 10.5);
     EXPECT_DOUBLE_EQ(amount("EndAmount"), 29);
+    // The summary reads its goods whole: count and footer come from the rows
+    // of the same statement, set as soon as Search returns.
+    const auto footer = [w](const char *c) {
+        return w->dbgReport->footerText(w->dbgReport->columnOfField(QString::fromLatin1(c)));
+    };
+    EXPECT_EQ(w->TotalRows(), w->dtsReport->recordCount());
+    EXPECT_EQ(footer("TBuyQuantity"), QStringLiteral("17.00"));
+    EXPECT_EQ(footer("TNotSaleAmount"), QStringLiteral("10.50"));
+    EXPECT_EQ(footer("EndAmount"), QStringLiteral("29.00"));
 
     // Ticked, only goods that moved in the period stay.
     w->pnlSimpleQuery->findChild<QCheckBox *>(QStringLiteral("suiCheckBox1"))->setChecked(true);
