@@ -232,6 +232,17 @@ TEST_F(StockInOut, ListShowsEachMovementAndOpensItsBill)
         EXPECT_EQ(list->RouteTarget(), target);
         list->dtsReport->next();
     }
+    // A type is compared trimmed and in its own letter case.
+    list->dtsReport->first();
+    for (const auto &[type, target] : {std::pair{" Sales deliver ", "frmCKXSOrder"}, {"sales deliver", ""},
+                                       {"SALES DELIVER", ""}}) {
+        SCOPED_TRACE(type);
+        list->dtsReport->edit();
+        list->dtsReport->setValue(QStringLiteral("Type"), QString::fromUtf8(type));
+        list->dtsReport->post();
+        EXPECT_EQ(list->RouteTarget(), QString::fromLatin1(target));
+    }
+    ASSERT_TRUE(search(list, "2026-02-01", "2026-02-28"));
     // Empty dates give the hint and keep the rows.
     edit(list, "DBBeginDateTime")->clear();
     EXPECT_FALSE(list->QueryClick());
