@@ -4,7 +4,7 @@
 // drill-downs that copy or fill edits of another name, and every row opened
 // as a window.
 #include "MessageRecorder.h"
-#include "PgTest.h"
+#include "QueryWindowTest.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/windows/MainMenuTable.h"
@@ -32,46 +32,13 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
-namespace
-{
-QStringList columnOf(const DataSet &ds, const char *field)
-{
-    QStringList values;
-    for (int i = 0; i < ds.recordCount(); ++i)
-        values << DataSet::valueText(ds.valueAt(i, QString::fromLatin1(field)));
-    return values;
-}
-} // namespace
-
-class CatalogueRows : public PgTest
+class CatalogueRows : public QueryWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginContext = TLoginContext();
+        QueryWindowTest::SetUp();
         LoginContext.OrgDptNo = QStringLiteral("1111");
-        RegisterQueryWindows();
-    }
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmRootReport *>(w))
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TfrmRootReport::ClearDrillHandOver();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
-    }
-    TfrmQueryWindow *open(const char *module)
-    {
-        return qobject_cast<TfrmQueryWindow *>(WindowRegistry::instance().open(QString::fromLatin1(module)));
-    }
-    static QLineEdit *edit(TfrmRootReport *w, const char *name)
-    {
-        return w->pnlSimpleQuery->findChild<QLineEdit *>(QString::fromLatin1(name));
     }
     void seedPartners()
     {
@@ -84,9 +51,6 @@ protected:
             "insert into JBAccountDetail (AccSubjectNo, AccSubjectCode, AccSubjectName, BeginAmount) values"
             " ('A1', 'A01', 'Cash box', 40), ('A2', 'A02', 'Bank', 100)");
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 // Each of two partners (and an account): 100 owed before the period, a bill

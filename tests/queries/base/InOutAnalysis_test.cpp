@@ -3,7 +3,7 @@
 // its sub-types' goods, and the type and warehouse summaries that open no
 // list.
 #include "MessageRecorder.h"
-#include "PgTest.h"
+#include "QueryWindowTest.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/windows/MasterDataPickers.h"
@@ -22,13 +22,6 @@
 
 namespace
 {
-QStringList columnOf(const DataSet &ds, const char *field)
-{
-    QStringList values;
-    for (int i = 0; i < ds.recordCount(); ++i)
-        values << DataSet::valueText(ds.valueAt(i, QString::fromLatin1(field)));
-    return values;
-}
 
 // A type picker answering one node.
 class TypePicker : public MasterDataPickers
@@ -40,15 +33,12 @@ public:
 };
 } // namespace
 
-class InOutAnalysis : public PgTest
+class InOutAnalysis : public QueryWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginContext = TLoginContext();
-        RegisterQueryWindows();
+        QueryWindowTest::SetUp();
         setMasterDataPickers(&pickers);
         sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main')");
         sqlExec(db(), "insert into JBGoodsType (GoodsTypeNo, GoodsTypeCode, GoodsTypeName, ParentNo, AutoCode) values"
@@ -89,18 +79,7 @@ protected:
     void TearDown() override
     {
         setMasterDataPickers(nullptr);
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmRootReport *>(w))
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TfrmRootReport::ClearDrillHandOver();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
-    }
-    TfrmQueryWindow *open(const char *module)
-    {
-        return qobject_cast<TfrmQueryWindow *>(WindowRegistry::instance().open(QString::fromLatin1(module)));
+        QueryWindowTest::TearDown();
     }
     TfrmQueryWindow *drill(TfrmQueryWindow *summary, const char *column, const char *value, const char *list)
     {
@@ -110,8 +89,6 @@ protected:
         return qobject_cast<TfrmQueryWindow *>(WindowRegistry::openWindow(QString::fromLatin1(list)));
     }
 
-    QSqlDatabase shared;
-    MessageRecorder messages;
     TypePicker pickers;
 };
 

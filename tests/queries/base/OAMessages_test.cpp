@@ -2,7 +2,7 @@
 // a system administrator every message; the quick search filters by the
 // sender's and the receiver's operator rows (b and c).
 #include "MessageRecorder.h"
-#include "PgTest.h"
+#include "QueryWindowTest.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/windows/WindowRegistry.h"
@@ -17,15 +17,12 @@
 
 namespace
 {
-class OAMessages : public PgTest
+class OAMessages : public QueryWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginContext = TLoginContext();
-        RegisterQueryWindows();
+        QueryWindowTest::SetUp();
         sqlExec(db(), "insert into JBUser (UserNo, UserCode, UserName, SystemFlag, StopFlag) values"
                       " ('U1', 'ann', 'Ann', 0, 0), ('U2', 'bob', 'Bob', 0, 0), ('U3', 'cy', 'Cy', 0, 0),"
                       " ('U9', 'boss', 'Boss', 1, 0)");
@@ -35,16 +32,6 @@ protected:
                       " ('U2', 'U1', localtimestamp, 'b', 'Bob to Ann', 1),"
                       " ('U2', 'U3', localtimestamp, 'c', 'Bob to Cy', 0),"
                       " ('U1', 'U3', date_trunc('month', localtimestamp) - interval '1 day', 'd', 'Ann to Cy, old', 0)");
-    }
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmRootReport *>(w))
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
     }
     TfrmQueryWindow *openAs(const char *userNo)
     {
@@ -59,9 +46,6 @@ protected:
         texts.sort();
         return texts;
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 } // namespace
 

@@ -6,7 +6,7 @@
 // take and return windows without a footer.
 #include "../../documents/engine/DocumentLogin.h"
 #include "MessageRecorder.h"
-#include "PgTest.h"
+#include "QueryWindowTest.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/windows/WindowRegistry.h"
@@ -26,11 +26,10 @@
 
 namespace
 {
-QStringList columnOf(const DataSet &ds, const char *field)
+// The values of one field, sorted.
+QStringList sortedColumnOf(const DataSet &ds, const char *field)
 {
-    QStringList values;
-    for (int i = 0; i < ds.recordCount(); ++i)
-        values << DataSet::valueText(ds.valueAt(i, QString::fromLatin1(field)));
+    QStringList values = columnOf(ds, field);
     values.sort();
     return values;
 }
@@ -39,16 +38,14 @@ QStringList columnOf(const DataSet &ds, const char *field)
 // Warehouse W1 with 100 of material A (cost 2); workshop D1; audited order O
 // of 10 tea boxes P needing 20 of A. Taken 12, returned 2, then the order
 // finished and its 10 boxes taken into stock at a cost of 20.
-class ProductionQueries : public PgTest
+class ProductionQueries : public QueryWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
+        QueryWindowTest::SetUp();
         LoginForDocuments();
         LoginContext.MinusStorage = false;
-        RegisterQueryWindows();
         sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main store')");
         sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, BaseUnit, CostPrice, CombineFlag) values"
                       " ('P', 'P', 'Tea box', 'box', 0, 1), ('A', 'A', 'Green tea', 'bag', 2, 0)");
@@ -76,17 +73,6 @@ protected:
             t.commit();
         }
     }
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmRootReport *>(w))
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TfrmRootReport::ClearDrillHandOver();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
-    }
     // A one-line take or return bill of order O's line, audited.
     void material(const char *windowClass, const char *table, const char *orderNo, double quantity)
     {
@@ -109,17 +95,6 @@ protected:
                 {{"o", QString::fromLatin1(orderNo)}});
         tr.commit();
     }
-    TfrmQueryWindow *open(const char *module)
-    {
-        return qobject_cast<TfrmQueryWindow *>(WindowRegistry::instance().open(QString::fromLatin1(module)));
-    }
-    static QLineEdit *edit(TfrmRootReport *w, const char *name)
-    {
-        return w->pnlSimpleQuery->findChild<QLineEdit *>(QString::fromLatin1(name));
-    }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 // The product enters at the stock-in's cost; the stock-in's lines (materials
@@ -150,7 +125,7 @@ TEST_F(ProductionQueries, StockInByGoodsDrillsToOrdersThenLines)
     ASSERT_TRUE(orders);
     EXPECT_EQ(edit(orders, "suiEdtGoodsCode")->text(), "P");
     EXPECT_EQ(edit(orders, "suiGoodsName")->text(), "Tea box");
-    EXPECT_EQ(columnOf(*orders->dtsReport, "OrderNo"), QStringList({"O"}));
+    EXPECT_EQ(sortedColumnOf(*orders->dtsReport, "OrderNo"), QStringList({"O"}));
     edit(orders, "dtBeginDate")->setText(QStringLiteral("2000-01-01"));
     edit(orders, "suiEdit1")->setText(QStringLiteral("O"));
     ASSERT_TRUE(orders->QueryClick());
@@ -159,7 +134,7 @@ TEST_F(ProductionQueries, StockInByGoodsDrillsToOrdersThenLines)
     ASSERT_TRUE(lines);
     EXPECT_EQ(edit(lines, "suiEdit1")->text(), "O");
     EXPECT_NE(edit(lines, "dtBeginDate")->text(), "2000-01-01");
-    EXPECT_EQ(columnOf(*lines->dtsReport, "MaterialCode"), QStringList({"A"}));
+    EXPECT_EQ(sortedColumnOf(*lines->dtsReport, "MaterialCode"), QStringList({"A"}));
     EXPECT_DOUBLE_EQ(lines->dtsReport->value(QStringLiteral("TakeQuantity")).toDouble(), 10);
 }
 
@@ -204,6 +179,6 @@ TEST_F(ProductionQueries, TakeAndReturnWindowsHaveNoFooter)
         auto *list = qobject_cast<TfrmQueryWindow *>(WindowRegistry::openWindow(QString::fromLatin1(c.list)));
         ASSERT_TRUE(list);
         EXPECT_FALSE(list->dbgReport->isFooterVisible());
-        EXPECT_EQ(columnOf(*list->dtsReport, "OrderNo"), QStringList({QString::fromLatin1(c.orderNo)}));
+        EXPECT_EQ(sortedColumnOf(*list->dtsReport, "OrderNo"), QStringList({QString::fromLatin1(c.orderNo)}));
     }
 }

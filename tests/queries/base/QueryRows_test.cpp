@@ -1,7 +1,7 @@
 // Query windows built from rows with named parameters and running balances,
 // and the window's cost masks, export, print, pickers and drill into a bill.
 #include "MessageRecorder.h"
-#include "PgTest.h"
+#include "QueryWindowTest.h"
 #include "TestUtil.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
@@ -27,14 +27,6 @@
 namespace
 {
 const char *const TwoBlankMessage = "Please choose the beginning date and  ending date!";
-
-QStringList columnOf(const DataSet &ds, const char *field)
-{
-    QStringList values;
-    for (int i = 0; i < ds.recordCount(); ++i)
-        values << DataSet::valueText(ds.valueAt(i, QString::fromLatin1(field)));
-    return values;
-}
 
 // A payable list as a row: named parameters, the running balance computed by
 // its SQL per supplier in line order.
@@ -83,16 +75,13 @@ public:
 };
 } // namespace
 
-class QueryRows : public PgTest
+class QueryRows : public QueryWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginContext = TLoginContext();
+        QueryWindowTest::SetUp();
         LoginContext.OrgDptNo = QStringLiteral("1111");
-        RegisterQueryWindows();
         sqlExec(db(), "create table TstMoves (SupplierNo text, LineNo int, Type text, MoveDate timestamp,"
                       " HKAmount numeric(18,4), FKAmount numeric(18,4), EnAmount numeric(18,4))");
         sqlExec(db(), "insert into XTSqlData (DataNo, Name, DataType, DataSql) values ('TstQryPay', 'x', 'Report', :s)",
@@ -116,14 +105,7 @@ protected:
     void TearDown() override
     {
         setMasterDataPickers(nullptr);
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmRootReport *>(w))
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TfrmRootReport::ClearDrillHandOver();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
+        QueryWindowTest::TearDown();
     }
     // Two suppliers, each an opening row of 100, a receipt of 50 and a payment of 30.
     void seedTwoSuppliers()
@@ -142,18 +124,11 @@ protected:
         w->show();
         return w;
     }
-    static QLineEdit *edit(TfrmRootReport *w, const char *name)
-    {
-        return w->pnlSimpleQuery->findChild<QLineEdit *>(QString::fromLatin1(name));
-    }
     static void setDates(TfrmRootReport *w, const char *begin, const char *end)
     {
         edit(w, "dtBeginDate")->setText(QString::fromLatin1(begin));
         edit(w, "dtEndDate")->setText(QString::fromLatin1(end));
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 // The values bound for a row's parameters, or the refusal, by the texts of

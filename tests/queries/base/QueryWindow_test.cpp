@@ -1,5 +1,5 @@
 #include "MessageRecorder.h"
-#include "PgTest.h"
+#include "QueryWindowTest.h"
 #include "TestUtil.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
@@ -17,27 +17,13 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-namespace
-{
-QStringList columnOf(const DataSet &ds, const char *field)
-{
-    QStringList values;
-    for (int i = 0; i < ds.recordCount(); ++i)
-        values << DataSet::valueText(ds.valueAt(i, QString::fromLatin1(field)));
-    return values;
-}
-} // namespace
-
-class QueryWindows : public PgTest
+class QueryWindows : public QueryWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginContext = TLoginContext();
+        QueryWindowTest::SetUp();
         LoginContext.OrgDptNo = QStringLiteral("1111");
-        RegisterQueryWindows();
         sqlExec(db(), "insert into JBSupplier (SupplierNo, SupplierCode, SupplierName) values"
                       " ('S1', 'S01', 'O''Hara & Sons'), ('S2', 'S02', 'Plain')");
         sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W01', 'Main')");
@@ -59,18 +45,6 @@ protected:
                         {{"no", QString::fromLatin1(b[0])}, {"l", line}, {"q", line * n}, {"a", 5.25 * n}});
         }
     }
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmRootReport *>(w))
-                w->close();
-        // Closed windows go now, before their database does.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TfrmRootReport::ClearDrillHandOver();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
-    }
     TfrmQueryWindow *open(const QString &name)
     {
         return qobject_cast<TfrmQueryWindow *>(WindowRegistry::instance().open(name));
@@ -83,9 +57,6 @@ protected:
     {
         return QLocale::c().toString(rowsOf(db(), QString::fromLatin1(sql)).value(0).toDouble(), 'f', 2);
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(QueryWindows, SummaryShowsThisMonthWithServerTotalsAndDrillsToItsList)

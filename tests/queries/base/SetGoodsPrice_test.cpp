@@ -1,6 +1,6 @@
 // The goods price grid: what "Save" writes, who may save, and its failure texts.
 #include "MessageRecorder.h"
-#include "PgTest.h"
+#include "QueryWindowTest.h"
 #include "TestUtil.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
@@ -15,29 +15,16 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-class SetGoodsPrice : public PgTest
+class SetGoodsPrice : public QueryWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginContext = TLoginContext();
+        QueryWindowTest::SetUp();
         LoginContext.UserNo = QStringLiteral("001");
-        RegisterQueryWindows();
         sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, SRefPrice, MemberPrice, DownLogNo) values"
                       " ('G1', 'G01', 'Nails', 1, 0.9, 3), ('G2', 'G02', 'Screws', 2, 1.8, 4),"
                       " ('G3', 'G03', 'Bolts', 3, 2.7, 5)");
-    }
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmRootReport *>(w))
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
     }
     TfrmSetGoodsPrice *open()
     {
@@ -59,8 +46,6 @@ protected:
     {
         return rowsOf(db(), "select GoodsNo, GoodsName, SRefPrice, MemberPrice, DownLogNo from JBGoods order by 1");
     }
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(SetGoodsPrice, SaveWritesTheEditableColumnsOfChangedRows)

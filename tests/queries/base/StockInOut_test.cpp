@@ -4,7 +4,7 @@
 // movement types and the documents they open, and the drill from a summary
 // row into the list.
 #include "MessageRecorder.h"
-#include "PgTest.h"
+#include "QueryWindowTest.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/windows/WindowRegistry.h"
@@ -20,49 +20,16 @@
 #include <gtest/gtest.h>
 #include <utility>
 
-namespace
-{
-QStringList columnOf(const DataSet &ds, const char *field)
-{
-    QStringList values;
-    for (int i = 0; i < ds.recordCount(); ++i)
-        values << DataSet::valueText(ds.valueAt(i, QString::fromLatin1(field)));
-    return values;
-}
-} // namespace
-
-class StockInOut : public PgTest
+class StockInOut : public QueryWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginContext = TLoginContext();
+        QueryWindowTest::SetUp();
         LoginContext.UserNo = QStringLiteral("001");
-        RegisterQueryWindows();
         sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main'), ('W2', 'W2', 'Branch')");
         sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice) values"
                       " ('GA', 'A', 'Goods A', 1), ('GB', 'B', 'Goods B', 1)");
-    }
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmRootReport *>(w))
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TfrmRootReport::ClearDrillHandOver();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
-    }
-    TfrmQueryWindow *open(const char *module)
-    {
-        return qobject_cast<TfrmQueryWindow *>(WindowRegistry::instance().open(QString::fromLatin1(module)));
-    }
-    static QLineEdit *edit(TfrmRootReport *w, const char *name)
-    {
-        return w->pnlSimpleQuery->findChild<QLineEdit *>(QString::fromLatin1(name));
     }
     // A one-line bill of `table` on `day`, then posted as its audit posts it.
     void bill(const char *table, const char *orderNo, const char *day, const char *columns, const char *values,
@@ -124,9 +91,6 @@ protected:
         edit(w, "suiEdtStoreName")->setText(QString::fromLatin1(store));
         return w->QueryClick();
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 TEST_F(StockInOut, SummaryFollowsTheWorkedTable)

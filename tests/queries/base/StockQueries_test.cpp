@@ -4,7 +4,7 @@
 // the warehouse and goods conditions of the transfer, assembly and teardown
 // windows.
 #include "MessageRecorder.h"
-#include "PgTest.h"
+#include "QueryWindowTest.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/windows/WindowRegistry.h"
@@ -19,51 +19,14 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
-namespace
-{
-QStringList columnOf(const DataSet &ds, const char *field)
-{
-    QStringList values;
-    for (int i = 0; i < ds.recordCount(); ++i)
-        values << DataSet::valueText(ds.valueAt(i, QString::fromLatin1(field)));
-    return values;
-}
-} // namespace
-
-class StockQueries : public PgTest
+class StockQueries : public QueryWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginContext = TLoginContext();
+        QueryWindowTest::SetUp();
         LoginContext.OrgDptNo = QStringLiteral("1111");
-        RegisterQueryWindows();
         seed();
-    }
-    void TearDown() override
-    {
-        closeAll();
-        TfrmRootReport::ClearDrillHandOver();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
-    }
-    static void closeAll()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmRootReport *>(w))
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    TfrmQueryWindow *open(const char *module)
-    {
-        return qobject_cast<TfrmQueryWindow *>(WindowRegistry::instance().open(QString::fromLatin1(module)));
-    }
-    static QLineEdit *edit(TfrmRootReport *w, const char *name)
-    {
-        return w->pnlSimpleQuery->findChild<QLineEdit *>(QString::fromLatin1(name));
     }
     // One bill of each kind this month, two losses and a count bill of each
     // method; names with quotes.
@@ -104,9 +67,6 @@ protected:
         bill("CKCheck", "CKCheckDetail", "1111PD000001", "StoreNo", "'W1'");
         bill("CKWholeCheck", "CKWholeCheckDetail", "QP000001", "StoreNo", "'W1'");
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 // Without the CostPriceView right each window masks its own cost columns in
@@ -160,7 +120,7 @@ TEST_F(StockQueries, CostColumnsAreMaskedPerWindowForOperatorsWithoutTheRight)
                     continue; // not a footer column
                 EXPECT_EQ(q->dbgReport->footerText(c) == QStringLiteral("******"), masked) << column;
             }
-            closeAll();
+            closeReportWindows();
         }
     }
 }
@@ -232,7 +192,7 @@ TEST_F(StockQueries, SummariesDrillIntoTheirListsWithTheirEdits)
                 EXPECT_EQ(e->text(), c.partnerEdit && QLatin1String(partner) == QLatin1String(c.partnerEdit)
                                          ? QStringLiteral("O'")
                                          : QString());
-        closeAll();
+        closeReportWindows();
     }
     // Drilling again from the loss summary replaces the open loss list.
     TfrmQueryWindow *summary = open("frmQryCKLoseTotal");
@@ -280,7 +240,7 @@ TEST_F(StockQueries, TransferAndKitWindowsFilterTheirOwnWarehousesAndGoods)
         edit(w, c.editName)->setText(QString::fromUtf8(c.value));
         ASSERT_TRUE(w->QueryClick());
         EXPECT_EQ(columnOf(*w->dtsReport, "OrderNo"), c.orders);
-        closeAll();
+        closeReportWindows();
     }
 }
 
@@ -317,7 +277,7 @@ TEST_F(StockQueries, StockPositionWindowsFollowTheCurrentStockPerWarehouse)
         // A row opens nothing.
         w->ShowDrillDown(0);
         EXPECT_EQ(WindowRegistry::openWindow(QStringLiteral("frmInitStoreGoods")), nullptr);
-        closeAll();
+        closeReportWindows();
     }
     // Without the cost right the current stock hides cost price and value,
     // the value's footer too, and shows the quantities.

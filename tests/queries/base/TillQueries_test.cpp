@@ -4,7 +4,7 @@
 // take-cash summary's calendar days on the hand-over time and the card
 // consumption summary without a period.
 #include "MessageRecorder.h"
-#include "PgTest.h"
+#include "QueryWindowTest.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/windows/WindowRegistry.h"
@@ -19,25 +19,21 @@
 
 namespace
 {
-QStringList columnOf(const DataSet &ds, const char *field)
+// The values of one field, sorted.
+QStringList sortedColumnOf(const DataSet &ds, const char *field)
 {
-    QStringList values;
-    for (int i = 0; i < ds.recordCount(); ++i)
-        values << DataSet::valueText(ds.valueAt(i, QString::fromLatin1(field)));
+    QStringList values = columnOf(ds, field);
     values.sort();
     return values;
 }
 } // namespace
 
-class TillQueries : public PgTest
+class TillQueries : public QueryWindowTest
 {
 protected:
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginContext = TLoginContext();
-        RegisterQueryWindows();
+        QueryWindowTest::SetUp();
         sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main')");
         sqlExec(db(), "insert into QTShop (ShopNo, ShopCode, ShopName, StoreNo) values ('P1', 'P1', 'Market', 'W1')");
         sqlExec(db(), "insert into QTCashier (CashierNo, CashierCode, CashierName, ShopNo) values"
@@ -64,21 +60,6 @@ protected:
                       " values ('B1', 1, 'G1', 2, 10, 9, 18), ('B1', 2, 'G2', 1, 12, 12, 12),"
                       " ('B2', 1, 'G2', 1, 5, 5, 5)");
     }
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmRootReport *>(w))
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TfrmRootReport::ClearDrillHandOver();
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
-    }
-    TfrmQueryWindow *open(const char *module)
-    {
-        return qobject_cast<TfrmQueryWindow *>(WindowRegistry::instance().open(QString::fromLatin1(module)));
-    }
     TfrmQueryWindow *drill(TfrmQueryWindow *summary, const char *column, const QString &value, const char *list)
     {
         if (!summary->dtsReport->locate(QString::fromLatin1(column), value))
@@ -86,17 +67,10 @@ protected:
         summary->ShowDrillDown(1);
         return qobject_cast<TfrmQueryWindow *>(WindowRegistry::openWindow(QString::fromLatin1(list)));
     }
-    static QLineEdit *edit(TfrmRootReport *w, const char *name)
-    {
-        return w->pnlSimpleQuery->findChild<QLineEdit *>(QString::fromLatin1(name));
-    }
     static double value(TfrmQueryWindow *w, const char *column)
     {
         return w->dtsReport->value(QString::fromLatin1(column)).toDouble();
     }
-
-    QSqlDatabase shared;
-    MessageRecorder messages;
 };
 
 // Cash is what was taken less the change, the cash card is Card1Amount; the
@@ -129,12 +103,12 @@ TEST_F(TillQueries, PaymentSplitFollowsTheBillColumns)
     TfrmQueryWindow *cards = open("frmQryQTCardTotal");
     TfrmQueryWindow *list = drill(cards, "CardsCode", "VIP1", "frmQryCardsDetail");
     ASSERT_TRUE(list);
-    EXPECT_EQ(columnOf(*list->dtsReport, "OrderNo"), QStringList({"B1"}));
+    EXPECT_EQ(sortedColumnOf(*list->dtsReport, "OrderNo"), QStringList({"B1"}));
     EXPECT_EQ(edit(list, "suiEdtCardsCode")->text(), "VIP1");
     // The cashier list splits each bill.
     TfrmQueryWindow *cashier = drill(open("frmQryQTXSCashierTotal"), "CashierCode", "K01", "frmQryQTXSCashierDetail");
     ASSERT_TRUE(cashier);
-    EXPECT_EQ(columnOf(*cashier->dtsReport, "OrderNo"), QStringList({"B1", "B2"}));
+    EXPECT_EQ(sortedColumnOf(*cashier->dtsReport, "OrderNo"), QStringList({"B1", "B2"}));
     EXPECT_EQ(edit(cashier, "suiCashierName")->text(), "Kim");
     EXPECT_EQ(edit(cashier, "suiEdtCashierCode")->text(), "K01");
 }
@@ -145,17 +119,17 @@ TEST_F(TillQueries, GoodsSummaryFillsTheListFromTheRow)
 {
     TfrmQueryWindow *summary = open("frmQryQTXSGoodsTotal");
     ASSERT_TRUE(summary);
-    EXPECT_EQ(columnOf(*summary->dtsReport, "GoodsCode"), QStringList({"G1", "G2"}));
+    EXPECT_EQ(sortedColumnOf(*summary->dtsReport, "GoodsCode"), QStringList({"G1", "G2"}));
     TfrmQueryWindow *list = drill(summary, "GoodsCode", "G1", "frmQryQTXSGoodsDetail");
     ASSERT_TRUE(list);
     EXPECT_EQ(edit(list, "suiEditGoodsTypeName")->text(), "Tea");
     EXPECT_EQ(edit(list, "suiedtGoodsCode")->text(), "G1");
     EXPECT_EQ(edit(list, "suiGoodsName")->text(), "Juice 'fresh'");
     EXPECT_EQ(edit(list, "suiStore")->text(), "Main");
-    EXPECT_EQ(columnOf(*list->dtsReport, "GoodsCode"), QStringList({"G1"}));
+    EXPECT_EQ(sortedColumnOf(*list->dtsReport, "GoodsCode"), QStringList({"G1"}));
     EXPECT_DOUBLE_EQ(value(list, "DisAmount"), 2);
     ASSERT_TRUE(list->QueryClick());
-    EXPECT_EQ(columnOf(*list->dtsReport, "GoodsCode"), QStringList({"G1"}));
+    EXPECT_EQ(sortedColumnOf(*list->dtsReport, "GoodsCode"), QStringList({"G1"}));
 }
 
 // Bills without a guide are the empty guide's and the empty shelf's row and
@@ -180,12 +154,12 @@ TEST_F(TillQueries, GuideAndShelfRowsWithoutAGuide)
         EXPECT_DOUBLE_EQ(value(summary, "Quantity"), c.quantity);
         TfrmQueryWindow *list = drill(summary, c.column, QString::fromLatin1(c.value), c.list);
         ASSERT_TRUE(list);
-        EXPECT_EQ(columnOf(*list->dtsReport, "OrderNo"), c.orders);
+        EXPECT_EQ(sortedColumnOf(*list->dtsReport, "OrderNo"), c.orders);
     }
     TfrmQueryWindow *guides = open("frmQryQTXSEmployeeTotal");
     edit(guides, "suiEdtEmployeeCode")->setText("E01");
     ASSERT_TRUE(guides->QueryClick());
-    EXPECT_EQ(columnOf(*guides->dtsReport, "EmployeeCode"), QStringList({"E01"}));
+    EXPECT_EQ(sortedColumnOf(*guides->dtsReport, "EmployeeCode"), QStringList({"E01"}));
 }
 
 // Shifts count by the calendar day of their hand-over; shifts not handed
@@ -201,7 +175,7 @@ TEST_F(TillQueries, TakeCashByCalendarDayOfHandOver)
     edit(w, "dtBeginDate")->setText("2026-12-01");
     edit(w, "dtEndDate")->setText("2026-12-01");
     ASSERT_TRUE(w->QueryClick());
-    EXPECT_EQ(columnOf(*w->dtsReport, "OrderNo"), QStringList({"O2", "O3"}));
+    EXPECT_EQ(sortedColumnOf(*w->dtsReport, "OrderNo"), QStringList({"O2", "O3"}));
     const int before = int(QApplication::topLevelWidgets().size());
     w->ShowDrillDown(0);
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before);
@@ -213,7 +187,7 @@ TEST_F(TillQueries, CardConsumptionHasNoPeriod)
 {
     TfrmQueryWindow *w = open("frmQryCardsTotal");
     ASSERT_TRUE(w);
-    EXPECT_EQ(columnOf(*w->dtsReport, "CardsCode"), QStringList({"VIP1", "VIP2"}));
+    EXPECT_EQ(sortedColumnOf(*w->dtsReport, "CardsCode"), QStringList({"VIP1", "VIP2"}));
     EXPECT_FALSE(edit(w, "dtBeginDate"));
     EXPECT_FALSE(w->btnTime->isVisibleTo(w));
 }
