@@ -118,9 +118,9 @@ double AddAmountToCard(const PosStore &server, const PosStore &local, const QStr
         before = q.value(0).toDouble();
         q.finish();
         RaiseDownLogNo(server.db(), QStringLiteral("QTCards"), QStringLiteral("CardsCode"), CardsCode);
-        const qint64 last =
-            server.MaxFieldValue(QStringLiteral("AddCardNo"), QStringLiteral("QTAddCardAmount"));
-        const QString addCardNo = last == 0 ? QStringLiteral("0001") : QString::number(last + 1);
+        // The largest all-digit number (not the text maximum: "9" > "10").
+        const QString addCardNo =
+            server.NextTableCode(QStringLiteral("AddCardNo"), QStringLiteral("QTAddCardAmount"), 6);
         server.command(
             QStringLiteral("insert into QTAddCardAmount (AddCardNo, CardsCode, AddDate, Operator, EndAmount,"
                            " Amount) values (:no, :c, :d, :op, :end, :a)"),
