@@ -7,15 +7,19 @@
 #include "pos/cards/CardIssue.h"
 #include "pos/cards/QryCards.h"
 #include "pos/core/TillWindows.h"
+#include "platform/sheet/WorkbookReader.h"
 #include "pos/sale/MemberCards.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace till;
@@ -277,4 +281,37 @@ TEST_F(CardList, F11OfTheHomeScreenOpensTheCardList)
     EXPECT_NE(qobject_cast<TfrmQryCards *>(w.get()), nullptr);
     for (const QString &name : added)
         TillWindowRegistry::instance().remove(name);
+}
+
+TEST_F(CardList, ExportWritesTheGridAsItShowsToTheChosenNameWithXls)
+{
+    QTemporaryDir dir;
+    TfrmQryCards list;
+    QString chosen = dir.filePath("cards");
+    list.AskExportFile = [&] { return chosen; };
+    list.show();
+    list.cboCardType->setCurrentText("Saving card");
+    list.Search();
+    ASSERT_TRUE(list.Export());
+    const Worksheet sheet = ReadWorkbook(dir.filePath("cards.xls"));
+    ASSERT_EQ(sheet.rows.size(), 2);
+    EXPECT_EQ(sheet.rows[0].value(0), "Card Id");
+    EXPECT_EQ(sheet.rows[0].value(12), "Total mark");
+    EXPECT_EQ(sheet.rows[1].value(0), "S50");
+    EXPECT_EQ(sheet.rows[1].value(6), "556");
+    EXPECT_EQ(sheet.rows[1].value(10), "50");
+
+    // Nothing listed: the hint, no file; a cancelled choice writes nothing.
+    list.filter("CardsCode")->setText("nobody");
+    list.Search();
+    messages.clear();
+    chosen = dir.filePath("empty");
+    EXPECT_FALSE(list.Export());
+    EXPECT_EQ(messages.texts(), QStringList{"No data can be export!"});
+    EXPECT_FALSE(QFile::exists(chosen + ".xls"));
+    list.filter("CardsCode")->clear();
+    list.Search();
+    chosen.clear();
+    EXPECT_FALSE(list.Export());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"cards.xls"});
 }
