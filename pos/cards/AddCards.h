@@ -32,8 +32,8 @@ public:
     void MethodChanged();
     void TypeChanged();
 
-    QLineEdit *edtCardsCode, *edtHolderName, *edtPassword, *edtTelephone, *edtPostNo, *edtAddress, *edtDiscount,
-        *edtAmount, *edtSendOperator, *edtIDCardNo;
+    QLineEdit *edtCardsCode, *edtHolderName, *edtPassword, *edtTelephone, *edtPostNo, *edtAddress,
+        *edtDiscount, *edtAmount, *edtSendOperator, *edtIDCardNo;
     QComboBox *cboCardType, *cboSalesType, *cboSex, *cboIDCardType;
     QDateEdit *dtpSendDate, *dtpBeginDate, *dtpBirthDate;
     QLabel *lblDiscount, *lblAmount;

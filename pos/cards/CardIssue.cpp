@@ -3,6 +3,7 @@
 #include "common/DownLog.h"
 #include "common/Password.h"
 #include "pos/core/PosStore.h"
+#include "pos/sale/MemberCards.h"
 
 #include <QVariant>
 
@@ -42,7 +43,8 @@ double OpeningBalance(const NewCard &card)
     return card.CardType == QLatin1String(SavingCardType) ? card.Amount : 0;
 }
 
-QString IssueCard(const PosStore &server, const NewCard &card, const QString &operatorName, const QDate &today)
+QString IssueCard(const PosStore &server, const NewCard &card, const QString &operatorName,
+                  const QDate &today)
 {
     const double opening = OpeningBalance(card);
     // A stored password is a hash or empty (never NULL).
@@ -51,7 +53,8 @@ QString IssueCard(const PosStore &server, const NewCard &card, const QString &op
     const QString cardNo = server.NextTableCode(QStringLiteral("CardNo"), QStringLiteral("QTCards"), 6);
     server.command(
         QStringLiteral(
-            "insert into QTCards (CardNo, CardsCode, HolderNAme, CardType, SalesType, Discount, Password, Sex,"
+            "insert into QTCards (CardNo, CardsCode, HolderNAme, CardType, SalesType, Discount, Password, "
+            "Sex,"
             " SendDate, BeginDate, BirhtDate, Telephone, PostNo, Address, IDCardType, IDCardNo, SendOperator,"
             " Amount, TotalSaleCount, TotalSaleAmount, PointTotal, StopFlag, DownLogNo) values (:no, :code,"
             " :holder, :type, :method, :discount, :pw, :sex, :sent, :valid, :birth, :tel, :post, :address,"
@@ -75,18 +78,8 @@ QString IssueCard(const PosStore &server, const NewCard &card, const QString &op
          {"sender", card.SendOperator},
          {"amount", opening}});
     RaiseDownLogNo(server.db(), QStringLiteral("QTCards"), QStringLiteral("CardNo"), cardNo);
-    if (opening != 0) {
-        const QString addCardNo =
-            server.NextTableCode(QStringLiteral("AddCardNo"), QStringLiteral("QTAddCardAmount"), 6);
-        server.command(
-            QStringLiteral("insert into QTAddCardAmount (AddCardNo, CardsCode, AddDate, Operator, EndAmount,"
-                           " Amount) values (:no, :code, :day, :op, 0, :amount)"),
-            {{"no", addCardNo},
-             {"code", card.CardsCode.trimmed()},
-             {"day", today},
-             {"op", operatorName},
-             {"amount", opening}});
-    }
+    if (opening != 0)
+        RecordTopUp(server, card.CardsCode.trimmed(), today, operatorName, 0, opening);
     work.commit();
     return cardNo;
 }

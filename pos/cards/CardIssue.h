@@ -37,6 +37,7 @@ double OpeningBalance(const NewCard &card);
 // hashed; an opening balance is written as a top-up (QTAddCardAmount row with
 // EndAmount 0, by `operatorName` on `today`). Returns the new CardNo; DbError
 // when the server refuses (a card of the same code, for one), nothing written.
-QString IssueCard(const PosStore &server, const NewCard &card, const QString &operatorName, const QDate &today);
+QString IssueCard(const PosStore &server, const NewCard &card, const QString &operatorName,
+                  const QDate &today);
 
 } // namespace till

@@ -33,8 +33,9 @@ TfrmQryCards::TfrmQryCards(QWidget *parent)
                QStringLiteral("Current mode："),
                {QStringLiteral("Card Id"), QStringLiteral("Cardholder "), QStringLiteral("Card Type"),
                 QStringLiteral("Concession method"), QStringLiteral("Sex"), QStringLiteral("Birth of date"),
-                QStringLiteral("Tel"), QStringLiteral("Address"), QStringLiteral("The date of delivering card"),
-                QStringLiteral("Delivering person"), QStringLiteral("Surplus money inside the card"),
+                QStringLiteral("Tel"), QStringLiteral("Address"),
+                QStringLiteral("The date of delivering card"), QStringLiteral("Delivering person"),
+                QStringLiteral("Surplus money inside the card"),
                 QStringLiteral("Accumulative total of consumption "), QStringLiteral("Total mark")},
                parent)
 {
@@ -71,9 +72,10 @@ void TfrmQryCards::Search()
     SqlParams params{{"type", ContainsPattern(cboCardType->currentText())}};
     const QString where = containsConditions(params);
     QSqlQuery q = byMode().exec(
-        QStringLiteral("select CardsCode, HolderNAme, CardType, SalesType, Sex, BirhtDate, Telephone, Address,"
-                       " SendDate, SendOperator, Amount, TotalSaleAmount, PointTotal from QTCards"
-                       " where lower(CardType) like lower(:type) escape '\\'%1 order by CardsCode")
+        QStringLiteral(
+            "select CardsCode, HolderNAme, CardType, SalesType, Sex, BirhtDate, Telephone, Address,"
+            " SendDate, SendOperator, Amount, TotalSaleAmount, PointTotal from QTCards"
+            " where lower(CardType) like lower(:type) escape '\\'%1 order by CardsCode")
             .arg(where),
         params);
     FillTillTable(grdList, q);

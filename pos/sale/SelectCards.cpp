@@ -79,25 +79,24 @@ double OffsetCardPoints(const PosStore &server, const PosStore &local, const QSt
         if (!OffsetAllowed(before, entry))
             throw DbError(QString::fromLatin1(PointsNotEnoughText));
         server.command(
-            QStringLiteral("update QTCards set PointTotal = coalesce(PointTotal, 0) + :e where CardsCode = :c"),
+            QStringLiteral(
+                "update QTCards set PointTotal = coalesce(PointTotal, 0) + :e where CardsCode = :c"),
             {{"e", entry}, {"c", CardsCode}});
         RaiseDownLogNo(server.db(), QStringLiteral("QTCards"), QStringLiteral("CardsCode"), CardsCode);
         work.commit();
     }
-    // The copy follows the server; a failure here is mended by the next download.
-    try {
-        local.command(
-            QStringLiteral("update QTCards set PointTotal = coalesce(PointTotal, 0) + :e where CardsCode = :c"),
-            {{"e", entry}, {"c", CardsCode}});
-    } catch (const DbError &) {
-    }
+    FollowOnLocalCopy(
+        local,
+        QStringLiteral("update QTCards set PointTotal = coalesce(PointTotal, 0) + :e where CardsCode = :c"),
+        {{"e", entry}, {"c", CardsCode}});
     return before;
 }
 
 bool CheckOldCardPassword(const PosStore &store, const QString &CardsCode, const QString &Password)
 {
-    QSqlQuery q = store.exec(QStringLiteral("select coalesce(Password, '') from QTCards where CardsCode = :c"),
-                             {{"c", CardsCode}});
+    QSqlQuery q =
+        store.exec(QStringLiteral("select coalesce(Password, '') from QTCards where CardsCode = :c"),
+                   {{"c", CardsCode}});
     return q.next() && VerifyPassword(q.value(0).toString(), Password);
 }
 
@@ -122,12 +121,8 @@ bool ChangeCardPassword(const PosStore &server, const PosStore &local, const QSt
         RaiseDownLogNo(server.db(), QStringLiteral("QTCards"), QStringLiteral("CardsCode"), CardsCode);
         work.commit();
     }
-    // The copy follows the server; a failure here is mended by the next download.
-    try {
-        local.command(QStringLiteral("update QTCards set Password = :pw where CardsCode = :c"),
+    FollowOnLocalCopy(local, QStringLiteral("update QTCards set Password = :pw where CardsCode = :c"),
                       {{"pw", hash}, {"c", CardsCode}});
-    } catch (const DbError &) {
-    }
     return true;
 }
 
@@ -180,7 +175,8 @@ bool TfrmChangeCardPSW::Confirm()
             edtNew->setFocus();
             return false;
         }
-        if (!ChangeCardPassword(Stores::instance().server(), local(), CarCode, edtOld->text(), edtNew->text())) {
+        if (!ChangeCardPassword(Stores::instance().server(), local(), CarCode, edtOld->text(),
+                                edtNew->text())) {
             // Changed by someone else since it was checked.
             ShowHint(QStringLiteral("The old password you input is wrong!"));
             edtOld->setFocus();
@@ -370,14 +366,16 @@ void TfrmSelectCards::OffsetPoints()
         return;
     if (!commandAllowed(12, QStringLiteral("Soryy,You are not authorized to use this operation!")))
         return;
-    const std::optional<QString> value = Ask(QStringLiteral("Offsetting mark"), QStringLiteral("Deducting Amount"));
+    const std::optional<QString> value =
+        Ask(QStringLiteral("Offsetting mark"), QStringLiteral("Deducting Amount"));
     if (!value)
         return;
     const double entry = value->toDouble();
     if (entry == 0)
         return;
     try {
-        const double before = OffsetCardPoints(Stores::instance().server(), local(), m_card->CardsCode, entry);
+        const double before =
+            OffsetCardPoints(Stores::instance().server(), local(), m_card->CardsCode, entry);
         m_card->PointTotal = PointsAfterOffset(before, entry);
         SaleSession.CardPoints = m_card->PointTotal;
         lblPoints->setText(QString::number(m_card->PointTotal, 'g', 12));

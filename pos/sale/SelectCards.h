@@ -36,7 +36,8 @@ inline const char *const PointsNotEnoughText = "The points in the card are not e
 // the next download). Returns the points before the offset; DbError when the
 // card is missing, the points are not enough or the server fails (nothing
 // written).
-double OffsetCardPoints(const PosStore &server, const PosStore &local, const QString &CardsCode, double entry);
+double OffsetCardPoints(const PosStore &server, const PosStore &local, const QString &CardsCode,
+                        double entry);
 
 // CheckOldCardPassword: the card `CardsCode` on `store` has the stored
 // password that `Password` matches (an empty stored value matches only an

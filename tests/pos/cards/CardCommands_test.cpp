@@ -19,7 +19,8 @@ namespace
 const QString Soryy = QStringLiteral("Soryy,You are not authorized to use this operation!");
 const QString NotAuthorized = QStringLiteral("You are not authorized to use this operation!");
 const QString NoCard = QStringLiteral("Please input the number of the member card!");
-const QString LinkedNetOnly = QStringLiteral("This function should be used under the [linked-net sale] mode!");
+const QString LinkedNetOnly =
+    QStringLiteral("This function should be used under the [linked-net sale] mode!");
 } // namespace
 
 TEST(CardCommandRules, RefusalsInTheirOrderAndTheOffsetArithmetic)
@@ -29,7 +30,7 @@ TEST(CardCommandRules, RefusalsInTheirOrderAndTheOffsetArithmetic)
         QString expected;
     };
     const Refusal refusals[] = {
-        {false, false, false, Soryy}, {true, false, false, NoCard}, {true, true, false, LinkedNetOnly},
+        {false, false, false, Soryy},  {true, false, false, NoCard}, {true, true, false, LinkedNetOnly},
         {true, true, true, QString()}, {false, true, true, Soryy},
     };
     for (const Refusal &r : refusals)
@@ -42,10 +43,8 @@ TEST(CardCommandRules, RefusalsInTheirOrderAndTheOffsetArithmetic)
     };
     const Offset offsets[] = {
         {150, -50, 100, true}, // a negative entry lowers the points
-        {150, 25.5, 175.5, true},
-        {30, -30, 0, true},
-        {30, -31, -1, false}, // not below 0 by a deduction
-        {-20, 5, -15, true},  // adding to points below 0 stays possible
+        {150, 25.5, 175.5, true}, {30, -30, 0, true}, {30, -31, -1, false}, // not below 0 by a deduction
+        {-20, 5, -15, true}, // adding to points below 0 stays possible
         {0, 0, 0, true},
     };
     for (const Offset &o : offsets) {
@@ -117,8 +116,9 @@ TEST_F(CardCommands, F4OffsetsTheShownCardWithinItsGuards)
     answers = {"-500"};
     d->OffsetPoints();
     ASSERT_EQ(messages.messages().size(), 1);
-    EXPECT_EQ(messages.last().text, QStringLiteral("The deducting of the accumulative expense failed! The reason:") +
-                                        QString::fromLatin1(PointsNotEnoughText));
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("The deducting of the accumulative expense failed! The reason:") +
+                  QString::fromLatin1(PointsNotEnoughText));
     EXPECT_EQ(messages.last().icon, MsgIcon::Error);
     EXPECT_EQ(d->lblPoints->text(), "100");
 

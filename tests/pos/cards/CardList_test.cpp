@@ -3,11 +3,11 @@
 #include "TestUtil.h"
 
 #include "platform/db/DbError.h"
+#include "platform/sheet/WorkbookReader.h"
 #include "pos/cards/AddCards.h"
 #include "pos/cards/CardIssue.h"
 #include "pos/cards/QryCards.h"
 #include "pos/core/TillWindows.h"
-#include "platform/sheet/WorkbookReader.h"
 #include "pos/sale/MemberCards.h"
 
 #include <QComboBox>
@@ -56,25 +56,43 @@ TEST(CardIssueRules, TheFormsChecksInTheirOrder)
     };
     const Case cases[] = {
         {"valid", [](NewCard &) {}, QString()},
-        {"no ID", [](NewCard &c) { c.CardsCode = "  "; c.CardType.clear(); }, "The Member card ID can not be empty!"},
-        {"no type", [](NewCard &c) { c.CardType.clear(); c.SalesType.clear(); }, "The Card type can not be empty!"},
+        {"no ID",
+         [](NewCard &c) {
+             c.CardsCode = "  ";
+             c.CardType.clear();
+         },
+         "The Member card ID can not be empty!"},
+        {"no type",
+         [](NewCard &c) {
+             c.CardType.clear();
+             c.SalesType.clear();
+         },
+         "The Card type can not be empty!"},
         {"no method", [](NewCard &c) { c.SalesType.clear(); }, "The Concession method can not be empty!"},
-        {"valid date on the delivery date",
-         [](NewCard &c) { c.BeginDate = c.SendDate; },
+        {"valid date on the delivery date", [](NewCard &c) { c.BeginDate = c.SendDate; },
          "The Valid date can not be less than the date of delivering card"},
-        {"valid date before delivery",
-         [](NewCard &c) { c.BeginDate = c.SendDate.addDays(-1); },
+        {"valid date before delivery", [](NewCard &c) { c.BeginDate = c.SendDate.addDays(-1); },
          "The Valid date can not be less than the date of delivering card"},
         {"valid date after delivery", [](NewCard &c) { c.BeginDate = c.SendDate.addDays(1); }, QString()},
-        {"own discount missing",
-         [](NewCard &c) { c.SalesType = "User-define discount"; },
+        {"own discount missing", [](NewCard &c) { c.SalesType = "User-define discount"; },
          "The Discount(%) can not be empty!"},
         {"own discount 0",
-         [](NewCard &c) { c.SalesType = "User-define discount"; c.Discount = 0; },
+         [](NewCard &c) {
+             c.SalesType = "User-define discount";
+             c.Discount = 0;
+         },
          "The Discount(%) must be grater than 0!"},
-        {"own discount 90", [](NewCard &c) { c.SalesType = "User-define discount"; c.Discount = 90; }, QString()},
+        {"own discount 90",
+         [](NewCard &c) {
+             c.SalesType = "User-define discount";
+             c.Discount = 90;
+         },
+         QString()},
         {"negative opening balance",
-         [](NewCard &c) { c.CardType = "Saving card"; c.Amount = -1; },
+         [](NewCard &c) {
+             c.CardType = "Saving card";
+             c.Amount = -1;
+         },
          "The amount can not be less than 0!"},
         {"a common card's amount counts as 0", [](NewCard &c) { c.Amount = -1; }, QString()},
     };
@@ -109,7 +127,8 @@ TEST_F(CardList, IssuingWritesOneWholeCardOnTheServer)
     EXPECT_EQ(q.value(5).toDate(), QDate(2030, 1, 1));
     EXPECT_TRUE(q.value(6).isNull());
     EXPECT_TRUE(q.value(7).isNull());
-    q = server().exec("select EndAmount, Amount, Operator, AddDate from QTAddCardAmount where CardsCode = 'N1'");
+    q = server().exec(
+        "select EndAmount, Amount, Operator, AddDate from QTAddCardAmount where CardsCode = 'N1'");
     ASSERT_TRUE(q.next());
     EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 0);
     EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 80);
@@ -183,8 +202,9 @@ TEST_F(CardList, TheFormIssuesWhatItShows)
     EXPECT_EQ(messages.texts(), QStringList{"Saving the data has succeeded!"});
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    QSqlQuery q = server().exec("select CardType, SalesType, Amount, BirhtDate, BeginDate, SendOperator, Password,"
-                                " Discount from QTCards where CardsCode = 'NEW7'");
+    QSqlQuery q =
+        server().exec("select CardType, SalesType, Amount, BirhtDate, BeginDate, SendOperator, Password,"
+                      " Discount from QTCards where CardsCode = 'NEW7'");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "Saving card");
     EXPECT_EQ(q.value(1).toString(), "Total consumption discount");

@@ -28,9 +28,11 @@ protected:
                " ('3', 'M0', 'Mo', 'Common card', 'Consume at member price', '557', 0, 0, '', 3)",
                {{"pw", HashPassword("4711")}});
         onBoth("insert into JBStore (StoreNo, StoreCode, StoreName) values ('S07', '07', 'Market store')");
-        onBoth("insert into QTShop (ShopNo, ShopCode, ShopName, StoreNo) values ('S07', '07', 'Market', 'S07')");
-        onBoth("insert into QTCashier (CashierNo, CashierCode, CashierName, ShopNo) values ('K1', '01', 'Ann',"
-               " 'S07')");
+        onBoth(
+            "insert into QTShop (ShopNo, ShopCode, ShopName, StoreNo) values ('S07', '07', 'Market', 'S07')");
+        onBoth(
+            "insert into QTCashier (CashierNo, CashierCode, CashierName, ShopNo) values ('K1', '01', 'Ann',"
+            " 'S07')");
         grant({12, 14, 16, 17});
         till::ResetSaleSession();
     }
@@ -55,8 +57,8 @@ protected:
     QVariant cardValue(bool onServer, const QString &code, const QString &column)
     {
         // The column is one of this test's names.
-        return store(onServer).scalar(QStringLiteral("select %1 from QTCards where CardsCode = :c").arg(column),
-                                      {{"c", code}});
+        return store(onServer).scalar(
+            QStringLiteral("select %1 from QTCards where CardsCode = :c").arg(column), {{"c", code}});
     }
 
     QSqlDatabase m_serverDb;
