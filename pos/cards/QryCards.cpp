@@ -2,8 +2,6 @@
 
 #include "common/Messages.h"
 #include "platform/db/DbError.h"
-#include "platform/sheet/SheetError.h"
-#include "platform/sheet/XlsxWriter.h"
 #include "pos/cards/AddCards.h"
 #include "pos/core/PosContext.h"
 #include "pos/core/Stores.h"
@@ -11,7 +9,6 @@
 #include "pos/sale/TillTable.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,12 +18,6 @@
 
 namespace till
 {
-
-namespace
-{
-// Balance, total consumption and points: the grid's last three columns.
-constexpr int FirstNumberColumn = 10;
-} // namespace
 
 TfrmQryCards::TfrmQryCards(QWidget *parent)
     : TillList(QStringLiteral("frmQryCards"), QStringLiteral("member cards data"), 14,
@@ -49,17 +40,9 @@ TfrmQryCards::TfrmQryCards(QWidget *parent)
     cboCardType->addItems({QStringLiteral("Common card"), QStringLiteral("Saving card")});
     m_filters->addWidget(cboCardType);
     m_filters->addWidget(btnSearch);
-    btnExport = new QPushButton(QStringLiteral("Export"), this);
-    btnExport->setObjectName(QStringLiteral("btnExport"));
-    btnExport->setAutoDefault(false);
-    m_filters->addWidget(btnExport);
-    connect(btnExport, &QPushButton::clicked, this, [this] { Export(); });
-    AskExportFile = [this] { return QFileDialog::getSaveFileName(this, QStringLiteral("Export")); };
-    btnAddCards = new QPushButton(QStringLiteral("Add member cards"), this);
-    btnAddCards->setObjectName(QStringLiteral("btnAddCards"));
-    btnAddCards->setAutoDefault(false);
-    m_filters->addWidget(btnAddCards);
-    connect(btnAddCards, &QPushButton::clicked, this, &TfrmQryCards::AddCards);
+    btnExport = addButton(QStringLiteral("Export"), QStringLiteral("btnExport"), [this] { Export(grdList); });
+    btnAddCards =
+        addButton(QStringLiteral("Add member cards"), QStringLiteral("btnAddCards"), [this] { AddCards(); });
     resize(1040, 560); // four filters and two buttons in one row
     RunAddCards = [this] {
         TfrmQTAddCards form(this);
@@ -93,45 +76,6 @@ void TfrmQryCards::AddCards()
     } catch (const DbError &e) {
         ShowError(e.message());
     }
-}
-
-bool TfrmQryCards::Export()
-{
-    if (grdList->rowCount() == 0) {
-        ShowHint(QStringLiteral("No data can be export!"));
-        return false;
-    }
-    const QString chosen = AskExportFile();
-    if (chosen.isEmpty())
-        return false;
-    try {
-        XlsxWriter sheet(chosen + QStringLiteral(".xls"));
-        QList<int> shown;
-        QList<XlsxColumn> columns;
-        for (int c = 0; c < grdList->columnCount(); ++c) {
-            if (grdList->isColumnHidden(c))
-                continue;
-            shown << c;
-            columns.append({grdList->horizontalHeaderItem(c)->text(), grdList->columnWidth(c)});
-        }
-        sheet.setColumns(columns);
-        for (int r = 0; r < grdList->rowCount(); ++r) {
-            QVariantList values;
-            for (int c : shown) {
-                const QString text = grdList->item(r, c) ? grdList->item(r, c)->text() : QString();
-                // Amounts and points as numbers, the rest as the grid shows it.
-                bool number = false;
-                const double value = text.toDouble(&number);
-                values << (number && c >= FirstNumberColumn ? QVariant(value) : QVariant(text));
-            }
-            sheet.addRow(values);
-        }
-        sheet.commit();
-    } catch (const SheetError &e) {
-        ShowError(e.message());
-        return false;
-    }
-    return true;
 }
 
 QStringList RegisterCardWindows()

@@ -22,13 +22,6 @@ public:
     void Search() override;
     // "Add member cards".
     void AddCards();
-    // "Export": the grid as it shows (its columns and rows) to the chosen
-    // file name with ".xls" appended (an .xlsx workbook). Without rows the
-    // hint "No data can be export!"; a failure is shown and leaves no file.
-    // True when written.
-    bool Export();
-    // The file name the cashier chooses; empty when cancelled.
-    std::function<QString()> AskExportFile;
     // Runs the issue form. Default: TfrmQTAddCards modally.
     std::function<void()> RunAddCards;
 

@@ -308,11 +308,11 @@ TEST_F(CardList, ExportWritesTheGridAsItShowsToTheChosenNameWithXls)
     QTemporaryDir dir;
     TfrmQryCards list;
     QString chosen = dir.filePath("cards");
-    list.AskExportFile = [&] { return chosen; };
+    list.ChooseFile = [&] { return chosen; };
     list.show();
     list.cboCardType->setCurrentText("Saving card");
     list.Search();
-    ASSERT_TRUE(list.Export());
+    ASSERT_TRUE(list.Export(list.grdList));
     const Worksheet sheet = ReadWorkbook(dir.filePath("cards.xls"));
     ASSERT_EQ(sheet.rows.size(), 2);
     EXPECT_EQ(sheet.rows[0].value(0), "Card Id");
@@ -326,12 +326,12 @@ TEST_F(CardList, ExportWritesTheGridAsItShowsToTheChosenNameWithXls)
     list.Search();
     messages.clear();
     chosen = dir.filePath("empty");
-    EXPECT_FALSE(list.Export());
+    EXPECT_FALSE(list.Export(list.grdList));
     EXPECT_EQ(messages.texts(), QStringList{"No data can be export!"});
     EXPECT_FALSE(QFile::exists(chosen + ".xls"));
     list.filter("CardsCode")->clear();
     list.Search();
     chosen.clear();
-    EXPECT_FALSE(list.Export());
+    EXPECT_FALSE(list.Export(list.grdList));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"cards.xls"});
 }
