@@ -118,28 +118,38 @@ double AddAmountToCard(const PosStore &server, const PosStore &local, const QStr
         before = q.value(0).toDouble();
         q.finish();
         RaiseDownLogNo(server.db(), QStringLiteral("QTCards"), QStringLiteral("CardsCode"), CardsCode);
-        const qint64 last =
-            server.MaxFieldValue(QStringLiteral("AddCardNo"), QStringLiteral("QTAddCardAmount"));
-        const QString addCardNo = last == 0 ? QStringLiteral("0001") : QString::number(last + 1);
-        server.command(
-            QStringLiteral("insert into QTAddCardAmount (AddCardNo, CardsCode, AddDate, Operator, EndAmount,"
-                           " Amount) values (:no, :c, :d, :op, :end, :a)"),
-            {{"no", addCardNo},
-             {"c", CardsCode},
-             {"d", today},
-             {"op", operatorName},
-             {"end", before},
-             {"a", amount}});
+        RecordTopUp(server, CardsCode, today, operatorName, before, amount);
         work.commit();
     }
-    // The copy follows the server; a failure here is mended by the next download.
+    FollowOnLocalCopy(
+        local, QStringLiteral("update QTCards set Amount = coalesce(Amount, 0) + :a where CardsCode = :c"),
+        {{"a", amount}, {"c", CardsCode}});
+    return before;
+}
+
+void RecordTopUp(const PosStore &server, const QString &CardsCode, const QDate &day,
+                 const QString &operatorName, double endAmount, double amount)
+{
+    // The largest all-digit number (not the text maximum: "9" > "10").
+    const QString addCardNo =
+        server.NextTableCode(QStringLiteral("AddCardNo"), QStringLiteral("QTAddCardAmount"), 6);
+    server.command(
+        QStringLiteral("insert into QTAddCardAmount (AddCardNo, CardsCode, AddDate, Operator, EndAmount,"
+                       " Amount) values (:no, :c, :d, :op, :end, :a)"),
+        {{"no", addCardNo},
+         {"c", CardsCode},
+         {"d", day},
+         {"op", operatorName},
+         {"end", endAmount},
+         {"a", amount}});
+}
+
+void FollowOnLocalCopy(const PosStore &local, const QString &sql, const SqlParams &params)
+{
     try {
-        local.command(
-            QStringLiteral("update QTCards set Amount = coalesce(Amount, 0) + :a where CardsCode = :c"),
-            {{"a", amount}, {"c", CardsCode}});
+        local.command(sql, params);
     } catch (const DbError &) {
     }
-    return before;
 }
 
 } // namespace till

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/db/Sql.h"
+
 #include <QDate>
 #include <QString>
 
@@ -49,5 +51,15 @@ CardTerms TermsOf(const MemberCard &card, double bandDiscount);
 // DbError when the card is missing or the server fails (nothing written).
 double AddAmountToCard(const PosStore &server, const PosStore &local, const QString &CardsCode, double amount,
                        const QString &operatorName, const QDate &today);
+
+// Writes a QTAddCardAmount row on the server in the caller's transaction:
+// AddCardNo the largest all-digit number + 1 ("0001" for none) under the
+// table's maximum lock, `endAmount` the balance before the top-up.
+void RecordTopUp(const PosStore &server, const QString &CardsCode, const QDate &day,
+                 const QString &operatorName, double endAmount, double amount);
+
+// Runs `sql` on the local copy after the server has committed the same
+// change; a failure is left for the next download to mend.
+void FollowOnLocalCopy(const PosStore &local, const QString &sql, const SqlParams &params);
 
 } // namespace till

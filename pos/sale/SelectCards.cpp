@@ -1,6 +1,8 @@
 #include "pos/sale/SelectCards.h"
 
+#include "common/DownLog.h"
 #include "common/Messages.h"
+#include "common/Password.h"
 #include "platform/db/DbError.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/MessageService.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace till
@@ -27,7 +30,166 @@ namespace
 const QString LinkedNetOnly =
     QStringLiteral("This function should be used under the [linked-net sale] mode!");
 const QString NoCard = QStringLiteral("Please input the number of the member card!");
+
+// A failure shown with the error icon: `text` followed by the reason.
+void showFailure(const QString &text, const DbError &e)
+{
+    MessageService::current().show(QString(), text + e.message(), MsgIcon::Error, MsgButtons::Ok);
+}
+
+DbError missingCard()
+{
+    return DbError(QStringLiteral("The member card number input is wrong!"));
+}
 } // namespace
+
+QString CardCommandRefusal(bool hasRight, const QString &rightRefusal, bool hasCard, bool online)
+{
+    if (!hasRight)
+        return rightRefusal;
+    if (!hasCard)
+        return NoCard;
+    if (!online)
+        return LinkedNetOnly;
+    return QString();
+}
+
+double PointsAfterOffset(double before, double entry)
+{
+    return before + entry;
+}
+
+bool OffsetAllowed(double before, double entry)
+{
+    return entry >= 0 || PointsAfterOffset(before, entry) >= 0;
+}
+
+double OffsetCardPoints(const PosStore &server, const PosStore &local, const QString &CardsCode, double entry)
+{
+    double before = 0;
+    {
+        PosStore::Transaction work(server);
+        QSqlQuery q = server.exec(
+            QStringLiteral("select coalesce(PointTotal, 0) from QTCards where CardsCode = :c for update"),
+            {{"c", CardsCode}});
+        if (!q.next())
+            throw missingCard();
+        before = q.value(0).toDouble();
+        q.finish();
+        if (!OffsetAllowed(before, entry))
+            throw DbError(QString::fromLatin1(PointsNotEnoughText));
+        server.command(
+            QStringLiteral(
+                "update QTCards set PointTotal = coalesce(PointTotal, 0) + :e where CardsCode = :c"),
+            {{"e", entry}, {"c", CardsCode}});
+        RaiseDownLogNo(server.db(), QStringLiteral("QTCards"), QStringLiteral("CardsCode"), CardsCode);
+        work.commit();
+    }
+    FollowOnLocalCopy(
+        local,
+        QStringLiteral("update QTCards set PointTotal = coalesce(PointTotal, 0) + :e where CardsCode = :c"),
+        {{"e", entry}, {"c", CardsCode}});
+    return before;
+}
+
+bool CheckOldCardPassword(const PosStore &store, const QString &CardsCode, const QString &Password)
+{
+    QSqlQuery q =
+        store.exec(QStringLiteral("select coalesce(Password, '') from QTCards where CardsCode = :c"),
+                   {{"c", CardsCode}});
+    return q.next() && VerifyPassword(q.value(0).toString(), Password);
+}
+
+bool ChangeCardPassword(const PosStore &server, const PosStore &local, const QString &CardsCode,
+                        const QString &oldPassword, const QString &newPassword)
+{
+    // A stored card password is a hash or empty (never NULL).
+    const QString hash = newPassword.isEmpty() ? QStringLiteral("") : HashPassword(newPassword);
+    {
+        PosStore::Transaction work(server);
+        QSqlQuery q = server.exec(
+            QStringLiteral("select coalesce(Password, '') from QTCards where CardsCode = :c for update"),
+            {{"c", CardsCode}});
+        if (!q.next())
+            throw missingCard();
+        const QString stored = q.value(0).toString();
+        q.finish();
+        if (!VerifyPassword(stored, oldPassword))
+            return false;
+        server.command(QStringLiteral("update QTCards set Password = :pw where CardsCode = :c"),
+                       {{"pw", hash}, {"c", CardsCode}});
+        RaiseDownLogNo(server.db(), QStringLiteral("QTCards"), QStringLiteral("CardsCode"), CardsCode);
+        work.commit();
+    }
+    FollowOnLocalCopy(local, QStringLiteral("update QTCards set Password = :pw where CardsCode = :c"),
+                      {{"pw", hash}, {"c", CardsCode}});
+    return true;
+}
+
+TfrmChangeCardPSW::TfrmChangeCardPSW(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmChangeCardPSW"));
+    setWindowTitle(QStringLiteral("Change member card password"));
+    auto *root = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("Card Id:"), this), 0, 0);
+    lblCardId = new QLabel(this);
+    lblCardId->setObjectName(QStringLiteral("lblCardId"));
+    grid->addWidget(lblCardId, 0, 1);
+    const auto edit = [&](int row, const QString &caption, const QString &name) {
+        grid->addWidget(new QLabel(caption, this), row, 0);
+        auto *e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setEchoMode(QLineEdit::Password);
+        grid->addWidget(e, row, 1);
+        return e;
+    };
+    edtOld = edit(1, QStringLiteral("Old Password"), QStringLiteral("edtOld"));
+    edtNew = edit(2, QStringLiteral("New Password"), QStringLiteral("edtNew"));
+    edtConfirm = edit(3, QStringLiteral("Confirm Password "), QStringLiteral("edtConfirm"));
+    grid->setColumnMinimumWidth(1, 220);
+    root->addLayout(grid);
+    AddOkCancelRow(this, root, btnOK, btnCancel, QStringLiteral("OK"), QStringLiteral("Cancel"),
+                   [this] { Confirm(); });
+}
+
+void TfrmChangeCardPSW::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    lblCardId->setText(CarCode);
+    edtOld->setFocus();
+}
+
+bool TfrmChangeCardPSW::Confirm()
+{
+    lblCardId->setText(CarCode);
+    try {
+        if (!CheckOldCardPassword(Stores::instance().server(), CarCode, edtOld->text())) {
+            ShowHint(QStringLiteral("The old password you input is wrong!"));
+            edtOld->setFocus();
+            edtOld->selectAll();
+            return false;
+        }
+        if (edtNew->text() != edtConfirm->text()) {
+            ShowHint(QStringLiteral("The new password and the confirm password are different!"));
+            edtNew->setFocus();
+            return false;
+        }
+        if (!ChangeCardPassword(Stores::instance().server(), local(), CarCode, edtOld->text(),
+                                edtNew->text())) {
+            // Changed by someone else since it was checked.
+            ShowHint(QStringLiteral("The old password you input is wrong!"));
+            edtOld->setFocus();
+            return false;
+        }
+    } catch (const DbError &e) {
+        showFailure(QStringLiteral("Changing password has failed ! Reason: "), e);
+        reject();
+        return false;
+    }
+    accept();
+    return true;
+}
 
 TfrmSelectCards::TfrmSelectCards(QWidget *parent) : QDialog(parent)
 {
@@ -78,15 +240,14 @@ TfrmSelectCards::TfrmSelectCards(QWidget *parent) : QDialog(parent)
         button(QStringLiteral("Change Password [F9]"), QStringLiteral("btnChangePassword"), 0, 2);
     btnOK = button(QStringLiteral("OK [F12]"), QStringLiteral("btnOK"), 1, 1);
     btnCancel = button(QStringLiteral("Cancel [Esc]"), QStringLiteral("btnCancel"), 1, 2);
-    // Points offset and password change come with the card windows.
-    btnOffset->setEnabled(false);
-    btnChangePassword->setEnabled(false);
     root->addLayout(buttons);
     connect(edtCardCode, &QLineEdit::returnPressed, this, [this] { ReadCard(); });
     connect(edtCardCode, &QLineEdit::textEdited, this, [this] { clearCard(); });
     connect(btnOK, &QPushButton::clicked, this, &TfrmSelectCards::Confirm);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnAddMoney, &QPushButton::clicked, this, &TfrmSelectCards::TopUp);
+    connect(btnOffset, &QPushButton::clicked, this, &TfrmSelectCards::OffsetPoints);
+    connect(btnChangePassword, &QPushButton::clicked, this, &TfrmSelectCards::ChangePassword);
     clearCard();
 
     AskPassword = [this] {
@@ -95,6 +256,11 @@ TfrmSelectCards::TfrmSelectCards(QWidget *parent) : QDialog(parent)
     };
     Ask = [this](const QString &caption, const QString &labelText) {
         return AskInput(this, caption, labelText, 3);
+    };
+    RunChangePassword = [this](const QString &CardsCode) {
+        TfrmChangeCardPSW dialog(this);
+        dialog.CarCode = CardsCode;
+        dialog.exec();
     };
 }
 
@@ -179,22 +345,58 @@ void TfrmSelectCards::Confirm()
     accept();
 }
 
+bool TfrmSelectCards::commandAllowed(int right, const QString &rightRefusal)
+{
+    bool hasRight = false;
+    try {
+        hasRight = HasCashierRight(PosContext.CashierNo, right);
+    } catch (const DbError &e) {
+        ShowError(e.message());
+        return false;
+    }
+    const QString refusal = CardCommandRefusal(hasRight, rightRefusal, m_card.has_value(), PosContext.Online);
+    if (!refusal.isEmpty())
+        ShowHint(refusal);
+    return refusal.isEmpty();
+}
+
+void TfrmSelectCards::OffsetPoints()
+{
+    if (btnOffset->isHidden())
+        return;
+    if (!commandAllowed(12, QStringLiteral("Soryy,You are not authorized to use this operation!")))
+        return;
+    const std::optional<QString> value =
+        Ask(QStringLiteral("Offsetting mark"), QStringLiteral("Deducting Amount"));
+    if (!value)
+        return;
+    const double entry = value->toDouble();
+    if (entry == 0)
+        return;
+    try {
+        const double before =
+            OffsetCardPoints(Stores::instance().server(), local(), m_card->CardsCode, entry);
+        m_card->PointTotal = PointsAfterOffset(before, entry);
+        SaleSession.CardPoints = m_card->PointTotal;
+        lblPoints->setText(QString::number(m_card->PointTotal, 'g', 12));
+    } catch (const DbError &e) {
+        showFailure(QStringLiteral("The deducting of the accumulative expense failed! The reason:"), e);
+    }
+}
+
+void TfrmSelectCards::ChangePassword()
+{
+    if (!commandAllowed(17, QString::fromLatin1(NotAuthorizedText)))
+        return;
+    RunChangePassword(m_card->CardsCode);
+}
+
 void TfrmSelectCards::TopUp()
 {
-    if (!btnAddMoney->isVisible())
+    if (btnAddMoney->isHidden())
         return;
-    if (!HasCashierRight(PosContext.CashierNo, 16)) {
-        ShowHint(QString::fromLatin1(NotAuthorizedText));
+    if (!commandAllowed(16, QString::fromLatin1(NotAuthorizedText)))
         return;
-    }
-    if (!m_card) {
-        ShowHint(NoCard);
-        return;
-    }
-    if (!PosContext.Online) {
-        ShowHint(LinkedNetOnly);
-        return;
-    }
     const std::optional<QString> value =
         Ask(QStringLiteral("Add money to saving card"), QStringLiteral("Amount"));
     if (!value)
@@ -208,9 +410,7 @@ void TfrmSelectCards::TopUp()
         m_balance = before + amount;
         lblBalance->setText(PaymentText(m_balance).trimmed());
     } catch (const DbError &e) {
-        MessageService::current().show(
-            QString(), QStringLiteral("Adding money to saving card has failed! Reason: ") + e.message(),
-            MsgIcon::Error, MsgButtons::Ok);
+        showFailure(QStringLiteral("Adding money to saving card has failed! Reason: "), e);
     }
 }
 
@@ -221,8 +421,14 @@ void TfrmSelectCards::keyPressEvent(QKeyEvent *event)
         edtCardCode->clear();
         edtCardCode->setFocus();
         return;
+    case Qt::Key_F4:
+        OffsetPoints();
+        return;
     case Qt::Key_F5:
         TopUp();
+        return;
+    case Qt::Key_F9:
+        ChangePassword();
         return;
     case Qt::Key_F12:
         Confirm();

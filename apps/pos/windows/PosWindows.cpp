@@ -1,5 +1,6 @@
 #include "apps/pos/windows/PosWindows.h"
 
+#include "pos/cards/QryCards.h"
 #include "pos/devices/DeviceWindows.h"
 #include "pos/devices/DeviceSeams.h"
 #include "pos/devices/DoubleScreen.h"
@@ -15,6 +16,7 @@ QStringList RegisterTillWindows()
     QStringList added;
     added += RegisterHomeWindows();
     added += RegisterSaleWindows();
+    added += RegisterCardWindows();
     added += RegisterDeviceWindows();
     added += RegisterSyncWindows();
     return added;

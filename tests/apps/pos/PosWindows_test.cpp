@@ -43,7 +43,7 @@ TEST(PosWindows, PrintsHowManyTillCommandsOpenAWindow)
     EXPECT_EQ(m.captured(1).toInt(), registered);
     EXPECT_TRUE(TillWindowRegistry::instance().contains(TillWindow::CurrentStock));
     for (const QString &sale : {TillWindow::Sale, TillWindow::ChangePassword, TillWindow::SaleList, TillWindow::Goods,
-                                TillWindow::PromotionGoods})
+                                TillWindow::PromotionGoods, TillWindow::Cards})
         EXPECT_TRUE(TillWindowRegistry::instance().contains(sale)) << sale.toStdString();
     for (const QString &device : {TillWindow::SystemSet, TillWindow::DoubleScreen, TillWindow::DownloadOptions})
         EXPECT_TRUE(TillWindowRegistry::instance().contains(device)) << device.toStdString();
