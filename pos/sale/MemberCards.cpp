@@ -109,12 +109,16 @@ double AddAmountToCard(const PosStore &server, const PosStore &local, const QStr
     double before = 0;
     {
         PosStore::Transaction work(server);
+        // A negative entry (money paid back) never takes the balance below 0.
         QSqlQuery q = server.exec(
             QStringLiteral("update QTCards set Amount = coalesce(Amount, 0) + :a where CardsCode = :c"
-                           " returning Amount - :a"),
+                           " and coalesce(Amount, 0) + :a >= 0 returning Amount - :a"),
             {{"a", amount}, {"c", CardsCode}});
-        if (!q.next())
-            throw DbError(QStringLiteral("The member card number input is wrong!"));
+        if (!q.next()) {
+            q.finish();
+            const bool known = server.RecordExists(QStringLiteral("CardsCode"), QStringLiteral("QTCards"), CardsCode);
+            throw DbError(known ? TopUpBelowZeroText : QStringLiteral("The member card number input is wrong!"));
+        }
         before = q.value(0).toDouble();
         q.finish();
         RaiseDownLogNo(server.db(), QStringLiteral("QTCards"), QStringLiteral("CardsCode"), CardsCode);

@@ -48,7 +48,10 @@ CardTerms TermsOf(const MemberCard &card, double bandDiscount);
 // QTAddCardAmount row (next AddCardNo under the table's maximum lock,
 // EndAmount the balance the update read); after the server's commit the
 // local copy's Amount grows too. Returns the balance before the top-up;
-// DbError when the card is missing or the server fails (nothing written).
+// DbError when the card is missing, a negative entry would take the balance
+// below 0 (TopUpBelowZeroText) or the server fails (nothing written).
+inline const QString TopUpBelowZeroText =
+    QStringLiteral("The balance of the member card can not be less than 0!");
 double AddAmountToCard(const PosStore &server, const PosStore &local, const QString &CardsCode, double amount,
                        const QString &operatorName, const QDate &today);
 

@@ -118,7 +118,19 @@ TEST_F(MemberCards, TopUpOnTheServerThenTheCopy)
     EXPECT_DOUBLE_EQ(AddAmountToCard(server(), local(), "C2", 10, "Ann", QDate(2024, 3, 10)), 150);
     EXPECT_EQ(server().scalar("select max(AddCardNo) from QTAddCardAmount").toString(), "2");
 
-    // An unknown card: nothing written anywhere.
+    // An unknown card, and money paid back beyond the balance: nothing
+    // written anywhere.
     EXPECT_THROW(AddAmountToCard(server(), local(), "C9", 10, "Ann", QDate(2024, 3, 10)), DbError);
+    try {
+        AddAmountToCard(server(), local(), "C2", -161, "Ann", QDate(2024, 3, 10));
+        ADD_FAILURE() << "a balance below 0 was accepted";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), TopUpBelowZeroText);
+    }
     EXPECT_EQ(server().scalar("select count(*) from QTAddCardAmount").toInt(), 2);
+    for (bool onServer : {true, false})
+        EXPECT_DOUBLE_EQ(
+            store(onServer).scalar("select Amount from QTCards where CardsCode = 'C2'").toDouble(), 160);
+    EXPECT_DOUBLE_EQ(AddAmountToCard(server(), local(), "C2", -160, "Ann", QDate(2024, 3, 10)), 160)
+        << "paying back the whole balance is allowed";
 }
