@@ -2,13 +2,13 @@
 -- and a contract.
 insert into KHServer (KHSeverNo, ClientNo, ServerDate, ServerDays, ContactPhone, MobilePohne, ServerContent, Method,
                       UserNo, LinkManNo) values
-    ('1111000001', '1111000001', timestamp '2026-02-03 00:00:00', 1, '021-5550101', null,
+    ('1111000001', '1111000001', timestamp '2026-01-20 00:00:00', 1, '021-5550101', null,
      'Till printer jams on long receipts', 'Replaced the paper guide', '002', '1111000001');
 GO
 insert into KHCompact (CompactNo, ClientNo, EndorseDate, ExcueDate, EndDate, CompactName, CompactContent, UserNo,
                        LinkManNo) values
     ('1111000001', '1111000001', timestamp '2026-01-15 00:00:00', timestamp '2026-02-01 00:00:00',
-     timestamp '2027-01-31 00:00:00', 'Annual supply 2026', 'Weekly delivery of drinks and snacks at list price less 3%',
+     timestamp '2027-01-31 00:00:00', 'Annual supply', 'Weekly delivery of drinks and snacks at list price less 3%',
      '002', '1111000001');
 GO
 
