@@ -481,43 +481,167 @@ void DataSet::appendPage(QSqlQuery &query, int limit)
         emit rowsAppended(first, last);
 }
 
-QString DataSet::takeOrderBy(QString &sql)
+namespace
 {
-    // The last "order by" outside quotes and parentheses.
+// A word of an SQL text outside quotes, comments and parentheses.
+struct TopWord {
+    int pos = 0;
+    int len = 0;
+};
+
+bool isWordStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// The top-level words of `sql` in text order. Skips string literals ('…',
+// E'…' with its backslash escapes, dollar-quoted), quoted names, line and
+// (nested) block comments and everything within parentheses. False when the
+// text ends inside one of them or its parentheses do not balance.
+bool topLevelWords(const QString &sql, std::vector<TopWord> &words)
+{
+    const int n = int(sql.size());
     int depth = 0;
-    int found = -1;
-    QChar quote;
-    for (int i = 0; i < sql.size(); ++i) {
+    int i = 0;
+    while (i < n) {
         const QChar c = sql.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
-            quote = c;
-        else if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        else if (depth == 0 && (i == 0 || !sql.at(i - 1).isLetterOrNumber())
-                 && sql.mid(i, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0) {
-            int j = i + 5;
-            while (j < sql.size() && sql.at(j).isSpace())
+        const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // An E'…' string takes backslash escapes; a doubled quote is one quote.
+            const bool escapes = c == QLatin1Char('\'') && i > 0
+                                 && (sql.at(i - 1) == QLatin1Char('e') || sql.at(i - 1) == QLatin1Char('E'))
+                                 && (i == 1 || !isWordChar(sql.at(i - 2)));
+            int j = i + 1;
+            for (;;) {
+                if (j >= n)
+                    return false;
+                if (escapes && sql.at(j) == QLatin1Char('\\')) {
+                    j += 2;
+                    continue;
+                }
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
                 ++j;
-            if (j > i + 5 && sql.mid(j, 2).compare(QLatin1String("by"), Qt::CaseInsensitive) == 0
-                && (j + 2 == sql.size() || sql.at(j + 2).isSpace()))
-                found = i;
+            }
+            i = j + 1;
+        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            while (i < n && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            int nested = 0;
+            for (;;) {
+                if (i + 1 >= n)
+                    return false;
+                if (sql.at(i) == QLatin1Char('/') && sql.at(i + 1) == QLatin1Char('*')) {
+                    ++nested;
+                    i += 2;
+                } else if (sql.at(i) == QLatin1Char('*') && sql.at(i + 1) == QLatin1Char('/')) {
+                    i += 2;
+                    if (--nested == 0)
+                        break;
+                } else {
+                    ++i;
+                }
+            }
+        } else if (c == QLatin1Char('$') && (i == 0 || !isWordChar(sql.at(i - 1))) && !next.isDigit()) {
+            // $tag$…$tag$ (a $ followed by a digit is a positional parameter).
+            int j = i + 1;
+            while (j < n && isWordChar(sql.at(j)) && sql.at(j) != QLatin1Char('$'))
+                ++j;
+            if (j >= n || sql.at(j) != QLatin1Char('$')) {
+                i = j;
+                continue;
+            }
+            const QString tag = sql.mid(i, j - i + 1);
+            const int end = int(sql.indexOf(tag, j + 1));
+            if (end < 0)
+                return false;
+            i = end + int(tag.size());
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+            ++i;
+        } else if (c == QLatin1Char(')')) {
+            if (--depth < 0)
+                return false;
+            ++i;
+        } else if (isWordStart(c)) {
+            int j = i + 1;
+            while (j < n && isWordChar(sql.at(j)))
+                ++j;
+            if (depth == 0)
+                words.push_back({i, j - i});
+            i = j;
+        } else if (c.isDigit()) {
+            while (i < n && (isWordChar(sql.at(i)) || sql.at(i) == QLatin1Char('.')))
+                ++i;
+        } else {
+            ++i;
         }
     }
-    if (found < 0)
+    return depth == 0;
+}
+
+bool wordIs(const QString &sql, const TopWord &w, const char *word)
+{
+    return QStringView(sql).mid(w.pos, w.len).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+// Index in `words` of the last top-level "order" followed by "by", or -1.
+int lastOrderBy(const QString &sql, const std::vector<TopWord> &words)
+{
+    for (int k = int(words.size()) - 2; k >= 0; --k)
+        if (wordIs(sql, words[k], "order") && wordIs(sql, words[k + 1], "by"))
+            return k;
+    return -1;
+}
+} // namespace
+
+QString DataSet::takeOrderBy(QString &sql)
+{
+    std::vector<TopWord> words;
+    if (!topLevelWords(sql, words))
         return {};
-    QString order = sql.mid(found + 5).trimmed();
-    order = order.mid(2).trimmed();
-    if (order.endsWith(QLatin1Char(';')))
-        order.chop(1);
-    sql.truncate(found);
-    return order.trimmed();
+    const int k = lastOrderBy(sql, words);
+    if (k < 0)
+        return {};
+    const TopWord &by = words[size_t(k) + 1];
+    QString order = sql.mid(by.pos + by.len).trimmed();
+    while (order.endsWith(QLatin1Char(';')))
+        order = order.chopped(1).trimmed();
+    sql.truncate(words[size_t(k)].pos);
+    return order;
+}
+
+QString DataSet::withoutTrailingOrderBy(const QString &sql)
+{
+    std::vector<TopWord> words;
+    if (!topLevelWords(sql, words))
+        return sql;
+    const int k = lastOrderBy(sql, words);
+    if (k < 0)
+        return sql;
+    // The order chooses the rows when a limit, an offset, a fetch or a lock
+    // follows it, or when "distinct on" keeps the first row of each group.
+    for (size_t w = size_t(k) + 2; w < words.size(); ++w)
+        for (const char *clause : {"limit", "offset", "fetch", "for"})
+            if (wordIs(sql, words[w], clause))
+                return sql;
+    for (size_t w = 0; w + 1 < size_t(k); ++w)
+        if (wordIs(sql, words[w], "distinct") && wordIs(sql, words[w + 1], "on"))
+            return sql;
+    // The text before the order, blanks and all: a line comment just before
+    // it keeps its line end.
+    return sql.left(words[size_t(k)].pos);
 }
 
 int DataSet::fetchMore()

@@ -216,6 +216,12 @@ public:
     // Takes a trailing top-level "order by …" off `sql` and returns its list
     // (empty when the text has none).
     static QString takeOrderBy(QString &sql);
+    // `sql` without its trailing top-level "order by …", for an aggregate
+    // over its rows (order changes no count or sum). Unchanged when it has
+    // none, when a limit, offset, fetch or lock follows the order or when
+    // "distinct on" is used (the order then chooses the rows), and when the
+    // text does not scan (an open quote, comment or parenthesis).
+    static QString withoutTrailingOrderBy(const QString &sql);
     // Rows loaded so far (all rows, whatever the filter shows).
     int loadedCount() const { return int(m_rows.size()); }
     // Cancels a pending edit and drops every row (fields, handlers, hooks stay).

@@ -397,9 +397,11 @@ void TfrmRootReport::startTotals(const QString &sql, const SqlParams &params)
     }
     if (m_ready && !SumFieldsList.isEmpty())
         SetSumFooter();
+    // The order cannot change a count or a sum; without it the server need
+    // not sort the whole result first.
     m_totals->start(DMFM.PADOConnetion1().connectionName(),
                     QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" from (") +
-                        sql + QStringLiteral(") q"),
+                        DataSet::withoutTrailingOrderBy(sql) + QStringLiteral(") q"),
                     params);
 }
 

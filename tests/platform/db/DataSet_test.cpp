@@ -995,12 +995,59 @@ TEST(DataSetPages, TakeOrderByFindsOnlyATrailingTopLevelOrder)
         {"select a from (select b from u order by b) t where 1=1", "select a from (select b from u order by b) t where 1=1", ""},
         {"select 'order by x' from t", "select 'order by x' from t", ""},
         {"select reorder by from t", "select reorder by from t", ""},
+        {"select a from t -- order by a", "select a from t -- order by a", ""},
+        {"select a from t /* order by a */ where x", "select a from t /* order by a */ where x", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
         QString sql = c.sql;
         EXPECT_EQ(DataSet::takeOrderBy(sql), c.order);
         EXPECT_EQ(sql, c.rest);
+    }
+}
+
+// An aggregate over a text's rows drops its trailing top-level order, and
+// only that: an order inside parentheses, quotes or comments stays, and so
+// does an order that chooses the rows (limit, offset, fetch, lock, distinct on).
+TEST(DataSetPages, WithoutTrailingOrderByDropsOnlyAnOrderThatChoosesNoRows)
+{
+    struct Case {
+        const char *sql, *result;
+    } cases[] = {
+        {"select a from t where x order by a, b desc", "select a from t where x "},
+        {"select a from t ORDER\n  BY a nulls first;", "select a from t "},
+        {"select a from t", "select a from t"},
+        {"with p as (select 1 as b order by 1) select a from t, p order by a", "with p as (select 1 as b order by 1) select a from t, p "},
+        {"select a from t union all select a from u order by 1", "select a from t union all select a from u "},
+        {"select a from t order by (select max(b) from u limit 1)", "select a from t "},
+        // The order chooses the rows.
+        {"select a from t order by a limit 10", "select a from t order by a limit 10"},
+        {"select a from t order by a desc LIMIT :n", "select a from t order by a desc LIMIT :n"},
+        {"select a from t order by a offset 5", "select a from t order by a offset 5"},
+        {"select a from t order by a fetch first 3 rows only", "select a from t order by a fetch first 3 rows only"},
+        {"select a from t order by a for update", "select a from t order by a for update"},
+        {"select distinct on (g) g, a from t order by g, a desc", "select distinct on (g) g, a from t order by g, a desc"},
+        // No top-level order.
+        {"select a from (select b from u order by b) t where 1=1", "select a from (select b from u order by b) t where 1=1"},
+        {"select sum(a) over (order by b) from t", "select sum(a) over (order by b) from t"},
+        {"select sum(a) over (order by b) from t order by b", "select sum(a) over (order by b) from t "},
+        {"select 'x order by a' from t", "select 'x order by a' from t"},
+        {"select 'it''s' as \"order by\" from t", "select 'it''s' as \"order by\" from t"},
+        {"select E'\\' order by a' from t", "select E'\\' order by a' from t"},
+        {"select $q$ order by a $q$ from t", "select $q$ order by a $q$ from t"},
+        {"select a from t -- order by a", "select a from t -- order by a"},
+        {"select a from t /* order /* nested */ by a */", "select a from t /* order /* nested */ by a */"},
+        {"select a from t order by a -- limit 5", "select a from t "},
+        {"select a from t order by a /* limit 5 */", "select a from t "},
+        {"select a from t -- last\norder by a", "select a from t -- last\n"},
+        {"select reorder by from t", "select reorder by from t"},
+        // A text that does not scan stays as it is.
+        {"select a from t where x = 'open order by a", "select a from t where x = 'open order by a"},
+        {"select a from (t order by a", "select a from (t order by a"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(DataSet::withoutTrailingOrderBy(QString::fromUtf8(c.sql)), QString::fromUtf8(c.result));
     }
 }
 

@@ -394,6 +394,43 @@ TEST_F(QueryRows, AdvancedModePresetSetsQuerystr)
     EXPECT_EQ(list->lblExplain->text(), QStringLiteral("[Time: Last month]"));
 }
 
+// The footer's count and sums come from one aggregate over the rows the SQL
+// chooses: its trailing order changes nothing, an order with a limit still
+// chooses the rows counted.
+TEST_F(QueryRows, FooterCountsAndSumsTheRowsTheSqlChooses)
+{
+    sqlExec(db(), "insert into TstMoves select 'S' || (n % 3), n, 'Purchase receiving', '2024-03-05', n, n % 7, 0"
+                  " from generate_series(1, 600) n");
+    const QString sql = sqlScalar(db(), "select DataSql from XTSqlData where DataNo = 'TstQryPay'").toString();
+    const struct {
+        const char *tail;
+        qlonglong count;
+        const char *received, *paid;
+    } cases[] = {
+        {"", 600, "180300.00", "1800.00"},
+        {" order by SupplierNo, LineNo", 600, "180300.00", "1800.00"},
+        {" order by HKAmount desc /* newest first */", 600, "180300.00", "1800.00"},
+        {" order by HKAmount desc limit 250", 250, "118875.00", "750.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tail);
+        sqlExec(db(), "update XTSqlData set DataSql = :s where DataNo = 'TstQryPay'",
+                {{"s", sql + QString::fromLatin1(c.tail)}});
+        QPointer<TfrmQueryWindow> w = show(payableRow());
+        setDates(w, "2024-03-01", "2024-03-31");
+        ASSERT_TRUE(w->QueryClick());
+        ASSERT_TRUE(w->dtsReport->canFetchMore()); // the footer is the server's aggregate
+        ASSERT_TRUE(w->WaitForTotals());
+        EXPECT_EQ(w->TotalRows(), c.count);
+        const auto footer = [&w](const char *field) {
+            return w->dbgReport->footerText(w->dbgReport->columnOfField(QString::fromLatin1(field)));
+        };
+        EXPECT_EQ(footer("HKAmount"), QString::fromLatin1(c.received));
+        EXPECT_EQ(footer("FKAmount"), QString::fromLatin1(c.paid));
+        delete w;
+    }
+}
+
 // Opening reads about a page, not the whole result.
 TEST_F(QueryRows, OpeningFetchesAboutAPage)
 {

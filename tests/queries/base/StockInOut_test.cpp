@@ -214,6 +214,41 @@ TEST_F(StockInOut, ListShowsEachMovementAndOpensItsBill)
     EXPECT_EQ(list->dtsReport->recordCount(), expected.size());
 }
 
+// The list's count over more than a page comes from the server's aggregate
+// and equals the count of the list's own statement, order and all.
+TEST_F(StockInOut, ListCountsEveryMovementOfTheMonth)
+{
+    sqlExec(db(), "insert into CKJHCheck (OrderNo, OrderDate, CheckFlag, StoreNo, InOutTypeNo) select 'JH' || b,"
+                  " timestamp '2026-02-25' + b * interval '30 minutes', 1, 'W' || (1 + b % 2), 1 + b % 3 / 2"
+                  " from generate_series(1, 300) b");
+    sqlExec(db(), "insert into CKJHCheckDetail (OrderNo, SerialNo, GoodsNo, Quantity, CKAmount) select 'JH' || b, l,"
+                  " case when l = 1 then 'GA' else 'GB' end, l, l from generate_series(1, 300) b,"
+                  " generate_series(1, 2) l");
+    TfrmQueryWindow *list = open("frmQryCKDetail");
+    ASSERT_TRUE(list);
+    const struct {
+        const char *begin, *end, *store;
+        qlonglong count;
+    } cases[] = {
+        {"2026-02-01", "2026-02-28", "", 2 * 191}, // bills 1-191 lie before March
+        {"2026-02-01", "2026-03-31", "", 600},
+        {"2026-03-01", "2026-03-31", "", 2 * 109},
+        {"2026-02-01", "2026-03-31", "Main", 300}, // even bills
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.begin) + " " + c.end + " " + c.store);
+        ASSERT_TRUE(search(list, c.begin, c.end, c.store));
+        ASSERT_TRUE(list->WaitForTotals());
+        const QVariant own = sqlScalar(db(), QStringLiteral("select count(*) from (") + list->ReportSQL +
+                                                 QStringLiteral(") q"),
+                                       list->ParameterValues);
+        EXPECT_EQ(list->TotalRows(), own.toLongLong());
+        EXPECT_EQ(list->TotalRows(), c.count);
+        list->dtsReport->fetchAll();
+        EXPECT_EQ(list->dtsReport->recordCount(), c.count);
+    }
+}
+
 // The summary's "Group|Title" captions: the title under its group, the
 // header two rows high; the list's captions stay one row.
 TEST_F(StockInOut, SummaryTitlesStandUnderTheirGroups)
