@@ -4,7 +4,9 @@
 //   - the summary for one month through the window's Search against a
 //     hand-written aggregate of the same figures per goods;
 //   - the list's first page for that month against a bare LIMIT over the
-//     list's SQL.
+//     list's SQL;
+//   - the list's footer count (after the page) against a bare count of the
+//     month's movements.
 // The movements (VELTO_BENCH_MOVEMENTS, default 10,000,000 bill lines) are
 // generated set-based across the stock bill tables, 100 lines a bill, over
 // one year. Needs the development server (PGHOST, PGPORT, PGUSER,
@@ -196,10 +198,39 @@ void BM_ListFirstPage(benchmark::State &state)
         });
     w->close();
 }
+
+// The list's footer: from the end of Search (first page shown) until its
+// count arrives, against a hand-written count of the month's movements.
+void BM_ListFooter(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    TfrmQueryWindow *w = openMonth("frmQryCKDetail");
+    double footer = 0, b = 0;
+    for (auto _ : state) {
+        w->QueryClick();
+        const auto t0 = Clock::now();
+        w->WaitForTotals(600000);
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(w->TotalRows());
+        bare(QStringLiteral("select count(*) from V_CKMoves m where m.OrderDate >= '2025-06-01'"
+                            " and m.OrderDate < '2025-07-01'"),
+             {});
+        const auto t2 = Clock::now();
+        footer += std::chrono::duration<double>(t1 - t0).count();
+        b += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = double(state.iterations());
+    g_ratios["list footer after the page vs bare count"] = {footer / n, b / n};
+    state.counters["footer_ms"] = 1000.0 * footer / n;
+    state.counters["bare_ms"] = 1000.0 * b / n;
+    state.counters["ratio"] = b > 0 ? footer / b : 0;
+    w->close();
+}
 } // namespace
 
 BENCHMARK(BM_Summary)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ListFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ListFooter)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
