@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 #include <QDialog>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,6 +46,16 @@ void AddOkCancelRow(QDialog *dialog, QBoxLayout *layout, QPushButton *&okButton,
     layout->addLayout(buttons);
     QObject::connect(okButton, &QPushButton::clicked, dialog, ok);
     QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+QLineEdit *AddPasswordRow(QWidget *dialog, QGridLayout *grid, int row, const QString &caption, const QString &name)
+{
+    grid->addWidget(new QLabel(caption, dialog), row, 0);
+    auto *e = new QLineEdit(dialog);
+    e->setObjectName(name);
+    e->setEchoMode(QLineEdit::Password);
+    grid->addWidget(e, row, 1);
+    return e;
 }
 
 } // namespace till

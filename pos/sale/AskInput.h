@@ -6,6 +6,8 @@
 
 class QBoxLayout;
 class QDialog;
+class QGridLayout;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -24,5 +26,8 @@ std::optional<QString> AskInput(QWidget *owner, const QString &caption, const QS
 void AddOkCancelRow(QDialog *dialog, QBoxLayout *layout, QPushButton *&okButton, QPushButton *&cancelButton,
                     const QString &okText, const QString &cancelText, const std::function<void()> &ok,
                     bool enterPressesOk = true);
+
+// A captioned password box (masked, named `name`) on row `row` of `grid`.
+QLineEdit *AddPasswordRow(QWidget *dialog, QGridLayout *grid, int row, const QString &caption, const QString &name);
 
 } // namespace till

@@ -136,17 +136,9 @@ TfrmChangeCardPSW::TfrmChangeCardPSW(QWidget *parent) : QDialog(parent)
     lblCardId = new QLabel(this);
     lblCardId->setObjectName(QStringLiteral("lblCardId"));
     grid->addWidget(lblCardId, 0, 1);
-    const auto edit = [&](int row, const QString &caption, const QString &name) {
-        grid->addWidget(new QLabel(caption, this), row, 0);
-        auto *e = new QLineEdit(this);
-        e->setObjectName(name);
-        e->setEchoMode(QLineEdit::Password);
-        grid->addWidget(e, row, 1);
-        return e;
-    };
-    edtOld = edit(1, QStringLiteral("Old Password"), QStringLiteral("edtOld"));
-    edtNew = edit(2, QStringLiteral("New Password"), QStringLiteral("edtNew"));
-    edtConfirm = edit(3, QStringLiteral("Confirm Password "), QStringLiteral("edtConfirm"));
+    edtOld = AddPasswordRow(this, grid, 1, QStringLiteral("Old Password"), QStringLiteral("edtOld"));
+    edtNew = AddPasswordRow(this, grid, 2, QStringLiteral("New Password"), QStringLiteral("edtNew"));
+    edtConfirm = AddPasswordRow(this, grid, 3, QStringLiteral("Confirm Password "), QStringLiteral("edtConfirm"));
     grid->setColumnMinimumWidth(1, 220);
     root->addLayout(grid);
     AddOkCancelRow(this, root, btnOK, btnCancel, QStringLiteral("OK"), QStringLiteral("Cancel"),

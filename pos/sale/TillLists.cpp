@@ -448,17 +448,9 @@ TfrmChangePasswor::TfrmChangePasswor(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Change password"));
     auto *root = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
-    const auto edit = [&](int row, const QString &caption, const QString &name) {
-        grid->addWidget(new QLabel(caption, this), row, 0);
-        auto *e = new QLineEdit(this);
-        e->setObjectName(name);
-        e->setEchoMode(QLineEdit::Password);
-        grid->addWidget(e, row, 1);
-        return e;
-    };
-    edtOld = edit(0, QStringLiteral("Old Password："), QStringLiteral("edtOld"));
-    edtNew = edit(1, QStringLiteral("New Password："), QStringLiteral("edtNew"));
-    edtConfirm = edit(2, QStringLiteral("Confirm Password ："), QStringLiteral("edtConfirm"));
+    edtOld = AddPasswordRow(this, grid, 0, QStringLiteral("Old Password："), QStringLiteral("edtOld"));
+    edtNew = AddPasswordRow(this, grid, 1, QStringLiteral("New Password："), QStringLiteral("edtNew"));
+    edtConfirm = AddPasswordRow(this, grid, 2, QStringLiteral("Confirm Password ："), QStringLiteral("edtConfirm"));
     root->addLayout(grid);
     AddOkCancelRow(this, root, btnOK, btnCancel, QStringLiteral("OK"), QStringLiteral("Cancel"),
                    [this] { Confirm(); });

@@ -7,9 +7,11 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -208,4 +210,13 @@ void settle()
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
+}
+
+void saveScreenshot(QWidget *w, const QString &name, double scale)
+{
+    const QString shots = qEnvironmentVariable("VELTO_SCREENSHOTS");
+    if (shots.isEmpty())
+        return;
+    QDir().mkpath(shots);
+    w->grab().save(QStringLiteral("%1/%2_%3.png").arg(shots, name).arg(int(scale * 100)));
 }

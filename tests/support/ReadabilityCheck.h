@@ -30,3 +30,6 @@ QStringList faultsOf(QWidget *window, ButtonMeasure measure = ButtonMeasure::Siz
 QString nameOf(const QWidget *w);
 // Lets pending layouts settle.
 void settle();
+// Saves a picture of `w` as "<name>_<scale in %>.png" in the folder
+// VELTO_SCREENSHOTS names, for a person to look at; nothing when it is unset.
+void saveScreenshot(QWidget *w, const QString &name, double scale);

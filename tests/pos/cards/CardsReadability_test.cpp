@@ -20,15 +20,6 @@ using namespace till;
 namespace
 {
 
-void save(QWidget *w, const QString &name, double scale)
-{
-    const QString shots = qEnvironmentVariable("VELTO_SCREENSHOTS");
-    if (shots.isEmpty())
-        return;
-    QDir().mkpath(shots);
-    w->grab().save(QStringLiteral("%1/%2_%3.png").arg(shots, name).arg(int(scale * 100)));
-}
-
 class CardsReadability : public CardStores
 {
 };
@@ -70,7 +61,7 @@ TEST_F(CardsReadability, TheCardWindowsShowTheirTextsWhole)
             const QStringList faults = faultsOf(w.get());
             EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << " at " << scale << "x:\n"
                                           << faults.join('\n').toStdString();
-            save(w.get(), name, scale);
+            saveScreenshot(w.get(), name, scale);
         }
     }
 }

@@ -25,14 +25,7 @@ protected:
     void SetUp() override
     {
         BothStores::SetUp();
-        onBoth("insert into QTCards (CardNo, CardsCode, CardType, SalesType, Amount, TotalSaleAmount, PointTotal)"
-               " values ('1', 'C1', 'Common card', 'User-define discount', 0, 0, 0),"
-               " ('2', 'S1', 'Saving card', 'User-define discount', :balance, 0, 0)",
-               {{"balance", OpeningBalance}});
-        for (int i = 0; i < 200; ++i)
-            onBoth("insert into QTVoucher (VoucherNo, VoucherCode, Amount, BeginDate, EndDate, IsBack)"
-                   " values (:code, :code, 10, '2024-01-01', '2099-12-31', 0)",
-                   {{"code", QStringLiteral("V%1").arg(i, 3, 10, QLatin1Char('0'))}});
+        addCardsAndVouchers(OpeningBalance, 200);
         local().command("insert into QTOnOverOrder (OrderNo, OnBoxAmount, OverFlag) values ('BC01', 100, 0)");
     }
 

@@ -38,6 +38,20 @@ protected:
         server().command(sql, params);
         local().command(sql, params);
     }
+    // The crash and kill tests' cards and vouchers on both stores: common
+    // card C1, saving card S1 holding `balance`, and `vouchers` unused
+    // vouchers of 10 coded V000, V001, ...
+    void addCardsAndVouchers(double balance, int vouchers)
+    {
+        onBoth("insert into QTCards (CardNo, CardsCode, CardType, SalesType, Amount, TotalSaleAmount, PointTotal)"
+               " values ('1', 'C1', 'Common card', 'User-define discount', 0, 0, 0),"
+               " ('2', 'S1', 'Saving card', 'User-define discount', :balance, 0, 0)",
+               {{"balance", balance}});
+        for (int i = 0; i < vouchers; ++i)
+            onBoth("insert into QTVoucher (VoucherNo, VoucherCode, Amount, BeginDate, EndDate, IsBack)"
+                   " values (:code, :code, 10, '2024-01-01', '2099-12-31', 0)",
+                   {{"code", QStringLiteral("V%1").arg(i, 3, 10, QLatin1Char('0'))}});
+    }
     void addGoods(const QString &no, const QString &code, const QString &name, const QString &barCode,
                   double price, int stopFlag = 0)
     {

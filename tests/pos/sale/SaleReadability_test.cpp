@@ -27,19 +27,6 @@
 
 using namespace till;
 
-namespace
-{
-
-void save(QWidget *w, const QString &name, double scale)
-{
-    const QString shots = qEnvironmentVariable("VELTO_SCREENSHOTS");
-    if (shots.isEmpty())
-        return;
-    QDir().mkpath(shots);
-    w->grab().save(QStringLiteral("%1/%2_%3.png").arg(shots, name).arg(int(scale * 100)));
-}
-
-} // namespace
 
 TEST(SaleReadability, TheSaleWindowsShowTheirTextsWhole)
 {
@@ -65,7 +52,7 @@ TEST(SaleReadability, TheSaleWindowsShowTheirTextsWhole)
             const QStringList faults = faultsOf(&sale);
             EXPECT_TRUE(faults.isEmpty()) << "sale screen at " << scale << "x:\n"
                                           << faults.join('\n').toStdString();
-            save(&sale, QStringLiteral("SaleScreen"), scale);
+            saveScreenshot(&sale, QStringLiteral("SaleScreen"), scale);
         }
         {
             TfrmQTSale sale; // the bill the payment is for
@@ -78,7 +65,7 @@ TEST(SaleReadability, TheSaleWindowsShowTheirTextsWhole)
             const QStringList faults = faultsOf(&pay, ButtonMeasure::Text);
             EXPECT_TRUE(faults.isEmpty()) << "payment at " << scale << "x:\n"
                                           << faults.join('\n').toStdString();
-            save(&pay, QStringLiteral("Gathering"), scale);
+            saveScreenshot(&pay, QStringLiteral("Gathering"), scale);
         }
         for (const auto &[name, make] : std::vector<std::pair<QString, std::function<QWidget *()>>>{
                  {QStringLiteral("CardPay"),
@@ -113,7 +100,7 @@ TEST(SaleReadability, TheSaleWindowsShowTheirTextsWhole)
             const QStringList faults = faultsOf(w.get());
             EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << " at " << scale << "x:\n"
                                           << faults.join('\n').toStdString();
-            save(w.get(), name, scale);
+            saveScreenshot(w.get(), name, scale);
         }
         {
             TfrmSelectGoods pick;
@@ -128,7 +115,7 @@ TEST(SaleReadability, TheSaleWindowsShowTheirTextsWhole)
             const QStringList faults = faultsOf(&pick);
             EXPECT_TRUE(faults.isEmpty()) << "pick list at " << scale << "x:\n"
                                           << faults.join('\n').toStdString();
-            save(&pick, QStringLiteral("SelectGoods"), scale);
+            saveScreenshot(&pick, QStringLiteral("SelectGoods"), scale);
         }
     }
     Stores::instance().local().close();

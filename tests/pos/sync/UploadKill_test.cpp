@@ -39,14 +39,7 @@ protected:
     void SetUp() override
     {
         BothStores::SetUp();
-        onBoth("insert into QTCards (CardNo, CardsCode, CardType, SalesType, Amount, TotalSaleAmount, PointTotal)"
-               " values ('1', 'C1', 'Common card', 'User-define discount', 0, 0, 0),"
-               " ('2', 'S1', 'Saving card', 'User-define discount', :balance, 0, 0)",
-               {{"balance", OpeningBalance}});
-        for (int i = 0; i < BillCount; ++i)
-            onBoth("insert into QTVoucher (VoucherNo, VoucherCode, Amount, BeginDate, EndDate, IsBack)"
-                   " values (:code, :code, 10, '2024-01-01', '2099-12-31', 0)",
-                   {{"code", voucherCode(i)}});
+        addCardsAndVouchers(OpeningBalance, BillCount);
         local().command("insert into QTOnOverOrder (OrderNo, ShopNo, CashierNo, OnTime, OnBoxAmount, OverFlag)"
                         " values ('BC01', 'S07', 'K1', '2024-03-10 08:00:00', 100, 0),"
                         " ('BC00', 'S07', 'K1', '2024-03-09 08:00:00', 50, 1)");
