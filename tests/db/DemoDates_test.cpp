@@ -74,7 +74,9 @@ TEST_F(DemoDates, LatestFallsWithinTheLastDayAndNothingLiesAhead)
     int numbered = 0;
     for (const QString &table : rowsOf(db(), bills)) {
         SCOPED_TRACE(table.toStdString());
-        const QString sql = QString("select count(*), coalesce(bool_and(greatest(OrderDate, CheckDate) <= localtimestamp),"
+        // Audit stamps are taken to the second, rounded, so compare with the
+        // clock taken the same way.
+        const QString sql = QString("select count(*), coalesce(bool_and(greatest(OrderDate, CheckDate) <= localtimestamp(0)),"
                                     " true) from %1 where OrderNo like '__1111202601%'")
                                 .arg(sqlIdent(table));
         const QStringList row = rowsOf(db(), sql).value(0).split('|');
