@@ -109,7 +109,10 @@ bool InitShopSysSet(const PosStore &server)
         return v.isNull() ? QString() : v.toString();
     };
 
-    PosContext.AmountPoint = q.value(rec.indexOf(QStringLiteral("AmountPoint"))).toInt();
+    // An empty setting keeps the default of 3 places; "0" means whole amounts.
+    const QVariant amountPoint = q.value(rec.indexOf(QStringLiteral("AmountPoint")));
+    PosContext.AmountPoint =
+        amountPoint.isNull() || amountPoint.toString().trimmed().isEmpty() ? 3 : amountPoint.toInt();
     PosContext.PerJFAmount = q.value(rec.indexOf(QStringLiteral("PerJFAmount"))).toDouble();
     PosContext.VoucherByCode = column("Voucher").trimmed() == QLatin1String("1");
 

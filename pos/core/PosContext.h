@@ -19,7 +19,7 @@ struct PosContextData {
     int OverFlag = 0; // 0 a shift is open, 1 none
     QString OnOperatorNo;
     QString CashierNo, CashierCode, CashierName;
-    int AmountPoint = 0;
+    int AmountPoint = 3; // a fresh settings file's value
     double PerJFAmount = 0;
     bool SPLinesEarnPoints = false;
     bool VIPLinesEarnPoints = false;

@@ -71,13 +71,15 @@ PaymentColumns PaymentHeader(const PaymentInput &in)
     PaymentColumns c;
     c.RealAmount = Receivable(in.amount, in.deduction);
     if (in.savingCard) {
+        // The card and the cash that makes up the receivable, nothing else:
+        // such a bill keeps no deduction and gives no change.
         c.CardAmount = cents(in.cardPart);
         c.CashAmount = cents(c.RealAmount - c.CardAmount);
-    } else {
-        c.BankCardAmount = cents(in.bankCard);
-        c.Card1Amount = cents(in.voucher);
-        c.CashAmount = cents(c.RealAmount - c.BankCardAmount - c.Card1Amount);
+        return c;
     }
+    c.BankCardAmount = cents(in.bankCard);
+    c.Card1Amount = cents(in.voucher);
+    c.CashAmount = cents(c.RealAmount - c.BankCardAmount - c.Card1Amount);
     c.AdjustAmount = RoundAmount(in.amount - c.RealAmount, 4);
     c.BackAmount = Change(in.payment, c.RealAmount);
     return c;

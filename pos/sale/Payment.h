@@ -56,9 +56,9 @@ struct PaymentColumns {
     double BackAmount = 0;
 };
 // The columns OK writes: RealAmount the receivable as shown; a saving card
-// pays CardAmount, cash the rest; otherwise bank card and voucher, cash the
-// rest. AdjustAmount = Amount − RealAmount and BackAmount = the change in
-// both cases (a saving-card bill with a deduction books it as such).
+// pays CardAmount, cash the rest, and AdjustAmount and BackAmount stay 0;
+// otherwise bank card and voucher, cash the rest, AdjustAmount = Amount −
+// RealAmount and BackAmount = the change.
 PaymentColumns PaymentHeader(const PaymentInput &in);
 
 // A bank card number as a receipt prints it: all but its last four

@@ -58,7 +58,7 @@ double RoundAmount(double value, int places)
 
 double LineAmount(double price, double quantity, double discount, int amountPoint)
 {
-    return RoundAmount(discount / 100.0 * (price * quantity), amountPoint > 0 ? amountPoint : 3);
+    return RoundAmount(discount / 100.0 * (price * quantity), amountPoint >= 0 ? amountPoint : 3);
 }
 
 QString PriceFlagMark(int flag)

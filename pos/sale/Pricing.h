@@ -18,7 +18,7 @@ namespace till
 double RoundAmount(double value, int places);
 
 // The line's `Amount`: Discount / 100 × Price × Quantity to `amountPoint`
-// decimals (3 when not above 0).
+// decimals (0 gives whole amounts; 3 when negative, which no setting gives).
 double LineAmount(double price, double quantity, double discount, int amountPoint);
 // The line's `CKAmount`: CKPrice × Quantity, unrounded.
 inline double LineCostAmount(double ckPrice, double quantity)

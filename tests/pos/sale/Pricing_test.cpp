@@ -1,4 +1,5 @@
 // Line pricing, totals, points and payment arithmetic over plain values.
+#include "pos/core/PosContext.h"
 #include "pos/sale/Payment.h"
 #include "pos/sale/Pricing.h"
 
@@ -36,7 +37,9 @@ TEST(RoundAmount, HalfAwayFromZeroOnTheDecimalText)
 TEST(LinePricing, AmountFollowsTheAmountPointAndTheDiscount)
 {
     EXPECT_DOUBLE_EQ(LineAmount(1.234, 3, 100, 2), 3.70);
-    EXPECT_DOUBLE_EQ(LineAmount(1.234, 3, 100, 0), 3.702) << "3 places when the setting is absent";
+    EXPECT_DOUBLE_EQ(LineAmount(1.234, 3, 100, 0), 4) << "AmountPoint 0: whole amounts";
+    EXPECT_DOUBLE_EQ(LineAmount(1.234, 3, 100, 3), 3.702);
+    EXPECT_EQ(PosContextData().AmountPoint, 3) << "3 places when the setting is absent";
     EXPECT_DOUBLE_EQ(LineAmount(10, 3, 90, 2), 27);
     EXPECT_DOUBLE_EQ(LineAmount(2.5, -2, 100, 2), -5) << "a return";
     EXPECT_DOUBLE_EQ(LineCostAmount(1.111, 3), 1.111 * 3) << "cost amounts stay unrounded";
@@ -338,7 +341,9 @@ TEST(PaymentArithmetic, HeaderColumnsOfThePaymentDialog)
         {"three decimals", {10.126, 0, 10.13}, {10.13, 10.13, 0, 0, 0, -0.004, 0}},
         {"bank and voucher", {37.5, 0, 37.5, false, 0, 20, 10}, {37.5, 7.5, 0, 20, 10, 0, 0}},
         {"saving card", {100, 0, 100, true, 80}, {100, 20, 80, 0, 0, 0, 0}},
-        {"saving card, deduction", {100.3, 0.3, 100, true, 80}, {100, 20, 80, 0, 0, 0.3, 0}},
+        // A saving-card bill writes only its card and cash parts: no
+        // deduction and no change, also when a deduction lowered the receivable.
+        {"saving card, deduction", {100.3, 0.3, 100.3, true, 80}, {100, 20, 80, 0, 0, 0, 0}},
     };
     for (const Case &c : cases) {
         const PaymentColumns p = PaymentHeader(c.in);
