@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -91,12 +92,11 @@ QString ShiftColumnName(ShiftColumn column)
 
 QString AmountText(double value)
 {
-    QString text = QString::number(value, 'f', 4);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+    // Stored amounts have at most four decimals: a nudge far below them
+    // takes 1.005 (held as 1.00499…) to 1.01.
+    const double cents = std::round(value * 100.0 + (value < 0 ? -1e-6 : 1e-6));
+    const QString text = QString::number(cents / 100.0, 'f', 2);
+    return text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text;
 }
 
 QString SalesTimeText(const QDateTime &OnTime, const QDateTime &OverTime)

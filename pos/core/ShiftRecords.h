@@ -40,14 +40,15 @@ struct ShiftSummary {
     QDateTime OnTime, OverTime;
     // The nine texts in order: OnBoxAmount, SaleAmount, GetAmount,
     // OverAmount, the sales time, CashAmount, CardAmount, BankCardAmount,
-    // Card1Amount (amounts as numbers without trailing zeros, NULL as "0").
+    // Card1Amount (amounts by AmountText, NULL as "0.00").
     QStringList Lines;
 };
 
 // The sales time between take-over and hand-over: whole hours + "Hour " +
 // whole minutes of the rest + "Minute" (both truncated), "1Hour 59Minute".
 QString SalesTimeText(const QDateTime &OnTime, const QDateTime &OverTime);
-// An amount as the summary shows it: up to 4 decimals, no trailing zeros.
+// Money as the hand-over summary and the receipts show it: two decimals,
+// rounded half away from zero ("121.90", "0.00").
 QString AmountText(double value);
 
 // Closes the open shift (PosContext.OnOverOrderNo) at the workstation time:

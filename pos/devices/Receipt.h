@@ -27,7 +27,15 @@ struct ReceiptHeader {
 struct ReceiptLine {
     QString GoodsCode, GoodsName, BarCode;
     double Quantity = 0, Price = 0, Discount = 100, Amount = 0;
+    // The line's price mark ("[Sales promotion]", "[Present]" …): printed on
+    // a line of its own under the goods, so it never cuts the name.
+    QString Mark;
 };
+
+// A line mark is a line memo in square brackets. The sale screen appends it
+// to the goods name; `name` loses it and the mark is returned (empty when
+// `memo` is no mark).
+QString TakeLineMark(QString &name, const QString &memo);
 
 // The people of the sale: the cashier, the shopping guide and the member card.
 struct ReceiptPeople {
@@ -42,7 +50,15 @@ struct ReceiptPeople {
 int ReceiptCells(const QString &text, const QString &codePage = QStringLiteral("GBK"));
 // The receipt text as printer bytes in `codePage`: `width` cells a line (40
 // on 75 mm paper, 30 on 57 mm), every line ending CR LF, seven blank lines
-// at the end. A double-byte character is never cut in half.
+// at the end. No line is wider than the paper and fields are always parted
+// by a blank: the goods column (width − 17, less 5 with the discount
+// column) holds the goods name cut one cell short, then quantity (4, left),
+// price (6), discount (5) and amount (7), right-aligned; a number too wide
+// for its column pushes the columns left of it. A code or bar code is never
+// cut: one too long for the column, like goods with no room left, takes a
+// line of its own. Texts that do not fit are wrapped,
+// pairs of fields share a line only when both fit. Money is written with
+// two decimals. A double-byte character is never cut in half.
 QByteArray WriteReceiptLines(int width, const ReceiptHeader &header, const QList<ReceiptLine> &lines,
                              const ReceiptOptions &options, const ReceiptPeople &people,
                              const QString &codePage = QStringLiteral("GBK"));

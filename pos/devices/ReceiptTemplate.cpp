@@ -46,12 +46,12 @@ ReportData ReceiptReportData(const ReceiptHeader &header, const QList<ReceiptLin
     QList<QVariantList> rows;
     for (const ReceiptLine &l : lines)
         rows << QVariantList{header.OrderNo, l.GoodsCode, l.GoodsName, l.BarCode, l.Quantity, l.Price, l.Discount,
-                             l.Amount};
+                             l.Amount, l.Mark};
     ReportData data;
     data.addTable(QStringLiteral("Lines"),
                   {QStringLiteral("OrderNo"), QStringLiteral("GoodsCode"), QStringLiteral("GoodsName"),
                    QStringLiteral("BarCode"), QStringLiteral("Quantity"), QStringLiteral("Price"),
-                   QStringLiteral("Discount"), QStringLiteral("Amount")},
+                   QStringLiteral("Discount"), QStringLiteral("Amount"), QStringLiteral("Mark")},
                   rows);
     return data;
 }
@@ -152,6 +152,7 @@ QList<ReceiptLine> ReceiptLinesOf(const DataSet &Lines)
         l.Price = v("Price").toDouble();
         l.Discount = v("Discount").isNull() ? 100 : v("Discount").toDouble();
         l.Amount = v("Amount").toDouble();
+        l.Mark = TakeLineMark(l.GoodsName, v("Memo").toString());
         out << l;
     }
     return out;

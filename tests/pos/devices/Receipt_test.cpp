@@ -28,11 +28,17 @@ ReceiptHeader sampleHeader(bool withCard)
 
 QList<ReceiptLine> sampleLines()
 {
-    return {
+    QList<ReceiptLine> lines{
         {"000101", "Mineral water 550ml", "6901234567890", 2, 1.5, 100, 3},
         {"000102", "特级龙井绿茶礼盒装", "6909876543210", 1, 38, 90, 34.2},
         {"000103", "A短", "2000000000017", 0.5, 8.2, 100, 4.1},
+        // A promotion line as the sale screen holds it (the mark appended
+        // to the name) and one whose numbers are wider than their columns.
+        {"00001", "Green tea 500 ml[Sales promotion]", "6901234567892", 1, 2.5, 100, 2.5},
+        {"00005", "Tea gift box", "6901234567939", 12.5, 123.45, 85.5, 1319.76},
     };
+    lines[3].Mark = TakeLineMark(lines[3].GoodsName, "[Sales promotion]");
+    return lines;
 }
 
 ReceiptOptions sampleOptions(const char *content, const char *discount)
@@ -94,14 +100,26 @@ TEST(ReceiptLines, GoldenReceipts)
                                                    sampleOptions(c.content, c.discount), samplePeople(c.card));
         ASSERT_TRUE(bytes.endsWith(QByteArray("\r\n").repeated(8)));
         QString text = gbk.decode(bytes);
-        // The goods lines (between the titles and the second rule) fill the
-        // paper's width exactly.
+        // No line is wider than the paper; the titles and the goods lines
+        // fill it, with a blank before every number column.
         const QStringList all = text.split("\r\n");
+        for (const QString &line : all)
+            EXPECT_LE(ReceiptCells(line), c.width) << line.toStdString();
         const qsizetype rule = all.indexOf(QString(c.width, '-'));
         ASSERT_GT(rule, 0);
-        for (qsizetype i = rule + 2; i < rule + 2 + sampleLines().size(); ++i)
-            EXPECT_EQ(ReceiptCells(all[i]), c.width) << all[i].toStdString();
-        EXPECT_EQ(all[rule + 2 + sampleLines().size()], QString(c.width, '-'));
+        const QString titles = all[rule + 1];
+        EXPECT_EQ(ReceiptCells(titles), c.width) << titles.toStdString();
+        EXPECT_TRUE(titles.contains(" Price") && titles.contains(" Amount")) << titles.toStdString();
+        if (QLatin1String(c.discount) == "1")
+            EXPECT_TRUE(titles.contains(" Disc ")) << titles.toStdString();
+        EXPECT_TRUE(text.contains("\r\n  [Sales promotion]\r\n")) << "the mark has a line of its own";
+        EXPECT_FALSE(text.contains("[Sa1")) << "no mark cut into the name";
+        // Money with two decimals, each field on its own.
+        EXPECT_TRUE(text.contains("Account Receivable: 41.30\r\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains("\r\nDiscount amount: ")) << text.toStdString();
+        EXPECT_TRUE(text.contains(" 1319.76\r\n")) << text.toStdString();
+        if (c.card)
+            EXPECT_TRUE(text.contains("Cash Pay: 20.00")) << text.toStdString();
         text.replace("\r\n", "\n");
         if (qEnvironmentVariableIsSet("VELTO_WRITE_GOLDEN")) {
             QFile out(QStringLiteral(VELTO_SOURCE_DIR) + "/tests/pos/devices/golden/" + c.golden);
@@ -116,11 +134,12 @@ TEST(ReceiptLines, DoubleByteCharactersAreNeverCutInHalf)
 {
     EXPECT_EQ(ReceiptCells("特级A"), 5);
     ReceiptOptions o = sampleOptions("Name+Qty+Price+Amount", "1");
-    // 57 mm with the discount column: goods column of 9 cells; "特级龙井绿"
-    // would take 10, so the name stops after four characters and a blank.
+    // 57 mm with the discount column: goods column of 8 cells, of which the
+    // name takes at most 7; "特级龙井" would take 8, so it stops after three
+    // characters.
     const QByteArray bytes = WriteReceiptLines(30, sampleHeader(false), {sampleLines()[1]}, o, samplePeople(false));
     const QString text = LegacyCodec("GBK").decode(bytes);
-    EXPECT_TRUE(text.contains("\r\n特级龙井 1       38  90   34.2\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\r\n特级龙  1    38.00   90  34.20\r\n")) << text.toStdString();
 }
 
 TEST(ReceiptLines, NumbersAreShortestDecimals)
@@ -132,6 +151,29 @@ TEST(ReceiptLines, NumbersAreShortestDecimals)
     EXPECT_EQ(ReceiptNumber(1000000), "1000000");
     EXPECT_EQ(ReceiptWidth("0"), 40);
     EXPECT_EQ(ReceiptWidth("1"), 30);
+}
+
+// A goods column with no room left (numbers wider than the whole paper
+// allows) puts the goods on a line of their own; nothing is cut from the
+// numbers, and a mark leaves the name.
+TEST(ReceiptLines, TooWideNumbersMoveTheGoodsToTheirOwnLine)
+{
+    ReceiptLine huge{"1", "Gold bar", "1", 123456, 9876543.21, 100, 1219326311370.50};
+    const QString text = LegacyCodec("GBK").decode(WriteReceiptLines(
+        30, sampleHeader(false), {huge}, sampleOptions("Name+Qty+Price+Amount", "0"), samplePeople(false)));
+    EXPECT_TRUE(text.contains("\r\nGold bar\r\n")) << text.toStdString();
+    // A bar code is never cut: on 57 mm paper it takes its own line.
+    const QString codes = LegacyCodec("GBK").decode(WriteReceiptLines(
+        30, sampleHeader(false), {sampleLines()[0]}, sampleOptions("Bar Code+Qty+Price+Amount", "0"),
+        samplePeople(false)));
+    EXPECT_TRUE(codes.contains("\r\n6901234567890\r\n             2     1.50   3.00\r\n")) << codes.toStdString();
+    EXPECT_TRUE(text.contains("\r\n123456 9876543.21\r\n1219326311370.50\r\n")) << text.toStdString();
+    QString name = "Green tea[Present]";
+    EXPECT_EQ(TakeLineMark(name, "[Present]"), "[Present]");
+    EXPECT_EQ(name, "Green tea");
+    name = "Green tea";
+    EXPECT_EQ(TakeLineMark(name, "no sugar"), "") << "a cashier's memo is no mark";
+    EXPECT_EQ(name, "Green tea");
 }
 
 class ReceiptPort : public DeviceFixture {

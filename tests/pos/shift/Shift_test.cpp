@@ -112,10 +112,10 @@ TEST_F(Shifts, TheFiguresOfAShift)
     messages.answer(MsgAnswer::Yes);
     EXPECT_EQ(HandOverShift(dialogs), HandOver::NextCashier);
     EXPECT_EQ(dialogs.summary.Lines,
-              (QStringList{"100", "10", "30", "80", "1Hour 59Minute", "10", "0", "0", "0"}));
+              (QStringList{"100.00", "10.00", "30.00", "80.00", "1Hour 59Minute", "10.00", "0.00", "0.00", "0.00"}));
     EXPECT_EQ(PosContext.OverFlag, 1);
     EXPECT_EQ(ini("SysSet", "OverFlag"), "1");
-    EXPECT_EQ(ini("SysSet", "OnverBoxAmount"), "80");
+    EXPECT_EQ(ini("SysSet", "OnverBoxAmount"), "80.00");
     EXPECT_EQ(shiftValue("OverFlag").toInt(), 1);
     EXPECT_EQ(shiftValue("OverTime").toString(), "2024-03-01 09:59:54");
     EXPECT_EQ(dialogs.opened, (QStringList{"GetBoxMoney", "ShowOverMsg", "NextCashierLogin"}));
@@ -124,7 +124,7 @@ TEST_F(Shifts, TheFiguresOfAShift)
     loginAs("C2", "Bob");
     dialogs.amount = "80";
     ASSERT_TRUE(TakeOverShift(dialogs));
-    EXPECT_EQ(dialogs.proposals.last(), "80") << "the next take-over proposes what was left";
+    EXPECT_EQ(dialogs.proposals.last(), "80.00") << "the next take-over proposes what was left";
     EXPECT_EQ(PosContext.OnOverOrderNo, "BC012024030100002");
 }
 
@@ -297,15 +297,20 @@ TEST(ShiftTexts, SalesTimeIsTruncatedToWholeMinutes)
                  {26 * 3600 + 61, "26Hour 1Minute"}};
     for (const auto &c : cases)
         EXPECT_EQ(SalesTimeText(on, on.addSecs(c.seconds)), c.text) << c.seconds;
-    EXPECT_EQ(AmountText(80), "80");
-    EXPECT_EQ(AmountText(1234567.891), "1234567.891");
-    EXPECT_EQ(AmountText(-0.00001), "0");
+    // Money with two decimals, as the receipts write it.
+    const struct {
+        double value;
+        const char *text;
+    } amounts[] = {{80, "80.00"},       {121.9, "121.90"}, {1234567.891, "1234567.89"},
+                   {1.005, "1.01"},     {-2.345, "-2.35"}, {-0.00001, "0.00"}};
+    for (const auto &a : amounts)
+        EXPECT_EQ(AmountText(a.value), a.text) << a.value;
 }
 
 TEST(ShiftTexts, TheTextSummaryMatchesItsGoldenText)
 {
     ShiftSummary summary;
-    summary.Lines = QStringList{"100", "10", "30", "80", "1Hour 59Minute", "10", "0", "0", "0"};
+    summary.Lines = QStringList{"100.00", "10.00", "30.00", "80.00", "1Hour 59Minute", "10.00", "0.00", "0.00", "0.00"};
     const QStringList lines =
         PrintOverTextLines("Ann", summary, QDateTime(QDate(2024, 3, 1), QTime(9, 59, 54)));
     QFile golden(QStringLiteral(VELTO_SOURCE_DIR) + "/tests/pos/shift/golden/PrintOverText.txt");
@@ -327,9 +332,9 @@ TEST_F(Shifts, TheSummaryWindowClosesAndPrints)
     EXPECT_TRUE(dialog.closed());
     EXPECT_EQ(seams.drawerOpened, 1);
     EXPECT_EQ(dialog.lblCashier->text(), "Ann");
-    EXPECT_EQ(dialog.lblValues[0]->text(), "100");
-    EXPECT_EQ(dialog.lblValues[3]->text(), "110");
-    EXPECT_EQ(dialog.lblValues[5]->text(), "10");
+    EXPECT_EQ(dialog.lblValues[0]->text(), "100.00");
+    EXPECT_EQ(dialog.lblValues[3]->text(), "110.00");
+    EXPECT_EQ(dialog.lblValues[5]->text(), "10.00");
     EXPECT_EQ(PosContext.OverFlag, 1);
     dialog.Print();
     EXPECT_EQ(seams.printed, PrintOverTextLines("Ann", dialog.summary(), m_clock.now()));
