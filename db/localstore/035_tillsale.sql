@@ -10,6 +10,8 @@ create unique index QTHalSaleOrder_TillBillId on QTHalSaleOrder (TillBillId);
 -- The shift amounts of a bill saved linked-net: written before the server
 -- commits, applied to the shift after it has, dropped when the server does
 -- not hold the bill (settled at the next online start after a crash).
+-- (LocalStore::open lays out the same table, and QTSetAsideBill, in a store
+-- of an earlier build.)
 create table QTPendingShiftAmount (
     TillBillId     text collate nocase primary key,
     OrderNo        text collate nocase,

@@ -71,6 +71,25 @@ void LocalStore::open(const QString &fileName)
     restrictToOwner(fileName + QStringLiteral("-shm"));
 }
 
+namespace {
+
+// Tables a store of an earlier build may lack, with their layout.
+struct LateTable {
+    const char *name;
+    const char *layout;
+};
+const LateTable LateTables[] = {
+    // The shift amounts of a bill saved linked-net (db/localstore/035_tillsale.sql).
+    {"QTPendingShiftAmount", "TillBillId text collate nocase primary key, OrderNo text collate nocase,"
+                             " OnOverOrderNo text collate nocase, CashAmount real, CardAmount real,"
+                             " BankCardAmount real, Card1Amount real"},
+    // Off-net bills the server refused at up-sending, with its reason: they
+    // stay in QTSaleOrder and are sent again only on a cashier's command.
+    {"QTSetAsideBill", "OrderNo text collate nocase primary key, Reason text, SetAsideAt text"},
+};
+
+} // namespace
+
 void LocalStore::bringLayoutUpToDate() const
 {
     const QStringList billTables{QStringLiteral("QTSaleOrder"), QStringLiteral("QTHalSaleOrder")};
@@ -78,11 +97,15 @@ void LocalStore::bringLayoutUpToDate() const
     for (const QString &table : billTables)
         if (!columns(table).contains(QStringLiteral("TillBillId"), Qt::CaseInsensitive))
             lacking << table;
-    const bool pendingMissing =
-        scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table'"
-                              " and name = 'QTPendingShiftAmount' collate nocase"))
-            .toInt() == 0;
-    if (lacking.isEmpty() && !pendingMissing)
+    QList<const LateTable *> missing;
+    for (const LateTable &table : LateTables)
+        if (scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = :name"
+                                  " collate nocase"),
+                   {{"name", QLatin1String(table.name)}})
+                .toInt()
+            == 0)
+            missing << &table;
+    if (lacking.isEmpty() && missing.isEmpty())
         return;
     Transaction work(*this);
     for (const QString &table : lacking) {
@@ -90,11 +113,9 @@ void LocalStore::bringLayoutUpToDate() const
         exec(QStringLiteral("create unique index if not exists %1 on %2 (TillBillId)")
                  .arg(name(table + QStringLiteral("_TillBillId")), name(table)));
     }
-    if (pendingMissing)
-        exec(QStringLiteral("create table QTPendingShiftAmount ("
-                            " TillBillId text collate nocase primary key, OrderNo text collate nocase,"
-                            " OnOverOrderNo text collate nocase, CashAmount real, CardAmount real,"
-                            " BankCardAmount real, Card1Amount real)"));
+    for (const LateTable *table : missing)
+        exec(QStringLiteral("create table %1 (%2)")
+                 .arg(name(QLatin1String(table->name)), QLatin1String(table->layout)));
     work.commit();
 }
 

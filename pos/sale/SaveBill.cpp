@@ -262,12 +262,19 @@ SaveOutcome SaveBillOn(const PosStore &target, const PosStore &local, DataSet &H
                 markVoucherUsed(target, voucher);
             if (out.cardKind == 2)
                 out.cardBalance = target.ReadCardBalance(headerText(Header, "CardCode"));
-            if (Live && !target.onServer())
+            if (Live && !target.onServer()) {
                 addShiftAmounts(target, shiftAmountsOf(Header));
+                // This save counts the bill on the shift: a pending row of an
+                // earlier linked-net try (its connection lost as the server
+                // committed) must not count it again at the next online start.
+                if (!tillBillId.isEmpty())
+                    dropPending(target, tillBillId);
+            }
         }
         work.commit();
     } catch (const Refusal &r) {
         failed = true;
+        out.refused = true;
         out.refusal = r.text;
     } catch (const DbError &e) {
         failed = true;
@@ -330,6 +337,16 @@ bool SavePosBill(DataSet &Header, DataSet &Lines, bool Live, SaveOutcome *outcom
     if (outcome)
         *outcome = out;
     return out.saved;
+}
+
+QList<BillReason> SetAsideBills(const PosStore &local)
+{
+    QList<BillReason> out;
+    QSqlQuery q = local.exec(QStringLiteral("select s.OrderNo, s.Reason from QTSetAsideBill s"
+                                            " join QTSaleOrder b on b.OrderNo = s.OrderNo order by s.OrderNo"));
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toString()});
+    return out;
 }
 
 int SettlePendingShiftAmounts(const PosStore &server, const PosStore &local)

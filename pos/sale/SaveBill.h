@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 class DataSet;
@@ -17,6 +18,7 @@ struct SaveOutcome {
     double points = 0;          // points the bill added to its card
     double cardBalance = 0;     // the saving card's balance after the save
     QString refusal;            // the refusal or error text when not saved
+    bool refused = false;       // the store's data refused the bill (card, voucher, number), no error
 };
 
 // Writes one finished bill (Header: one row with the columns of
@@ -25,8 +27,10 @@ struct SaveOutcome {
 // saving card's payment, the voucher mark and, on the server, the counters
 // the other tills copy by. `local` is the till's own store: off-net it is
 // `target` and the shift amounts of a live sale are added in the same
-// transaction; linked-net they wait in a pending row keyed by TillBillId
-// and are added once the server has committed.
+// transaction, which also drops a pending row of the same TillBillId (left
+// by a linked-net try whose connection broke as the server committed), so
+// the shift counts the bill once; linked-net they wait in a pending row
+// keyed by TillBillId and are added once the server has committed.
 //
 // The card kind comes from the card's CardType and the points base leaves
 // out the lines the settings exclude, so a bill sent up later is counted as
@@ -50,6 +54,17 @@ bool SavePosBill(DataSet &Header, DataSet &Lines, bool Live, SaveOutcome *outcom
 // before it: applied to the shift when `server` holds the bill, else
 // dropped. Run at the online start. Returns how many rows were applied.
 int SettlePendingShiftAmounts(const PosStore &server, const PosStore &local);
+
+// A bill kept on the till, and why.
+struct BillReason {
+    QString OrderNo;
+    QString Reason;
+};
+// The local bills the server's data refused at up-sending (QTSetAsideBill),
+// with its reason, by number. They stay in QTSaleOrder until sent.
+QList<BillReason> SetAsideBills(const PosStore &local);
+// The cashier right that sends a set-aside bill again.
+inline constexpr int RetrySetAsideRight = 6;
 
 // The refusal texts.
 inline const QString CardBalanceRefusal = QStringLiteral("The balance in the card is not enough!");

@@ -10,6 +10,7 @@
 #include "pos/devices/ReceiptTemplate.h"
 #include "pos/keypads/ScreenKeyboard.h"
 #include "pos/sale/AskInput.h"
+#include "pos/sale/SaveBill.h"
 #include "pos/sale/TillTable.h"
 
 #include <QAction>
@@ -28,6 +29,8 @@
 
 namespace till
 {
+
+std::function<bool(const QString &orderNo)> SendBillAgain;
 
 namespace
 {
@@ -291,6 +294,8 @@ TfrmQrySaleDetail::TfrmQrySaleDetail(QWidget *parent)
     btnExportDetail = addButton(QStringLiteral("Export detail"), QStringLiteral("btnExportDetail"),
                                 [this] { Export(grdLines); }, buttons);
     btnPrint = addButton(QStringLiteral("Print"), QStringLiteral("btnPrint"), [this] { Print(); }, buttons);
+    btnSendAgain =
+        addButton(QStringLiteral("Send again"), QStringLiteral("btnSendAgain"), [this] { SendAgain(); }, buttons);
     static_cast<QBoxLayout *>(layout())->addLayout(buttons);
     auto *design = new QAction(this);
     design->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y));
@@ -320,20 +325,41 @@ void TfrmQrySaleDetail::Search()
     }
     SqlParams params{{"shop", PosContext.ShopNo}, {"from", begin}, {"to", end.addDays(1)}};
     const QString where = containsConditions(params);
+    const QString sql = QStringLiteral(
+        "select * from (select a.OrderNo, a.OrderDate, c.CashierName, e.EmployeeName, a.CardCode,"
+        " (select coalesce(sum(d.Quantity), 0) from QTSaleOrderDetail d where d.OrderNo = a.OrderNo) as "
+        "Qty,"
+        " a.Amount, a.AdjustAmount, a.RealAmount, a.Memo"
+        " from QTSaleOrder a left join QTCashier c on c.CashierNo = a.CashierNo"
+        " left join JBEmployee e on e.EmployeeNo = a.EmployeeNo"
+        " where a.ShopNo = :shop and a.OrderDate >= :from and a.OrderDate < :to) l"
+        " where 1 = 1%1%2 order by OrderNo");
     m_loading = true;
-    QSqlQuery q = byMode().exec(
-        QStringLiteral(
-            "select * from (select a.OrderNo, a.OrderDate, c.CashierName, e.EmployeeName, a.CardCode,"
-            " (select coalesce(sum(d.Quantity), 0) from QTSaleOrderDetail d where d.OrderNo = a.OrderNo) as "
-            "Qty,"
-            " a.Amount, a.AdjustAmount, a.RealAmount, a.Memo"
-            " from QTSaleOrder a left join QTCashier c on c.CashierNo = a.CashierNo"
-            " left join JBEmployee e on e.EmployeeNo = a.EmployeeNo"
-            " where a.ShopNo = :shop and a.OrderDate >= :from and a.OrderDate < :to) l"
-            " where 1 = 1%1 order by OrderNo")
-            .arg(where),
-        params);
+    QSqlQuery q = byMode().exec(sql.arg(where, QString()), params);
     FillTillTable(grdList, q);
+    // Bills the server refused at up-sending stay on the till, set aside:
+    // listed with the reason (linked-net after the server's bills).
+    m_setAside.clear();
+    m_localBills.clear();
+    try {
+        for (const BillReason &bill : SetAsideBills(local()))
+            m_setAside.insert(bill.OrderNo, bill.Reason);
+    } catch (const DbError &) {
+        // A store that cannot tell lists no bill as set aside.
+    }
+    if (PosContext.Online && !m_setAside.isEmpty()) {
+        const int first = grdList->rowCount();
+        QSqlQuery aside = local().exec(
+            sql.arg(where, QStringLiteral(" and OrderNo in (select OrderNo from QTSetAsideBill)")), params);
+        FillTillTable(grdList, aside, true);
+        for (int r = first; r < grdList->rowCount(); ++r)
+            m_localBills.insert(grdList->item(r, 0)->text());
+    }
+    for (int r = 0; r < grdList->rowCount(); ++r) {
+        const auto reason = m_setAside.constFind(grdList->item(r, 0)->text());
+        if (reason != m_setAside.cend() && (!PosContext.Online || m_localBills.contains(reason.key())))
+            grdList->item(r, 9)->setText(QStringLiteral("Set aside, not sent: ") + *reason);
+    }
     grdLines->setRowCount(0);
     double qty = 0, amount = 0, adjust = 0, received = 0;
     for (int r = 0; r < grdList->rowCount(); ++r) {
@@ -351,12 +377,41 @@ void TfrmQrySaleDetail::Search()
     m_loading = false;
 }
 
-void TfrmQrySaleDetail::LoadLines()
+QString TfrmQrySaleDetail::currentOrderNo() const
 {
     const int row = grdList->currentRow();
-    const QString orderNo = row >= 0 && grdList->item(row, 0) ? grdList->item(row, 0)->text() : QString();
+    return row >= 0 && grdList->item(row, 0) ? grdList->item(row, 0)->text() : QString();
+}
+
+const PosStore &TfrmQrySaleDetail::storeOf(const QString &orderNo) const
+{
+    return m_localBills.contains(orderNo) ? static_cast<const PosStore &>(local()) : byMode();
+}
+
+bool TfrmQrySaleDetail::SendAgain()
+{
+    const QString orderNo = currentOrderNo();
+    if (!m_setAside.contains(orderNo)) {
+        ShowHint(QStringLiteral("Please choose a bill set aside at up-sending!"));
+        return false;
+    }
+    if (!PosContext.Online) {
+        ShowHint(QStringLiteral("You should up-sent the data under the [linked-net sale] mode! Switch to the "
+                                "[linked-net sale] mode."));
+        return false;
+    }
+    if (!CashierMayShowingErrors(RetrySetAsideRight) || !SendBillAgain)
+        return false;
+    const bool sent = SendBillAgain(orderNo);
+    Search();
+    return sent;
+}
+
+void TfrmQrySaleDetail::LoadLines()
+{
+    const QString orderNo = currentOrderNo();
     QSqlQuery q =
-        byMode().exec(QStringLiteral("select g.GoodsCode, g.BarCode, g.GoodsName, g.Model, g.BaseUnit,"
+        storeOf(orderNo).exec(QStringLiteral("select g.GoodsCode, g.BarCode, g.GoodsName, g.Model, g.BaseUnit,"
                                      " d.Quantity, d.OrigPrice, d.Price, d.Discount, d.Amount, d.Memo"
                                      " from QTSaleOrderDetail d left join JBGoods g on g.GoodsNo = d.GoodsNo"
                                      " where d.OrderNo = :no order by d.SerialNo"),
@@ -367,11 +422,10 @@ void TfrmQrySaleDetail::LoadLines()
 bool TfrmQrySaleDetail::currentBill(ReceiptHeader &header, QList<ReceiptLine> &lines,
                                     ReceiptPeople &people) const
 {
-    const int row = grdList->currentRow();
-    const QString orderNo = row >= 0 && grdList->item(row, 0) ? grdList->item(row, 0)->text() : QString();
+    const QString orderNo = currentOrderNo();
     if (orderNo.isEmpty())
         return false;
-    const PosStore &store = byMode();
+    const PosStore &store = storeOf(orderNo);
     QSqlQuery h = store.exec(
         QStringLiteral("select a.OrderNo, a.OrderDate, a.RealAmount, a.BackAmount, a.CardCode, a.CashAmount,"
                        " a.CardAmount, e.EmployeeCode, e.EmployeeName, c.HolderNAme, c.PointTotal, c.Amount"
@@ -397,15 +451,18 @@ bool TfrmQrySaleDetail::currentBill(ReceiptHeader &header, QList<ReceiptLine> &l
     people.CardPoints = h.value(10).toDouble();
     people.CardBalance = h.value(11).toDouble();
     QSqlQuery l = store.exec(QStringLiteral("select g.GoodsCode, g.GoodsName, g.BarCode, d.Quantity, d.Price,"
-                                            " d.Discount, d.Amount from QTSaleOrderDetail d"
+                                            " d.Discount, d.Amount, d.Memo from QTSaleOrderDetail d"
                                             " left join JBGoods g on g.GoodsNo = d.GoodsNo"
                                             " where d.OrderNo = :no order by d.SerialNo"),
                              {{"no", orderNo}});
     lines.clear();
-    while (l.next())
-        lines << ReceiptLine{l.value(0).toString(), l.value(1).toString(), l.value(2).toString(),
-                             l.value(3).toDouble(), l.value(4).toDouble(),
-                             l.value(5).isNull() ? 100 : l.value(5).toDouble(), l.value(6).toDouble()};
+    while (l.next()) {
+        ReceiptLine line{l.value(0).toString(), l.value(1).toString(), l.value(2).toString(),
+                         l.value(3).toDouble(),  l.value(4).toDouble(),
+                         l.value(5).isNull() ? 100 : l.value(5).toDouble(), l.value(6).toDouble()};
+        line.Mark = TakeLineMark(line.GoodsName, l.value(7).toString());
+        lines << line;
+    }
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "pos/devices/Receipt.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 
@@ -19,6 +21,8 @@ class QTableWidget;
 
 namespace till
 {
+
+class PosStore;
 
 // The till's look-up lists: they read the server linked-net and the local
 // store off-net, show which, and change nothing. Without their right they
@@ -114,16 +118,32 @@ public:
     std::function<bool(const ReceiptHeader &, const QList<ReceiptLine> &, const ReceiptPeople &, QString *error)>
         PrintBill;
 
+    // "Send again": the current bill, when the server refused it at
+    // up-sending and it waits aside, goes through SendBillAgain (linked-net,
+    // cashier right RetrySetAsideRight); the list is read again.
+    bool SendAgain();
+
     QDateEdit *dtpBegin, *dtpEnd;
     QTableWidget *grdLines;
     QLabel *lblTotals;
-    QPushButton *btnExportMain, *btnExportDetail, *btnPrint;
+    QPushButton *btnExportMain, *btnExportDetail, *btnPrint, *btnSendAgain;
 
 private:
+    QString currentOrderNo() const;
+    // The local store for a set-aside bill listed linked-net, else the
+    // store of the work mode.
+    const PosStore &storeOf(const QString &orderNo) const;
     // The current bill as the receipt has it: false when none is chosen.
     bool currentBill(ReceiptHeader &header, QList<ReceiptLine> &lines, ReceiptPeople &people) const;
     bool m_loading = false;
+    QHash<QString, QString> m_setAside; // set-aside bills and the server's reason
+    QSet<QString> m_localBills;         // rows read from the local store linked-net
 };
+
+// Sends a set-aside bill again with the program's stores and tells the
+// outcome; true when it reached the server. Installed by the up-sending's
+// library (RegisterSyncWindows); empty until then.
+extern std::function<bool(const QString &orderNo)> SendBillAgain;
 
 // "Change password": the logged-in cashier's own password (right 5): the
 // old one checked against the stored hash, then set on the server and in

@@ -26,9 +26,10 @@ QTableWidget *MakeTillTable(QWidget *parent, const QString &name, const QStringL
     return g;
 }
 
-void FillTillTable(QTableWidget *table, QSqlQuery &query)
+void FillTillTable(QTableWidget *table, QSqlQuery &query, bool append)
 {
-    table->setRowCount(0);
+    if (!append)
+        table->setRowCount(0);
     while (query.next()) {
         const int row = table->rowCount();
         table->insertRow(row);

@@ -12,9 +12,10 @@ namespace till
 // A read-only table of whole rows with these column titles.
 QTableWidget *MakeTillTable(QWidget *parent, const QString &name, const QStringList &titles);
 // Fills `table` with the rows of `query` (one column per title, in the
-// query's order; numbers without trailing zeros). Each cell keeps the value
-// it shows under Qt::UserRole (typed, for the export).
-void FillTillTable(QTableWidget *table, QSqlQuery &query);
+// query's order; numbers without trailing zeros), after its rows when
+// `append`. Each cell keeps the value it shows under Qt::UserRole (typed,
+// for the export).
+void FillTillTable(QTableWidget *table, QSqlQuery &query, bool append = false);
 // The hint of an export without rows.
 inline constexpr const char *TillNoDataText = "No data can be export!";
 // "Export": the visible columns of `table` (titles, widths) and its rows as

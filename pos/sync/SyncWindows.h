@@ -6,12 +6,13 @@ namespace till {
 class PosStore;
 struct UploadCounts;
 
-// Registers "TfrmDownloadOptions" in the till window registry; returns the
-// names added.
+// Registers "TfrmDownloadOptions" in the till window registry and installs
+// the bill list's SendBillAgain; returns the names added.
 QStringList RegisterSyncWindows();
 
 // The download and the up-sending between `server` and `local` with the wait
-// window (TfrmWaitMsg) showing their texts while they run.
+// window (TfrmWaitMsg) showing their texts while they run; the up-sending
+// then tells its outcome (UploadSummary) in a hint.
 bool DownloadWithStores(const PosStore &server, const PosStore &local, int mode);
 UploadCounts UploadWithStores(const PosStore &server, const PosStore &local);
 

@@ -75,7 +75,9 @@ UploadCounts Uploader::UploadLocalData()
         return {};
     if (WaitText) {
         try {
-            WaitText(UploadWaitText(m_local.scalar(QStringLiteral("select count(*) from QTSaleOrder")).toInt(),
+            WaitText(UploadWaitText(m_local.scalar(QStringLiteral("select count(*) from QTSaleOrder where OrderNo"
+                                                                  " not in (select OrderNo from QTSetAsideBill)"))
+                                        .toInt(),
                                     m_local.scalar(QStringLiteral("select count(*) from QTOnOverOrder"
                                                                   " where OverFlag = 1"))
                                         .toInt()));
@@ -92,26 +94,41 @@ UploadCounts Uploader::UploadLocalData()
     const UploadCounts shifts = UploadShifts();
     bills.Shifts = shifts.Shifts;
     bills.ShiftsSent = shifts.ShiftsSent;
+    bills.Failed += shifts.Failed;
     return bills;
 }
 
 UploadCounts Uploader::UploadBills()
 {
-    UploadCounts counts;
     const OneAtATime turn;
     if (!turn.taken)
-        return counts;
-
+        return {};
     QStringList orders;
     try {
-        QSqlQuery q = m_local.exec(QStringLiteral("select OrderNo from QTSaleOrder order by rowid"));
+        QSqlQuery q = m_local.exec(QStringLiteral("select OrderNo from QTSaleOrder where OrderNo not in"
+                                                  " (select OrderNo from QTSetAsideBill) order by rowid"));
         while (q.next())
             orders << q.value(0).toString();
     } catch (const DbError &e) {
         ShowError(e.message());
-        counts.Stopped = true;
-        return counts;
+        UploadCounts stopped;
+        stopped.Stopped = true;
+        return stopped;
     }
+    return sendBills(orders);
+}
+
+UploadCounts Uploader::RetrySetAsideBill(const QString &orderNo)
+{
+    const OneAtATime turn;
+    if (!turn.taken)
+        return {};
+    return sendBills({orderNo});
+}
+
+UploadCounts Uploader::sendBills(const QStringList &orders)
+{
+    UploadCounts counts;
     counts.Bills = int(orders.size());
     for (const QString &orderNo : orders) {
         DataSet header, lines;
@@ -123,37 +140,92 @@ UploadCounts Uploader::UploadBills()
         } catch (const DbError &e) {
             // The local store cannot be read: the rest stays for the next run.
             ShowError(e.message());
+            counts.Failed.append({orderNo, e.message()});
             counts.Stopped = true;
-            return counts;
+            break;
         }
+        if (header.recordCount() == 0)
+            continue; // gone meanwhile (sent by another window's run)
         const SaveOutcome outcome = SaveBillOn(m_server, m_local, header, lines, false);
         if (!outcome.saved) {
+            counts.Failed.append({orderNo, outcome.refusal});
             if (!ServerReachable(m_server)) {
                 ShowError(QStringLiteral("The connection to the server is lost: the up-sending has stopped. "
                                          "Reason: %1")
                               .arg(outcome.refusal));
                 counts.Stopped = true;
-                return counts;
+                break;
             }
             ShowError(outcome.refusal);
             ShowHint(QStringLiteral("Uploading pos bill[%1] has failed!").arg(orderNo));
+            if (outcome.refused) {
+                // The server's data refuses it until someone settles the
+                // cause: it waits aside with the reason, never lost.
+                try {
+                    m_local.command(QStringLiteral("insert or replace into QTSetAsideBill (OrderNo, Reason, SetAsideAt)"
+                                                   " values (:no, :reason, :at)"),
+                                    {{"no", orderNo},
+                                     {"reason", outcome.refusal},
+                                     {"at", m_local.GetServerTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}});
+                } catch (const DbError &) {
+                    // Not set aside: it is tried again with the next run.
+                }
+            }
             continue;
         }
-        // On the server now: the local copy goes (lines, then header). A
-        // failure here leaves it for the next run, which only deletes it.
+        // On the server now: the local copy goes (lines, then header, and
+        // its set-aside mark). A failure here leaves it for the next run,
+        // which only deletes it.
         try {
             PosStore::Transaction transaction(m_local);
             m_local.command(QStringLiteral("delete from QTSaleOrderDetail where OrderNo = :no"), {{"no", orderNo}});
             m_local.command(QStringLiteral("delete from QTSaleOrder where OrderNo = :no"), {{"no", orderNo}});
+            m_local.command(QStringLiteral("delete from QTSetAsideBill where OrderNo = :no"), {{"no", orderNo}});
             transaction.commit();
             ++counts.BillsSent;
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            counts.Failed.append({orderNo, e.message()});
             continue;
         }
         if (BillSent)
             BillSent(orderNo);
     }
+    try {
+        counts.SetAside = SetAsideBills(m_local);
+    } catch (const DbError &) {
+    }
     return counts;
+}
+
+QString UploadSummary(const UploadCounts &c)
+{
+    if (c.Bills == 0 && c.Shifts == 0 && c.SetAside.isEmpty() && !c.Stopped)
+        return QStringLiteral("There is nothing to up-send: no pos bill and no shift msg waits on this till.");
+    QStringList lines;
+    lines << QStringLiteral("%1 %2 of %3 pos bill(s) and %4 of %5 shift msg(s) sent to the server.")
+                 .arg(c.Stopped ? QStringLiteral("Up-sending has stopped:") : QStringLiteral("Up-sending has finished:"))
+                 .arg(c.BillsSent)
+                 .arg(c.Bills)
+                 .arg(c.ShiftsSent)
+                 .arg(c.Shifts);
+    const auto setAside = [&](const QString &orderNo) {
+        for (const BillReason &f : c.SetAside)
+            if (f.OrderNo.compare(orderNo, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    for (const UploadFailure &f : c.Failed)
+        if (f.Shift || !setAside(f.OrderNo))
+            lines << QStringLiteral("Not sent, %1[%2]: %3")
+                         .arg(f.Shift ? QStringLiteral("shift msg") : QStringLiteral("pos bill"), f.OrderNo, f.Reason);
+    if (!c.SetAside.isEmpty()) {
+        lines << QStringLiteral("Set aside, kept on this till (the server refused them; once the cause is settled, "
+                                "a cashier with right %1 sends them again from the bill list):")
+                     .arg(RetrySetAsideRight);
+        for (const BillReason &f : c.SetAside)
+            lines << QStringLiteral("pos bill[%1]: %2").arg(f.OrderNo, f.Reason);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 UploadCounts Uploader::UploadShifts()
@@ -198,9 +270,11 @@ UploadCounts Uploader::UploadShifts()
                                                                       Qt::CaseInsensitive) == 0
                                   && moment(held.value(2)) == moment(row.value(QStringLiteral("OnTime")));
                 if (!same) {
-                    reportShift(orderNo, QStringLiteral("The server holds shift %1 of another shop, cashier or "
-                                                        "take-over time.")
-                                             .arg(orderNo));
+                    const QString reason = QStringLiteral("The server holds shift %1 of another shop, cashier or "
+                                                          "take-over time.")
+                                               .arg(orderNo);
+                    reportShift(orderNo, reason);
+                    counts.Failed.append({orderNo, reason, true});
                     continue;
                 }
             } else {
@@ -217,6 +291,7 @@ UploadCounts Uploader::UploadShifts()
             ++counts.ShiftsSent;
         } catch (const DbError &e) {
             reportShift(orderNo, e.message());
+            counts.Failed.append({orderNo, e.message(), true});
         }
     }
     return counts;

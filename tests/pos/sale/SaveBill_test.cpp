@@ -1,11 +1,13 @@
 // Saving a till bill on the server and on the local store: cards, vouchers,
 // shift amounts, refusals that leave nothing, retries and numbers.
 #include "MessageRecorder.h"
+#include "CommitCutter.h"
 #include "SaleFixture.h"
 
 #include "platform/db/DataSet.h"
 #include "pos/sale/SaveBill.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 
@@ -98,11 +100,12 @@ protected:
             lines.post();
         }
     }
-    SaveOutcome save(bool onServer, const Bill &b, bool live = true)
+    SaveOutcome save(bool onServer, const Bill &b, bool live = true) { return save(store(onServer), b, live); }
+    SaveOutcome save(const PosStore &target, const Bill &b, bool live = true)
     {
         DataSet header, lines;
         fill(b, header, lines);
-        return SaveBillOn(store(onServer), local(), header, lines, live);
+        return SaveBillOn(target, local(), header, lines, live);
     }
     double cardValue(bool onServer, const char *column, const char *code)
     {
@@ -339,6 +342,58 @@ TEST_F(SaveBill, AClosedServerConnectionIsNeverTakenForASave)
     EXPECT_EQ(bills(true), 0);
     SettlePendingShiftAmounts(server(), local());
     EXPECT_DOUBLE_EQ(shift("CashAmount"), 0) << "a pending row of the failed save is dropped";
+}
+
+// A linked-net save whose connection breaks just as the server commits
+// keeps its pending shift amounts (the bill is on the server). The cashier
+// switches off-net and pays again: the local save counts the bill on the
+// shift and drops that pending row in its transaction, so neither the next
+// online start nor the up-sending counts it a second time.
+TEST_F(SaveBill, AConnectionCutAtTheCommitThenAnOffNetSaveCountsTheShiftOnce)
+{
+    const QString serverName = PgTestServer::instance().serverName();
+    CommitCutter cutter(serverName.section(',', 1).toInt());
+    {
+        QSqlDatabase cut = QSqlDatabase::addDatabase("QPSQL", "conServer_cut");
+        cut.setHostName("127.0.0.1");
+        cut.setPort(cutter.port());
+        cut.setDatabaseName(dbName());
+        cut.setUserName(PgTestServer::instance().appUser());
+        cut.setPassword(PgTestServer::instance().appPassword());
+        cut.setConnectOptions("sslmode=disable;gssencmode=disable;connect_timeout=10");
+        ASSERT_TRUE(cut.open()) << cut.lastError().text().toStdString();
+    }
+    {
+        ServerStore linkedNet("conServer_cut");
+        Bill b = cashBill(30);
+        cutter.arm();
+        const SaveOutcome online = save(linkedNet, b);
+        EXPECT_TRUE(cutter.cut());
+        EXPECT_FALSE(online.saved) << "the till never heard the commit";
+        EXPECT_EQ(server().scalar("select count(*) from QTSaleOrder where TillBillId = :id", {{"id", b.tillBillId}})
+                      .toInt(),
+                  1)
+            << "the server committed the bill";
+        EXPECT_EQ(local().scalar("select count(*) from QTPendingShiftAmount").toInt(), 1);
+        EXPECT_DOUBLE_EQ(shift("CashAmount"), 0);
+
+        // Off-net, the same bill paid again.
+        ASSERT_TRUE(save(false, b).saved);
+        EXPECT_DOUBLE_EQ(shift("CashAmount"), 30);
+        EXPECT_EQ(local().scalar("select count(*) from QTPendingShiftAmount").toInt(), 0);
+
+        // The next online start, then the up-sending of the local copy.
+        SettlePendingShiftAmounts(server(), local());
+        DataSet header, lines;
+        header.open(local().db(), "select * from QTSaleOrder where TillBillId = :id", {{"id", b.tillBillId}});
+        lines.open(local().db(), "select * from QTSaleOrderDetail where OrderNo = :no", {{"no", b.orderNo}});
+        const SaveOutcome sent = SaveBillOn(server(), local(), header, lines, false);
+        EXPECT_TRUE(sent.alreadyStored);
+        EXPECT_DOUBLE_EQ(shift("CashAmount"), 30) << "the bill counts once";
+        EXPECT_DOUBLE_EQ(shift("SaleAmount"), 30);
+        EXPECT_EQ(bills(true), 2) << "one bill of one line on the server";
+    }
+    QSqlDatabase::removeDatabase("conServer_cut");
 }
 
 TEST_F(SaveBill, MoreThanOneHeaderRowIsRefused)

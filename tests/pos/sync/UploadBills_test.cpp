@@ -6,12 +6,18 @@
 #include "MessageRecorder.h"
 
 #include "platform/db/DataSet.h"
+#include "pos/core/Stores.h"
+#include "pos/core/TillWindows.h"
 #include "pos/sale/SaveBill.h"
+#include "pos/sale/TillLists.h"
 #include "pos/sync/SyncWindows.h"
 #include "pos/sync/Upload.h"
 #include "WaitWatch.h"
 
 #include <QSqlQuery>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
 #include <QUuid>
 
 using namespace till;
@@ -84,20 +90,139 @@ TEST_F(UploadBills, NothingWaitingSendsNothing)
     EXPECT_TRUE(m_messages.empty());
 }
 
-TEST_F(UploadBills, ARefusedBillStaysAndTheOthersGo)
+// A bill the server refuses (its saving card spent at another till
+// meanwhile) stays on the till, set aside with the server's reason: the
+// others go, later runs pass it by without repeating the refusal, and once
+// the card is topped up it is sent again.
+TEST_F(UploadBills, ARefusedBillIsSetAsideUntilSentAgain)
 {
     sellOffNet("QT1", 20);
     sellOffNet("QT2", 90, 90); // the saving card pays 90 ...
     sellOffNet("QT3", 30);
     // ... but on the server it was spent meanwhile.
     server().command("update QTCards set Amount = 10 where CardsCode = 'S1'");
-    const UploadCounts counts = Uploader(server(), local()).UploadBills();
+    UploadCounts counts = Uploader(server(), local()).UploadBills();
     EXPECT_EQ(counts.Bills, 3);
     EXPECT_EQ(counts.BillsSent, 2);
     EXPECT_EQ(orders(local()), QStringList{"QT2"});
     EXPECT_EQ(orders(server()), (QStringList{"QT1", "QT3"}));
     EXPECT_EQ(count(local(), "select count(*) from QTSaleOrderDetail"), 1);
     EXPECT_EQ(m_messages.texts(), (QStringList{CardBalanceRefusal, "Uploading pos bill[QT2] has failed!"}));
+    ASSERT_EQ(counts.SetAside.size(), 1);
+    EXPECT_EQ(counts.SetAside[0].OrderNo, "QT2");
+    EXPECT_EQ(counts.SetAside[0].Reason, CardBalanceRefusal);
+
+    // Set aside: the next run sends the new bill and passes QT2 by.
+    m_messages.clear();
+    sellOffNet("QT4", 10);
+    counts = Uploader(server(), local()).UploadBills();
+    EXPECT_EQ(counts.Bills, 1);
+    EXPECT_EQ(counts.BillsSent, 1);
+    EXPECT_EQ(counts.SetAside.size(), 1);
+    EXPECT_TRUE(m_messages.empty()) << m_messages.texts().join('\n').toStdString();
+    EXPECT_EQ(orders(local()), QStringList{"QT2"}) << "kept, never lost";
+
+    // Sent again before the cause is settled: refused again, still aside.
+    counts = Uploader(server(), local()).RetrySetAsideBill("QT2");
+    EXPECT_EQ(counts.BillsSent, 0);
+    EXPECT_EQ(counts.SetAside.size(), 1);
+    // After a top-up it goes, and nothing is left aside.
+    m_messages.clear();
+    server().command("update QTCards set Amount = 100 where CardsCode = 'S1'");
+    counts = Uploader(server(), local()).RetrySetAsideBill("QT2");
+    EXPECT_EQ(counts.BillsSent, 1);
+    EXPECT_TRUE(counts.SetAside.isEmpty());
+    EXPECT_TRUE(orders(local()).isEmpty());
+    EXPECT_EQ(count(local(), "select count(*) from QTSetAsideBill"), 0);
+    EXPECT_DOUBLE_EQ(server().scalar("select Amount from QTCards where CardsCode = 'S1'").toDouble(), 10);
+    EXPECT_TRUE(m_messages.empty()) << m_messages.texts().join('\n').toStdString();
+}
+
+// The bill list shows a set-aside bill (linked-net among the server's
+// bills, read from the till) with the server's reason; "Send again" needs
+// cashier right 6 and sends it once the cause is settled.
+TEST_F(UploadBills, TheBillListShowsASetAsideBillAndSendsItAgain)
+{
+    sellOffNet("QT1", 20);
+    sellOffNet("QT2", 90, 90);
+    server().command("update QTCards set Amount = 10 where CardsCode = 'S1'");
+    ASSERT_EQ(Uploader(server(), local()).UploadBills().BillsSent, 1);
+
+    Stores::instance().local().open(m_copy.file());
+    PgTestServer::instance().connect(QString::fromLatin1(ServerStore::ConnectionName), dbName());
+    const QStringList windows = RegisterSyncWindows();
+    PosContext.Online = true;
+    PosContext.ShopNo = "S07";
+    PosContext.CashierNo = "K1";
+    onBoth("insert into JBStore (StoreNo, StoreCode, StoreName) values ('S07', '07', 'Market store')");
+    onBoth("insert into QTShop (ShopNo, ShopCode, ShopName, StoreNo) values ('S07', '07', 'Market', 'S07')");
+    onBoth("insert into QTCashier (CashierNo, CashierCode, CashierName, ShopNo) values ('K1', '01', 'Ann', 'S07')");
+    onBoth("insert into QTCashierRight (CashierNo, RightID) values ('K1', 4)");
+    m_messages.clear();
+    {
+        TfrmQrySaleDetail list;
+        list.show();
+        QStringList rows;
+        int aside = -1;
+        for (int r = 0; r < list.grdList->rowCount(); ++r) {
+            rows << list.grdList->item(r, 0)->text() + " " + list.grdList->item(r, 9)->text();
+            if (list.grdList->item(r, 0)->text() == "QT2")
+                aside = r;
+        }
+        EXPECT_EQ(rows, (QStringList{"QT1 ", "QT2 Set aside, not sent: " + CardBalanceRefusal}));
+        ASSERT_GE(aside, 0);
+        const auto clickBill = [&] {
+            QTableWidget *grid = list.grdList;
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(aside, 0)).center());
+        };
+        clickBill();
+        EXPECT_EQ(list.grdLines->rowCount(), 1) << "its lines come from the till";
+
+        QTest::mouseClick(list.btnSendAgain, Qt::LeftButton);
+        EXPECT_EQ(m_messages.texts(), QStringList{"You are not authorized to use this operation!"});
+        onBoth("insert into QTCashierRight (CashierNo, RightID) values ('K1', 6)");
+        server().command("update QTCards set Amount = 100 where CardsCode = 'S1'");
+        m_messages.clear();
+        clickBill();
+        QTest::mouseClick(list.btnSendAgain, Qt::LeftButton);
+        EXPECT_EQ(m_messages.texts(), QStringList{"Up-sending has finished: 1 of 1 pos bill(s) and 0 of 0 shift "
+                                                  "msg(s) sent to the server."});
+        rows.clear();
+        for (int r = 0; r < list.grdList->rowCount(); ++r)
+            rows << list.grdList->item(r, 0)->text() + " " + list.grdList->item(r, 9)->text();
+        EXPECT_EQ(rows, (QStringList{"QT1 ", "QT2 "})) << "both on the server now";
+    }
+    EXPECT_TRUE(orders(local()).isEmpty());
+    for (const QString &name : windows)
+        TillWindowRegistry::instance().remove(name);
+    SendBillAgain = nullptr;
+    Stores::instance().local().close();
+    Stores::instance().server().close();
+    QSqlDatabase::removeDatabase(QString::fromLatin1(ServerStore::ConnectionName));
+}
+
+// What the cashier reads after an up-sending.
+TEST(UploadSummaryText, SaysWhatWasSentWhatFailedAndWhatWaitsAside)
+{
+    UploadCounts none;
+    EXPECT_EQ(UploadSummary(none),
+              "There is nothing to up-send: no pos bill and no shift msg waits on this till.");
+    UploadCounts some;
+    some.Bills = 3;
+    some.BillsSent = 1;
+    some.Shifts = 2;
+    some.ShiftsSent = 1;
+    some.Failed = {{"QT2", CardBalanceRefusal}, {"QT3", "deadlock detected"}, {"BC1", "no such shop", true}};
+    some.SetAside = {{"QT0", VoucherRefusal}, {"QT2", CardBalanceRefusal}};
+    EXPECT_EQ(UploadSummary(some).split('\n'),
+              (QStringList{"Up-sending has finished: 1 of 3 pos bill(s) and 1 of 2 shift msg(s) sent to the server.",
+                           "Not sent, pos bill[QT3]: deadlock detected", "Not sent, shift msg[BC1]: no such shop",
+                           "Set aside, kept on this till (the server refused them; once the cause is settled, a "
+                           "cashier with right 6 sends them again from the bill list):",
+                           "pos bill[QT0]: " + VoucherRefusal, "pos bill[QT2]: " + CardBalanceRefusal}));
+    some.Stopped = true;
+    EXPECT_TRUE(UploadSummary(some).startsWith("Up-sending has stopped: 1 of 3"));
 }
 
 TEST_F(UploadBills, ABillTheServerHoldsIsOnlyDeletedLocally)
@@ -125,7 +250,9 @@ TEST_F(UploadBills, TheWaitWindowShowsTheCountsWhileItRuns)
         EXPECT_EQ(watch.texts(),
                   QStringList{"Up-sending local data to server, Please wait... \n Total: (0)Pos Bill,(0)Shift msg"});
         EXPECT_EQ(WaitWatch::visibleWaitWindow(), nullptr) << "the wait window closes with the run";
-        EXPECT_TRUE(m_messages.empty());
+        EXPECT_EQ(m_messages.texts(),
+                  QStringList{"There is nothing to up-send: no pos bill and no shift msg waits on this till."});
+        m_messages.clear();
     }
     {
         SCOPED_TRACE("two bills and a closed shift");
@@ -140,7 +267,8 @@ TEST_F(UploadBills, TheWaitWindowShowsTheCountsWhileItRuns)
         EXPECT_EQ(watch.texts(),
                   QStringList{"Up-sending local data to server, Please wait... \n Total: (2)Pos Bill,(1)Shift msg"});
         EXPECT_EQ(WaitWatch::visibleWaitWindow(), nullptr);
-        EXPECT_TRUE(m_messages.empty()) << m_messages.texts().join('\n').toStdString();
+        EXPECT_EQ(m_messages.texts(), QStringList{"Up-sending has finished: 2 of 2 pos bill(s) and 1 of 1 shift "
+                                                  "msg(s) sent to the server."});
     }
 }
 

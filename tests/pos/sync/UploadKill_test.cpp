@@ -166,7 +166,8 @@ TEST_F(UploadKill, KilledUpSendingsLeaveEveryBillOnTheServerOnce)
             return;
     }
     // Another till's bill holds the number of one of ours on the server:
-    // ours stays on the till, reported at every run.
+    // ours stays on the till, set aside with the reason by the first run
+    // that reaches it.
     const QString takenId = m_sold.begin()->first;
     const QString taken = m_sold.begin()->second.orderNo;
     const int takenLines = m_sold.begin()->second.lines;
@@ -198,10 +199,17 @@ TEST_F(UploadKill, KilledUpSendingsLeaveEveryBillOnTheServerOnce)
     MessageRecorder messages;
     const UploadCounts counts = Uploader(server(), local()).UploadLocalData();
     EXPECT_FALSE(counts.Stopped);
-    EXPECT_EQ(counts.BillsSent, counts.Bills - 1);
     EXPECT_EQ(counts.ShiftsSent, counts.Shifts);
-    EXPECT_EQ(messages.texts(), (QStringList{NumberTakenRefusal.arg(taken),
-                                             QStringLiteral("Uploading pos bill[%1] has failed!").arg(taken)}));
+    ASSERT_EQ(counts.SetAside.size(), 1);
+    EXPECT_EQ(counts.SetAside[0].OrderNo, taken);
+    EXPECT_EQ(counts.SetAside[0].Reason, NumberTakenRefusal.arg(taken));
+    if (messages.empty()) {
+        EXPECT_EQ(counts.BillsSent, counts.Bills) << "set aside by an earlier run, passed by";
+    } else {
+        EXPECT_EQ(counts.BillsSent, counts.Bills - 1);
+        EXPECT_EQ(messages.texts(), (QStringList{NumberTakenRefusal.arg(taken),
+                                                 QStringLiteral("Uploading pos bill[%1] has failed!").arg(taken)}));
+    }
 
     // Every other bill on the server exactly once, with all its lines.
     EXPECT_EQ(server().scalar("select count(*) from QTSaleOrder").toInt(), BillCount);
