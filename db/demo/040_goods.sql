@@ -1,6 +1,7 @@
 -- Demo goods beyond the first three: a goods sold by the piece and by the
--- pack, a gift box put together from tea and crackers, extra bar codes in
--- each unit, and stock in the two warehouses.
+-- pack, a gift box put together from tea and crackers and extra bar codes in
+-- each unit. Their stock comes from the beginning-stock bills of
+-- 070_stock.sql.
 insert into JBGoods (GoodsNo, GoodsCode, GoodsName, BarCode, GoodsTypeNo, Model, BaseUnit, SmallUnit, SmallUnitQty,
                      BigUnit, BigUnitQty, BRefPrice, SRefPrice, MemberPrice, SUSRefPrice, BUSRefPrice, CostPrice,
                      StopFlag, NewFlag, StoreFlag, DiscountFlag, CombineFlag, DownLogNo) values
@@ -21,10 +22,4 @@ GO
 insert into JBGoodsCombine (GoodsNo, CGoodsNo, Quantity, LoseRate) values
     ('1111000005', '1111000001', 2, 0),
     ('1111000005', '1111000003', 1, 0.5);
-GO
-insert into CKCurrStore (StoreNo, GoodsNo, Quantity, CostPrice, Amount, LoseQty) values
-    ('1111000001', '1111000001', 240, 1.8, 432.0, 0),
-    ('1111000001', '1111000002', 60, 4.5, 270.0, 0),
-    ('1111000002', '1111000003', 30, 2.2, 66.0, 0),
-    ('1111000002', '1111000004', 24, 6.0, 144.0, 0);
 GO

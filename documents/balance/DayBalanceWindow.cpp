@@ -50,26 +50,20 @@ const PosBillCheck PosBillChecks[] = {
      "Found errors when chechking goods data,Some goods data may be deleted!", 70},
 };
 
-// The goods (of stock-keeping goods) whose stock the waiting bills would
-// take below zero, per warehouse.
+// The goods the daily balance would refuse, per warehouse and goods, as it
+// posts them: the goods sold on the waiting bills (lines of 0 or more) go
+// out of the bill's warehouse first, and only then do the goods taken back
+// come in, so returns do not cover sales; goods kept out of stock
+// (StoreFlag 1) are never refused. A goods fails when it sells more than
+// its warehouse holds.
 const char *MinusStockSql =
-    "select a.StoreNo from (select StoreNo, GoodsNo, Quantity as QTQuantity, -Quantity as Quantity"
-    " from V_QTSaleDetail union all select StoreNo, GoodsNo, 0, Quantity from CKCurrStore) a"
-    " left join JBGoods c on c.GoodsNo = a.GoodsNo where coalesce(c.StoreFlag, 0) = 0"
-    " group by a.StoreNo, a.GoodsNo"
-    " having sum(coalesce(a.Quantity, 0)) < 0 and sum(coalesce(a.QTQuantity, 0)) > 0 limit 1";
-
-const char *SaleCheckListSql =
-    "select b.StoreCode, b.StoreName, c.GoodsCode, c.GoodsName, c.Model, c.BaseUnit,"
-    " sum(coalesce(a.QTQuantity, 0)) as QTQuantity, sum(coalesce(a.STQuantity, 0)) as STQuantity,"
-    " sum(coalesce(a.Quantity, 0)) as Quantity"
-    " from (select StoreNo, GoodsNo, Quantity as QTQuantity, 0 as STQuantity, -Quantity as Quantity"
-    "       from V_QTSaleDetail union all"
-    "       select StoreNo, GoodsNo, 0, Quantity, Quantity from CKCurrStore) a"
-    " left join JBStore b on b.StoreNo = a.StoreNo left join JBGoods c on c.GoodsNo = a.GoodsNo"
-    " group by b.StoreCode, b.StoreName, c.GoodsCode, c.GoodsName, c.Model, c.BaseUnit"
-    " having sum(coalesce(a.Quantity, 0)) < 0 and sum(coalesce(a.QTQuantity, 0)) > 0"
-    " order by b.StoreCode, c.GoodsCode";
+    "select b.StoreCode, b.StoreName, c.GoodsCode, c.GoodsName, c.Model, c.BaseUnit, s.Sold as QTQuantity,"
+    " coalesce(k.Quantity, 0) as STQuantity, coalesce(k.Quantity, 0) - s.Sold as Quantity"
+    " from (select StoreNo, GoodsNo, sum(Quantity) as Sold from V_QTSaleDetail"
+    "       where Quantity > 0 and coalesce(StoreFlag, 0) <> 1 group by StoreNo, GoodsNo) s"
+    " left join CKCurrStore k on k.StoreNo = s.StoreNo and k.GoodsNo = s.GoodsNo"
+    " left join JBStore b on b.StoreNo = s.StoreNo left join JBGoods c on c.GoodsNo = s.GoodsNo"
+    " where s.Sold > coalesce(k.Quantity, 0)";
 
 } // namespace
 
@@ -134,7 +128,9 @@ void TfrmQTDaySale_Total::suiButton2Click()
             ShowHint(QString::fromLatin1(check.hint));
         pgbBackup->setValue(check.progress);
     }
-    if (!LoginContext.MinusStorage && sqlScalar(db, QString::fromLatin1(MinusStockSql)).isValid()) {
+    if (!LoginContext.MinusStorage
+        && sqlScalar(db, QStringLiteral("select 1 from (%1) m limit 1").arg(QString::fromLatin1(MinusStockSql)))
+               .isValid()) {
         ShowHint(QStringLiteral("Found errors when chechking stock,may make the quantity of stock minus!#13If minus "
                                 "stock is allowed, please set up in the account book parameter"));
         ShowSaleCheck();
@@ -203,7 +199,8 @@ void TfrmQTSaleCheck::FormShow()
 
 void TfrmQTSaleCheck::OpenList()
 {
-    dtsQTSaleCheck->open(DMFM.PADOConnetion1(), QString::fromLatin1(SaleCheckListSql));
+    dtsQTSaleCheck->open(DMFM.PADOConnetion1(), QString::fromLatin1(MinusStockSql)
+                                                    + QStringLiteral(" order by b.StoreCode, c.GoodsCode"));
 }
 
 QString TfrmQTSaleCheck::ChooseExportFile()

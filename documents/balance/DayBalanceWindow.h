@@ -7,8 +7,10 @@ class DataSet;
 class QProgressBar;
 class QPushButton;
 
-// "Minus goods lsit": the goods whose stock the waiting till bills would take
-// below zero, per warehouse, with the till quantity, the stock and the total.
+// "Minus goods lsit": every goods the daily balance would refuse (stock may
+// not go below zero), per warehouse, checked as the balance posts: "Pos Qty"
+// the quantity its waiting bills sell (returns come back only after all
+// sales), "Stock Qty" the warehouse's stock, "Total Qty" what would be left.
 // "Export" writes the list as an .xls worksheet.
 class TfrmQTSaleCheck : public TfrmRootDialog
 {

@@ -118,3 +118,20 @@ TEST_F(DemoDates, ClockDatedRowsStay)
                            " from QTSaleOrder where OrderNo = 'S01DEMO-CARD-0001'"),
               QStringList{"true"});
 }
+
+// Every stock figure of the demo set comes from audited bills: per warehouse
+// and goods, the movements the in-and-out summary adds up equal the current
+// stock, and the shop's warehouse holds the goods its till sells.
+TEST_F(DemoDates, EveryStockFigureComesFromAuditedBills)
+{
+    const QStringList mismatches =
+        rowsOf(db(), "select coalesce(m.StoreNo, c.StoreNo) || ' ' || coalesce(m.GoodsNo, c.GoodsNo) || ': moved '"
+                     " || coalesce(m.Qty, 0)::float8 || ', in stock ' || coalesce(c.Quantity, 0)::float8"
+                     " from (select StoreNo, GoodsNo, sum(Qty) as Qty from V_CKMoves group by StoreNo, GoodsNo) m"
+                     " full join CKCurrStore c on c.StoreNo = m.StoreNo and c.GoodsNo = m.GoodsNo"
+                     " where coalesce(m.Qty, 0) <> coalesce(c.Quantity, 0) order by 1");
+    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join('\n').toStdString();
+    EXPECT_EQ(rowsOf(db(), "select g.GoodsCode || ' ' || c.Quantity::float8 from CKCurrStore c"
+                           " join JBGoods g on g.GoodsNo = c.GoodsNo where c.StoreNo = '1111000002' order by 1"),
+              (QStringList{"00001 120", "00002 48", "00003 30", "00004 24", "00006 50"}));
+}

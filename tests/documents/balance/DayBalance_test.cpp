@@ -1,5 +1,6 @@
 #include "MessageRecorder.h"
 #include "PgTest.h"
+#include "TestUtil.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/DmQel.h"
 #include "documents/balance/DayBalance.h"
@@ -517,6 +518,49 @@ TEST_F(DayBalanceDb, CheckPosBillHintsAndTheMinusList)
     EXPECT_FALSE(list.btnExportClick());
 }
 
+// "Check Pos Bill" checks stock as the balance posts it: per warehouse and
+// goods, every sale first and the returns only afterwards, so a return does
+// not cover a sale; it lists every goods the balance would refuse, and
+// nothing once the stock suffices.
+TEST_F(DayBalanceDb, CheckPosBillPredictsTheBalance)
+{
+    connectTo(QString::fromLatin1(TDMFM::ConnectionName), dbName());
+    MessageRecorder messages;
+    CheckingDialog dialog;
+    ExportingList list;
+    // A: 12 sold, 3 taken back, 10 in stock; B: 6 sold, 5 in stock.
+    bill("T1", "E1", 0, {{"A", 12, 10, 100, 120}});
+    bill("T2", "E1", 0, {{"A", -3, 10, 100, -30}, {"B", 6, 3, 100, 18}});
+    dialog.suiButton2Click();
+    EXPECT_EQ(dialog.listsShown, 1);
+    list.OpenList();
+    QStringList rows;
+    for (int r = 0; r < list.dtsQTSaleCheck->recordCount(); ++r) {
+        list.dtsQTSaleCheck->moveTo(r);
+        rows << QStringLiteral("%1 %2: %3 sold, %4 in stock, %5")
+                    .arg(list.dtsQTSaleCheck->value("StoreCode").toString(),
+                         list.dtsQTSaleCheck->value("GoodsCode").toString())
+                    .arg(list.dtsQTSaleCheck->value("QTQuantity").toDouble())
+                    .arg(list.dtsQTSaleCheck->value("STQuantity").toDouble())
+                    .arg(list.dtsQTSaleCheck->value("Quantity").toDouble());
+    }
+    EXPECT_EQ(rows, (QStringList{"W1 A: 12 sold, 10 in stock, -2", "W1 B: 6 sold, 5 in stock, -1"}));
+    try {
+        TDayBalance(db(), "Admin", false).Run();
+        ADD_FAILURE() << "the balance posted more than the stock";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), TDayBalance::RefusalText("Apple", 10));
+    }
+
+    // Exactly enough: no list, and the balance goes through.
+    sqlExec(db(), "update CKCurrStore set Quantity = case GoodsNo when 'A' then 12 else 6 end");
+    messages.clear();
+    dialog.suiButton2Click();
+    EXPECT_EQ(messages.texts(), QStringList({"Checking data has finishied!"}));
+    EXPECT_EQ(dialog.listsShown, 1);
+    EXPECT_EQ(TDayBalance(db(), "Admin", false).Run().Bills, 2);
+}
+
 // The demo set's waiting till bills balance as they are.
 class DayBalanceDemo : public PgTest
 {
@@ -538,4 +582,38 @@ TEST_F(DayBalanceDemo, DemoBillsBalance)
     EXPECT_EQ(r.SalesOrders.size(), 3);
     EXPECT_EQ(r.ReturnOrders.size(), 1);
     EXPECT_EQ(sqlScalar(db(), "select count(*) from QTSaleOrder where coalesce(TotalFlag, 0) = 0").toInt(), 0);
+}
+
+// The README's till walk-through on the demo set: the shop sells a case and
+// a bottle of green tea, orange juice and a label of apples; "Check Pos
+// Bill" finds no stock problem and the daily balance succeeds with negative
+// stock forbidden, taking the goods out of the shop's warehouse.
+TEST_F(DayBalanceDemo, TheTillWalkThroughBalancesWithNegativeStockForbidden)
+{
+    sqlExec(db(), "insert into QTSaleOrder (OrderNo, OrderDate, StoreNo, ShopNo, CashierNo, Discount, Amount,"
+                  " RealAmount, CashAmount, AdjustAmount, BackAmount, TotalFlag) values ('S0120261217-0001',"
+                  " '2026-12-17 09:30:00', '1111000002', '1111000001', '1111000001', 100, 89.84, 89.84, 89.84, 0, 0,"
+                  " 0)");
+    sqlExec(db(), "insert into QTSaleOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, OrigPrice, Price, Discount,"
+                  " Amount, PriceFlag, CKPrice, CKAmount) values"
+                  " ('S0120261217-0001', 1, '1111000001', 25, 3.0, 2.5, 100, 62.50, 1, 1.8, 45.0),"
+                  " ('S0120261217-0001', 2, '1111000002', 2, 7.5, 7.5, 100, 15.00, 0, 4.5, 9.0),"
+                  " ('S0120261217-0001', 3, '1111000006', 6.17, 2.0, 2.0, 100, 12.34, 0, 1.2, 7.404)");
+    const TLoginContext saved = LoginContext;
+    LoginContext.GetBillType = 1;
+    LoginContext.OrgDptNo = "1111";
+    LoginContext.OrderNoLength = 4;
+    LoginContext.MinusStorage = false;
+    connectTo(QString::fromLatin1(TDMFM::ConnectionName), dbName());
+    MessageRecorder messages;
+    CheckingDialog dialog;
+    dialog.suiButton2Click();
+    EXPECT_EQ(messages.texts(), QStringList({"Checking data has finishied!"}));
+    EXPECT_EQ(dialog.listsShown, 0);
+    const TDayBalanceResult r = TDayBalance(db(), "Administrator", false).Run();
+    LoginContext = saved;
+    EXPECT_EQ(r.Bills, 4);
+    EXPECT_EQ(rowsOf(db(), "select g.GoodsCode || ' ' || c.Quantity::float8 from CKCurrStore c join JBGoods g"
+                           " on g.GoodsNo = c.GoodsNo where c.StoreNo = '1111000002' order by 1"),
+              (QStringList{"00001 95", "00002 46", "00003 24", "00004 24", "00006 43.83"}));
 }
