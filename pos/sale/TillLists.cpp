@@ -340,7 +340,7 @@ void TfrmQrySaleDetail::Search()
     // Bills the server refused at up-sending stay on the till, set aside:
     // listed with the reason (linked-net after the server's bills).
     m_setAside.clear();
-    m_localBills.clear();
+    m_firstLocalRow = -1;
     try {
         for (const BillReason &bill : SetAsideBills(local()))
             m_setAside.insert(bill.OrderNo, bill.Reason);
@@ -348,16 +348,14 @@ void TfrmQrySaleDetail::Search()
         // A store that cannot tell lists no bill as set aside.
     }
     if (PosContext.Online && !m_setAside.isEmpty()) {
-        const int first = grdList->rowCount();
+        m_firstLocalRow = grdList->rowCount();
         QSqlQuery aside = local().exec(
             sql.arg(where, QStringLiteral(" and OrderNo in (select OrderNo from QTSetAsideBill)")), params);
         FillTillTable(grdList, aside, true);
-        for (int r = first; r < grdList->rowCount(); ++r)
-            m_localBills.insert(grdList->item(r, 0)->text());
     }
     for (int r = 0; r < grdList->rowCount(); ++r) {
         const auto reason = m_setAside.constFind(grdList->item(r, 0)->text());
-        if (reason != m_setAside.cend() && (!PosContext.Online || m_localBills.contains(reason.key())))
+        if (reason != m_setAside.cend() && (!PosContext.Online || isLocalRow(r)))
             grdList->item(r, 9)->setText(QStringLiteral("Set aside, not sent: ") + *reason);
     }
     grdLines->setRowCount(0);
@@ -383,15 +381,20 @@ QString TfrmQrySaleDetail::currentOrderNo() const
     return row >= 0 && grdList->item(row, 0) ? grdList->item(row, 0)->text() : QString();
 }
 
-const PosStore &TfrmQrySaleDetail::storeOf(const QString &orderNo) const
+bool TfrmQrySaleDetail::isLocalRow(int row) const
 {
-    return m_localBills.contains(orderNo) ? static_cast<const PosStore &>(local()) : byMode();
+    return m_firstLocalRow >= 0 && row >= m_firstLocalRow;
+}
+
+const PosStore &TfrmQrySaleDetail::currentStore() const
+{
+    return isLocalRow(grdList->currentRow()) ? static_cast<const PosStore &>(local()) : byMode();
 }
 
 bool TfrmQrySaleDetail::SendAgain()
 {
     const QString orderNo = currentOrderNo();
-    if (!m_setAside.contains(orderNo)) {
+    if (!m_setAside.contains(orderNo) || (PosContext.Online && !isLocalRow(grdList->currentRow()))) {
         ShowHint(QStringLiteral("Please choose a bill set aside at up-sending!"));
         return false;
     }
@@ -410,12 +413,12 @@ bool TfrmQrySaleDetail::SendAgain()
 void TfrmQrySaleDetail::LoadLines()
 {
     const QString orderNo = currentOrderNo();
-    QSqlQuery q =
-        storeOf(orderNo).exec(QStringLiteral("select g.GoodsCode, g.BarCode, g.GoodsName, g.Model, g.BaseUnit,"
-                                     " d.Quantity, d.OrigPrice, d.Price, d.Discount, d.Amount, d.Memo"
-                                     " from QTSaleOrderDetail d left join JBGoods g on g.GoodsNo = d.GoodsNo"
-                                     " where d.OrderNo = :no order by d.SerialNo"),
-                      {{"no", orderNo}});
+    QSqlQuery q = currentStore().exec(
+        QStringLiteral("select g.GoodsCode, g.BarCode, g.GoodsName, g.Model, g.BaseUnit,"
+                       " d.Quantity, d.OrigPrice, d.Price, d.Discount, d.Amount, d.Memo"
+                       " from QTSaleOrderDetail d left join JBGoods g on g.GoodsNo = d.GoodsNo"
+                       " where d.OrderNo = :no order by d.SerialNo"),
+        {{"no", orderNo}});
     FillTillTable(grdLines, q);
 }
 
@@ -425,7 +428,7 @@ bool TfrmQrySaleDetail::currentBill(ReceiptHeader &header, QList<ReceiptLine> &l
     const QString orderNo = currentOrderNo();
     if (orderNo.isEmpty())
         return false;
-    const PosStore &store = storeOf(orderNo);
+    const PosStore &store = currentStore();
     QSqlQuery h = store.exec(
         QStringLiteral("select a.OrderNo, a.OrderDate, a.RealAmount, a.BackAmount, a.CardCode, a.CashAmount,"
                        " a.CardAmount, e.EmployeeCode, e.EmployeeName, c.HolderNAme, c.PointTotal, c.Amount"

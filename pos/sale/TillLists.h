@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QHash>
-#include <QSet>
 #include <QList>
 #include <QString>
 
@@ -130,14 +129,16 @@ public:
 
 private:
     QString currentOrderNo() const;
-    // The local store for a set-aside bill listed linked-net, else the
-    // store of the work mode.
-    const PosStore &storeOf(const QString &orderNo) const;
+    // Linked-net, the rows from m_firstLocalRow on are set-aside bills read
+    // from the local store.
+    bool isLocalRow(int row) const;
+    // The store of the current row's bill.
+    const PosStore &currentStore() const;
     // The current bill as the receipt has it: false when none is chosen.
     bool currentBill(ReceiptHeader &header, QList<ReceiptLine> &lines, ReceiptPeople &people) const;
     bool m_loading = false;
     QHash<QString, QString> m_setAside; // set-aside bills and the server's reason
-    QSet<QString> m_localBills;         // rows read from the local store linked-net
+    int m_firstLocalRow = -1;
 };
 
 // Sends a set-aside bill again with the program's stores and tells the

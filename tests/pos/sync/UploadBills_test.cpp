@@ -146,6 +146,12 @@ TEST_F(UploadBills, TheBillListShowsASetAsideBillAndSendsItAgain)
     sellOffNet("QT1", 20);
     sellOffNet("QT2", 90, 90);
     server().command("update QTCards set Amount = 10 where CardsCode = 'S1'");
+    // Another till's bill holds QT3 on the server: ours is set aside too,
+    // and the list shows both, each with its own lines.
+    server().command("insert into QTSaleOrder (OrderNo, OrderDate, ShopNo, CashierNo, Amount, TillBillId)"
+                     " values ('QT3', :at, 'S07', 'K9', 5, '00000000-0000-0000-0000-000000000009')",
+                     {{"at", m_clock.now()}});
+    sellOffNet("QT3", 30);
     ASSERT_EQ(Uploader(server(), local()).UploadBills().BillsSent, 1);
 
     Stores::instance().local().open(m_copy.file());
@@ -169,13 +175,19 @@ TEST_F(UploadBills, TheBillListShowsASetAsideBillAndSendsItAgain)
             if (list.grdList->item(r, 0)->text() == "QT2")
                 aside = r;
         }
-        EXPECT_EQ(rows, (QStringList{"QT1 ", "QT2 Set aside, not sent: " + CardBalanceRefusal}));
+        EXPECT_EQ(rows, (QStringList{"QT1 ", "QT3 ", "QT2 Set aside, not sent: " + CardBalanceRefusal,
+                                     "QT3 Set aside, not sent: " + NumberTakenRefusal.arg("QT3")}));
         ASSERT_GE(aside, 0);
-        const auto clickBill = [&] {
-            QTableWidget *grid = list.grdList;
+        QTableWidget *grid = list.grdList;
+        const auto clickRow = [&](int row) {
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              grid->visualRect(grid->model()->index(aside, 0)).center());
+                              grid->visualRect(grid->model()->index(row, 0)).center());
         };
+        clickRow(1);
+        EXPECT_EQ(list.grdLines->rowCount(), 0) << "the other till's QT3 has no lines";
+        clickRow(3);
+        EXPECT_EQ(list.grdLines->rowCount(), 1) << "ours, from the till";
+        const auto clickBill = [&] { clickRow(aside); };
         clickBill();
         EXPECT_EQ(list.grdLines->rowCount(), 1) << "its lines come from the till";
 
@@ -186,14 +198,19 @@ TEST_F(UploadBills, TheBillListShowsASetAsideBillAndSendsItAgain)
         m_messages.clear();
         clickBill();
         QTest::mouseClick(list.btnSendAgain, Qt::LeftButton);
-        EXPECT_EQ(m_messages.texts(), QStringList{"Up-sending has finished: 1 of 1 pos bill(s) and 0 of 0 shift "
-                                                  "msg(s) sent to the server."});
+        EXPECT_EQ(m_messages.texts(),
+                  QStringList{"Up-sending has finished: 1 of 1 pos bill(s) and 0 of 0 shift msg(s) sent to the "
+                              "server.\nSet aside, kept on this till (the server refused them; once the cause is "
+                              "settled, a cashier with right 6 sends them again from the bill list):\npos bill[QT3]: "
+                              + NumberTakenRefusal.arg("QT3")});
         rows.clear();
         for (int r = 0; r < list.grdList->rowCount(); ++r)
             rows << list.grdList->item(r, 0)->text() + " " + list.grdList->item(r, 9)->text();
-        EXPECT_EQ(rows, (QStringList{"QT1 ", "QT2 "})) << "both on the server now";
+        EXPECT_EQ(rows, (QStringList{"QT1 ", "QT2 ", "QT3 ",
+                                     "QT3 Set aside, not sent: " + NumberTakenRefusal.arg("QT3")}))
+            << "QT2 on the server now";
     }
-    EXPECT_TRUE(orders(local()).isEmpty());
+    EXPECT_EQ(orders(local()), QStringList{"QT3"});
     for (const QString &name : windows)
         TillWindowRegistry::instance().remove(name);
     SendBillAgain = nullptr;
