@@ -29,42 +29,6 @@ namespace
 {
 constexpr int PackageFormat = 1;
 
-const QString SystemTablesText = QStringLiteral("Updateing the database system table...");
-const QString TableFailedText = QStringLiteral("Upgrading the table has faild!");
-const QString ViewFailedText = QStringLiteral("Upgrading the view has faild!");
-const QString MajorText = QStringLiteral("Upgrading.........");
-const QString CopyText =
-    QStringLiteral("Import data from old Account-book into new Account-book，it will take a  few minutes......");
-
-// The progress window of an upgrade: "The system is working" in front of the
-// owner, showing each step's text as it begins. The work runs on this
-// thread, so each text is painted at once.
-class UpgradeProgressWindow
-{
-public:
-    explicit UpgradeProgressWindow(QWidget *owner) : m_window(new TfrmMsg(owner)) {}
-    ~UpgradeProgressWindow() { delete m_window; }
-    UpgradeProgressWindow(const UpgradeProgressWindow &) = delete;
-    UpgradeProgressWindow &operator=(const UpgradeProgressWindow &) = delete;
-
-    void show(const QString &text)
-    {
-        m_window->lblMSG->setText(text);
-        if (!m_window->isVisible())
-            m_window->show();
-        m_window->repaint();
-        // Lets the window system show it; input waits until the work is done.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    UpgradeProgress progress()
-    {
-        return [this](const QString &text) { show(text); };
-    }
-
-private:
-    TfrmMsg *m_window;
-};
-
 QString newConnection()
 {
     static QAtomicInt serial;
@@ -329,6 +293,45 @@ std::unique_ptr<UpgradePackage> OpenUpgradePackage(const QString &file)
     }
     return package;
 }
+
+namespace
+{
+const QString SystemTablesText = QStringLiteral("Updateing the database system table...");
+const QString TableFailedText = QStringLiteral("Upgrading the table has faild!");
+const QString ViewFailedText = QStringLiteral("Upgrading the view has faild!");
+const QString MajorText = QStringLiteral("Upgrading.........");
+const QString CopyText =
+    QStringLiteral("Import data from old Account-book into new Account-book，it will take a  few minutes......");
+
+// The progress window of an upgrade: "The system is working" in front of the
+// owner, showing each step's text as it begins. The work runs on this
+// thread, so each text is painted at once.
+class UpgradeProgressWindow
+{
+public:
+    explicit UpgradeProgressWindow(QWidget *owner) : m_window(new TfrmMsg(owner)) {}
+    ~UpgradeProgressWindow() { delete m_window; }
+    UpgradeProgressWindow(const UpgradeProgressWindow &) = delete;
+    UpgradeProgressWindow &operator=(const UpgradeProgressWindow &) = delete;
+
+    void show(const QString &text)
+    {
+        m_window->lblMSG->setText(text);
+        if (!m_window->isVisible())
+            m_window->show();
+        m_window->repaint();
+        // Lets the window system show it; input waits until the work is done.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    UpgradeProgress progress()
+    {
+        return [this](const QString &text) { show(text); };
+    }
+
+private:
+    TfrmMsg *m_window;
+};
+} // namespace
 
 void RunMinorUpgrade(const QSqlDatabase &db, const UpgradePackage &package, double setVersion,
                      const UpgradeProgress &progress)
