@@ -78,6 +78,33 @@ QString placed(const QString &name)
     return QDir(DefaultBackupFolder()).filePath(name);
 }
 
+// While a dump or restore runs, the bar runs as a busy indicator and the
+// dialog's controls wait; all is as before when it ends.
+class WorkShown
+{
+public:
+    WorkShown(QProgressBar *bar, const QList<QWidget *> &controls) : m_bar(bar), m_controls(controls)
+    {
+        for (QWidget *w : m_controls)
+            w->setEnabled(false);
+        m_bar->setRange(0, 0);
+        m_bar->setVisible(true);
+    }
+    ~WorkShown()
+    {
+        m_bar->setVisible(false);
+        m_bar->setRange(0, 100);
+        for (QWidget *w : m_controls)
+            w->setEnabled(true);
+    }
+    WorkShown(const WorkShown &) = delete;
+    WorkShown &operator=(const WorkShown &) = delete;
+
+private:
+    QProgressBar *m_bar;
+    QList<QWidget *> m_controls;
+};
+
 bool askYes(const QString &text)
 {
     return MessageService::current().show(QStringLiteral("Hint"), text, MsgIcon::Question, MsgButtons::YesNo)
@@ -157,15 +184,15 @@ bool TfrmBackUp::BackUpClick()
         dbeBackUpDir->setFocus();
         return false;
     }
-    pgbBackup->setValue(20);
-    pgbBackup->setVisible(true);
-    const bool ok = BackupDatabase(DMFM.PADOConnetion1(), LoginContext.DBName, placed(name));
-    pgbBackup->setValue(100);
+    bool ok = false;
+    {
+        const WorkShown shown(pgbBackup, {dbeBackUpDir, btDir, suibtackUp, suibtCancel});
+        ok = BackupDatabase(DMFM.PADOConnetion1(), LoginContext.DBName, placed(name));
+    }
     if (ok)
         ShowHint(QStringLiteral("Account book backup succeed!"));
     else
         ShowError(QStringLiteral("Account book backup doesn't succeed!,backuping  via Server."));
-    pgbBackup->setVisible(false);
     return ok;
 }
 
@@ -243,18 +270,18 @@ bool TfrmDataBaseRestore::RestoreClick()
         dbeRestoreDir->setFocus();
         return false;
     }
-    pgbBackup->setValue(20);
-    pgbBackup->setVisible(true);
-    // The restore reports its own reason first; the old set is kept on any
-    // failure, declined sessions included.
-    const bool ok = RestoreDatabase(placed(name), LoginContext.DBName, LoginContext.SqlPath);
-    pgbBackup->setValue(100);
+    bool ok = false;
+    {
+        // The restore reports its own reason first; the old set is kept on
+        // any failure, declined sessions included.
+        const WorkShown shown(pgbBackup, {dbeRestoreDir, btDir, suibtackUp, suibtCancel});
+        ok = RestoreDatabase(placed(name), LoginContext.DBName, LoginContext.SqlPath);
+    }
     if (ok)
         ShowHint(QStringLiteral("Account book restored successfully!Exit the system after restoring account book, "
                                 "and then enter again!"));
     else
         ShowError(RestoreFailed);
-    pgbBackup->setVisible(false);
     if (ok) {
         accept();
         if (TerminateAfterRestore())

@@ -5,16 +5,19 @@
 #include "core/admin/AdminWindows.h"
 #include "core/routines/DbAdmin.h"
 #include "core/routines/DmQel.h"
+#include "common/ServerConnection.h"
 #include "core/routines/LoginContext.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 
+#include <QApplication>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TfrmSelectDateNDisc::TfrmSelectDateNDisc(QWidget *parent)
@@ -80,6 +83,14 @@ WindowClass TfrmSelectDateNDisc::windowClass()
                                                 WindowOpenMode::Dialog);
 }
 
+void StopMessagePoll()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmMain"))
+            if (auto *poll = w->findChild<QTimer *>(QStringLiteral("Timer1"), Qt::FindDirectChildrenOnly))
+                poll->stop();
+}
+
 bool RunDataProcessing(const QString &sourceDb, int sourcePosFlag, const QString &operatorName,
                        const QString &programFolder, const DataProcessingSteps &steps)
 {
@@ -108,9 +119,23 @@ bool RunDataProcessing(const QString &sourceDb, int sourcePosFlag, const QString
     LoginContext.AutoDayBalance = restore.autoDayBalance;
     if (made.isEmpty())
         return false;
+    // The message poll would read the sets while they change; it stays off.
+    StopMessagePoll();
+    // The new set is made from the backup once more, so that it holds the
+    // source as it was backed up whatever the set dialog left in it.
+    if (!RestoreDatabase(backup, made, LoginContext.SqlPath)) {
+        ShowError(QStringLiteral("恢复数据失败！，可能有人正在使用该帐套"));
+        return false;
+    }
+    // The program goes on in the new set.
+    const QSqlDatabase shared = DMFM.PADOConnetion1();
+    if (!UseDatabase(shared, made)) {
+        const std::optional<DbError> error = LastConnectionError();
+        ShowError(error ? error->message() : made);
+        return false;
+    }
     try {
-        const ScopedConnection copy(DMFM.Register(), made);
-        sqlExec(copy.db(), QStringLiteral("select CreateNewAccount(:b, :e, :d, :source, :operator)"),
+        sqlExec(shared, QStringLiteral("select CreateNewAccount(:b, :e, :d, :source, :operator)"),
                 {{QStringLiteral("b"), begin},
                  {QStringLiteral("e"), end},
                  {QStringLiteral("d"), discount},
@@ -121,7 +146,7 @@ bool RunDataProcessing(const QString &sourceDb, int sourcePosFlag, const QString
         if (sourcePosFlag == 1 && DayBalanceRun()) {
             LoginContext.AutoDayBalance = 1;
             LoginContext.MinusStorage = true;
-            DayBalanceRun()(copy.db());
+            DayBalanceRun()(shared);
             LoginContext.AutoDayBalance = restore.autoDayBalance;
         }
     } catch (const DbError &e) {

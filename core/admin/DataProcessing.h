@@ -41,16 +41,24 @@ struct DataProcessingSteps {
     std::function<QString()> createSet;
 };
 
+// Switches the main window's internal-message poll (the timer "Timer1" of
+// the window "frmMain") off, when the main window is up.
+void StopMessagePoll();
+
 // Data processing into a new account set: backs `sourceDb` up into
 // `programFolder` + "New.dat", asks the range and factor, lets the operator
-// create the new set from that backup, and records the run (source, range,
-// factor, operator) in the new set's log through CreateNewAccount, which
-// changes no amounts. A copy of the point-of-sale set (`sourcePosFlag` 1)
-// then gets its waiting till bills balanced (DayBalanceRun, automatic,
-// negative stock allowed); a failure is shown and ends the run there. The new set is marked in the register (Statues 1) and
-// every other set hidden. Cancelling a dialog stops it with nothing
-// restored; an error of the recording is shown and the register is left
-// alone. LoginContext.AutoDayBalance and MinusStorage are as before
+// create the new set from that backup. Once a set is made the main window's
+// message poll is switched off for good (StopMessagePoll), the new set is
+// restored from the backup once more (failure: "恢复数据失败！，可能有人正在使用该帐套",
+// the run ends there), the shared connection moves to the new set and stays
+// there, and the run (source, range, factor, operator) is recorded in the new
+// set's log through CreateNewAccount, which changes no amounts. A copy of the
+// point-of-sale set (`sourcePosFlag` 1) then gets its waiting till bills
+// balanced (DayBalanceRun, automatic, negative stock allowed); a failure is
+// shown and ends the run there. The new set is marked in the register
+// (Statues 1) and every other set hidden. Cancelling a dialog stops it with
+// nothing restored; an error of the recording is shown and the register is
+// left alone. LoginContext.AutoDayBalance and MinusStorage are as before
 // afterwards. True when the run was completed.
 bool RunDataProcessing(const QString &sourceDb, int sourcePosFlag, const QString &operatorName,
                        const QString &programFolder, const DataProcessingSteps &steps);

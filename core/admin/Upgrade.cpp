@@ -1,6 +1,7 @@
 #include "core/admin/Upgrade.h"
 
 #include "common/Messages.h"
+#include "core/framework/Msg.h"
 #include "core/routines/DbAdmin.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
@@ -12,9 +13,11 @@
 #include "platform/db/SqlScript.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -291,9 +294,54 @@ std::unique_ptr<UpgradePackage> OpenUpgradePackage(const QString &file)
     return package;
 }
 
-void RunMinorUpgrade(const QSqlDatabase &db, const UpgradePackage &package, double setVersion)
+namespace
 {
+const QString SystemTablesText = QStringLiteral("Updateing the database system table...");
+const QString TableFailedText = QStringLiteral("Upgrading the table has faild!");
+const QString ViewFailedText = QStringLiteral("Upgrading the view has faild!");
+const QString MajorText = QStringLiteral("Upgrading.........");
+const QString CopyText =
+    QStringLiteral("Import data from old Account-book into new Account-book，it will take a  few minutes......");
+
+// The progress window of an upgrade: "The system is working" in front of the
+// owner, showing each step's text as it begins. The work runs on this
+// thread, so each text is painted at once.
+class UpgradeProgressWindow
+{
+public:
+    explicit UpgradeProgressWindow(QWidget *owner) : m_window(new TfrmMsg(owner)) {}
+    ~UpgradeProgressWindow() { delete m_window; }
+    UpgradeProgressWindow(const UpgradeProgressWindow &) = delete;
+    UpgradeProgressWindow &operator=(const UpgradeProgressWindow &) = delete;
+
+    void show(const QString &text)
+    {
+        m_window->lblMSG->setText(text);
+        if (!m_window->isVisible())
+            m_window->show();
+        m_window->repaint();
+        // Lets the window system show it; input waits until the work is done.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    UpgradeProgress progress()
+    {
+        return [this](const QString &text) { show(text); };
+    }
+
+private:
+    TfrmMsg *m_window;
+};
+} // namespace
+
+void RunMinorUpgrade(const QSqlDatabase &db, const UpgradePackage &package, double setVersion,
+                     const UpgradeProgress &progress)
+{
+    const auto step = [&progress](const QString &text) {
+        if (progress)
+            progress(text);
+    };
     const QSqlDatabase lite = package.db();
+    step(SystemTablesText);
     Transaction tx(db);
     // 1. The scripts of every newer version, in version order.
     QSqlQuery versions(lite);
@@ -305,18 +353,20 @@ void RunMinorUpgrade(const QSqlDatabase &db, const UpgradePackage &package, doub
         if (VersionHundredths(versions.value(0).toDouble()) > VersionHundredths(setVersion))
             scripts.append({versions.value(0).toDouble(), versions.value(1).toString(), versions.value(2).toString()});
     for (const auto &[version, tableSql, viewSql] : std::as_const(scripts)) {
-        for (const auto &[text, what] : {std::pair{tableSql, "table"}, std::pair{viewSql, "view"}}) {
+        for (const auto &[text, failed] : {std::pair{tableSql, TableFailedText}, std::pair{viewSql, ViewFailedText}}) {
             try {
                 for (const QString &batch : splitSqlBatches(text))
                     execSqlBatch(db, batch);
             } catch (const DbError &e) {
-                throw DbError(QStringLiteral("Upgrading the %1 of version %2 has failed: %3")
-                                  .arg(QString::fromLatin1(what), QString::number(version, 'f', 2), e.message()),
-                              e.sqlState(), e.connectionLost());
+                const QString why = QStringLiteral("%1 (version %2: %3)")
+                                        .arg(failed, QString::number(version, 'f', 2), e.message());
+                step(why);
+                throw DbError(why, e.sqlState(), e.connectionLost());
             }
         }
     }
     // 2. The system tables.
+    step(SystemTablesText);
     const auto usable = [&](const char *table) {
         const QString t = QString::fromLatin1(table);
         return package.tables().contains(t) && TableExists(db, t);
@@ -394,8 +444,9 @@ int UpdateAccountSet(const QString &file, QWidget *owner, const CreateNewAccount
         return 1;
     }
     if (kind == UpgradeKind::Minor) {
+        UpgradeProgressWindow window(owner);
         try {
-            RunMinorUpgrade(db, *package, version);
+            RunMinorUpgrade(db, *package, version, window.progress());
         } catch (const DbError &e) {
             if (e.connectionLost())
                 throw;
@@ -413,8 +464,11 @@ int UpdateAccountSet(const QString &file, QWidget *owner, const CreateNewAccount
                                  "than the program."));
         return 0;
     }
+    UpgradeProgressWindow window(owner);
     try {
+        window.show(MajorText);
         ScopedConnection target(db, made.DBName);
+        window.show(CopyText);
         CopyAccountData(db, target.db());
     } catch (const DbError &e) {
         QString why = e.message();

@@ -75,8 +75,13 @@ std::unique_ptr<UpgradePackage> OpenUpgradePackage(const QString &file);
 // XTSqlData, XTModule, XTGroupRight, XTSysRight, XTModuleGroup emptied, then
 // copied in the reverse order; XTTables; XTUpgrade), each only when both the
 // package and the set have it; then the package's report templates merged
-// (the set's own stay). Throws DbError; then nothing has changed.
-void RunMinorUpgrade(const QSqlDatabase &db, const UpgradePackage &package, double setVersion);
+// (the set's own stay). `progress` is told each step's text as it begins.
+// A failing script throws DbError beginning "Upgrading the table has faild!"
+// or "Upgrading the view has faild!" and naming the version; then nothing has
+// changed.
+using UpgradeProgress = std::function<void(const QString &text)>;
+void RunMinorUpgrade(const QSqlDatabase &db, const UpgradePackage &package, double setVersion,
+                     const UpgradeProgress &progress = {});
 
 class QWidget;
 
@@ -98,5 +103,7 @@ using CreateNewAccountSet = std::function<NewAccountSet(QWidget *owner)>;
 // sessions give 1. A minor upgrade runs in one transaction (failure: 0,
 // unchanged). A major upgrade has `create` make a new set and copies the
 // data into it; none made, or a failed copy (the new database is dropped and
-// unregistered), give 0.
+// unregistered), give 0. While an upgrade runs, a progress window in front
+// of `owner` shows each step's text ("Updateing the database system
+// table...", "Upgrading.........", the data copy, a failing script's text).
 int UpdateAccountSet(const QString &file, QWidget *owner, const CreateNewAccountSet &create);

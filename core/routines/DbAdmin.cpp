@@ -6,7 +6,9 @@
 #include "platform/db/SqlScript.h"
 #include "platform/ui/MessageService.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -137,7 +139,17 @@ void runPgTool(const QSqlDatabase &db, const QString &program, const QStringList
     p.start(program, args);
     if (!p.waitForStarted())
         throw DbError(QStringLiteral("%1 could not be started: %2").arg(program, p.errorString()));
-    p.waitForFinished(-1);
+    // A dump or restore can take minutes: on the program's main thread the
+    // windows keep painting meanwhile (their input waits until it is done).
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        QEventLoop loop;
+        QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+        if (p.state() != QProcess::NotRunning)
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        p.waitForFinished(-1);
+    }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         // The tool's lines start with its name ("pg_restore: error: …").
         const QString name = QFileInfo(program).fileName();

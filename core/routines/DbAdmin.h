@@ -14,7 +14,9 @@
 // script (such as the empty template "Data/Vlto.dat") can be restored too.
 // The external tools run without a shell, with their arguments as a list and
 // the password in the child's environment (PGPASSWORD), never on a command
-// line. Paths are paths on this workstation: the tools run here.
+// line. Paths are paths on this workstation: the tools run here. While a tool
+// runs on the program's main thread, its windows keep painting (their input
+// waits until the tool has ended).
 
 // A name the server accepts unquoted: a letter or "_", then up to 62 letters,
 // digits or "_".

@@ -129,7 +129,7 @@ void SaveOperatorChange(const QSqlDatabase &db, const QString &clientNo, const C
         throw DbError(QStringLiteral("No free key is left in KHOPChange!"));
     sqlCommand(db,
                QStringLiteral("insert into KHOPChange (KHOPChangeNo, ChangeDate, ClientNo, OldOpName, NewOpName, Reasons,"
-                              " ChangeType) values (:k, localtimestamp, :c, :o, :n, :r, :t)"),
+                              " ChangeType) values (:k, localtimestamp(0), :c, :o, :n, :r, :t)"),
                {{QStringLiteral("k"), key},
                 {QStringLiteral("c"), clientNo},
                 {QStringLiteral("o"), acting.UserName},

@@ -164,6 +164,14 @@ TfrmRootReport::TfrmRootReport(const QString &name, QWidget *parent)
     layout->addWidget(dbgReport, 1);
     addReportDataSource(dbgReport);
 
+    dbgReport->setContextMenuPolicy(Qt::CustomContextMenu);
+    pmGrid = new QMenu(this);
+    pmGrid->setObjectName(QStringLiteral("pmGrid"));
+    miSaveInterface = pmGrid->addAction(QStringLiteral("Save interface"));
+    miSaveInterface->setObjectName(QStringLiteral("miSaveInterface"));
+    miSetColumns = pmGrid->addAction(QStringLiteral("Set Columns"));
+    miSetColumns->setObjectName(QStringLiteral("miSetColumns"));
+
     connect(bQuery, &QAction::triggered, this, [this]() {
         if (bQuery->text() == QLatin1String("Advanced Search"))
             ApplyAdvancedQuery();
@@ -180,6 +188,10 @@ TfrmRootReport::TfrmRootReport(const QString &name, QWidget *parent)
     connect(tbC, &QAction::triggered, this, [this]() { ShowDrillDown(ViewFormType); });
     connect(dbgReport, &QAbstractItemView::doubleClicked, this, [this]() { ShowDrillDown(ViewFormType); });
     connect(suiBtQuery, &QPushButton::clicked, this, &TfrmRootReport::QueryClick);
+    connect(dbgReport, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { pmGrid->popup(dbgReport->viewport()->mapToGlobal(pos)); });
+    connect(miSaveInterface, &QAction::triggered, this, [this]() { SaveGridColumns(dbgReport, strMDataSQL); });
+    connect(miSetColumns, &QAction::triggered, this, [this]() { OpenColumnSettings(strMDataSQL); });
     connect(m_totals, &TFooterTotals::finished, this, &TfrmRootReport::totalsArrived);
 }
 

@@ -24,7 +24,8 @@ struct TQueryField;
 // The base of every query window: the result of one dictionary data source
 // (its "%s" takes the condition) in a read-only grid, with the quick-search
 // panel, the advanced search, the date presets of "Time", footer totals,
-// export, printing and the drill-down from summary to list to bill.
+// export, printing, the drill-down from summary to list to bill and the
+// grid's pop-up menu.
 //
 // Conditions are SqlConditions: FixQueryStr (program text, never changed
 // after creation) and Querystr combine with andWith, so an "Or" of the
@@ -78,6 +79,11 @@ public:
     QToolBar *ToolBar;
     QToolButton *btnQuery, *btnTime, *btnPrint;
     QMenu *pmQueryMode, *pmTime;
+    // The grid's pop-up menu: "Save interface" stores the grid's column order
+    // and widths, "Set Columns" opens the column settings of MDataSQL (both
+    // for system administrators).
+    QMenu *pmGrid;
+    QAction *miSaveInterface, *miSetColumns;
     QAction *miQuickSearch, *miAdvancedSearch;
     QAction *tbB; // "List"
     QAction *tbC; // "Bill"

@@ -3,8 +3,9 @@
 // condition and with the condition of every quick-search field, and a
 // summary's conditions and drill keys also run on its list's SQL (the drill
 // hands them on); every column the window reads is returned; footer columns
-// are field rows; named parameters bind, Null or typed. It prints how many
-// drill targets open a window.
+// are field rows; named parameters bind, Null or typed; a window that takes a
+// condition has the advanced search's condition rows, which run on its SQL.
+// It prints how many drill targets open a window.
 #include "PgTest.h"
 #include "apps/backoffice/windows/BackOfficeWindows.h"
 #include "core/framework/FilterWhere.h"
@@ -320,6 +321,8 @@ private:
             for (const auto &[what, c] : fieldConditions)
                 runWhere(row, key, c, what);
             lintDrill(row, base, fieldConditions, r.record);
+            if (!row.Options.HiddenActions.contains(QStringLiteral("btnQuery")))
+                lintConditions(row, key, base);
         }
         const auto hasControl = [](const TQueryRow &r, const QString &name) {
             for (const TQueryField &f : r.Fields)
@@ -337,6 +340,66 @@ private:
             for (const auto &[from, to] : row.Drill.RenamedEdits)
                 if (!hasControl(row, from) || !hasControl(*list, to))
                     fault(row, QStringLiteral("copies %1 into %2, no control of both windows").arg(from, to));
+        }
+    }
+
+    // The advanced search of a window that takes a condition: the module has
+    // condition rows, a date range on the default period's column (the date
+    // presets of the advanced mode restrict it), one on the column of every
+    // quick-search field, and each runs on the window's SQL with a value of
+    // its kind.
+    void lintConditions(const TQueryRow &row, const Key &key, const SqlCondition &base)
+    {
+        QList<TFilterConditionRow> conditions;
+        QSqlQuery q = sqlExec(m_db,
+                              "select FieldsName, CFieldName, DataType, TypeValue from XTFCondition"
+                              " where ModuleNo = :m order by FConditionID",
+                              {{"m", row.ModuleName}});
+        while (q.next()) {
+            TFilterConditionRow c;
+            c.FieldsName = q.value(0).toString();
+            c.CFieldName = q.value(1).toString();
+            c.DataType = q.value(2).toInt();
+            c.TypeValue = q.value(3).toInt();
+            conditions << c;
+        }
+        if (conditions.isEmpty()) {
+            fault(row, QStringLiteral("no condition rows for the advanced search"));
+            return;
+        }
+        const auto has = [&](const QString &column, bool dateRange) {
+            for (const TFilterConditionRow &c : std::as_const(conditions))
+                if (c.FieldsName.trimmed().compare(column.trimmed(), Qt::CaseInsensitive) == 0
+                    && (!dateRange || (c.DataType == fdtDateRange && c.TypeValue == 2)))
+                    return true;
+            return false;
+        };
+        if (!row.PeriodColumn.isEmpty() && !has(row.PeriodColumn, true))
+            fault(row, QStringLiteral("no date range condition on %1").arg(row.PeriodColumn));
+        for (const TQueryField &f : row.Fields)
+            if (!f.Column.isEmpty() && !has(f.Column, f.Operator == qsoDateBegin || f.Operator == qsoDateEnd))
+                fault(row, QStringLiteral("no condition row on %1 (field %2)").arg(f.Column, f.ObjectName));
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        for (TFilterConditionRow c : std::as_const(conditions)) {
+            int chosen = 0;
+            const QList<TFilterComparison> comparisons = FilterComparisons(c.DataType, &chosen);
+            if (comparisons.isEmpty()) {
+                fault(row, QStringLiteral("condition %1 has the unknown kind %2").arg(c.FieldsName).arg(c.DataType));
+                continue;
+            }
+            c.Operator = comparisons[chosen].Operator;
+            c.OperatorC = comparisons[chosen].OperatorC;
+            c.CValue1 = c.DataType == fdtNumber || c.DataType == fdtNumberCode ? QStringLiteral("1")
+                        : c.DataType == fdtDateRange                           ? today
+                                                                               : QStringLiteral("01");
+            c.CValue2 = today;
+            c.CValue = c.CValue1;
+            try {
+                runWhere(row, key, base.andWith(BuildFilterWhere({c})),
+                         QStringLiteral("condition %1").arg(c.FieldsName));
+            } catch (const std::exception &e) {
+                fault(row, QStringLiteral("condition %1: %2").arg(c.FieldsName, QString::fromUtf8(e.what())));
+            }
         }
     }
 
@@ -446,14 +509,17 @@ TEST_F(QueryCatalogueLint, NamesEveryKindOfFault)
              s.Fields.clear();
              s.Drill.CopiedEdits.clear();
          },
-         {"frmQryJHOrderTotal: no field rows of TstNoFields"}},
+         {"frmQryJHOrderTotal: no field rows of TstNoFields", "frmQryJHOrderTotal: condition StoreName fails:",
+          "frmQryJHOrderTotal: condition SupplierName fails:"}},
         {"a column a field filters is missing",
          [](TQueryRow &s, TQueryRow &) { s.Fields.append({"suiEdtX", "X", "", "NoSuchColumn", qsoTextEqual, 0}); },
          {"frmQryJHOrderTotal: field suiEdtX fails:",
-          "frmQryJHOrderTotal: drill into frmQryJHOrderDetail after field suiEdtX fails:"}},
+          "frmQryJHOrderTotal: drill into frmQryJHOrderDetail after field suiEdtX fails:",
+          "frmQryJHOrderTotal: no condition row on NoSuchColumn (field suiEdtX)"}},
         {"an operator that writes nothing",
          [](TQueryRow &s, TQueryRow &) { s.Fields.append({"suiEdtX", "X", "", "OrderNo", 99, 0}); },
-         {"frmQryJHOrderTotal: field suiEdtX: operator 99 writes no condition"}},
+         {"frmQryJHOrderTotal: field suiEdtX: operator 99 writes no condition",
+          "frmQryJHOrderTotal: no condition row on OrderNo (field suiEdtX)"}},
         {"a column read but not returned",
          [](TQueryRow &s, TQueryRow &l) {
              s.Options.CostColumns = {"CKAmount"};
@@ -475,7 +541,8 @@ TEST_F(QueryCatalogueLint, NamesEveryKindOfFault)
           "frmQryJHOrderTotal: drill into frmQryJHOrderDetail after field suiEdtStore fails:"}},
         {"a summary field the list lacks",
          [](TQueryRow &s, TQueryRow &) { s.Fields.append({"suiEdtX", "X", "", "Memo", qsoTextEqual, 0}); },
-         {"frmQryJHOrderTotal: drill into frmQryJHOrderDetail after field suiEdtX fails:"}},
+         {"frmQryJHOrderTotal: drill into frmQryJHOrderDetail after field suiEdtX fails:",
+          "frmQryJHOrderTotal: no condition row on Memo (field suiEdtX)"}},
         {"a filled edit the list has not",
          [](TQueryRow &s, TQueryRow &) { s.Drill.FilledEdits = {{"suiEdtNone", "SupplierName"}}; },
          {"frmQryJHOrderTotal: fills suiEdtNone, no control of frmQryJHOrderDetail"}},
@@ -506,6 +573,43 @@ TEST_F(QueryCatalogueLint, NamesEveryKindOfFault)
         const QString all = faults.join('\n');
         if (c.faults.isEmpty())
             EXPECT_TRUE(faults.isEmpty()) << all.toStdString();
+        for (const QString &f : c.faults)
+            EXPECT_TRUE(all.contains(f)) << f.toStdString() << "\nin\n" << all.toStdString();
+        EXPECT_EQ(faults.size(), c.faults.size()) << all.toStdString();
+    }
+
+    // The advanced search's condition rows: none at all, none on the period
+    // column, and one on a column the window's SQL lacks. A window whose
+    // advanced search is hidden needs none.
+    struct ConditionCase {
+        const char *what, *change;
+        QStringList faults;
+        bool hidden;
+    } const conditionCases[] = {
+        {"none", "delete from XTFCondition where ModuleNo = 'frmQryJHOrderTotal'",
+         {"frmQryJHOrderTotal: no condition rows for the advanced search"}, false},
+        {"none, advanced search hidden", "delete from XTFCondition where ModuleNo = 'frmQryJHOrderTotal'", {}, true},
+        {"no date range on the period",
+         "delete from XTFCondition where ModuleNo = 'frmQryJHOrderTotal' and FieldsName = 'OrderDate'",
+         {"frmQryJHOrderTotal: no date range condition on OrderDate",
+          "frmQryJHOrderTotal: no condition row on OrderDate (field dtBeginDate)",
+          "frmQryJHOrderTotal: no condition row on OrderDate (field dtEndDate)"},
+         false},
+        {"a column the SQL lacks",
+         // (the last row, so that the failure ends the test's transaction last)
+         "insert into XTFCondition (ModuleNo, FieldsName, CFieldName, DataType, TypeValue)"
+         " values ('frmQryJHOrderTotal', 'NoSuchColumn', 'X', 1, 1)",
+         {"frmQryJHOrderTotal: condition NoSuchColumn fails:"}, false},
+    };
+    for (const ConditionCase &c : conditionCases) {
+        SCOPED_TRACE(c.what);
+        Transaction tx(db());
+        sqlExec(db(), QString::fromLatin1(c.change));
+        TQueryRow summary = purchaseSummary();
+        if (c.hidden)
+            summary.Options.HiddenActions << QStringLiteral("btnQuery");
+        const QStringList faults = Lint(db(), {summary}).faults();
+        const QString all = faults.join('\n');
         for (const QString &f : c.faults)
             EXPECT_TRUE(all.contains(f)) << f.toStdString() << "\nin\n" << all.toStdString();
         EXPECT_EQ(faults.size(), c.faults.size()) << all.toStdString();

@@ -3,12 +3,21 @@
 -- from the audited bills through three views; the movement lists compute
 -- their running balance in SQL (a window sum per partner or account in the
 -- list's order, each one's opening row first), so the balance is a value of
--- the row on every page and after any sort. Windows with named parameters
+-- the row on every page and after any sort. A partner's opening is its
+-- opening amount (PreAmount) plus every movement before the period, an
+-- account's its BeginAmount plus the same, so a period reaching today closes
+-- on the partner's NeedPay / NeedRecive and the account's Amount. Windows with named parameters
 -- bind them instead of taking a condition; each parameter is cast to its type
 -- so that a Null binds as well as a value.
 
 -- Payable movements of suppliers: stock-in and return bills, the two kinds of
--- expense paid on behalf, and payment bills by their payment type.
+-- expense paid on behalf, and payment bills by their payment type. Each row's
+-- HKAmount + FYAmount - YFAmount - FKAmount - AdjustAmount is what its audit
+-- moved the supplier's NeedPay by, so PreAmount plus every row up to a day is
+-- what was owed that day: an account or direct payment lowers it by its
+-- amount (paid part in YFAmount, adjustment in AdjustAmount), an advance
+-- payment only fills the advance (all zero here), an advance offset lowers it
+-- (FKAmount), and turning payable into advance raises it (negative FKAmount).
 create view V_JHPayMoves as
 select c.SupplierNo, c.OrderDate, c.OrderNo,
        (case when c.InOutTypeNo = 2 then 'Purchase return' else 'Purchase receiving' end)::citext as Type,
@@ -26,12 +35,16 @@ select p.SupplierNo, p.OrderDate, p.OrderNo,
        (case p.PayType when 1 then 'Account payable' when 2 then 'Advance payment'
                        when 3 then 'Advance payment offset account payable'
                        when 4 then 'Account payable turn advance paymen' else 'Direct payment' end)::citext,
-       0, 0, case when p.PayType in (2, 4) then 0 else coalesce(p.Amount, 0) end,
-       case when p.PayType in (2, 4) then coalesce(p.Amount, 0) else 0 end, coalesce(p.TAdjustAmount, 0)
+       0, 0,
+       case p.PayType when 1 then coalesce(p.Amount, 0) - coalesce(p.TAdjustAmount, 0)
+                      when 5 then coalesce(p.Amount, 0) - coalesce(p.TAdjustAmount, 0) else 0 end,
+       case p.PayType when 3 then coalesce(p.Amount, 0) - coalesce(p.TAdjustAmount, 0)
+                      when 4 then -coalesce(p.Amount, 0) else 0 end,
+       case when p.PayType in (1, 3, 5) then coalesce(p.TAdjustAmount, 0) else 0 end
   from JHPay p where p.CheckFlag = 1;
 GO
 
--- Receivable movements of clients, likewise.
+-- Receivable movements of clients, likewise against NeedRecive.
 create view V_XSRecMoves as
 select c.ClientNo, c.OrderDate, c.OrderNo,
        (case when c.InOutTypeNo = 2 then 'Sales return' else 'Sales deliver' end)::citext as Type,
@@ -49,19 +62,26 @@ select p.ClientNo, p.OrderDate, p.OrderNo,
        (case p.PayType when 1 then 'Account receivable' when 2 then 'Advance gathering'
                        when 3 then 'Advance gathering offset account receivable'
                        when 4 then 'Acccount receivable turn advance gathering' else 'Direct gathering' end)::citext,
-       0, 0, case when p.PayType in (2, 4) then 0 else coalesce(p.Amount, 0) end,
-       case when p.PayType in (2, 4) then coalesce(p.Amount, 0) else 0 end, coalesce(p.TAdjustAmount, 0)
+       0, 0,
+       case p.PayType when 1 then coalesce(p.Amount, 0) - coalesce(p.TAdjustAmount, 0)
+                      when 5 then coalesce(p.Amount, 0) - coalesce(p.TAdjustAmount, 0) else 0 end,
+       case p.PayType when 3 then coalesce(p.Amount, 0) - coalesce(p.TAdjustAmount, 0)
+                      when 4 then -coalesce(p.Amount, 0) else 0 end,
+       case when p.PayType in (1, 3, 5) then coalesce(p.TAdjustAmount, 0) else 0 end
   from XSReceive p where p.CheckFlag = 1;
 GO
 
 -- Movements of cash and bank accounts: payments, receipts, other expenses and
--- incomes, and both sides of each line of a saving or drawing bill.
+-- incomes, and both sides of each line of a saving or drawing bill. An
+-- account settlement moves the account by its amount less the adjustment.
 create view V_AccountMoves as
 select p.RePayType as AccSubjectNo, p.OrderDate, p.OrderNo, 'Purchase payment'::citext as Type,
-       0::numeric as NowInAmount, coalesce(p.Amount, 0) as NowOutAmount
+       0::numeric as NowInAmount,
+       coalesce(p.Amount, 0) - case when p.PayType = 1 then coalesce(p.TAdjustAmount, 0) else 0 end as NowOutAmount
   from JHPay p where p.CheckFlag = 1 and p.RePayType is not null
 union all
-select r.RePayType, r.OrderDate, r.OrderNo, 'Sales gathering'::citext, coalesce(r.Amount, 0), 0
+select r.RePayType, r.OrderDate, r.OrderNo, 'Sales gathering'::citext,
+       coalesce(r.Amount, 0) - case when r.PayType = 1 then coalesce(r.TAdjustAmount, 0) else 0 end, 0
   from XSReceive r where r.CheckFlag = 1 and r.RePayType is not null
 union all
 select e.RePayType, e.OrderDate, e.OrderNo, 'Other-expense'::citext, 0, coalesce(e.Amount, 0)
@@ -79,16 +99,16 @@ GO
 
 insert into XTSqlData (DataNo, Name, DataType, DataSql, ClientUseFlag) values
     ('SQLQryPayTotal', 'Payable summary', 'Report',
-     'with p as (select cast(:BeginDate as timestamp) as b, cast(:EndDate as timestamp) + interval ''1 day'' as e, coalesce(cast(:SupplierCode as text), '''') as code, coalesce(cast(:SupplierName as text), '''') as name) select s.SupplierNo, s.SupplierCode, s.SupplierName, coalesce(sum(case when m.OrderDate < p.b then m.HKAmount + m.FYAmount - m.YFAmount - m.FKAmount - m.AdjustAmount end), 0) as BeAmount, coalesce(sum(case when m.OrderDate >= p.b then m.HKAmount end), 0) as HKAmount, coalesce(sum(case when m.OrderDate >= p.b then m.FYAmount end), 0) as FYAmount, coalesce(sum(case when m.OrderDate >= p.b then m.YFAmount end), 0) as YFAmount, coalesce(sum(case when m.OrderDate >= p.b then m.FKAmount end), 0) as FKAmount, coalesce(sum(case when m.OrderDate >= p.b then m.AdjustAmount end), 0) as AdjustAmount, coalesce(sum(m.HKAmount + m.FYAmount - m.YFAmount - m.FKAmount - m.AdjustAmount), 0) as EnAmount from p cross join JBSupplier s join V_JHPayMoves m on m.SupplierNo = s.SupplierNo and m.OrderDate < p.e where (p.code = '''' or s.SupplierCode = p.code) and (p.name = '''' or s.SupplierName = p.name) group by s.SupplierNo, s.SupplierCode, s.SupplierName order by s.SupplierCode',
+     'with p as (select cast(:BeginDate as timestamp) as b, cast(:EndDate as timestamp) + interval ''1 day'' as e, coalesce(cast(:SupplierCode as text), '''') as code, coalesce(cast(:SupplierName as text), '''') as name) select s.SupplierNo, s.SupplierCode, s.SupplierName, coalesce(s.PreAmount, 0) + coalesce(sum(case when m.OrderDate < p.b then m.HKAmount + m.FYAmount - m.YFAmount - m.FKAmount - m.AdjustAmount end), 0) as BeAmount, coalesce(sum(case when m.OrderDate >= p.b then m.HKAmount end), 0) as HKAmount, coalesce(sum(case when m.OrderDate >= p.b then m.FYAmount end), 0) as FYAmount, coalesce(sum(case when m.OrderDate >= p.b then m.YFAmount end), 0) as YFAmount, coalesce(sum(case when m.OrderDate >= p.b then m.FKAmount end), 0) as FKAmount, coalesce(sum(case when m.OrderDate >= p.b then m.AdjustAmount end), 0) as AdjustAmount, coalesce(s.PreAmount, 0) + coalesce(sum(m.HKAmount + m.FYAmount - m.YFAmount - m.FKAmount - m.AdjustAmount), 0) as EnAmount from p cross join JBSupplier s left join V_JHPayMoves m on m.SupplierNo = s.SupplierNo and m.OrderDate < p.e where (p.code = '''' or s.SupplierCode = p.code) and (p.name = '''' or s.SupplierName = p.name) group by s.SupplierNo, s.SupplierCode, s.SupplierName, s.PreAmount having coalesce(s.PreAmount, 0) <> 0 or count(m.SupplierNo) > 0 order by s.SupplierCode',
      true),
     ('SQLQryPayDetail', 'Payable list', 'Report',
-     'with p as (select cast(:BeginDate as timestamp) as b, cast(:EndDate as timestamp) + interval ''1 day'' as e, coalesce(cast(:SupplierCode as text), '''') as code, coalesce(cast(:SupplierName as text), '''') as name), s as (select t.SupplierNo, t.SupplierCode, t.SupplierName from p cross join JBSupplier t where (p.code = '''' or t.SupplierCode = p.code) and (p.name = '''' or t.SupplierName = p.name)), r as (select s.SupplierNo, 0 as Part, null::timestamp as OrderDate, ''''::citext as OrderNo, ''Beginning payable''::citext as Type, 0::numeric as HKAmount, 0::numeric as FYAmount, 0::numeric as YFAmount, 0::numeric as FKAmount, 0::numeric as AdjustAmount, coalesce(sum(m.HKAmount + m.FYAmount - m.YFAmount - m.FKAmount - m.AdjustAmount), 0) as Opening from p cross join s left join V_JHPayMoves m on m.SupplierNo = s.SupplierNo and m.OrderDate < p.b group by s.SupplierNo having coalesce(sum(m.HKAmount + m.FYAmount - m.YFAmount - m.FKAmount - m.AdjustAmount), 0) <> 0 or exists (select 1 from V_JHPayMoves x where x.SupplierNo = s.SupplierNo and x.OrderDate >= min(p.b) and x.OrderDate < min(p.e)) union all select m.SupplierNo, 1, m.OrderDate, m.OrderNo, m.Type, m.HKAmount, m.FYAmount, m.YFAmount, m.FKAmount, m.AdjustAmount, 0 from p cross join s join V_JHPayMoves m on m.SupplierNo = s.SupplierNo and m.OrderDate >= p.b and m.OrderDate < p.e) select r.SupplierNo, row_number() over w as LineNo, s.SupplierCode, s.SupplierName, r.OrderDate, r.OrderNo as OrderNO, r.Type, r.HKAmount, r.FYAmount, r.YFAmount, r.FKAmount, r.AdjustAmount, sum(r.Opening + r.HKAmount + r.FYAmount - r.YFAmount - r.FKAmount - r.AdjustAmount) over (w rows unbounded preceding) as EnAmount from r join s on s.SupplierNo = r.SupplierNo where (select b from p) is not null window w as (partition by r.SupplierNo order by r.Part, r.OrderDate, r.OrderNo) order by s.SupplierCode, r.SupplierNo, LineNo',
+     'with p as (select cast(:BeginDate as timestamp) as b, cast(:EndDate as timestamp) + interval ''1 day'' as e, coalesce(cast(:SupplierCode as text), '''') as code, coalesce(cast(:SupplierName as text), '''') as name), s as (select t.SupplierNo, t.SupplierCode, t.SupplierName, coalesce(t.PreAmount, 0) as PreAmount from p cross join JBSupplier t where (p.code = '''' or t.SupplierCode = p.code) and (p.name = '''' or t.SupplierName = p.name)), r as (select s.SupplierNo, 0 as Part, null::timestamp as OrderDate, ''''::citext as OrderNo, ''Beginning payable''::citext as Type, 0::numeric as HKAmount, 0::numeric as FYAmount, 0::numeric as YFAmount, 0::numeric as FKAmount, 0::numeric as AdjustAmount, s.PreAmount + coalesce(sum(m.HKAmount + m.FYAmount - m.YFAmount - m.FKAmount - m.AdjustAmount), 0) as Opening from p cross join s left join V_JHPayMoves m on m.SupplierNo = s.SupplierNo and m.OrderDate < p.b group by s.SupplierNo, s.PreAmount having s.PreAmount + coalesce(sum(m.HKAmount + m.FYAmount - m.YFAmount - m.FKAmount - m.AdjustAmount), 0) <> 0 or exists (select 1 from V_JHPayMoves x where x.SupplierNo = s.SupplierNo and x.OrderDate >= min(p.b) and x.OrderDate < min(p.e)) union all select m.SupplierNo, 1, m.OrderDate, m.OrderNo, m.Type, m.HKAmount, m.FYAmount, m.YFAmount, m.FKAmount, m.AdjustAmount, 0 from p cross join s join V_JHPayMoves m on m.SupplierNo = s.SupplierNo and m.OrderDate >= p.b and m.OrderDate < p.e) select r.SupplierNo, row_number() over w as LineNo, s.SupplierCode, s.SupplierName, r.OrderDate, r.OrderNo as OrderNO, r.Type, r.HKAmount, r.FYAmount, r.YFAmount, r.FKAmount, r.AdjustAmount, sum(r.Opening + r.HKAmount + r.FYAmount - r.YFAmount - r.FKAmount - r.AdjustAmount) over (w rows unbounded preceding) as EnAmount from r join s on s.SupplierNo = r.SupplierNo where (select b from p) is not null window w as (partition by r.SupplierNo order by r.Part, r.OrderDate, r.OrderNo) order by s.SupplierCode, r.SupplierNo, LineNo',
      true),
     ('SQLQryRecTotal', 'Receivable summary', 'Report',
-     'with p as (select cast(:BeginDate as timestamp) as b, cast(:EndDate as timestamp) + interval ''1 day'' as e, coalesce(cast(:ClientCode as text), '''') as code, coalesce(cast(:ClientName as text), '''') as name) select s.ClientNo, s.ClientCode, s.ClientName, coalesce(sum(case when m.OrderDate < p.b then m.HKAmount + m.FYAmount - m.YSAmount - m.SKAmount - m.AdjustAmount end), 0) as BeAmount, coalesce(sum(case when m.OrderDate >= p.b then m.HKAmount end), 0) as HKAmount, coalesce(sum(case when m.OrderDate >= p.b then m.FYAmount end), 0) as FYAmount, coalesce(sum(case when m.OrderDate >= p.b then m.YSAmount end), 0) as YSAmount, coalesce(sum(case when m.OrderDate >= p.b then m.SKAmount end), 0) as SKAmount, coalesce(sum(case when m.OrderDate >= p.b then m.AdjustAmount end), 0) as AdjustAmount, coalesce(sum(m.HKAmount + m.FYAmount - m.YSAmount - m.SKAmount - m.AdjustAmount), 0) as EnAmount from p cross join JBClient s join V_XSRecMoves m on m.ClientNo = s.ClientNo and m.OrderDate < p.e where (p.code = '''' or s.ClientCode = p.code) and (p.name = '''' or s.ClientName = p.name) group by s.ClientNo, s.ClientCode, s.ClientName order by s.ClientCode',
+     'with p as (select cast(:BeginDate as timestamp) as b, cast(:EndDate as timestamp) + interval ''1 day'' as e, coalesce(cast(:ClientCode as text), '''') as code, coalesce(cast(:ClientName as text), '''') as name) select s.ClientNo, s.ClientCode, s.ClientName, coalesce(s.PreAmount, 0) + coalesce(sum(case when m.OrderDate < p.b then m.HKAmount + m.FYAmount - m.YSAmount - m.SKAmount - m.AdjustAmount end), 0) as BeAmount, coalesce(sum(case when m.OrderDate >= p.b then m.HKAmount end), 0) as HKAmount, coalesce(sum(case when m.OrderDate >= p.b then m.FYAmount end), 0) as FYAmount, coalesce(sum(case when m.OrderDate >= p.b then m.YSAmount end), 0) as YSAmount, coalesce(sum(case when m.OrderDate >= p.b then m.SKAmount end), 0) as SKAmount, coalesce(sum(case when m.OrderDate >= p.b then m.AdjustAmount end), 0) as AdjustAmount, coalesce(s.PreAmount, 0) + coalesce(sum(m.HKAmount + m.FYAmount - m.YSAmount - m.SKAmount - m.AdjustAmount), 0) as EnAmount from p cross join JBClient s left join V_XSRecMoves m on m.ClientNo = s.ClientNo and m.OrderDate < p.e where (p.code = '''' or s.ClientCode = p.code) and (p.name = '''' or s.ClientName = p.name) group by s.ClientNo, s.ClientCode, s.ClientName, s.PreAmount having coalesce(s.PreAmount, 0) <> 0 or count(m.ClientNo) > 0 order by s.ClientCode',
      true),
     ('SQLQryRecDetail', 'Receivable list', 'Report',
-     'with p as (select cast(:BeginDate as timestamp) as b, cast(:EndDate as timestamp) + interval ''1 day'' as e, coalesce(cast(:ClientCode as text), '''') as code, coalesce(cast(:ClientName as text), '''') as name), s as (select t.ClientNo, t.ClientCode, t.ClientName from p cross join JBClient t where (p.code = '''' or t.ClientCode = p.code) and (p.name = '''' or t.ClientName = p.name)), r as (select s.ClientNo, 0 as Part, null::timestamp as OrderDate, ''''::citext as OrderNo, ''Beginning receivable''::citext as Type, 0::numeric as HKAmount, 0::numeric as FYAmount, 0::numeric as YSAmount, 0::numeric as SKAmount, 0::numeric as AdjustAmount, coalesce(sum(m.HKAmount + m.FYAmount - m.YSAmount - m.SKAmount - m.AdjustAmount), 0) as Opening from p cross join s left join V_XSRecMoves m on m.ClientNo = s.ClientNo and m.OrderDate < p.b group by s.ClientNo having coalesce(sum(m.HKAmount + m.FYAmount - m.YSAmount - m.SKAmount - m.AdjustAmount), 0) <> 0 or exists (select 1 from V_XSRecMoves x where x.ClientNo = s.ClientNo and x.OrderDate >= min(p.b) and x.OrderDate < min(p.e)) union all select m.ClientNo, 1, m.OrderDate, m.OrderNo, m.Type, m.HKAmount, m.FYAmount, m.YSAmount, m.SKAmount, m.AdjustAmount, 0 from p cross join s join V_XSRecMoves m on m.ClientNo = s.ClientNo and m.OrderDate >= p.b and m.OrderDate < p.e) select r.ClientNo, row_number() over w as LineNo, s.ClientCode, s.ClientName, r.OrderDate, r.OrderNo as OrderNO, r.Type, r.HKAmount, r.FYAmount, r.YSAmount, r.SKAmount, r.AdjustAmount, sum(r.Opening + r.HKAmount + r.FYAmount - r.YSAmount - r.SKAmount - r.AdjustAmount) over (w rows unbounded preceding) as EnAmount from r join s on s.ClientNo = r.ClientNo where (select b from p) is not null window w as (partition by r.ClientNo order by r.Part, r.OrderDate, r.OrderNo) order by s.ClientCode, r.ClientNo, LineNo',
+     'with p as (select cast(:BeginDate as timestamp) as b, cast(:EndDate as timestamp) + interval ''1 day'' as e, coalesce(cast(:ClientCode as text), '''') as code, coalesce(cast(:ClientName as text), '''') as name), s as (select t.ClientNo, t.ClientCode, t.ClientName, coalesce(t.PreAmount, 0) as PreAmount from p cross join JBClient t where (p.code = '''' or t.ClientCode = p.code) and (p.name = '''' or t.ClientName = p.name)), r as (select s.ClientNo, 0 as Part, null::timestamp as OrderDate, ''''::citext as OrderNo, ''Beginning receivable''::citext as Type, 0::numeric as HKAmount, 0::numeric as FYAmount, 0::numeric as YSAmount, 0::numeric as SKAmount, 0::numeric as AdjustAmount, s.PreAmount + coalesce(sum(m.HKAmount + m.FYAmount - m.YSAmount - m.SKAmount - m.AdjustAmount), 0) as Opening from p cross join s left join V_XSRecMoves m on m.ClientNo = s.ClientNo and m.OrderDate < p.b group by s.ClientNo, s.PreAmount having s.PreAmount + coalesce(sum(m.HKAmount + m.FYAmount - m.YSAmount - m.SKAmount - m.AdjustAmount), 0) <> 0 or exists (select 1 from V_XSRecMoves x where x.ClientNo = s.ClientNo and x.OrderDate >= min(p.b) and x.OrderDate < min(p.e)) union all select m.ClientNo, 1, m.OrderDate, m.OrderNo, m.Type, m.HKAmount, m.FYAmount, m.YSAmount, m.SKAmount, m.AdjustAmount, 0 from p cross join s join V_XSRecMoves m on m.ClientNo = s.ClientNo and m.OrderDate >= p.b and m.OrderDate < p.e) select r.ClientNo, row_number() over w as LineNo, s.ClientCode, s.ClientName, r.OrderDate, r.OrderNo as OrderNO, r.Type, r.HKAmount, r.FYAmount, r.YSAmount, r.SKAmount, r.AdjustAmount, sum(r.Opening + r.HKAmount + r.FYAmount - r.YSAmount - r.SKAmount - r.AdjustAmount) over (w rows unbounded preceding) as EnAmount from r join s on s.ClientNo = r.ClientNo where (select b from p) is not null window w as (partition by r.ClientNo order by r.Part, r.OrderDate, r.OrderNo) order by s.ClientCode, r.ClientNo, LineNo',
      true),
     ('SqlQryAccountTotal', 'Cash and bank summary', 'Report',
      'with p as (select cast(:BeginDate as timestamp) as b, cast(:EndDate as timestamp) + interval ''1 day'' as e, coalesce(trim(cast(:AccSubjectCode as text)), '''') as code, coalesce(trim(cast(:AccSubjectName as text)), '''') as name) select a.AccSubjectNo, a.AccSubjectCode, a.AccSubjectName, coalesce(a.BeginAmount, 0) + coalesce(sum(case when m.OrderDate < p.b then m.NowInAmount - m.NowOutAmount end), 0) as BeginAmount, coalesce(sum(case when m.OrderDate >= p.b then m.NowInAmount end), 0) as NowInAmount, coalesce(sum(case when m.OrderDate >= p.b then m.NowOutAmount end), 0) as NowOutAmount, coalesce(a.BeginAmount, 0) + coalesce(sum(m.NowInAmount - m.NowOutAmount), 0) as EndAmount from p cross join JBAccountDetail a left join V_AccountMoves m on m.AccSubjectNo = a.AccSubjectNo and m.OrderDate < p.e where p.b is not null and (p.code = '''' or a.AccSubjectCode = p.code) and (p.name = '''' or a.AccSubjectName = p.name) group by a.AccSubjectNo, a.AccSubjectCode, a.AccSubjectName, a.BeginAmount order by a.AccSubjectCode',

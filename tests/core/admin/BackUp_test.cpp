@@ -8,9 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 
 namespace
 {
@@ -117,6 +121,73 @@ TEST_F(BackUps, BackupThenRestoreBringsTheContentBack)
               "Account book restored successfully!Exit the system after restoring account book, and then enter again!");
     EXPECT_EQ(terminated, 1);
     EXPECT_EQ(operators(), before);
+}
+
+// While the dump or the restore runs, the dialog keeps painting: its bar runs
+// as a busy indicator and its controls wait; afterwards all is as before.
+TEST_F(BackUps, TheDialogPaintsItsProgressWhileTheWorkRuns)
+{
+    // What a timer that fires right after the click sees, and whether the bar
+    // painted before the click's work had ended.
+    struct Seen {
+        bool fired = false, busy = false, waiting = false, painted = false;
+    };
+    class PaintWatch : public QObject
+    {
+    public:
+        QWidget *watched = nullptr;
+        bool running = false;
+        bool *painted = nullptr;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (running && o == watched && e->type() == QEvent::Paint)
+                *painted = true;
+            return false;
+        }
+    };
+    const auto click = [](QWidget *dialog, QLineEdit *edit, const QString &file, QPushButton *button,
+                          QProgressBar *bar) {
+        Seen seen;
+        PaintWatch watch;
+        watch.watched = bar;
+        watch.painted = &seen.painted;
+        bar->installEventFilter(&watch);
+        edit->clear();
+        QTest::keyClicks(edit, file);
+        QTimer::singleShot(0, dialog, [&] {
+            seen.fired = true;
+            seen.busy = bar->isVisible() && bar->maximum() == 0;
+            seen.waiting = !button->isEnabled() && !edit->isEnabled();
+        });
+        watch.running = true;
+        QTest::mouseClick(button, Qt::LeftButton);
+        watch.running = false;
+        bar->removeEventFilter(&watch);
+        EXPECT_TRUE(seen.fired);
+        EXPECT_TRUE(seen.busy);
+        EXPECT_TRUE(seen.waiting);
+        EXPECT_TRUE(seen.painted);
+        EXPECT_FALSE(bar->isVisible());
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_TRUE(edit->isEnabled());
+    };
+    const QString file = dir.filePath("painted.dat");
+    {
+        TfrmBackUp w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        messages.clear();
+        click(&w, w.dbeBackUpDir, file, w.suibtackUp, w.pgbBackup);
+        EXPECT_EQ(messages.texts(), QStringList{"Account book backup succeed!"});
+    }
+    TfrmDataBaseRestore w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    messages.clear();
+    messages.answer(MsgAnswer::Yes); // the warning
+    messages.answer(MsgAnswer::Yes); // ending the test's other session
+    click(&w, w.dbeRestoreDir, file, w.suibtackUp, w.pgbBackup);
+    EXPECT_EQ(terminated, 1) << messages.texts().join("; ").toStdString();
 }
 
 TEST_F(BackUps, AFailedRestoreLeavesTheSetIntact)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 
 class DataProcessing : public AdminSetPg
 {
@@ -147,4 +148,61 @@ TEST_F(DataProcessing, PointOfSaleCopyIsBalanced)
     EXPECT_TRUE(RunDataProcessing(dbName(), 0, "Administrator", dir.path(), run));
     EXPECT_TRUE(balanced.isEmpty());
     SetDayBalanceRun(previous);
+}
+
+// Once the new set is made: the main window's message poll goes off for good,
+// the set is restored from the backup again (what the set dialog left in it
+// is replaced by the source), and the program's connection stays on the new set. A second
+// restore that fails ends the run with its message, nothing recorded.
+TEST_F(DataProcessing, TheNewSetIsRestoredAgainWithThePollOffAndTheProgramOnIt)
+{
+    QWidget mainWindow;
+    mainWindow.setObjectName("frmMain");
+    auto *poll = new QTimer(&mainWindow);
+    poll->setObjectName("Timer1");
+    poll->start(60000);
+    const QString backup = dir.filePath("New.dat");
+    DataProcessingSteps run;
+    run.chooseRange = [](QDateTime &b, QDateTime &e, double &d) {
+        b = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+        e = QDateTime(QDate(2026, 6, 30), QTime(23, 59));
+        d = 0.8;
+        return true;
+    };
+    // Cancelled before a set is made: the poll runs on.
+    DataProcessingSteps cancelled = run;
+    cancelled.createSet = [] { return QString(); };
+    EXPECT_FALSE(RunDataProcessing(dbName(), 0, "Administrator", dir.path(), cancelled));
+    EXPECT_TRUE(poll->isActive());
+
+    // The set dialog leaves a set that is not the source's (here one of the
+    // bare base schema, which has no CreateNewAccount).
+    bool loseBackup = false;
+    QString copy;
+    run.createSet = [&] {
+        copy = newDatabase("copy", server().baseTemplate());
+        if (loseBackup)
+            QFile::remove(backup);
+        return copy;
+    };
+
+    loseBackup = true;
+    messages.clear();
+    EXPECT_FALSE(RunDataProcessing(dbName(), 0, "Administrator", dir.path(), run));
+    EXPECT_FALSE(poll->isActive());
+    EXPECT_EQ(messages.texts().last(), "恢复数据失败！，可能有人正在使用该帐套");
+    EXPECT_EQ(DMFM.PADOConnetion1().databaseName(), dbName());
+    EXPECT_EQ(registered(), (QStringList{"1|0|0", "2|0|0"}));
+
+    loseBackup = false;
+    poll->start(60000);
+    messages.clear();
+    ASSERT_TRUE(RunDataProcessing(dbName(), 0, "Administrator", dir.path(), run))
+        << messages.texts().join("; ").toStdString();
+    EXPECT_FALSE(poll->isActive());
+    const QSqlDatabase shared = DMFM.PADOConnetion1();
+    EXPECT_EQ(shared.databaseName(), copy);
+    EXPECT_EQ(rowsOf(shared, "select count(*) from JBUser where UserCode = 'clerk'"), QStringList{"1"});
+    EXPECT_EQ(rowsOf(shared, "select count(*) from XTUserLog where ActionContent like 'Data processing%'"),
+              QStringList{"1"});
 }

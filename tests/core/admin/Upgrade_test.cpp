@@ -6,10 +6,35 @@
 #include "core/routines/SqlUtils.h"
 #include "platform/db/DbError.h"
 
-#include <QFile>
 #include "platform/ui/MessageService.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+namespace
+{
+// The texts the upgrade's progress window paints, in order (a text painted
+// again right after itself counts once).
+class PaintedProgress : public QObject
+{
+public:
+    PaintedProgress() { qApp->installEventFilter(this); }
+    ~PaintedProgress() override { qApp->removeEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("lblMSG"))
+            if (auto *label = qobject_cast<QLabel *>(watched); label && (texts.isEmpty() || texts.last() != label->text()))
+                texts << label->text();
+        return false;
+    }
+};
+} // namespace
 
 TEST(UpgradeVersions, KindsAndDecimals)
 {
@@ -110,7 +135,7 @@ TEST_F(Upgrades, AFailingScriptLeavesTheSetAsItWas)
         RunMinorUpgrade(set, *package, 3.01);
         ADD_FAILURE() << "the upgrade should have failed";
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().contains("3.03")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith("Upgrading the view has faild! (version 3.03: ")) << e.message().toStdString();
     }
     EXPECT_EQ(GetDatabaseVersion(set).toDouble(), 3.01);
     EXPECT_FALSE(TableExists(set, "UpLog"));
@@ -235,10 +260,12 @@ TEST_F(UpgradeStart, NothingNewerDeclinedOrRefusedGoesOn)
     messages.answer(MsgAnswer::No); // the other sessions stay
     EXPECT_EQ(UpdateAccountSet(file, nullptr, {}), 1);
     EXPECT_EQ(version(), "3.01");
-    // Yes to both: upgraded.
+    // Yes to both: upgraded, the progress window showing the step.
     messages.answer(MsgAnswer::Yes);
     messages.answer(MsgAnswer::Yes);
+    PaintedProgress progress;
     EXPECT_EQ(UpdateAccountSet(file, nullptr, {}), 2);
+    EXPECT_EQ(progress.texts, QStringList{"Updateing the database system table..."});
     EXPECT_EQ(version(), "3.02");
     EXPECT_EQ(rowsOf(shared(), "select v from UpLog"), QStringList{"3.02"});
 }
@@ -254,13 +281,17 @@ TEST_F(UpgradeStart, AFailingScriptGivesZeroAndChangesNothing)
     ExportUpgradePackage(ref, file);
     messages.answer(MsgAnswer::Yes);
     messages.answer(MsgAnswer::Yes);
+    PaintedProgress progress;
     EXPECT_EQ(UpdateAccountSet(file, nullptr, {}), 0);
+    ASSERT_EQ(progress.texts.size(), 2) << progress.texts.join('|').toStdString();
+    EXPECT_EQ(progress.texts[0], "Updateing the database system table...");
+    EXPECT_TRUE(progress.texts[1].startsWith("Upgrading the table has faild! (version 3.03: "))
+        << progress.texts[1].toStdString();
     EXPECT_EQ(version(), "3.01");
     EXPECT_TRUE(rowsOf(shared(), "select v from UpLog").isEmpty()); // 3.02's line rolled back
     EXPECT_EQ(rowsOf(shared(), "select count(*) from XTModule where ModuleId = 8888"), QStringList{"0"});
     ASSERT_FALSE(messages.empty());
-    EXPECT_TRUE(messages.texts().last().startsWith("Upgrading has failed!The reason:"));
-    EXPECT_TRUE(messages.texts().last().contains("3.03")) << messages.texts().last().toStdString();
+    EXPECT_EQ(messages.texts().last(), "Upgrading has failed!The reason:" + progress.texts[1]);
 }
 
 TEST_F(UpgradeStart, ABadPackageOrAnUnversionedSetFailsBeforeAnyQuestion)
@@ -322,8 +353,11 @@ TEST_F(UpgradeStart, AMajorUpgradeCopiesIntoANewSetAndAFailedCopyLeavesNothing)
     messages.clear();
     messages.answer(MsgAnswer::Yes);
     messages.answer(MsgAnswer::Yes);
+    PaintedProgress progress;
     EXPECT_EQ(UpdateAccountSet(file, nullptr, [&](QWidget *) { return NewAccountSet{"Fresh", fresh}; }), 2)
         << messages.texts().join("; ").toStdString();
+    EXPECT_EQ(progress.texts, (QStringList{"Upgrading.........", "Import data from old Account-book into new "
+                                                                 "Account-book，it will take a  few minutes......"}));
     QSqlDatabase made = connectTo("made_set", fresh);
     EXPECT_EQ(rowsOf(made, "select UserCode from JBUser order by UserCode"), (QStringList{"clerk", "system", "temp"}));
     EXPECT_EQ(version(), "2.9");

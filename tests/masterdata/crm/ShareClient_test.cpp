@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -90,6 +91,18 @@ TEST_F(ShareClient, ShareAndTransferMarksAndHistory)
     EXPECT_EQ(marks("C5"), "P003PP004P");
     EXPECT_EQ(history(), (QStringList{"C1:Demo User>Third:Shware", "C1:Demo User>Fourth:Shware",
                                       "C3:Demo User>Fourth:Transfer", "C5:Demo User>Fourth:Transfer"}));
+    // The change dates are kept to the second, as the records page shows them.
+    DataSet records;
+    records.open(db(), "select ChangeDate from KHOPChange order by KHOPChangeNo");
+    ASSERT_EQ(records.recordCount(), 4);
+    for (int row = 0; row < records.recordCount(); ++row)
+        EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")
+                        .match(DataSet::valueText(records.valueAt(row, "ChangeDate")))
+                        .hasMatch())
+            << DataSet::valueText(records.valueAt(row, "ChangeDate")).toStdString();
+    EXPECT_EQ(sqlScalar(db(), "select count(*) from KHOPChange where ChangeDate <> date_trunc('second', ChangeDate)")
+                  .toInt(),
+              0);
 
     // A failure on the second pair changes nothing.
     const QString error = ShareOrTransferClients({"C2", "NO-SUCH-CLIENT"}, {fourth}, 2, "why", third);

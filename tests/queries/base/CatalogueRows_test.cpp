@@ -5,6 +5,7 @@
 // as a window.
 #include "MessageRecorder.h"
 #include "QueryWindowTest.h"
+#include "TestUtil.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/windows/MainMenuTable.h"
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QChartView>
 #include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +31,9 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTest>
+#include <QWindow>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -76,7 +82,7 @@ TEST_F(CatalogueRows, MovementListsCarryARunningBalancePerPartnerAndAccount)
                 {{"a", "XJ0" + n}, {"b", "XJ1" + n}, {"c", "C" + n}});
         sqlExec(db(),
                 "insert into XSReceive (OrderNo, OrderDate, ClientNo, PayType, Amount, CheckFlag, RePayType)"
-                " values (:o, '2024-03-09', :c, 2, 30, 1, 'A2')",
+                " values (:o, '2024-03-09', :c, 1, 30, 1, 'A2')",
                 {{"o", "SK" + n}, {"c", "C" + n}});
     }
     // The bank: 100 at the start, the two receipts in (60), a drawing of 30
@@ -101,7 +107,7 @@ TEST_F(CatalogueRows, MovementListsCarryARunningBalancePerPartnerAndAccount)
          "DBBeginDateTime",
          "EnAmount",
          {"100", "150", "120", "100", "150", "120"},
-         {"Beginning receivable", "Sales deliver", "Advance gathering"}},
+         {"Beginning receivable", "Sales deliver", "Account receivable"}},
         {"frmQryAccountDetail",
          "dtBeginDate",
          "EndAmount",
@@ -399,4 +405,107 @@ TEST_F(CatalogueRows, ChartWindowsDrawSaveAndHideTheGrid)
     EXPECT_EQ(w->tbB->text(), QStringLiteral("Show Condition"));
     w->tbB->trigger();
     EXPECT_TRUE(w->pnlReport->isVisible());
+}
+
+// Every query window's grid opens its pop-up menu on a right click in its
+// rows. Its two entries are for system administrators only: another operator
+// picking either is told so, and the stored columns stay; an administrator's
+// "Save interface" stores the columns as they stand and "Set Columns" opens
+// the column settings of the window's source.
+TEST_F(CatalogueRows, EveryGridOpensItsPopUpMenuOnARightClick)
+{
+    // The right button goes down through the window, as the window system
+    // delivers it, and opens the menu; it comes up once an entry is picked.
+    const auto rightButton = [](TfrmRootReport *w, bool down) {
+        QWidget *rows = w->dbgReport->viewport();
+        const QPoint at = rows->mapTo(rows->window(), rows->rect().center());
+        if (down)
+            QTest::mousePress(rows->window()->windowHandle(), Qt::RightButton, {}, at);
+        else
+            QTest::mouseRelease(rows->window()->windowHandle(), Qt::RightButton, {}, at);
+    };
+    const auto openMenu = [&](TfrmRootReport *w) {
+        rightButton(w, true);
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    };
+    const auto pick = [&](TfrmRootReport *w, QMenu *menu, const QString &text) {
+        bool found = false;
+        for (QAction *a : menu->actions())
+            if (a->text() == text) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                found = true;
+                break;
+            }
+        rightButton(w, false);
+        return found;
+    };
+    const auto entries = [](QMenu *menu) {
+        QStringList texts;
+        for (QAction *a : menu->actions())
+            texts << a->text();
+        return texts;
+    };
+    const auto stored = [this](const QString &dataNo) {
+        return rowsOf(db(), QStringLiteral("select SqFieldName, SerialNo, ClientWidth from XTSqlField"
+                                           " where DataNo = '%1' order by 1").arg(dataNo));
+    };
+
+    LoginContext.UserCode = QStringLiteral("demo"); // no system administrator
+    for (const TQueryRow &row : QueryCatalogue()) {
+        SCOPED_TRACE(row.ModuleName.toStdString());
+        auto *w = qobject_cast<TfrmRootReport *>(WindowRegistry::instance().open(row.ModuleName));
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        const QStringList before = stored(w->MDataSQL());
+        for (const char *entry : {"Save interface", "Set Columns"}) {
+            messages.clear();
+            QMenu *menu = openMenu(w);
+            ASSERT_TRUE(menu);
+            EXPECT_EQ(entries(menu), QStringList({"Save interface", "Set Columns"}));
+            EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+            ASSERT_TRUE(pick(w, menu, QString::fromLatin1(entry)));
+            EXPECT_FALSE(menu->isVisible());
+            EXPECT_EQ(messages.texts(), QStringList{"Only system administrator can use this function!"});
+        }
+        EXPECT_EQ(stored(w->MDataSQL()), before);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The administrator on the purchase order summary; the column settings
+    // dialog is a stand-in here (the administration windows are not part of
+    // these tests).
+    WindowClass settings;
+    settings.className = QStringLiteral("TfrmSetColumns");
+    settings.kind = WindowKind::Dialog;
+    settings.mode = WindowOpenMode::Dialog;
+    settings.factory = [](QWidget *owner) -> QWidget * { return new QDialog(owner); };
+    const bool standIn = WindowRegistry::instance().add(settings);
+    LoginContext.UserCode = QStringLiteral("system");
+    auto *w = qobject_cast<TfrmRootReport *>(WindowRegistry::instance().open(QStringLiteral("frmQryJHOrderTotal")));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const int first = w->dbgReport->columnOfField(QStringLiteral("SupplierName"));
+    ASSERT_GE(first, 0);
+    w->dbgReport->horizontalHeader()->resizeSection(first, 321);
+    messages.clear();
+    QMenu *menu = openMenu(w);
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(pick(w, menu, QStringLiteral("Save interface")));
+    EXPECT_EQ(rowsOf(db(), "select ClientWidth from XTSqlField where DataNo = 'SQLQryJHOrderTotal'"
+                           " and SqFieldName = 'SupplierName'"),
+              QStringList{"321"});
+    menu = openMenu(w);
+    ASSERT_TRUE(menu);
+    QString dialogSource;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *d = QApplication::activeModalWidget()) {
+            dialogSource = d->property("strIniDataNo").toString();
+            d->close();
+        }
+    });
+    ASSERT_TRUE(pick(w, menu, QStringLiteral("Set Columns")));
+    EXPECT_EQ(dialogSource, QStringLiteral("SQLQryJHOrderTotal"));
+    if (standIn)
+        WindowRegistry::instance().remove(settings.className);
 }
