@@ -287,6 +287,8 @@ void TfrmMain::CurrentStock()
 void TfrmMain::OpenWindow(const QString &windowClass)
 {
     TillWindowRegistry::instance().runModal(windowClass, this);
+    // The window may have switched the work mode (the sale screen does).
+    RefreshStatus();
 }
 
 void TfrmMain::SwitchWorkMode()

@@ -41,9 +41,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStyleOptionButton>
@@ -953,13 +955,27 @@ void TfrmQTSale::fitGridColumns()
 
 void TfrmQTSale::warmUp()
 {
-    // A look-up that finds nothing prepares its statements on the store of
-    // the work mode; a painted line loads the grid's glyphs.
+    // One goods looked up and its prices read, as a scan does, on the store
+    // of the work mode: the statements are prepared and the pages read
+    // while the cashier looks at the new screen. Nothing is written.
     try {
-        LookUpGoods(byMode(), QStringLiteral("\x01"));
+        const PosStore &store = byMode();
+        QSqlQuery q = store.exec(QStringLiteral("select GoodsNo, BarCode from JBGoods"
+                                                " where BarCode <> '' and coalesce(StopFlag, 0) = 0 limit 1"));
+        if (q.next()) {
+            const QString goodsNo = q.value(0).toString(), barCode = q.value(1).toString();
+            q.finish();
+            LookUpGoods(store, barCode);
+            ReadGoodsPrices(store, goodsNo);
+        }
     } catch (const DbError &) {
         // The first real scan reports what is wrong.
     }
+    // The glyphs the grid's lines use, drawn once with its font.
+    QImage glyphs(16, 16, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&glyphs);
+    painter.setFont(dbgDetail->font());
+    painter.drawText(0, 12, QStringLiteral("0123456789.-[] ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
 }
 
 void TfrmQTSale::showEvent(QShowEvent *event)

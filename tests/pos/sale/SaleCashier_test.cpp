@@ -8,6 +8,7 @@
 
 #include "platform/ui/DataGrid.h"
 #include "pos/sale/AskInput.h"
+#include "pos/sale/HaltBillList.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -291,4 +292,17 @@ TEST_F(SaleCashier, TheGuideDialogFindsTheGuideByCodeAndStaysOpenOtherwise)
     EXPECT_EQ(s->lblGuide->text(), "Li Wei");
     EXPECT_EQ(s->dtsMain.value("EmployeeNo").toString(), "E1");
     EXPECT_EQ(SaleSession.GuideCode, "001");
+}
+
+// A held bill's date shows as the dates of the other lists do.
+TEST_F(SaleCashier, TheHeldBillListShowsDateAndTime)
+{
+    auto s = shown();
+    scanKeys("0001");
+    messages.answer(MsgAnswer::Yes);
+    press(Qt::Key_F10);
+    ASSERT_EQ(local().scalar("select count(*) from QTHalSaleOrder").toInt(), 1);
+    TfrmHaltSaleOrder list(local());
+    ASSERT_EQ(list.grdBills->rowCount(), 1);
+    EXPECT_EQ(list.grdBills->item(0, 1)->text(), "2024-03-10 12:00:00");
 }
