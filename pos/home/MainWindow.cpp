@@ -381,6 +381,15 @@ void TfrmMain::End()
         EndProgram();
 }
 
+bool TfrmMain::event(QEvent *event)
+{
+    // A full-screen window without a frame is not given the keyboard back
+    // by every window manager when a dialog over it closes: it takes it.
+    if (event->type() == QEvent::WindowUnblocked && isVisible())
+        activateWindow();
+    return QWidget::event(event);
+}
+
 void TfrmMain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

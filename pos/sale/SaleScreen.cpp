@@ -855,6 +855,16 @@ void TfrmQTSale::gather()
     lblUpChange->setText(paid->change.trimmed());
 }
 
+bool TfrmQTSale::event(QEvent *event)
+{
+    // A dialog or message over the screen closed: the screen takes the
+    // keyboard back, which not every window manager gives a full-screen
+    // window without a frame.
+    if (event->type() == QEvent::WindowUnblocked && isVisible())
+        activateWindow();
+    return QDialog::event(event);
+}
+
 void TfrmQTSale::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
@@ -887,9 +897,6 @@ bool TfrmQTSale::passToGoods(QKeyEvent *event)
 void TfrmQTSale::FocusGoods()
 {
     blnGoodsFocus = true;
-    // A dialog that closed may have left no window active: keys would go nowhere.
-    if (isVisible() && !isActiveWindow() && !QApplication::activeModalWidget())
-        activateWindow();
     suiEdtGoods->setFocus(Qt::OtherFocusReason);
     suiEdtGoods->selectAll();
 }

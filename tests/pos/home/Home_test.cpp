@@ -28,6 +28,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace till;
 
@@ -205,6 +206,27 @@ TEST_F(Home, KeysAskForTheirRights)
 
 // The sale screen may leave the till in the other work mode (a lost server,
 // its own switch): the home screen says the mode the till is in.
+// After any window over the home screen closes, the home screen has the
+// keyboard again: Esc asks the exit question.
+TEST_F(Home, TheKeysWorkAgainAfterADialogClosed)
+{
+    home->show();
+    home->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(home.get()));
+    QDialog dialog(home.get());
+    QTimer::singleShot(50, &dialog, [&dialog] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    dialog.exec();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(home.get())) << "the home screen has the keyboard";
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "keys would go nowhere";
+    PosContext.OverFlag = 1;
+    messages.clear();
+    messages.answer(MsgAnswer::No);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Are you sure to  exit system?")});
+    EXPECT_TRUE(home->isVisible());
+}
+
 TEST_F(Home, TheWorkModeShownFollowsTheSaleScreen)
 {
     ScopedTillWindowClass sale(MakeTillWindowClass<Probe>(TillWindow::Sale, QStringLiteral("前台销售")));
@@ -564,3 +586,4 @@ TEST_F(Home, EveryShowOpensThePoleDisplay)
     EXPECT_EQ(seams.displayOpened, 2);
     TillSeams::install(previous);
 }
+
