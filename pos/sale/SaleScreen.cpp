@@ -633,9 +633,13 @@ bool TfrmQTSale::RunAction(const QString &name)
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));
     }
-    // Whatever the action opened or asked, the next scan goes to the goods box.
-    if (isVisible())
+    // Whatever the action opened or asked (the customer window too, which
+    // stays open beside the screen), the next scan goes to the goods box.
+    if (isVisible()) {
+        if (!isActiveWindow() && !QApplication::activeModalWidget())
+            activateWindow();
         FocusGoods();
+    }
     return true;
 }
 
