@@ -281,7 +281,11 @@ void BM_ScanToLine(benchmark::State &state)
                     return cards.ReadCard();
                 };
                 screen.show();
-                QApplication::processEvents();
+                // The window system maps the full-screen window and the
+                // screen paints before the cashier's first scan arrives.
+                const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+                while (std::chrono::steady_clock::now() < settled)
+                    QApplication::processEvents(QEventLoop::AllEvents, 50);
                 const Result r = runMode(screen, online, goods);
                 g_results[{online, goods}] = r;
                 const char *mode = online ? "linked" : "offnet";

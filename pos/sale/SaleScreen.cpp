@@ -41,11 +41,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStyleOptionButton>
@@ -982,11 +980,6 @@ void TfrmQTSale::warmUp()
     } catch (const DbError &) {
         // The first real scan reports what is wrong.
     }
-    // The glyphs the grid's lines use, drawn once with its font.
-    QImage glyphs(16, 16, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&glyphs);
-    painter.setFont(dbgDetail->font());
-    painter.drawText(0, 12, QStringLiteral("0123456789.-[] ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
 }
 
 void TfrmQTSale::showEvent(QShowEvent *event)

@@ -139,7 +139,7 @@ private:
     // is text goes to the goods box: a scan is never lost. True when taken.
     bool passToGoods(QKeyEvent *event);
     // What the first scan would otherwise pay for: the look-up's queries
-    // prepared and the grid's glyphs drawn once.
+    // prepared on the store of the work mode.
     void warmUp();
     std::vector<QPushButton *> m_buttons;
     QTimer *m_clock;
