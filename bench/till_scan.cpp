@@ -4,6 +4,9 @@
 // linked-net (the server), 2,000 and 200,000 goods, 50,000 cards, in one run.
 // Goals: p95 below 20 ms in each mode, p95(200,000) / p95(2,000) at most
 // 1.5. Price-labelled codes ("39…" of weighed goods) are reported apart.
+// The first scan of a freshly opened screen (the first of the day) is timed
+// apart in each mode, with the pole display on a pseudo-terminal; goal: no
+// slower than the p95 of the scans after it.
 // Needs the development server (PGHOST, PGPORT, PGUSER, PGPASSWORD); each
 // size gets a throwaway database cloned from the account template.
 #include <QStringList> // PgTest.h needs it
@@ -28,6 +31,14 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -45,7 +56,42 @@ constexpr int LinesPerBill = 20;
 const char *const CardCode = "V0000042";
 
 struct Result {
-    double p50 = 0, p95 = 0, labelP95 = 0;
+    double p50 = 0, p95 = 0, labelP95 = 0, first = 0;
+};
+
+// A pole display on a pseudo-terminal whose bytes are read away, so that
+// every total reaches a port as on the till.
+class PseudoDisplay
+{
+public:
+    PseudoDisplay()
+    {
+        m_fd = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_fd < 0 || ::grantpt(m_fd) != 0 || ::unlockpt(m_fd) != 0)
+            return;
+        m_reader = std::thread([this] {
+            char buffer[512];
+            while (!m_stop) {
+                pollfd p{m_fd, POLLIN, 0};
+                if (::poll(&p, 1, 20) > 0)
+                    (void)::read(m_fd, buffer, sizeof buffer);
+            }
+        });
+    }
+    ~PseudoDisplay()
+    {
+        m_stop = true;
+        if (m_reader.joinable())
+            m_reader.join();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    QString path() const { return m_fd >= 0 ? QString::fromLocal8Bit(::ptsname(m_fd)) : QString(); }
+
+private:
+    int m_fd = -1;
+    std::atomic<bool> m_stop{false};
+    std::thread m_reader;
 };
 // Results by (linked-net, goods).
 std::map<std::pair<bool, int>, Result> g_results;
@@ -165,6 +211,10 @@ Result runMode(till::TfrmQTSale &screen, bool online, int goods)
         throw DbError(QStringLiteral("the member card was not put on the bill"));
     QRandomGenerator random(goods + (online ? 1 : 0));
     std::vector<double> times, labels;
+    // The screen's first scan, before anything else was looked up on it.
+    screen.dtsDetail.deleteAll();
+    const double first = scanOnce(screen, barCode(random.bounded(1, goods + 1)));
+    newBill(screen);
     for (int i = 0; i < 20 + Scans; ++i) { // the first 20 warm up
         if (screen.dtsDetail.recordCount() >= LinesPerBill)
             newBill(screen);
@@ -178,7 +228,7 @@ Result runMode(till::TfrmQTSale &screen, bool online, int goods)
         labels.push_back(
             scanOnce(screen, labelCode(random.bounded(1, WeighedGoods + 1), random.bounded(100, 99999))));
     }
-    return {percentile(times, 0.5), percentile(times, 0.95), percentile(labels, 0.95)};
+    return {percentile(times, 0.5), percentile(times, 0.95), percentile(labels, 0.95), first};
 }
 
 void BM_ScanToLine(benchmark::State &state)
@@ -190,11 +240,18 @@ void BM_ScanToLine(benchmark::State &state)
     const QString storeFile = dir.filePath(QStringLiteral("Velto.mdb"));
     QFile::copy(QStringLiteral(VELTO_STORE_TEMPLATE), storeFile);
     till::ResetPosContext();
-    // A settings file without devices (the display is asked on every total).
+    // A settings file with a pole display (sent every total).
     QDir(dir.path()).mkpath(QStringLiteral("SysFile"));
     till::PosContext.IniFileName = till::PosSettingsFile(dir.path());
-    WriteIniString(till::PosContext.IniFileName, QStringLiteral("HardWareSet"), QStringLiteral("HaveScreen"),
-                   QStringLiteral("N"));
+    PseudoDisplay display;
+    const auto hardware = [](const char *key, const QString &value) {
+        WriteIniString(till::PosContext.IniFileName, QStringLiteral("HardWareSet"), QString::fromLatin1(key), value);
+    };
+    WriteIniString(till::PosContext.IniFileName, QStringLiteral("DevicePaths"), QStringLiteral("Com1"),
+                   display.path());
+    hardware("HaveScreen", QStringLiteral("Y"));
+    hardware("ScreenType", QStringLiteral("IC-851B"));
+    hardware("ScreenPort", QStringLiteral("Com1"));
     till::PosContext.CashierNo = QStringLiteral("K1");
     till::PosContext.ShopCode = QStringLiteral("07");
     till::PosContext.ShopNo = QStringLiteral("S07");
@@ -214,25 +271,31 @@ void BM_ScanToLine(benchmark::State &state)
             "insert into QTOnOverOrder (OrderNo, OnBoxAmount, OverFlag) values ('BC01', 100, 0)"));
 
         for (auto _ : state) {
-            till::TfrmQTSale screen;
-            screen.SelectCard = [] {
-                till::TfrmSelectCards cards;
-                cards.edtCardCode->setText(QString::fromLatin1(CardCode));
-                return cards.ReadCard();
-            };
-            screen.resize(1024, 700);
-            screen.show();
-            QApplication::processEvents();
+            // A screen opened for each mode, as the cashier opens it.
             for (bool online : {false, true}) {
+                till::PosContext.Online = online;
+                till::TfrmQTSale screen;
+                screen.SelectCard = [] {
+                    till::TfrmSelectCards cards;
+                    cards.edtCardCode->setText(QString::fromLatin1(CardCode));
+                    return cards.ReadCard();
+                };
+                screen.show();
+                // The window system maps the full-screen window and the
+                // screen paints before the cashier's first scan arrives.
+                const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+                while (std::chrono::steady_clock::now() < settled)
+                    QApplication::processEvents(QEventLoop::AllEvents, 50);
                 const Result r = runMode(screen, online, goods);
                 g_results[{online, goods}] = r;
                 const char *mode = online ? "linked" : "offnet";
                 state.counters[std::string(mode) + "_p95_ms"] = r.p95;
                 state.counters[std::string(mode) + "_p50_ms"] = r.p50;
                 state.counters[std::string(mode) + "_label_p95_ms"] = r.labelP95;
+                state.counters[std::string(mode) + "_first_ms"] = r.first;
+                screen.dtsDetail.deleteAll();
+                screen.hide();
             }
-            screen.dtsDetail.deleteAll();
-            screen.hide();
         }
     } catch (const DbError &e) {
         state.SkipWithError(qPrintable(e.message()));
@@ -271,9 +334,10 @@ int main(int argc, char **argv)
             continue;
         const double ratio = small->second.p95 > 0 ? large->second.p95 / small->second.p95 : 0;
         std::printf("%s scan-to-line p95: %.2f ms with 2,000 goods, %.2f ms with 200,000 (goal: below 20 ms);"
-                    " ratio %.2f (goal: at most 1.50); label codes p95 %.2f / %.2f ms\n",
+                    " ratio %.2f (goal: at most 1.50); label codes p95 %.2f / %.2f ms;"
+                    " first scan of the screen %.2f / %.2f ms (goal: at most the p95)\n",
                     online ? "Linked-net" : "Off-net", small->second.p95, large->second.p95, ratio,
-                    small->second.labelP95, large->second.labelP95);
+                    small->second.labelP95, large->second.labelP95, small->second.first, large->second.first);
     }
     return 0;
 }

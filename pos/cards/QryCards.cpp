@@ -8,6 +8,7 @@
 #include "pos/core/TillWindows.h"
 #include "pos/sale/TillTable.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,6 +41,10 @@ TfrmQryCards::TfrmQryCards(QWidget *parent)
     cboCardType->addItems({QStringLiteral("Common card"), QStringLiteral("Saving card")});
     m_filters->addWidget(cboCardType);
     m_filters->addWidget(btnSearch);
+    lblFilter = new QLabel(this);
+    lblFilter->setObjectName(QStringLiteral("lblFilter"));
+    if (auto *root = qobject_cast<QBoxLayout *>(layout()))
+        root->insertWidget(root->indexOf(m_filters) + 1, lblFilter);
     btnExport = addButton(QStringLiteral("Export"), QStringLiteral("btnExport"), [this] { Export(grdList); });
     btnAddCards =
         addButton(QStringLiteral("Add member cards"), QStringLiteral("btnAddCards"), [this] { AddCards(); });
@@ -62,6 +67,8 @@ void TfrmQryCards::Search()
             .arg(where),
         params);
     FillTillTable(grdList, q);
+    lblFilter->setText(QStringLiteral("Listed: %1 only. Choose another card type and press Search to list the others.")
+                           .arg(cboCardType->currentText()));
 }
 
 void TfrmQryCards::AddCards()

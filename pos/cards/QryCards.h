@@ -4,6 +4,7 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace till
@@ -11,7 +12,8 @@ namespace till
 
 // "member cards data": the member cards (right 14), read on the server
 // linked-net and in the local store off-net, filtered by card ID, holder,
-// telephone (each: contains) and card type; the common cards at first.
+// telephone (each: contains) and card type; the common cards at first. A
+// line under the filters says which card type is listed.
 // "Add member cards" issues a card (linked-net only) and reads the list again.
 class TfrmQryCards : public TillList
 {
@@ -26,6 +28,8 @@ public:
     std::function<void()> RunAddCards;
 
     QComboBox *cboCardType;
+    // Says which card type the list holds: only one type is listed at a time.
+    QLabel *lblFilter;
     QPushButton *btnExport, *btnAddCards;
 };
 

@@ -287,6 +287,8 @@ void TfrmMain::CurrentStock()
 void TfrmMain::OpenWindow(const QString &windowClass)
 {
     TillWindowRegistry::instance().runModal(windowClass, this);
+    // The window may have switched the work mode (the sale screen does).
+    RefreshStatus();
 }
 
 void TfrmMain::SwitchWorkMode()
@@ -377,6 +379,15 @@ void TfrmMain::End()
     m_ended = true;
     if (EndProgram)
         EndProgram();
+}
+
+bool TfrmMain::event(QEvent *event)
+{
+    // A full-screen window without a frame is not given the keyboard back
+    // by every window manager when a dialog over it closes: it takes it.
+    if (event->type() == QEvent::WindowUnblocked && isVisible())
+        activateWindow();
+    return QWidget::event(event);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

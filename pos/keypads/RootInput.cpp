@@ -43,7 +43,7 @@ QString TfrmRootInput::EmptyMessage() const
     return QStringLiteral("Input can not be empty!");
 }
 
-bool TfrmRootInput::AcceptInput(const QString &)
+bool TfrmRootInput::AcceptInput(const QString &, QString &)
 {
     return true;
 }
@@ -59,11 +59,12 @@ bool TfrmRootInput::Confirm()
         SelectInput(text);
         return false;
     }
-    if (!AcceptInput(text)) {
+    QString result = text;
+    if (!AcceptInput(text, result)) {
         SelectInput(text);
         return false;
     }
-    strResult = text;
+    strResult = result;
     blnSave = true;
     accept();
     return true;

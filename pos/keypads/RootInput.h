@@ -42,8 +42,9 @@ protected:
     // The message for an empty entry.
     virtual QString EmptyMessage() const;
     // A descendant's own test of an entry that passed the type checks; false
-    // keeps the dialog open (the descendant has said why).
-    virtual bool AcceptInput(const QString &text);
+    // keeps the dialog open (the descendant has said why). The descendant may
+    // replace `result` (the entry as typed) by the value strResult gets.
+    virtual bool AcceptInput(const QString &text, QString &result);
 };
 
 // The amount the cashier takes over in the cash drawer: a number entry

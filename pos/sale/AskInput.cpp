@@ -1,6 +1,9 @@
 #include "pos/sale/AskInput.h"
 
-#include "pos/keypads/RootInput.h"
+#include "common/Messages.h"
+#include "platform/db/DbError.h"
+#include "pos/core/PosStore.h"
+#include "pos/core/Stores.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -8,9 +11,53 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 
 namespace till
 {
+
+std::optional<ShoppingGuide> FindShoppingGuide(const PosStore &store, const QString &value, bool byNumber)
+{
+    if (value.isEmpty())
+        return std::nullopt;
+    QSqlQuery q = store.exec(QStringLiteral("select EmployeeNo, EmployeeCode, EmployeeName from JBEmployee"
+                                            " where %1 = :v and StopFlag <> 1 and QTEmployeeFlag = 1")
+                                 .arg(byNumber ? QStringLiteral("EmployeeNo") : QStringLiteral("EmployeeCode")),
+                             {{"v", value}});
+    if (!q.next())
+        return std::nullopt;
+    return ShoppingGuide{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+}
+
+TfrmSelectEmployee::TfrmSelectEmployee(QWidget *parent) : TfrmRootInput(parent)
+{
+    setObjectName(QStringLiteral("frmSelectEmployee"));
+    setWindowTitle(QStringLiteral("Choose shopping Guide"));
+    lblMsg->setText(QStringLiteral("Shopping Guide Code"));
+    intDataType = int(InputType::Text);
+}
+
+QString TfrmSelectEmployee::EmptyMessage() const
+{
+    return QStringLiteral("Please input!");
+}
+
+bool TfrmSelectEmployee::AcceptInput(const QString &text, QString &result)
+{
+    std::optional<ShoppingGuide> guide;
+    try {
+        guide = FindShoppingGuide(byMode(), text.trimmed(), false);
+    } catch (const DbError &e) {
+        ShowError(e.message());
+        return false;
+    }
+    if (!guide) {
+        ShowHint(QStringLiteral("The Shopping guide  can not be found!"));
+        return false;
+    }
+    result = guide->EmployeeNo;
+    return true;
+}
 
 std::optional<QString> AskInput(QWidget *owner, const QString &caption, const QString &label, int type,
                                 bool masked)

@@ -1,4 +1,6 @@
 #pragma once
+#include "pos/keypads/RootInput.h"
+
 #include <QString>
 
 #include <functional>
@@ -13,6 +15,31 @@ class QWidget;
 
 namespace till
 {
+
+class PosStore;
+
+// A shopping guide of the bill (JBEmployee).
+struct ShoppingGuide {
+    QString EmployeeNo, EmployeeCode, EmployeeName;
+};
+// FindShoppingGuide: the active shopping guide whose EmployeeNo (byNumber)
+// or EmployeeCode equals `value` on `store`; nothing when there is none.
+std::optional<ShoppingGuide> FindShoppingGuide(const PosStore &store, const QString &value, bool byNumber);
+
+// "Choose shopping Guide": a text entry of the guide's code. OK refuses an
+// empty entry ("Please input!") and a code of no active guide ("The Shopping
+// guide  can not be found!"), the dialog staying open; a found guide's
+// EmployeeNo becomes strResult.
+class TfrmSelectEmployee : public TfrmRootInput
+{
+    Q_OBJECT
+public:
+    explicit TfrmSelectEmployee(QWidget *parent = nullptr);
+
+protected:
+    QString EmptyMessage() const override;
+    bool AcceptInput(const QString &text, QString &result) override;
+};
 
 // Runs the till's one-field input (TfrmRootInput) modally over `owner`:
 // caption, label, type (1 integer, 2 text, 3 number), masked with "*" when

@@ -15,10 +15,12 @@
 #include "pos/core/TillWindows.h"
 #include "pos/devices/PoleDisplay.h"
 #include "pos/devices/ReceiptTemplate.h"
+#include "pos/home/TillForm.h"
 #include "pos/keypads/ScreenKeyboard.h"
 #include "pos/sale/AskInput.h"
 #include "pos/sale/CardPay.h"
 #include "pos/sale/GoodsEntry.h"
+#include "pos/sale/GoodsLookup.h"
 #include "pos/sale/HaltBillList.h"
 #include "pos/sale/HeldBills.h"
 #include "pos/sale/PayDialog.h"
@@ -31,17 +33,21 @@
 #include "pos/startup/Startup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
@@ -56,6 +62,8 @@ namespace
 const QString Present = PresentMark;
 const QString DiscountRangeText = QStringLiteral("Discount rate must between 1-100!");
 const QString NotAuthorizedDiscount = QStringLiteral("Sorry,You are not authorized to discount!");
+// The actions that change the bill's lines.
+const QStringList LineActions = {"btZDZK", "btQty", "btPrice", "btdiscount", "btGift", "btdeleteLine", "btVip"};
 
 QLabel *label(const QString &text, QWidget *parent, const QString &name = QString())
 {
@@ -69,6 +77,45 @@ QString amountLabel(double value)
 {
     return QString::number(RoundAmount(value, 4), 'g', 15);
 }
+
+// A key of the side panel: its caption on two lines, the name above the key
+// ("Switch Work Mode" over "[Ctril+Alt+Z]"), so that two columns of keys
+// leave the line grid its room. text() stays the caption.
+class KeyButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+    QSize sizeHint() const override
+    {
+        const QSize text = fontMetrics().size(0, shownText());
+        return QSize(text.width() + 12, text.height() + 10);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        p.drawControl(QStyle::CE_PushButtonBevel, option);
+        const QRect room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(room, Qt::AlignCenter, shownText());
+    }
+
+private:
+    QString shownText() const
+    {
+        const QString caption = text();
+        const qsizetype key = caption.indexOf(QLatin1Char('['));
+        if (key <= 0)
+            return caption;
+        return caption.left(key).trimmed() + QLatin1Char('\n') + caption.mid(key).trimmed();
+    }
+};
 
 // The customer window's action works once its window class is registered;
 // until then its button shows but is disabled.
@@ -161,6 +208,7 @@ TfrmQTSale::TfrmQTSale(QWidget *parent) : QDialog(parent)
     btnGoodsOK = new QPushButton(QStringLiteral("OK"), enter);
     btnGoodsOK->setObjectName(QStringLiteral("btnGoodsOK"));
     btnGoodsOK->setAutoDefault(false);
+    btnGoodsOK->setFocusPolicy(Qt::NoFocus); // a click leaves the focus in the goods box
     enterGrid->addWidget(btnGoodsOK, 1, 3);
     // The quantity and price of the next entry: kept hidden at "1" and empty.
     suiEdtQuntity = new QLineEdit(QStringLiteral("1"), enter);
@@ -201,17 +249,22 @@ TfrmQTSale::TfrmQTSale(QWidget *parent) : QDialog(parent)
     summaryGrid->addWidget(lblTotalAmount, 1, 1);
     groups->addWidget(summary, 2);
     left->addLayout(groups);
-    middle->addLayout(left, 4);
+    middle->addLayout(left, 1);
 
     auto *keys = new QGroupBox(QStringLiteral("Quick key buttons"), this);
     keys->setObjectName(QStringLiteral("pnlKeys"));
     pnlKeys = keys;
     auto *keyGrid = new QGridLayout(keys);
+    keyGrid->setContentsMargins(4, 4, 4, 4);
+    keyGrid->setSpacing(4);
+    QFont keyFont = keys->font();
+    keyFont.setPointSize(9);
     int index = 0;
     for (const SaleAction &a : SaleActions()) {
         if (a.name == QLatin1String("bthelp"))
             continue;
-        auto *b = new QPushButton(a.caption, keys);
+        auto *b = new KeyButton(a.caption, keys);
+        b->setFont(keyFont);
         b->setObjectName(a.name);
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoDefault(false);
@@ -227,7 +280,8 @@ TfrmQTSale::TfrmQTSale(QWidget *parent) : QDialog(parent)
         m_buttons.push_back(b);
         ++index;
     }
-    middle->addWidget(keys, 2);
+    keys->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    middle->addWidget(keys);
     root->addLayout(middle, 1);
 
     auto *status = new QHBoxLayout;
@@ -265,6 +319,7 @@ TfrmQTSale::TfrmQTSale(QWidget *parent) : QDialog(parent)
     connect(btnGoodsOK, &QPushButton::clicked, this, &TfrmQTSale::EnterGoodsText);
     connect(suiEdtDiscount, &QLineEdit::returnPressed, this, [this] { DiscountBoxDone(); });
     suiEdtDiscount->installEventFilter(this);
+    suiEdtGoods->installEventFilter(this);
     dbgDetail->installEventFilter(this);
     OpenScreenKeyboardOnDoubleClick(suiEdtGoods);
 
@@ -305,7 +360,12 @@ TfrmQTSale::TfrmQTSale(QWidget *parent) : QDialog(parent)
         pick.exec();
         return pick.Chosen;
     };
-    resize(1024, 700);
+    PickGuide = [this]() -> QString {
+        TfrmSelectEmployee guide(this);
+        guide.exec();
+        return guide.blnSave ? guide.strResult : QString();
+    };
+    MakeFullScreen(this);
 }
 
 TfrmQTSale::~TfrmQTSale() = default;
@@ -336,9 +396,6 @@ bool TfrmQTSale::FormShow()
         c.caption = caption[0] ? QString::fromUtf8(caption) : c.fieldName;
         c.readOnly = true;
         c.visible = c.fieldName != QLatin1String("GoodsCode") && c.fieldName != QLatin1String("OrigPrice");
-        c.width = c.fieldName == QLatin1String("GoodsNAme")  ? 220
-                  : c.fieldName == QLatin1String("SerialNo") ? 50
-                                                             : 90;
         columns.push_back(c);
     }
     dbgDetail->setColumns(columns);
@@ -346,11 +403,15 @@ bool TfrmQTSale::FormShow()
     dbgDetail->setFooterVisible(false);
     dbgDetail->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dbgDetail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dbgDetail->verticalHeader()->hide(); // "Item" numbers the lines
+    fitGridColumns();
     if (!SetdtsMainValue()) {
         QTimer::singleShot(0, this, &QDialog::reject);
         return false;
     }
     InitForm();
+    warmUp();
     return true;
 }
 
@@ -557,13 +618,25 @@ bool TfrmQTSale::RunAction(const QString &name)
     try {
         if (it->right != 0 && !HasCashierRight(PosContext.CashierNo, it->right)) {
             ShowHint(it->refusal);
+            FocusGoods();
             return false;
         }
         doAction(name);
+        // The total and the customer's display follow every change of the
+        // lines at once.
+        if (LineActions.contains(name))
+            ShowTotals();
     } catch (const DbError &e) {
         ShowError(e.message());
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));
+    }
+    // Whatever the action opened or asked (the customer window too, which
+    // stays open beside the screen), the next scan goes to the goods box.
+    if (isVisible()) {
+        if (!isActiveWindow() && !QApplication::activeModalWidget())
+            activateWindow();
+        FocusGoods();
     }
     return true;
 }
@@ -571,9 +644,7 @@ bool TfrmQTSale::RunAction(const QString &name)
 void TfrmQTSale::doAction(const QString &name)
 {
     if (name == QLatin1String("btGoods")) {
-        blnGoodsFocus = true;
-        suiEdtGoods->setFocus();
-        suiEdtGoods->selectAll();
+        FocusGoods();
     } else if (name == QLatin1String("btZDZK")) {
         const auto value = askNumber(QStringLiteral("Full bill disc. "), QStringLiteral("Full bill disc. "));
         if (!value)
@@ -588,9 +659,12 @@ void TfrmQTSale::doAction(const QString &name)
     } else if (name == QLatin1String("btQty")) {
         if (!hasLine())
             return;
-        if (const auto value = askNumber(QStringLiteral("Qty"), QStringLiteral("Qty")))
+        // A quantity of 0 sells nothing: refused, and asked again.
+        std::optional<double> value;
+        while ((value = askNumber(QStringLiteral("Qty"), QStringLiteral("Qty"))) && *value == 0)
+            ShowHint(QStringLiteral("The quantity can not be 0!"));
+        if (value)
             lineValue(QStringLiteral("Quantity"), *value);
-        suiEdtGoods->setFocus();
     } else if (name == QLatin1String("btPrice")) {
         if (!hasLine())
             return;
@@ -678,29 +752,15 @@ void TfrmQTSale::doAction(const QString &name)
         if (!RecallHaltBill(local(), orderNo, dtsMain, dtsDetail, intSerialNo, byMode().GetServerTime()))
             return;
         lblBillNo->setText(orderNo);
-        showGuide(dtsMain.value(QStringLiteral("EmployeeNo")).toString(), QStringLiteral("EmployeeNo"));
+        showGuide(dtsMain.value(QStringLiteral("EmployeeNo")).toString(), true);
         ShowTotals();
     } else if (name == QLatin1String("btDGY")) {
-        const std::optional<QString> code =
-            Ask(QStringLiteral("Shopping Guide"), QStringLiteral("Guide code"), 2);
-        if (!code || code->trimmed().isEmpty())
+        if (!showGuide(PickGuide(), true))
             return;
-        QSqlQuery q =
-            byMode().exec(QStringLiteral("select EmployeeNo, EmployeeCode, EmployeeName from JBEmployee"
-                                         " where EmployeeCode = :v and StopFlag <> 1 and QTEmployeeFlag = 1"),
-                          {{"v", code->trimmed()}});
-        if (!q.next()) {
-            ShowHint(QStringLiteral("The shopping guide can not be found!"));
-            return;
-        }
         dtsMain.first();
         dtsMain.edit();
-        dtsMain.setValue(QStringLiteral("EmployeeNo"), q.value(0));
+        dtsMain.setValue(QStringLiteral("EmployeeNo"), SaleSession.GuideNo);
         dtsMain.post();
-        SaleSession.GuideNo = q.value(0).toString();
-        SaleSession.GuideCode = q.value(1).toString();
-        SaleSession.GuideName = q.value(2).toString();
-        lblGuide->setText(SaleSession.GuideName);
     } else if (name == QLatin1String("btgetMoney")) {
         const auto value = askNumber(QStringLiteral("Take cash fron cash drawer"), QStringLiteral("Amount"));
         if (!value)
@@ -757,22 +817,14 @@ void TfrmQTSale::doAction(const QString &name)
     }
 }
 
-bool TfrmQTSale::showGuide(const QString &value, const QString &field)
+bool TfrmQTSale::showGuide(const QString &value, bool byNumber)
 {
-    if (value.isEmpty())
+    const std::optional<ShoppingGuide> guide = FindShoppingGuide(byMode(), value, byNumber);
+    if (!guide)
         return false;
-    // FindShoppingGuide: an active guide whose column equals the value.
-    QSqlQuery q =
-        byMode().exec(QStringLiteral("select EmployeeNo, EmployeeCode, EmployeeName from JBEmployee"
-                                     " where %1 = :v and StopFlag <> 1 and QTEmployeeFlag = 1")
-                          .arg(field == QLatin1String("EmployeeNo") ? QStringLiteral("EmployeeNo")
-                                                                    : QStringLiteral("EmployeeCode")),
-                      {{"v", value}});
-    if (!q.next())
-        return false;
-    SaleSession.GuideNo = q.value(0).toString();
-    SaleSession.GuideCode = q.value(1).toString();
-    SaleSession.GuideName = q.value(2).toString();
+    SaleSession.GuideNo = guide->EmployeeNo;
+    SaleSession.GuideCode = guide->EmployeeCode;
+    SaleSession.GuideName = guide->EmployeeName;
     lblGuide->setText(SaleSession.GuideName);
     return true;
 }
@@ -805,6 +857,16 @@ void TfrmQTSale::gather()
     lblUpChange->setText(paid->change.trimmed());
 }
 
+bool TfrmQTSale::event(QEvent *event)
+{
+    // A dialog or message over the screen closed: the screen takes the
+    // keyboard back, which not every window manager gives a full-screen
+    // window without a frame.
+    if (event->type() == QEvent::WindowUnblocked && isVisible())
+        activateWindow();
+    return QDialog::event(event);
+}
+
 void TfrmQTSale::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
@@ -816,7 +878,29 @@ void TfrmQTSale::keyPressEvent(QKeyEvent *event)
         dbgDetail->setFocus();
         return;
     }
+    if (passToGoods(event))
+        return;
     QDialog::keyPressEvent(event);
+}
+
+bool TfrmQTSale::passToGoods(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty() || !text.at(0).isPrint() ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    FocusGoods();
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), text, event->isAutoRepeat(),
+                   ushort(event->count()));
+    QCoreApplication::sendEvent(suiEdtGoods, &copy);
+    return true;
+}
+
+void TfrmQTSale::FocusGoods()
+{
+    blnGoodsFocus = true;
+    suiEdtGoods->setFocus(Qt::OtherFocusReason);
+    suiEdtGoods->selectAll();
 }
 
 bool TfrmQTSale::eventFilter(QObject *watched, QEvent *event)
@@ -827,7 +911,75 @@ bool TfrmQTSale::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == dbgDetail && event->type() == QEvent::MouseButtonPress)
         blnGoodsFocus = false;
+    // The action keys belong to the screen even in the entry boxes, which
+    // would take Del, Ctrl+X or Ctrl+K as editing keys.
+    if ((watched == suiEdtGoods || watched == suiEdtDiscount) && event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(
+            QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+        for (const SaleAction &a : SaleActions())
+            if (!a.key.isEmpty() && a.key == pressed) {
+                event->ignore();
+                return true;
+            }
+    }
+    // The grid keeps its keys (rows, Del, Tab); text typed there is a scan.
+    if (watched == dbgDetail && event->type() == QEvent::KeyPress && passToGoods(static_cast<QKeyEvent *>(event)))
+        return true;
     return QDialog::eventFilter(watched, event);
+}
+
+void TfrmQTSale::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    fitGridColumns();
+}
+
+void TfrmQTSale::fitGridColumns()
+{
+    // Fixed columns as wide as their title or their widest usual content;
+    // the goods name stretches over the rest.
+    const QFontMetrics cells = dbgDetail->fontMetrics();
+    const QFontMetrics titles = dbgDetail->horizontalHeader()->fontMetrics();
+    const int pad = 2 * dbgDetail->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, dbgDetail) + 12;
+    const std::pair<const char *, const char *> widest[] = {
+        {"SerialNo", "999"},     {"BarCode", "0000000000000"}, {"BaseUnit", "Bottle"},
+        {"Price", "9999.99"},    {"Quantity", "-999.999"},     {"Discount", "100.0"},
+        {"Amount", "-99999.99"}, {"Model", ""},                {"Memo", ""}};
+    QHeaderView *header = dbgDetail->horizontalHeader();
+    for (const auto &[field, sample] : widest) {
+        const int column = dbgDetail->columnOfField(QString::fromLatin1(field));
+        if (column < 0)
+            continue;
+        const QString title = dbgDetail->model()->headerData(column, Qt::Horizontal).toString();
+        const int width = std::max(cells.horizontalAdvance(QString::fromLatin1(sample)),
+                                   titles.horizontalAdvance(title)) + pad;
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column, width);
+    }
+    const int name = dbgDetail->columnOfField(QStringLiteral("GoodsNAme"));
+    if (name >= 0)
+        header->setSectionResizeMode(name, QHeaderView::Stretch);
+}
+
+void TfrmQTSale::warmUp()
+{
+    // One goods looked up and its prices read, as a scan does, on the store
+    // of the work mode: the statements are prepared and the pages read
+    // while the cashier looks at the new screen. Nothing is written.
+    try {
+        const PosStore &store = byMode();
+        QSqlQuery q = store.exec(QStringLiteral("select GoodsNo, BarCode from JBGoods"
+                                                " where BarCode <> '' and coalesce(StopFlag, 0) = 0 limit 1"));
+        if (q.next()) {
+            const QString goodsNo = q.value(0).toString(), barCode = q.value(1).toString();
+            q.finish();
+            LookUpGoods(store, barCode);
+            ReadGoodsPrices(store, goodsNo);
+        }
+    } catch (const DbError &) {
+        // The first real scan reports what is wrong.
+    }
 }
 
 void TfrmQTSale::showEvent(QShowEvent *event)

@@ -79,6 +79,9 @@ public:
     std::function<QString()> PickHeldBill;
     // The pick list of several goods; -1 when closed. Default: TfrmSelectGoods.
     std::function<int(const std::vector<GoodsCandidate> &)> PickGoods;
+    // The shopping guide's EmployeeNo; empty when cancelled. Default:
+    // TfrmSelectEmployee.
+    std::function<QString()> PickGuide;
 
     // Showing: the right-3 test, the data sets, a new bill, the set-up.
     // False (and the screen closes) without the right or a bill number.
@@ -94,6 +97,9 @@ public:
     bool RunAction(const QString &name);
     // Recomputes and shows the totals; the pole display shows the amount.
     void ShowTotals();
+    // The goods box takes the keyboard focus with its text selected, so
+    // that the next scan replaces it.
+    void FocusGoods();
     // Ctrl+Alt+Y: the receipt template "SysFile/QTPrint.frf" in the report
     // designer with the open bill (cashier right 6).
     void DesignReceipt();
@@ -110,7 +116,9 @@ public:
     bool CardFlag = false;
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -123,7 +131,16 @@ private:
     void gather();
     // The guide whose `field` (EmployeeNo or EmployeeCode) is `value` into
     // SaleSession and the label; false when there is none.
-    bool showGuide(const QString &value, const QString &field);
+    bool showGuide(const QString &value, bool byNumber);
+    // Sizes the line grid's columns so that every column shows whole in
+    // the grid's width, the goods name taking what the others leave.
+    void fitGridColumns();
+    // A key typed where it has no use (the grid, the screen itself) that
+    // is text goes to the goods box: a scan is never lost. True when taken.
+    bool passToGoods(QKeyEvent *event);
+    // What the first scan would otherwise pay for: the look-up's queries
+    // prepared on the store of the work mode.
+    void warmUp();
     std::vector<QPushButton *> m_buttons;
     QTimer *m_clock;
     bool m_shown = false;

@@ -7,11 +7,33 @@
 
 #include <QDateTime>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableWidget>
 
 namespace till
 {
+
+namespace
+{
+
+// The local store keeps dates and times as ISO texts ("2026-12-17T17:40:09.335");
+// they are shown and exported as the server's timestamps are.
+QVariant localDateTime(const QVariant &v)
+{
+    if (v.metaType().id() != QMetaType::QString)
+        return v;
+    const QString text = v.toString();
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}[T ]\\d{2}:\\d{2}:\\d{2}(\\.\\d{1,3})?$"));
+    if (!iso.match(text).hasMatch())
+        return v;
+    QString normal = text;
+    normal[10] = QLatin1Char('T');
+    const QDateTime t = QDateTime::fromString(normal, text.size() > 19 ? Qt::ISODateWithMs : Qt::ISODate);
+    return t.isValid() ? QVariant(t) : v;
+}
+
+} // namespace
 
 QTableWidget *MakeTillTable(QWidget *parent, const QString &name, const QStringList &titles)
 {
@@ -34,7 +56,7 @@ void FillTillTable(QTableWidget *table, QSqlQuery &query, bool append)
         const int row = table->rowCount();
         table->insertRow(row);
         for (int c = 0; c < table->columnCount(); ++c) {
-            const QVariant v = query.value(c);
+            const QVariant v = localDateTime(query.value(c));
             QString text;
             switch (v.metaType().id()) {
             case QMetaType::Double:

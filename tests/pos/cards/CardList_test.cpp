@@ -257,6 +257,24 @@ TEST_F(CardList, ListsTheCardsOfTheModesStoreByFilters)
     }
 }
 
+// The list opens on the common cards; it says so, so that a saving card the
+// cashier looks for is not taken for missing.
+TEST_F(CardList, TheListSaysWhichCardTypeItHolds)
+{
+    PosContext.Online = false;
+    TfrmQryCards list;
+    list.show();
+    EXPECT_FALSE(column(list.grdList, 0).contains("S50"));
+    EXPECT_TRUE(list.lblFilter->isVisible());
+    EXPECT_EQ(list.lblFilter->text(),
+              "Listed: Common card only. Choose another card type and press Search to list the others.");
+    list.cboCardType->setFocus();
+    QTest::keyClick(list.cboCardType, Qt::Key_Down);
+    QTest::mouseClick(list.btnSearch, Qt::LeftButton);
+    EXPECT_EQ(column(list.grdList, 0), QStringList{"S50"});
+    EXPECT_TRUE(list.lblFilter->text().startsWith("Listed: Saving card only."));
+}
+
 TEST_F(CardList, AddingNeedsLinkedNetAndReadsTheListAgain)
 {
     TfrmQryCards list;

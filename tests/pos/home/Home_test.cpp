@@ -18,6 +18,7 @@
 #include "pos/home/MainWindow.h"
 #include "pos/startup/Startup.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace till;
 
@@ -141,10 +143,13 @@ TEST_F(Home, TheExitQuestionNamesAnOpenShiftAndNoKeepsTheWindow)
     for (const Case &c : cases) {
         TfrmMain window;
         window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         PosContext.OverFlag = c.overFlag;
         messages.clear();
         messages.answer(c.answer);
-        EXPECT_TRUE(window.HandleKey(Key(Qt::Key_Escape)));
+        // Esc as the cashier presses it, on whatever has the focus.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Escape);
         ASSERT_EQ(messages.texts(), QStringList{c.question});
         EXPECT_EQ(messages.last().caption, QString());
         EXPECT_EQ(messages.last().icon, MsgIcon::Question);
@@ -197,6 +202,44 @@ TEST_F(Home, KeysAskForTheirRights)
     }
     EXPECT_EQ(shift.opened, QStringList{QStringLiteral("GetBoxMoney")});
     EXPECT_EQ(runs, QStringList{QStringLiteral("till::TfrmQryCKCurrStore")});
+}
+
+// The sale screen may leave the till in the other work mode (a lost server,
+// its own switch): the home screen says the mode the till is in.
+// After any window over the home screen closes, the home screen has the
+// keyboard again: Esc asks the exit question.
+TEST_F(Home, TheKeysWorkAgainAfterADialogClosed)
+{
+    home->show();
+    home->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(home.get()));
+    QDialog dialog(home.get());
+    QTimer::singleShot(50, &dialog, [&dialog] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    dialog.exec();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(home.get())) << "the home screen has the keyboard";
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "keys would go nowhere";
+    PosContext.OverFlag = 1;
+    messages.clear();
+    messages.answer(MsgAnswer::No);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Are you sure to  exit system?")});
+    EXPECT_TRUE(home->isVisible());
+}
+
+TEST_F(Home, TheWorkModeShownFollowsTheSaleScreen)
+{
+    ScopedTillWindowClass sale(MakeTillWindowClass<Probe>(TillWindow::Sale, QStringLiteral("前台销售")));
+    auto runner = recordRuns([](QWidget *) { PosContext.Online = false; });
+    PosContext.OverFlag = 0;
+    goOnline();
+    home->show();
+    home->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(home.get()));
+    EXPECT_EQ(home->lblMode->text(), "Work mode: Linked-Net Sale");
+    QTest::keyClick(home.get(), Qt::Key_F6);
+    EXPECT_EQ(runs, QStringList{QStringLiteral("QDialog")});
+    EXPECT_EQ(home->lblMode->text(), "Work mode: Off-net sale");
 }
 
 TEST_F(Home, OffNetTheOnlineCommandsRefuseAndTheSwitchNeedsTheServer)
@@ -543,3 +586,4 @@ TEST_F(Home, EveryShowOpensThePoleDisplay)
     EXPECT_EQ(seams.displayOpened, 2);
     TillSeams::install(previous);
 }
+

@@ -46,8 +46,12 @@ TEST(SaleReadability, TheSaleWindowsShowTheirTextsWhole)
         {
             TfrmQTSale sale;
             sale.Pay = [](TfrmQTSale &) { return std::optional<TfrmQTSale::Paid>(); };
-            sale.resize(1280, 800);
             sale.show();
+            // Full-screen on the smallest usual till screen; the larger font
+            // on the next size up.
+            sale.setWindowState(Qt::WindowNoState);
+            settle();
+            sale.setGeometry(scale > 1 ? QRect(0, 0, 1280, 800) : QRect(0, 0, 1024, 768));
             settle();
             const QStringList faults = faultsOf(&sale);
             EXPECT_TRUE(faults.isEmpty()) << "sale screen at " << scale << "x:\n"
