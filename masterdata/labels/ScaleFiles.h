@@ -47,10 +47,10 @@ struct ScaleRow {
 QString CheckScaleCodes(const QList<ScaleRow> &rows);
 
 // What stops the file of one make: a make without layout, a code check
-// above, a price outside 0 … 99999.99 or a name holding the make's field
-// separator or a line break (both naming the goods). Empty when the rows can
-// be written.
-QString CheckScaleRows(ScaleMake make, const QList<ScaleRow> &rows);
+// above, a price outside 0 … 99999.99 or a name whose bytes in the codec's
+// code page hold the make's field separator or a line break (both naming
+// the goods). Empty when the rows can be written.
+QString CheckScaleRows(ScaleMake make, const QList<ScaleRow> &rows, const LegacyCodec &codec);
 
 // The file of a make: one record per row in list order, each record ended by
 // CR and then CR LF; numbers in the C locale; text in the codec's code page.
