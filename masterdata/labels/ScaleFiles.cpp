@@ -131,7 +131,7 @@ QString CheckScaleRows(ScaleMake make, const QList<ScaleRow> &rows, const Legacy
     const char separator = separatorOf(make);
     for (const ScaleRow &row : rows) {
         const QString goods = row.code + QLatin1Char(' ') + row.name;
-        if (!convertible(row.price) || cents(row.price) < 0 || cents(row.price) > cents(MaxScalePrice))
+        if (!convertible(row.price) || row.price < 0 || cents(row.price) > cents(MaxScalePrice))
             return QStringLiteral("The sale price of %1 lies outside 0 to 99999.99: the scale file cannot hold it.")
                 .arg(goods);
         // Checked on the bytes written: in a double-byte code page the
@@ -168,8 +168,14 @@ QString ScaleInt5(double price)
 
 QString ScalePriceText(double price)
 {
-    // QString::number always formats in the C locale.
-    return QString::number(price, 'g', 15);
+    // Plain digits at the four decimals money is stored with, never an
+    // exponent (1e-05) nor "-0"; QString::number formats in the C locale.
+    QString text = QString::number(std::round(price * 10000) / 10000 + 0.0, 'f', 4);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
 }
 
 QString ScaleCents(double price)

@@ -62,7 +62,8 @@ QByteArray ScaleFileBytes(ScaleMake make, const QList<ScaleRow> &rows, const Leg
 QString ScalePrice7(double price);
 // The first five characters of "00000.00": 12.5 gives "00012".
 QString ScaleInt5(double price);
-// The shortest decimal text: 12.5 gives "12.5", 3 gives "3".
+// The shortest plain decimal text at four decimals at most: 12.5 gives
+// "12.5", 3 gives "3", 0.00001 gives "0".
 QString ScalePriceText(double price);
 // Whole cents: 12.5 gives "1250".
 QString ScaleCents(double price);

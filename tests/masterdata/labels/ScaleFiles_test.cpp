@@ -67,6 +67,10 @@ TEST(ScaleFiles, PriceFields)
         {99999.99, "9999999", "99999", "99999.99", "9999999"},
         {0.015, "0000002", "00000", "0.015", "2"}, // cents round half away from zero
         {1234.5678, "0123457", "01234", "1234.5678", "123457"},
+        // Plain text, never an exponent nor a minus sign.
+        {0.00001, "0000000", "00000", "0", "0"},
+        {-0.0, "0000000", "00000", "0", "0"},
+        {0.0001, "0000000", "00000", "0.0001", "0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.price);
@@ -98,6 +102,8 @@ TEST(ScaleFiles, WhatStopsAnExport)
         {"negative price", ScaleMake::Dingjian, {{"00015", "Apple", -1}},
          "The sale price of 00015 Apple lies outside 0 to 99999.99: the scale file cannot hold it."},
         {"highest price", ScaleMake::Dingjian, {{"00015", "Apple", 99999.99}}, QString()},
+        {"a negative price of less than half a cent", ScaleMake::Tuoliduo, {{"00015", "Apple", -0.004}},
+         "The sale price of 00015 Apple lies outside 0 to 99999.99: the scale file cannot hold it."},
         {"comma in a name", ScaleMake::Tuoliduo, {{"00015", "Apple, red", 1}},
          "The name of 00015 Apple, red holds \",\" or a line break: the scale file cannot hold it."},
         {"comma for the @ make", ScaleMake::DigiSm80, {{"00015", "Apple, red", 1}}, QString()},
