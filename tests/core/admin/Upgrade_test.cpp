@@ -456,16 +456,20 @@ TEST_F(UpgradeStart, ABadPackageOrAnUnversionedSetFailsBeforeAnyQuestion)
     struct Case {
         const char *what;
         QString file;
-        bool unversioned;
-    } cases[] = {{"altered package", file, false}, {"set without a version", good, true}};
+        const char *change; // made to the set first
+        const char *message; // how the one message begins
+    } cases[] = {{"altered package", file, nullptr, "The upgrade package is damaged"},
+                 {"set version outside the range", good, "update XTUpgrade set CurrVersion = 21474836.48",
+                  "The account book's version 21474836.48 lies outside 0 to 9999.99"},
+                 {"set without a version", good, "delete from XTUpgrade", "The account book has no version"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.unversioned)
-            sqlExec(db(), "delete from XTUpgrade");
+        if (c.change)
+            sqlExec(db(), c.change);
         messages.clear();
         EXPECT_EQ(UpdateAccountSet(c.file, nullptr, {}), 0);
         ASSERT_EQ(messages.messages().size(), 1);
-        EXPECT_NE(messages.last().text, question);
+        EXPECT_TRUE(messages.last().text.startsWith(c.message)) << messages.last().text.toStdString();
     }
 }
 
