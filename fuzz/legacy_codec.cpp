@@ -7,27 +7,15 @@
 // as UTF-16 code units (unpaired surrogates included).
 #include "FuzzSupport.h"
 
-#include "platform/sheet/LegacyCodec.h"
+#include "LegacyCodecs.h"
 #include "platform/sheet/SheetError.h"
 
-#include <map>
-#include <memory>
 
 namespace
 {
 
 const char *const codePages[] = {"GBK", "GB18030", "BIG5", "CP936", "CP950", "CP1252",
                                  "CP1251", "SHIFT_JIS", "EUC-KR", "ISO-8859-1", "UTF-8", "ASCII"};
-
-const LegacyCodec &codec(const char *name)
-{
-    // Opening a converter is slow; each is opened once.
-    static std::map<QString, std::unique_ptr<LegacyCodec>> open;
-    auto &c = open[QString::fromLatin1(name)];
-    if (!c)
-        c = std::make_unique<LegacyCodec>(QString::fromLatin1(name));
-    return *c;
-}
 
 // The text cut into its characters (a surrogate pair is one).
 QStringList characters(const QString &text)
@@ -53,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int maxBytes = int(in.byte()) << 8 | in.byte();
     const QString text = in.restUtf16();
 
-    const LegacyCodec &c = codec(name);
+    const LegacyCodec &c = fuzz::legacyCodec(name);
     const QString page = QString::fromLatin1(name);
     const QByteArray whole = c.encode(text);
     const QByteArray cut = c.encode(text, maxBytes);

@@ -14,7 +14,8 @@
 # build-fuzz/findings/<harness>/ and printed; the script then exits with
 # status 1 after running the other harnesses. Replay a finding with
 #   build-fuzz/<harness> build-fuzz/findings/<harness>/crash-...
-# Installs clang and libFuzzer's runtime from Debian when they are missing.
+# Installs clang, its runtimes (libFuzzer and the sanitizers: compiler-rt)
+# and llvm-symbolizer from Debian when they are missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
@@ -32,20 +33,23 @@ apt_install() {
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "$@"
 }
 
-# clang and the libFuzzer runtime that belongs to it.
+# clang and the runtimes that belong to it (libclang-rt-dev is Debian's
+# name for those of its default clang; a clang installed apart gets the
+# package of its own version), and llvm-symbolizer for readable reports.
 fuzzer_runtime() {
   local dir
   dir=$(clang++ -print-resource-dir 2>/dev/null) || return 1
   [ -f "$dir/lib/linux/libclang_rt.fuzzer-x86_64.a" ] || [ -f "$dir/lib/x86_64-unknown-linux-gnu/libclang_rt.fuzzer.a" ]
 }
 if ! command -v clang++ >/dev/null; then
-  apt_install clang libclang-rt-14-dev
+  apt_install clang libclang-rt-dev llvm
 fi
 if ! fuzzer_runtime; then
   major=$(clang++ -dumpversion | cut -d. -f1)
   apt_install "libclang-rt-$major-dev"
   fuzzer_runtime || { echo "libFuzzer's runtime for clang $major is missing." >&2; exit 1; }
 fi
+command -v llvm-symbolizer >/dev/null || apt_install llvm
 
 # The same ccache settings as scripts/setup.sh.
 export CCACHE_BASEDIR="$root"

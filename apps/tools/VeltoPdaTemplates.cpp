@@ -18,6 +18,13 @@ ReportColumn col(const char *field, const char *caption, int width = 90, bool nu
     return ReportColumn{QString::fromLatin1(field), QString::fromUtf8(caption), width, true, numeric,
                         QString::fromLatin1(format)};
 }
+
+// A numeric column without a total: a sum of prices means nothing.
+ReportColumn unsummed(ReportColumn column)
+{
+    column.summed = false;
+    return column;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -46,7 +53,7 @@ int main(int argc, char **argv)
          {col("OrderNo", "Bill No."), col("OrderDate", "Bill Date"), col("ClientName", "Client"),
           col("StoreName", "Warehouse"), col("EmployeeName", "Salesman")},
          goods + QList<ReportColumn>{col("Quantity", "Quantity", 80, true, "0.##"),
-                                     col("Price", "Price", 80, true, "0.00"),
+                                     unsummed(col("Price", "Price", 80, true, "0.00")),
                                      col("Amount", "Amount", 100, true, "#,##0.00")},
          "Amount"},
         {"CKMove.frf", "Warehouse allocation bill",

@@ -126,6 +126,10 @@ bool TfrmVesionInput::OkClick()
         ShowHint(QStringLiteral("版本号请输入数字！"));
         return false;
     }
+    if (!VersionInRange(version)) {
+        ShowHint(QStringLiteral("版本号必须在0到%1之间！").arg(MaxVersion, 0, 'f', 2));
+        return false;
+    }
     if (!HasAtMostTwoDecimals(version)) {
         ShowHint(QStringLiteral("版本号最多只能用2位小数表示！"));
         return false;

@@ -12,9 +12,7 @@
 #include "platform/db/Sql.h"
 #include "platform/db/SqlScript.h"
 
-#include <QAtomicInt>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -23,58 +21,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <cmath>
-
 namespace
 {
-constexpr int PackageFormat = 1;
-
-QString newConnection()
-{
-    static QAtomicInt serial;
-    return QStringLiteral("upgrade_package_%1").arg(serial.fetchAndAddRelaxed(1));
-}
-
-QString quoted(const QString &name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-QSqlQuery liteExec(const QSqlDatabase &lite, const QString &sql)
-{
-    QSqlQuery q(lite);
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw UpgradeError(q.lastError().text());
-    return q;
-}
-
-// The digest of a package table's rows in the order of `key`.
-std::pair<int, QString> digest(const QSqlDatabase &lite, const QString &table, const QStringList &key)
-{
-    QStringList order;
-    for (const QString &k : key)
-        order << quoted(k);
-    QSqlQuery q = liteExec(lite, QStringLiteral("select * from %1 order by %2").arg(quoted(table), order.join(", ")));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    int rows = 0;
-    while (q.next()) {
-        ++rows;
-        const int n = q.record().count();
-        for (int i = 0; i < n; ++i) {
-            const QVariant v = q.value(i);
-            if (v.isNull())
-                hash.addData(QByteArrayView("\x01N", 2));
-            else if (v.typeId() == QMetaType::QByteArray)
-                hash.addData(QByteArray("\x01B") + v.toByteArray().toHex());
-            else
-                hash.addData(QByteArray("\x01T") + v.toString().toUtf8());
-        }
-        hash.addData(QByteArrayView("\x02", 1));
-    }
-    return {rows, QString::fromLatin1(hash.result().toHex())};
-}
-
 // The primary-key columns of a table of the set, else all its columns.
 QStringList keyColumns(const QSqlDatabase &db, const QString &table, const QSqlRecord &record)
 {
@@ -110,188 +58,39 @@ QString liteType(const QSqlField &f)
 }
 } // namespace
 
-const QStringList &UpgradePackageTables()
-{
-    static const QStringList tables = {"JBBill",    "XTFCondition", "XTGroupRight", "XTModule",
-                                       "XTModuleGroup", "XTReport", "XTSetField",   "XTSqlData",
-                                       "XTSqlField",    "XTTables", "XTSysRight",   "XTUpgrade"};
-    return tables;
-}
-
-int VersionHundredths(double version)
-{
-    return qRound(version * 100);
-}
-
-bool HasAtMostTwoDecimals(double version)
-{
-    return std::fabs(version * 100 - std::round(version * 100)) < 1e-6;
-}
-
-UpgradeKind UpgradeKindOf(double setVersion, double packageVersion)
-{
-    const int from = VersionHundredths(setVersion);
-    const int to = VersionHundredths(packageVersion);
-    if (to <= from)
-        return UpgradeKind::None;
-    return to / 100 - from / 100 >= 1 ? UpgradeKind::Major : UpgradeKind::Minor;
-}
-
 void ExportUpgradePackage(const QSqlDatabase &source, const QString &file)
 {
-    const QString temp = file + QStringLiteral(".part");
-    QFile::remove(temp);
-    const QString name = newConnection();
-    try {
-        {
-            QSqlDatabase lite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            lite.setDatabaseName(temp);
-            if (!lite.open())
-                throw UpgradeError(lite.lastError().text());
-            liteExec(lite, QStringLiteral("begin"));
-            QList<std::pair<QString, QString>> manifest;
-            double newest = 0;
-            for (const QString &table : UpgradePackageTables()) {
-                if (!TableExists(source, table))
-                    continue;
-                const QSqlRecord record =
-                    sqlExec(source, QStringLiteral("select * from %1 where 1=2").arg(sqlName(table))).record();
-                if (record.isEmpty())
-                    continue; // a table without columns
-                QStringList defs, marks, names;
-                for (int i = 0; i < record.count(); ++i) {
-                    defs << quoted(record.fieldName(i)) + QLatin1Char(' ') + liteType(record.field(i));
-                    marks << QStringLiteral("?");
-                    names << quoted(record.fieldName(i));
-                }
-                liteExec(lite, QStringLiteral("create table %1 (%2)").arg(quoted(table), defs.join(", ")));
-                const QStringList key = keyColumns(source, table, record);
-                QStringList order;
-                for (const QString &k : key)
-                    order << sqlName(k);
-                QSqlQuery rows = sqlExec(source, QStringLiteral("select * from %1 order by %2")
-                                                     .arg(sqlName(table), order.join(QStringLiteral(", "))));
-                QSqlQuery insert(lite);
-                insert.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
-                                   .arg(quoted(table), names.join(", "), marks.join(", ")));
-                while (rows.next()) {
-                    for (int i = 0; i < record.count(); ++i) {
-                        QVariant v = rows.value(i);
-                        // Truth values as the words the server reads back.
-                        if (v.typeId() == QMetaType::Bool)
-                            v = v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-                        insert.bindValue(i, v);
-                    }
-                    if (!insert.exec())
-                        throw UpgradeError(insert.lastError().text());
-                }
-                const auto [count, sha] = digest(lite, table, key);
-                manifest.append({table + QStringLiteral(".key"), key.join(QLatin1Char(','))});
-                manifest.append({table + QStringLiteral(".rows"), QString::number(count)});
-                manifest.append({table + QStringLiteral(".sha256"), sha});
-                if (table == QLatin1String("XTUpgrade")) {
-                    QSqlQuery v = liteExec(lite, QStringLiteral("select max(CurrVersion) from XTUpgrade"));
-                    if (v.next())
-                        newest = v.value(0).toDouble();
-                }
+    UpgradePackageWriter package(file);
+    for (const QString &table : UpgradePackageTables()) {
+        if (!TableExists(source, table))
+            continue;
+        const QSqlRecord record = sqlExec(source, QStringLiteral("select * from %1 where 1=2").arg(sqlName(table))).record();
+        if (record.isEmpty())
+            continue; // a table without columns
+        QList<std::pair<QString, QString>> columns;
+        for (int i = 0; i < record.count(); ++i)
+            columns.append({record.fieldName(i), liteType(record.field(i))});
+        const QStringList key = keyColumns(source, table, record);
+        package.beginTable(table, columns, key);
+        QStringList order;
+        for (const QString &k : key)
+            order << sqlName(k);
+        QSqlQuery rows =
+            sqlExec(source, QStringLiteral("select * from %1 order by %2").arg(sqlName(table), order.join(QStringLiteral(", "))));
+        QVariantList values;
+        while (rows.next()) {
+            values.clear();
+            for (int i = 0; i < record.count(); ++i) {
+                QVariant v = rows.value(i);
+                // Truth values as the words the server reads back.
+                if (v.typeId() == QMetaType::Bool)
+                    v = v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+                values << v;
             }
-            manifest.prepend({QStringLiteral("newest"), QString::number(VersionHundredths(newest))});
-            manifest.prepend({QStringLiteral("format"), QString::number(PackageFormat)});
-            liteExec(lite, QStringLiteral("create table Manifest (Name text primary key, Value text)"));
-            QSqlQuery m(lite);
-            m.prepare(QStringLiteral("insert into Manifest (Name, Value) values (?, ?)"));
-            for (const auto &[key, value] : std::as_const(manifest)) {
-                m.bindValue(0, key);
-                m.bindValue(1, value);
-                if (!m.exec())
-                    throw UpgradeError(m.lastError().text());
-            }
-            liteExec(lite, QStringLiteral("commit"));
-            lite.close();
+            package.addRow(values);
         }
-        QSqlDatabase::removeDatabase(name);
-    } catch (...) {
-        QSqlDatabase::removeDatabase(name);
-        QFile::remove(temp);
-        throw;
     }
-    QFile::remove(file);
-    if (!QFile::rename(temp, file)) {
-        QFile::remove(temp);
-        throw UpgradeError(QStringLiteral("The package %1 cannot be written").arg(file));
-    }
-}
-
-UpgradePackage::~UpgradePackage()
-{
-    {
-        QSqlDatabase d = QSqlDatabase::database(m_connection, false);
-        if (d.isValid())
-            d.close();
-    }
-    QSqlDatabase::removeDatabase(m_connection);
-}
-
-QSqlDatabase UpgradePackage::db() const
-{
-    return QSqlDatabase::database(m_connection, false);
-}
-
-std::unique_ptr<UpgradePackage> OpenUpgradePackage(const QString &file)
-{
-    if (!QFileInfo(file).isFile())
-        throw UpgradeError(QStringLiteral("The upgrade package %1 is missing").arg(file));
-    std::unique_ptr<UpgradePackage> package(new UpgradePackage);
-    package->m_connection = newConnection();
-    QSqlDatabase lite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), package->m_connection);
-    lite.setDatabaseName(file);
-    lite.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    const QString bad = QStringLiteral("The upgrade package is damaged: %1");
-    if (!lite.open())
-        throw UpgradeError(bad.arg(lite.lastError().text()));
-    try {
-        QSqlQuery check = liteExec(lite, QStringLiteral("pragma integrity_check"));
-        if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
-            throw UpgradeError(bad.arg(QStringLiteral("the file's integrity check fails")));
-        QHash<QString, QString> manifest;
-        QSqlQuery m = liteExec(lite, QStringLiteral("select Name, Value from Manifest"));
-        while (m.next())
-            manifest.insert(m.value(0).toString(), m.value(1).toString());
-        if (manifest.value(QStringLiteral("format")) != QString::number(PackageFormat))
-            throw UpgradeError(bad.arg(QStringLiteral("its format is unknown")));
-        QStringList present;
-        QSqlQuery t = liteExec(lite, QStringLiteral("select name from sqlite_master where type = 'table'"));
-        while (t.next())
-            present << t.value(0).toString();
-        for (const QString &table : UpgradePackageTables()) {
-            const bool listed = manifest.contains(table + QStringLiteral(".sha256"));
-            if (listed != present.contains(table))
-                throw UpgradeError(bad.arg(QStringLiteral("the table %1 does not match its list").arg(table)));
-            if (!listed)
-                continue;
-            const auto [rows, sha] = digest(lite, table, manifest.value(table + QStringLiteral(".key")).split(QLatin1Char(',')));
-            if (QString::number(rows) != manifest.value(table + QStringLiteral(".rows"))
-                || sha != manifest.value(table + QStringLiteral(".sha256")))
-                throw UpgradeError(bad.arg(QStringLiteral("the rows of %1 have changed").arg(table)));
-            package->m_tables << table;
-        }
-        if (!package->m_tables.contains(QStringLiteral("XTUpgrade")))
-            throw UpgradeError(bad.arg(QStringLiteral("it holds no versions")));
-        QSqlQuery v = liteExec(lite, QStringLiteral("select CurrVersion from XTUpgrade"));
-        double newest = 0;
-        while (v.next()) {
-            const double version = v.value(0).toDouble();
-            if (!HasAtMostTwoDecimals(version))
-                throw UpgradeError(bad.arg(QStringLiteral("the version %1 has more than two decimals").arg(version)));
-            newest = qMax(newest, version);
-        }
-        if (QString::number(VersionHundredths(newest)) != manifest.value(QStringLiteral("newest")))
-            throw UpgradeError(bad.arg(QStringLiteral("its newest version does not match its list")));
-        package->m_newest = newest;
-    } catch (const UpgradeError &) {
-        throw;
-    }
-    return package;
+    package.commit();
 }
 
 namespace
@@ -415,6 +214,12 @@ int UpdateAccountSet(const QString &file, QWidget *owner, const CreateNewAccount
         if (text.isEmpty() || !ok) {
             ShowError(QStringLiteral("The account book has no version (its table XTUpgrade is empty), so it cannot "
                                      "be compared with the upgrade package."));
+            return 0;
+        }
+        if (!VersionInRange(version)) {
+            ShowError(QStringLiteral("The account book's version %1 lies outside %2, so it cannot be compared with "
+                                     "the upgrade package.")
+                          .arg(text, VersionRangeText()));
             return 0;
         }
     } catch (const DbError &e) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/admin/UpgradePackage.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -7,66 +9,13 @@
 #include <memory>
 #include <stdexcept>
 
-// The upgrade package "Upgrade.dat" and the minor upgrade of an account set.
-//
-// The package is a SQLite file. It holds those of the system tables below
-// that the reference set has, with the set's columns, and, written last, the
-// table "Manifest" (Name, Value): "format" (1), "newest" (the newest
-// version, in hundredths), and for every table "<table>.key" (the columns
-// its rows are ordered by), "<table>.rows" and "<table>.sha256" (over its
-// rows in that order). A package whose file, manifest or rows disagree is
-// refused before anything else is done with it.
-
-// The tables of a package.
-const QStringList &UpgradePackageTables();
-
-// A version in hundredths (3.05 -> 305).
-int VersionHundredths(double version);
-// True when the version is written with at most two decimals.
-bool HasAtMostTwoDecimals(double version);
-
-enum class UpgradeKind { None, Minor, Major };
-// None when the package is not newer; Major when the whole-number part
-// grows (3.95 -> 4.01); Minor otherwise (3.05 -> 3.95).
-UpgradeKind UpgradeKindOf(double setVersion, double packageVersion);
-
-class UpgradeError : public std::runtime_error
-{
-public:
-    explicit UpgradeError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
-    const QString &text() const { return m_text; }
-
-private:
-    QString m_text;
-};
+// The minor and major upgrade of an account set with the upgrade package
+// "Upgrade.dat" (UpgradePackage.h), and the export of a reference set into
+// a package.
 
 // Writes the package of the reference set on `source` to `file`: the file is
 // made beside it and renamed over it when complete. Throws UpgradeError.
 void ExportUpgradePackage(const QSqlDatabase &source, const QString &file);
-
-// An opened, checked package (read-only). Its connection lives as long as
-// the object.
-class UpgradePackage
-{
-public:
-    ~UpgradePackage();
-    QSqlDatabase db() const;
-    // The newest version the package holds.
-    double newest() const { return m_newest; }
-    // The tables the package holds.
-    const QStringList &tables() const { return m_tables; }
-
-private:
-    friend std::unique_ptr<UpgradePackage> OpenUpgradePackage(const QString &file);
-    QString m_connection;
-    double m_newest = 0;
-    QStringList m_tables;
-};
-
-// Opens `file` read-only and checks it: SQLite's integrity check, the
-// manifest's format, every table's row count and digest, and that every
-// version has at most two decimals. Throws UpgradeError with the reason.
-std::unique_ptr<UpgradePackage> OpenUpgradePackage(const QString &file);
 
 // The minor upgrade of the set on `db` (version `setVersion`) to the
 // package's newest, in one transaction: every newer version's table script,

@@ -354,7 +354,13 @@ void TfrmPrintBarcode::ExportElectronicClick()
     }
     const ScaleMake make = AskScaleMake();
     // What the make's file cannot hold is said before a file is asked for.
-    const QString refusal = CheckScaleRows(make, ScaleRows());
+    QString refusal;
+    try {
+        refusal = CheckScaleRows(make, ScaleRows(), LegacyCodec(DeviceFileCodePage()));
+    } catch (const SheetError &e) {
+        ShowError(e.message());
+        return;
+    }
     if (!refusal.isEmpty()) {
         MessageService::current().show(QStringLiteral("提示"), refusal, MsgIcon::Information, MsgButtons::Ok);
         return;
@@ -370,15 +376,15 @@ bool TfrmPrintBarcode::ExportScaleFile(ScaleMake make, const QString &file)
     if (dtsList->state() != DataSet::State::Browse)
         dtsList->post();
     const QList<ScaleRow> rows = ScaleRows();
-    QString refusal = CheckScaleRows(make, rows);
-    if (!CheckScaleCodes(rows).isEmpty())
-        refusal = QStringLiteral("导出失败！货品代码有非数字编码。电子秤货品代码只能用数字编码。");
-    if (!refusal.isEmpty()) {
-        MessageService::current().show(QStringLiteral("提示"), refusal, MsgIcon::Information, MsgButtons::Ok);
-        return false;
-    }
     try {
         LegacyCodec codec(DeviceFileCodePage());
+        QString refusal = CheckScaleRows(make, rows, codec);
+        if (!CheckScaleCodes(rows).isEmpty())
+            refusal = QStringLiteral("导出失败！货品代码有非数字编码。电子秤货品代码只能用数字编码。");
+        if (!refusal.isEmpty()) {
+            MessageService::current().show(QStringLiteral("提示"), refusal, MsgIcon::Information, MsgButtons::Ok);
+            return false;
+        }
         const QByteArray bytes = ScaleFileBytes(make, rows, codec);
         ReplacingFile out(file);
         if (out.device().write(bytes) != bytes.size())

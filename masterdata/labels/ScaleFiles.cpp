@@ -10,9 +10,17 @@ namespace {
 
 constexpr double MaxScalePrice = 99999.99;
 
+// True when the price converts to whole cents without overflow: a finite
+// price well inside what the conversion holds (the writable range is checked
+// in cents after it).
+bool convertible(double price)
+{
+    return std::isfinite(price) && std::fabs(price) < 1e9;
+}
+
 // The price in whole cents, rounded half away from zero on the stored value
 // (money has four decimals, so 0.015 is taken as written, not as the binary
-// number just below it).
+// number just below it). The price must be convertible.
 qint64 cents(double price)
 {
     const qint64 tenThousandths = std::llround(price * 10000.0);
@@ -38,9 +46,9 @@ bool fiveDigits(const QString &code)
 
 // The character that separates the fields around the name in a make's
 // record.
-QChar separatorOf(ScaleMake make)
+char separatorOf(ScaleMake make)
 {
-    return make == ScaleMake::DigiSm80 ? QLatin1Char('@') : QLatin1Char(',');
+    return make == ScaleMake::DigiSm80 ? '@' : ',';
 }
 
 QString record(ScaleMake make, const ScaleRow &row, int position)
@@ -113,22 +121,26 @@ QString CheckScaleCodes(const QList<ScaleRow> &rows)
     return QString();
 }
 
-QString CheckScaleRows(ScaleMake make, const QList<ScaleRow> &rows)
+QString CheckScaleRows(ScaleMake make, const QList<ScaleRow> &rows, const LegacyCodec &codec)
 {
     if (make == ScaleMake::Dahua)
         return QStringLiteral("The scale make \"%1\" has no file layout: no file was written.").arg(ScaleMakeName(make));
     const QString codes = CheckScaleCodes(rows);
     if (!codes.isEmpty())
         return codes;
-    const QChar separator = separatorOf(make);
+    const char separator = separatorOf(make);
     for (const ScaleRow &row : rows) {
         const QString goods = row.code + QLatin1Char(' ') + row.name;
-        if (!std::isfinite(row.price) || cents(row.price) < 0 || cents(row.price) > cents(MaxScalePrice))
+        if (!convertible(row.price) || row.price < 0 || cents(row.price) > cents(MaxScalePrice))
             return QStringLiteral("The sale price of %1 lies outside 0 to 99999.99: the scale file cannot hold it.")
                 .arg(goods);
-        if (row.name.contains(separator) || row.name.contains(QLatin1Char('\r')) || row.name.contains(QLatin1Char('\n')))
+        // Checked on the bytes written: in a double-byte code page the
+        // second byte of a character may be the separator (GBK 0x8140 ends
+        // in "@"), and a device reading bytes would split the field there.
+        const QByteArray name = codec.encode(row.name);
+        if (name.contains(separator) || name.contains('\r') || name.contains('\n'))
             return QStringLiteral("The name of %1 holds \"%2\" or a line break: the scale file cannot hold it.")
-                .arg(goods, QString(separator));
+                .arg(goods, QString(QLatin1Char(separator)));
     }
     return QString();
 }
@@ -156,8 +168,14 @@ QString ScaleInt5(double price)
 
 QString ScalePriceText(double price)
 {
-    // QString::number always formats in the C locale.
-    return QString::number(price, 'g', 15);
+    // Plain digits at the four decimals money is stored with, never an
+    // exponent (1e-05) nor "-0"; QString::number formats in the C locale.
+    QString text = QString::number(std::round(price * 10000) / 10000 + 0.0, 'f', 4);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
 }
 
 QString ScaleCents(double price)

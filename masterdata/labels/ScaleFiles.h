@@ -47,10 +47,10 @@ struct ScaleRow {
 QString CheckScaleCodes(const QList<ScaleRow> &rows);
 
 // What stops the file of one make: a make without layout, a code check
-// above, a price outside 0 … 99999.99 or a name holding the make's field
-// separator or a line break (both naming the goods). Empty when the rows can
-// be written.
-QString CheckScaleRows(ScaleMake make, const QList<ScaleRow> &rows);
+// above, a price outside 0 … 99999.99 or a name whose bytes in the codec's
+// code page hold the make's field separator or a line break (both naming
+// the goods). Empty when the rows can be written.
+QString CheckScaleRows(ScaleMake make, const QList<ScaleRow> &rows, const LegacyCodec &codec);
 
 // The file of a make: one record per row in list order, each record ended by
 // CR and then CR LF; numbers in the C locale; text in the codec's code page.
@@ -62,7 +62,8 @@ QByteArray ScaleFileBytes(ScaleMake make, const QList<ScaleRow> &rows, const Leg
 QString ScalePrice7(double price);
 // The first five characters of "00000.00": 12.5 gives "00012".
 QString ScaleInt5(double price);
-// The shortest decimal text: 12.5 gives "12.5", 3 gives "3".
+// The shortest plain decimal text at four decimals at most: 12.5 gives
+// "12.5", 3 gives "3", 0.00001 gives "0".
 QString ScalePriceText(double price);
 // Whole cents: 12.5 gives "1250".
 QString ScaleCents(double price);

@@ -94,6 +94,23 @@ std::optional<ReportBarcodeSymbol> ReportBarcodeSymbol::encode(ReportObject::Bar
     return sym;
 }
 
+int ReportBarcodeSymbol::quietLeft() const
+{
+    switch (type) {
+    case ReportObject::BarcodeType::Ean13:
+        return 11;
+    case ReportObject::BarcodeType::Ean8:
+        return 7;
+    default:
+        return 10;
+    }
+}
+
+int ReportBarcodeSymbol::quietRight() const
+{
+    return type == ReportObject::BarcodeType::Code128 || type == ReportObject::BarcodeType::Code39 ? 10 : 7;
+}
+
 void ReportBarcodeSymbol::paint(QPainter &painter, const QRectF &rect, bool showText, const QFont &font) const
 {
     if (modules.isEmpty() || rect.width() <= 0 || rect.height() <= 0)
@@ -106,11 +123,12 @@ void ReportBarcodeSymbol::paint(QPainter &painter, const QRectF &rect, bool show
         textHeight = QFontMetricsF(font, painter.device()).height();
         barHeight = qMax(rect.height() * 0.4, rect.height() - textHeight);
     }
-    const double moduleWidth = rect.width() / modules.size();
+    const int n = int(modules.size());
+    const double moduleWidth = rect.width() / (quietLeft() + n + quietRight());
+    const double left = rect.left() + quietLeft() * moduleWidth;
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    const int n = int(modules.size());
     for (int i = 0; i < n;) {
         if (modules[i] != QLatin1Char('1')) {
             ++i;
@@ -119,7 +137,7 @@ void ReportBarcodeSymbol::paint(QPainter &painter, const QRectF &rect, bool show
         int j = i;
         while (j < n && modules[j] == QLatin1Char('1'))
             ++j;
-        painter.drawRect(QRectF(rect.left() + i * moduleWidth, rect.top(), (j - i) * moduleWidth, barHeight));
+        painter.drawRect(QRectF(left + i * moduleWidth, rect.top(), (j - i) * moduleWidth, barHeight));
         i = j;
     }
     painter.restore();
@@ -127,7 +145,7 @@ void ReportBarcodeSymbol::paint(QPainter &painter, const QRectF &rect, bool show
         painter.save();
         painter.setPen(Qt::black);
         painter.setFont(font);
-        painter.drawText(QRectF(rect.left(), rect.top() + barHeight, rect.width(), rect.bottom() - rect.top() - barHeight),
+        painter.drawText(QRectF(left, rect.top() + barHeight, n * moduleWidth, rect.bottom() - rect.top() - barHeight),
                          Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, readable);
         painter.restore();
     }

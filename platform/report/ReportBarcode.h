@@ -23,9 +23,15 @@ struct ReportBarcodeSymbol {
     static std::optional<ReportBarcodeSymbol> encode(ReportObject::BarcodeType type, const QString &data,
                                                      QString *error);
 
+    // The blank modules the symbology needs before and after the bars for a
+    // scanner to find them: 10 each for Code 128 and Code 39, 11 and 7 for
+    // EAN-13, 7 each for EAN-8.
+    int quietLeft() const;
+    int quietRight() const;
+
     // Draws the bars into `rect` (the text, when shown, in the lower part
     // with `font`, which must be sized for the painter's device as the report
-    // engine sizes its fonts). Bars fill the width; quiet zones are the
-    // caller's margins.
+    // engine sizes its fonts). The width holds the quiet zones and the bars
+    // between them, so a bar code object never touches what stands beside it.
     void paint(QPainter &painter, const QRectF &rect, bool showText, const QFont &font) const;
 };

@@ -115,7 +115,8 @@ void addTable(ReportTemplate &t, const QList<PlacedColumn> &placed, const QStrin
             value.format = numberFormat(p.column);
             total.alignment = value.alignment;
             total.format = value.format;
-            total.text = QStringLiteral("[SUM(%1)]").arg(fieldRef(p.column.field));
+            if (p.column.summed)
+                total.text = QStringLiteral("[SUM(%1)]").arg(fieldRef(p.column.field));
         } else if (i == 0) {
             total.text = QStringLiteral("合计");
         }

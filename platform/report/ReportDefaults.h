@@ -18,8 +18,9 @@ struct ReportColumn {
     QString caption;      // empty: the field name
     int width = 90;       // grid width in pixels (the dictionary's ClientWidth); below 1: 90
     bool visible = true;  // invisible columns are left out
-    bool numeric = false; // right-aligned and summed
+    bool numeric = false; // right-aligned and, when summed, totalled
     QString format;       // number pattern of the column and its sum ("#,##0.00"); empty: plain numbers
+    bool summed = true;   // a numeric column's total in the summary (not for prices and rates)
 
     bool operator==(const ReportColumn &) const = default;
 };
@@ -35,7 +36,7 @@ QString reportLiteralText(const QString &text);
 //   and "操作员：" with the variable "操作员";
 // - column header: the captions, framed, on every page;
 // - one framed row per data row; numeric columns right-aligned;
-// - summary: "合计" and the sum of every numeric column;
+// - summary: "合计" and the sum of every summed numeric column;
 // - page footer: "第 N 页 / 共 M 页".
 // Columns are sized from their pixel widths; when they do not fit an upright
 // A4 page the page is turned, and when they still do not fit they are
@@ -46,7 +47,7 @@ ReportTemplate makeListReportTemplate(const QString &title, const QList<ReportCo
 
 // A document: the title and the header fields ("caption：value", three to a
 // row, from `headerSource`) on every page, the lines of `linesSource` as a
-// framed table, a summary with the sums of the numeric line columns and, when
+// framed table, a summary with the sums of the summed numeric line columns and, when
 // `amountField` is set, "金额大写：" with ChangeToCh(SUM(amountField)) (the
 // program registers ChangeToCh), and a footer with "制单人：" and the
 // operator ("操作员") and the page number.

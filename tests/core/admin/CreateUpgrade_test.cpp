@@ -33,6 +33,11 @@ TEST_F(UpgradeMaker, TheVersionDialogProposesTheNextAndRefusesOthers)
         {"3.061", "版本号最多只能用2位小数表示！"},
         {"3.05", "本次版本号必须大于上一次版本号！"},
         {"2.9", "本次版本号必须大于上一次版本号！"},
+        // Outside the range the conversion to hundredths once overflowed.
+        {"21474836.48", "版本号必须在0到9999.99之间！"},
+        {"1e300", "版本号必须在0到9999.99之间！"},
+        {"inf", "版本号必须在0到9999.99之间！"},
+        {"-3.10", "版本号必须在0到9999.99之间！"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);

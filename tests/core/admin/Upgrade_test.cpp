@@ -11,8 +11,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <limits>
 
 namespace
 {
@@ -53,6 +57,31 @@ TEST(UpgradeVersions, KindsAndDecimals)
     EXPECT_TRUE(HasAtMostTwoDecimals(3.05));
     EXPECT_TRUE(HasAtMostTwoDecimals(4));
     EXPECT_FALSE(HasAtMostTwoDecimals(3.051));
+}
+
+TEST(UpgradeVersions, TheRangeIsStatedAndNothingOverflows)
+{
+    struct Case {
+        double version;
+        bool inRange;
+        int hundredths;
+    } cases[] = {
+        {0, true, 0},
+        {3.05, true, 305},
+        {9999.99, true, 999999},
+        {-0.01, false, 0},
+        {10000, false, 999999},
+        {21474836.48, false, 999999}, // once the smallest integer
+        {1e300, false, 999999},
+        {std::numeric_limits<double>::infinity(), false, 999999},
+        {std::numeric_limits<double>::quiet_NaN(), false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version);
+        EXPECT_EQ(VersionInRange(c.version), c.inRange);
+        EXPECT_EQ(VersionHundredths(c.version), c.hundredths);
+    }
+    EXPECT_EQ(VersionRangeText(), "0 to 9999.99");
 }
 
 // db() is the reference set: versions 3.01 to 3.05 with their scripts, a new
@@ -202,6 +231,158 @@ TEST_F(Upgrades, AnAlteredPackageIsRefused)
     }
 }
 
+namespace {
+
+// A reader of the package written apart from the program, in Python, from
+// the format described in Upgrade.h: it prints "<table> <sha256>" for every
+// table the manifest lists, a blob marked with the bytes given in hex.
+const char *const IndependentDigest = R"(
+import hashlib, sqlite3, sys
+
+def real_text(v):
+    for n in range(1, 18):
+        e = '%.*e' % (n - 1, v)
+        if float(e) == v:
+            break
+    mantissa, exponent = e.split('e')
+    sign = '-' if mantissa.startswith('-') else ''
+    digits = mantissa.lstrip('-').replace('.', '').rstrip('0') or '0'
+    x = int(exponent)
+    if x >= len(digits) - 1:
+        plain = digits + '0' * (x - len(digits) + 1)
+    elif x >= 0:
+        plain = digits[:x + 1] + '.' + digits[x + 1:]
+    else:
+        plain = '0.' + '0' * (-x - 1) + digits
+    short = (digits[0] + ('.' + digits[1:] if len(digits) > 1 else '')) + 'e' + exponent[0] + exponent[1:].rjust(2, '0')
+    return sign + (short if len(short) < len(plain) else plain)
+
+def value_bytes(v, blob_mark):
+    if v is None:
+        return b'\x01N'
+    if isinstance(v, bytes):
+        return blob_mark + v.hex().encode()
+    if isinstance(v, float):
+        return b'\x01T' + real_text(v).encode()
+    return b'\x01T' + str(v).encode('utf-8')
+
+db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
+blob_mark = bytes.fromhex(sys.argv[2])
+manifest = dict(db.execute('select Name, Value from Manifest'))
+for name in sorted(manifest):
+    if not name.endswith('.key'):
+        continue
+    table = name[:-4]
+    order = ', '.join('"%s"' % k for k in manifest[name].split(','))
+    h = hashlib.sha256()
+    for row in db.execute('select * from "%s" order by %s' % (table, order)):
+        for v in row:
+            h.update(value_bytes(v, blob_mark))
+        h.update(b'\x02')
+    print(table, h.hexdigest())
+)";
+
+// Table -> digest of every table of `file`, by the independent reader; an
+// empty map when python3 is missing or fails.
+QMap<QString, QString> independentDigests(const QString &file, const char *blobMarkHex)
+{
+    QProcess p;
+    p.start("python3", {"-c", IndependentDigest, file, blobMarkHex});
+    QMap<QString, QString> out;
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << p.readAllStandardError().toStdString();
+        return out;
+    }
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        out.insert(line.section(' ', 0, 0), line.section(' ', 1));
+    return out;
+}
+
+// Runs `sql` statements on the package file (outside the program's reader).
+void alterPackage(const QString &file, const QStringList &sql)
+{
+    {
+        QSqlDatabase lite = QSqlDatabase::addDatabase("QSQLITE", "alter_package");
+        lite.setDatabaseName(file);
+        ASSERT_TRUE(lite.open());
+        for (const QString &statement : sql) {
+            QSqlQuery q(lite);
+            ASSERT_TRUE(q.exec(statement)) << statement.toStdString();
+        }
+        lite.close();
+    }
+    QSqlDatabase::removeDatabase("alter_package");
+}
+
+} // namespace
+
+// An independent reader following the documented format computes every
+// table's digest, the report templates' blobs included.
+TEST_F(Upgrades, AnIndependentReaderReproducesEveryDigest)
+{
+    const QString file = exported("Upgrade.dat");
+    const QMap<QString, QString> digests = independentDigests(file, "0142"); // 0x01 'B'
+    ASSERT_TRUE(digests.contains("XTReport"));
+    ASSERT_TRUE(digests.contains("XTUpgrade"));
+    QSqlDatabase lite = QSqlDatabase::addDatabase("QSQLITE", "read_manifest");
+    lite.setDatabaseName(file);
+    ASSERT_TRUE(lite.open());
+    EXPECT_EQ(rowsOf(lite, "select Value from Manifest where Name = 'format'"), QStringList{"2"});
+    for (auto it = digests.cbegin(); it != digests.cend(); ++it)
+        EXPECT_EQ(rowsOf(lite, QString("select Value from Manifest where Name = '%1.sha256'").arg(it.key())),
+                  QStringList{it.value()})
+            << it.key().toStdString();
+    lite.close();
+    lite = QSqlDatabase();
+    QSqlDatabase::removeDatabase("read_manifest");
+}
+
+// A package of the first format (a blob marked by the single byte 0x1B)
+// still opens and upgrades; an unknown format does not open.
+TEST_F(Upgrades, APackageOfTheFirstFormatStillReads)
+{
+    const QString file = exported("Upgrade.dat");
+    const QMap<QString, QString> digests = independentDigests(file, "1b");
+    ASSERT_TRUE(digests.contains("XTReport"));
+    QStringList sql{"update Manifest set Value = '1' where Name = 'format'"};
+    for (auto it = digests.cbegin(); it != digests.cend(); ++it)
+        sql << QString("update Manifest set Value = '%1' where Name = '%2.sha256'").arg(it.value(), it.key());
+    alterPackage(file, sql);
+    const auto package = OpenUpgradePackage(file);
+    EXPECT_DOUBLE_EQ(package->newest(), 3.05);
+    QSqlDatabase set = target("first_format");
+    RunMinorUpgrade(set, *package, 3.01);
+    EXPECT_EQ(GetDatabaseVersion(set).toDouble(), 3.05);
+    EXPECT_EQ(rowsOf(set, "select convert_from(Report, 'UTF8') from XTReport where ReportName = 'New layout'"),
+              QStringList{"package"});
+
+    alterPackage(file, {"update Manifest set Value = '3' where Name = 'format'"});
+    try {
+        OpenUpgradePackage(file);
+        ADD_FAILURE() << "a package of an unknown format opened";
+    } catch (const UpgradeError &e) {
+        EXPECT_EQ(e.text(), "The upgrade package is damaged: its format is unknown");
+    }
+}
+
+// A version the reference set holds outside 0 to 9999.99 makes a package
+// the reader refuses, naming it.
+TEST_F(Upgrades, AVersionOutsideTheRangeIsRefused)
+{
+    for (const char *version : {"21474836.48", "1e300", "-1", "10000"}) {
+        SCOPED_TRACE(version);
+        sqlExec(db(), "delete from XTUpgrade where UpgradeID = 9");
+        sqlExec(db(), QString("insert into XTUpgrade (UpgradeID, CurrVersion) values (9, %1)").arg(version));
+        const QString file = exported("range.dat");
+        try {
+            OpenUpgradePackage(file);
+            ADD_FAILURE() << "the package opened";
+        } catch (const UpgradeError &e) {
+            EXPECT_TRUE(e.text().contains("lies outside 0 to 9999.99")) << e.text().toStdString();
+        }
+    }
+}
+
 // The start-up's decision on the open set (the test's own database, at
 // 3.01), with a package exported from a reference set.
 class UpgradeStart : public AdminSetPg
@@ -306,16 +487,20 @@ TEST_F(UpgradeStart, ABadPackageOrAnUnversionedSetFailsBeforeAnyQuestion)
     struct Case {
         const char *what;
         QString file;
-        bool unversioned;
-    } cases[] = {{"altered package", file, false}, {"set without a version", good, true}};
+        const char *change; // made to the set first
+        const char *message; // how the one message begins
+    } cases[] = {{"altered package", file, nullptr, "The upgrade package is damaged"},
+                 {"set version outside the range", good, "update XTUpgrade set CurrVersion = 21474836.48",
+                  "The account book's version 21474836.48 lies outside 0 to 9999.99"},
+                 {"set without a version", good, "delete from XTUpgrade", "The account book has no version"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.unversioned)
-            sqlExec(db(), "delete from XTUpgrade");
+        if (c.change)
+            sqlExec(db(), c.change);
         messages.clear();
         EXPECT_EQ(UpdateAccountSet(c.file, nullptr, {}), 0);
         ASSERT_EQ(messages.messages().size(), 1);
-        EXPECT_NE(messages.last().text, question);
+        EXPECT_TRUE(messages.last().text.startsWith(c.message)) << messages.last().text.toStdString();
     }
 }
 

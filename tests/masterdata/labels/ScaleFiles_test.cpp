@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 const QList<ScaleRow> Apple{{"00015", "Apple", 12.5}};
@@ -14,7 +16,7 @@ const QList<ScaleRow> Two{{"00015", "Apple", 12.5}, {"00002", QString::fromUtf8(
 QByteArray bytes(ScaleMake make, const QList<ScaleRow> &rows)
 {
     LegacyCodec gbk("GBK");
-    EXPECT_EQ(CheckScaleRows(make, rows), QString());
+    EXPECT_EQ(CheckScaleRows(make, rows, gbk), QString());
     return ScaleFileBytes(make, rows, gbk);
 }
 
@@ -65,6 +67,10 @@ TEST(ScaleFiles, PriceFields)
         {99999.99, "9999999", "99999", "99999.99", "9999999"},
         {0.015, "0000002", "00000", "0.015", "2"}, // cents round half away from zero
         {1234.5678, "0123457", "01234", "1234.5678", "123457"},
+        // Plain text, never an exponent nor a minus sign.
+        {0.00001, "0000000", "00000", "0", "0"},
+        {-0.0, "0000000", "00000", "0", "0"},
+        {0.0001, "0000000", "00000", "0.0001", "0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.price);
@@ -96,6 +102,8 @@ TEST(ScaleFiles, WhatStopsAnExport)
         {"negative price", ScaleMake::Dingjian, {{"00015", "Apple", -1}},
          "The sale price of 00015 Apple lies outside 0 to 99999.99: the scale file cannot hold it."},
         {"highest price", ScaleMake::Dingjian, {{"00015", "Apple", 99999.99}}, QString()},
+        {"a negative price of less than half a cent", ScaleMake::Tuoliduo, {{"00015", "Apple", -0.004}},
+         "The sale price of 00015 Apple lies outside 0 to 99999.99: the scale file cannot hold it."},
         {"comma in a name", ScaleMake::Tuoliduo, {{"00015", "Apple, red", 1}},
          "The name of 00015 Apple, red holds \",\" or a line break: the scale file cannot hold it."},
         {"comma for the @ make", ScaleMake::DigiSm80, {{"00015", "Apple, red", 1}}, QString()},
@@ -105,10 +113,28 @@ TEST(ScaleFiles, WhatStopsAnExport)
          "The name of 00015 Apple\nred holds \",\" or a line break: the scale file cannot hold it."},
         {"no layout", ScaleMake::Dahua, {{"00015", "Apple", 1}},
          QString::fromUtf8("The scale make \"大华\" has no file layout: no file was written.")},
+        // GBK 81 40 and B0 40: the second byte is "@".
+        {"a character ending in @", ScaleMake::DigiSm80, {{"00015", QString::fromUtf8("丂"), 1}},
+         QString::fromUtf8("The name of 00015 丂 holds \"@\" or a line break: the scale file cannot hold it.")},
+        {"another ending in @", ScaleMake::DigiSm80, {{"00015", QString::fromUtf8("苹果癅"), 1}},
+         QString::fromUtf8("The name of 00015 苹果癅 holds \"@\" or a line break: the scale file cannot hold it.")},
+        {"the same for a comma make", ScaleMake::Tuoliduo, {{"00015", QString::fromUtf8("丂"), 1}}, QString()},
+        // Prices far beyond the range, where the conversion to cents overflowed.
+        {"price 9.3e14", ScaleMake::Shitian, {{"00015", "Apple", 9.3e14}},
+         "The sale price of 00015 Apple lies outside 0 to 99999.99: the scale file cannot hold it."},
+        {"price -9.3e14", ScaleMake::Shitian, {{"00015", "Apple", -9.3e14}},
+         "The sale price of 00015 Apple lies outside 0 to 99999.99: the scale file cannot hold it."},
+        {"price 1e300", ScaleMake::DigiSm80, {{"00015", "Apple", 1e300}},
+         "The sale price of 00015 Apple lies outside 0 to 99999.99: the scale file cannot hold it."},
+        {"infinite price", ScaleMake::Taihang, {{"00015", "Apple", std::numeric_limits<double>::infinity()}},
+         "The sale price of 00015 Apple lies outside 0 to 99999.99: the scale file cannot hold it."},
+        {"price 99999.995", ScaleMake::Taihang, {{"00015", "Apple", 99999.995}},
+         "The sale price of 00015 Apple lies outside 0 to 99999.99: the scale file cannot hold it."},
     };
+    LegacyCodec gbk("GBK");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(CheckScaleRows(c.make, c.rows), c.expected);
+        EXPECT_EQ(CheckScaleRows(c.make, c.rows, gbk), c.expected);
     }
 }
 

@@ -230,6 +230,59 @@ TEST(ReportOutput, BarcodeImageDecodesToItsValue)
     EXPECT_EQ(decodeEan13(img, px(400 + 20 + 80), px(250), px(1350)), QStringLiteral("4006381333931"));
 }
 
+// A Code 128 and an EAN-13 side by side with a 2 mm gap, as on a label:
+// each keeps its quiet zones inside its own box, so the blank margins
+// measured on the picture are at least 10 modules (Code 128) and 11 left,
+// 7 right (EAN-13), and the bars fill the rest.
+TEST(ReportOutput, BarcodesKeepTheirQuietZones)
+{
+    struct Case {
+        const char *name;
+        ReportObject::BarcodeType type;
+        const char *data;
+        int x; // left edge in 0.1 mm within the band
+        int quietLeft, quietRight;
+    };
+    const Case cases[] = {
+        {"Code128", ReportObject::BarcodeType::Code128, "ABC-123", 0, 10, 10},
+        {"Ean13", ReportObject::BarcodeType::Ean13, "6901234567892", 420, 11, 7},
+    };
+    constexpr int Width = 400, Height = 150;
+    ReportTemplate t;
+    t.page = testPage();
+    ReportBand band = makeBand(ReportBand::Type::ReportTitle, QStringLiteral("Title"), 200);
+    for (const Case &c : cases)
+        band.objects << ReportObject::makeBarcode(QString::fromLatin1(c.name), QRect(c.x, 0, Width, Height), c.type,
+                                                  QString::fromLatin1(c.data));
+    t.bands << band;
+    ReportDocument doc(t);
+    for (const int dpi : {203, 300}) {
+        const QImage img = renderReportPage(doc, 0, dpi);
+        ASSERT_FALSE(img.isNull()) << doc.errorText().toStdString();
+        const auto px = [&](double units) { return units * dpi / 254.0; };
+        const int y = int(px(100 + Height / 3)); // through the bars, above any text
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(dpi) + " dpi");
+            const auto sym = ReportBarcodeSymbol::encode(c.type, QString::fromLatin1(c.data), nullptr);
+            ASSERT_TRUE(sym);
+            EXPECT_EQ(sym->quietLeft(), c.quietLeft);
+            EXPECT_EQ(sym->quietRight(), c.quietRight);
+            const double left = px(100 + c.x), right = px(100 + c.x + Width);
+            int first = -1, last = -1;
+            for (int x = int(left); x < int(right); ++x)
+                if (qGray(img.pixel(x, y)) < 128) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+            ASSERT_GE(first, 0);
+            const double module = (right - left) / (c.quietLeft + sym->modules.size() + c.quietRight);
+            EXPECT_NEAR((first - left) / module, c.quietLeft, 0.6);
+            EXPECT_NEAR((right - last - 1) / module, c.quietRight, 0.6);
+        }
+    }
+}
+
 struct SymbolCase {
     ReportObject::BarcodeType type;
     const char *data;
