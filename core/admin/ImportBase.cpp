@@ -1,6 +1,7 @@
 #include "core/admin/ImportBase.h"
 
 #include "core/routines/DownLog.h"
+#include "core/routines/LoginContext.h"
 #include "core/routines/Numbering.h"
 #include "core/routines/SqlDictionary.h"
 #include "platform/db/DbError.h"
@@ -11,11 +12,15 @@
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
+#include <QDebug>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <cmath>
 
 namespace
 {
@@ -36,8 +41,11 @@ QString connectionName(const char *kind)
 class SqlSource : public ImportSource
 {
 public:
-    SqlSource(const QString &connection, const QString &tablesSql)
-        : m_connection(connection), m_tablesSql(tablesSql)
+    // `columnsSql`, when given, lists a table's column names in order from
+    // the table's own column list, the table's name bound as ":t" (a driver
+    // may spell names in a result's record otherwise than the table does).
+    SqlSource(const QString &connection, const QString &tablesSql, const QString &columnsSql = {})
+        : m_connection(connection), m_tablesSql(tablesSql), m_columnsSql(columnsSql)
     {
     }
     ~SqlSource() override
@@ -60,8 +68,20 @@ public:
     }
     QStringList columns(const QString &table) override
     {
-        QSqlQuery q = run(QStringLiteral("select * from %1 where 1=2").arg(checked(table)));
         QStringList names;
+        if (!m_columnsSql.isEmpty()) {
+            checked(table);
+            QSqlQuery q(QSqlDatabase::database(m_connection, false));
+            q.setForwardOnly(true);
+            q.prepare(m_columnsSql);
+            q.bindValue(QStringLiteral(":t"), table);
+            if (!q.exec())
+                throw ImportError(q.lastError().text());
+            while (q.next())
+                names << q.value(0).toString();
+            return names;
+        }
+        QSqlQuery q = run(QStringLiteral("select * from %1 where 1=2").arg(checked(table)));
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i)
             names << rec.fieldName(i);
@@ -99,6 +119,7 @@ private:
     }
     QString m_connection;
     QString m_tablesSql;
+    QString m_columnsSql;
     QStringList m_tables;
 };
 
@@ -136,8 +157,9 @@ private:
     Worksheet m_sheet;
 };
 
-// A value of an outside cell for a column of `type`; throws ImportError.
-QVariant converted(const QString &text, const QSqlField &field)
+} // namespace
+
+QVariant ImportValue(const QString &text, const QSqlField &field)
 {
     const QString t = text.trimmed();
     const auto fail = [&] {
@@ -150,7 +172,7 @@ QVariant converted(const QString &text, const QSqlField &field)
             return 0.0;
         bool ok = false;
         const double v = t.toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(v))
             throw fail();
         return v;
     }
@@ -161,7 +183,8 @@ QVariant converted(const QString &text, const QSqlField &field)
             return {};
         bool ok = false;
         const double v = t.toDouble(&ok);
-        if (!ok || v != double(qint64(v)))
+        // Only whole numbers that a 64-bit integer holds.
+        if (!ok || !(std::fabs(v) < 9.2e18) || v != std::trunc(v))
             throw fail();
         return qint64(v);
     }
@@ -206,6 +229,8 @@ QVariant converted(const QString &text, const QSqlField &field)
     }
 }
 
+namespace
+{
 // The key of the row named `name` in the resolve's table; created (as a
 // top-level node whose code and path are its key) when missing and allowed.
 QVariant resolveName(const QSqlDatabase &db, const ImportResolve &r, const QString &name)
@@ -299,9 +324,11 @@ QList<ImportChoice> ImportChoices(const ImportTarget &target)
     return choices;
 }
 
-std::unique_ptr<ImportSource> OpenWorkbookSource(const QString &path)
+std::unique_ptr<ImportSource> OpenWorkbookSource(const QString &path,
+                                                 const std::function<bool(qint64, qint64)> &progress)
 {
     WorkbookLimits limits;
+    limits.progress = progress;
     limits.maxFileBytes = ImportMaxWorkbookBytes;
     limits.maxRows = ImportMaxWorkbookRows + 1;
     try {
@@ -327,9 +354,13 @@ std::unique_ptr<ImportSource> OpenSqliteSource(const QString &path)
             throw ImportError(why);
         }
     }
+    // The SQLite driver drops the quote character from the names of a
+    // result's columns; the table's own column list keeps them.
     auto source = std::make_unique<SqlSource>(
-        name, QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'"
-                             " order by name"));
+        name,
+        QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'"
+                       " order by name"),
+        QStringLiteral("select name from pragma_table_info(:t) order by cid"));
     source->tables(); // a file that is no SQLite database fails here
     return source;
 }
@@ -349,10 +380,28 @@ std::unique_ptr<ImportSource> OpenPgSource(const QString &server, const QString 
                              " and table_type = 'BASE TABLE' order by table_name"));
 }
 
+QString ImportErrorText(const QString &serverText)
+{
+    static const QRegularExpression context(QStringLiteral("(^|\n)CONTEXT:"));
+    const QRegularExpressionMatch m = context.match(serverText);
+    if (!m.hasMatch())
+        return serverText;
+    qWarning().noquote() << "Base-data import:" << serverText;
+    return serverText.left(m.capturedStart()).trimmed();
+}
+
 ImportReport ImportRows(const QSqlDatabase &db, const ImportTarget &target, const QStringList &columns,
-                        const QList<QStringList> &rows, const QList<ImportPair> &pairs)
+                        const QList<QStringList> &rows, const QList<ImportPair> &pairs,
+                        const std::function<bool(int, int)> &progress)
 {
     ImportReport report;
+    // New keys start with the organisation code.
+    if (LoginContext.OrgDptNo.isEmpty()) {
+        report.refused = true;
+        report.refusal = ImportNoOrgCodeText;
+        report.lines << report.refusal;
+        return report;
+    }
     QStringList targets;
     for (const ImportPair &p : pairs)
         targets << p.target;
@@ -381,7 +430,15 @@ ImportReport ImportRows(const QSqlDatabase &db, const ImportTarget &target, cons
 
     report.lines.clear();
     report.lines << QStringLiteral("--------------The data is  importing------------");
-    for (const QStringList &row : rows) {
+    for (qsizetype at = 0; at < rows.size(); ++at) {
+        if (progress && !progress(int(at), int(rows.size()))) {
+            report.cancelled = true;
+            report.lines << QStringLiteral("The import was cancelled: the %1 rows after the %2 done were not imported.")
+                                .arg(rows.size() - at)
+                                .arg(at);
+            break;
+        }
+        const QStringList &row = rows.at(at);
         const auto valueOf = [&](const QString &targetField) -> QString {
             for (const ImportPair &p : pairs)
                 if (p.target.compare(targetField, Qt::CaseInsensitive) == 0) {
@@ -411,7 +468,7 @@ ImportReport ImportRows(const QSqlDatabase &db, const ImportTarget &target, cons
                     || written.contains(p.target, Qt::CaseInsensitive))
                     continue;
                 written << p.target;
-                add(record.fieldName(c), converted(valueOf(p.target), record.field(c)));
+                add(record.fieldName(c), ImportValue(valueOf(p.target), record.field(c)));
             }
             for (const ImportResolve &r : target.resolves)
                 if (mapped(r.nameField) && !written.contains(QString::fromLatin1(r.idField), Qt::CaseInsensitive))
@@ -457,11 +514,14 @@ ImportReport ImportRows(const QSqlDatabase &db, const ImportTarget &target, cons
             if (db && db->connectionLost())
                 throw;
             const auto *imp = dynamic_cast<const ImportError *>(&e);
-            const QString why = db ? db->message() : imp ? imp->text() : QString::fromUtf8(e.what());
+            const QString why = db ? ImportErrorText(db->message()) : imp ? imp->text() : QString::fromUtf8(e.what());
             ++report.failed;
             report.lines << QStringLiteral("[%1]has imported failed!\n      Reason:").arg(name) + why;
         }
     }
-    report.lines << QStringLiteral("--------------The data has completely imported!------------");
+    if (progress && !report.cancelled)
+        progress(int(rows.size()), int(rows.size()));
+    if (!report.cancelled)
+        report.lines << QStringLiteral("--------------The data has completely imported!------------");
     return report;
 }

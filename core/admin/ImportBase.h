@@ -1,9 +1,11 @@
 #pragma once
 #include <QList>
+#include <QSqlField>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -79,7 +81,10 @@ constexpr int ImportMaxWorkbookRows = 20000;
 
 // The first worksheet of an .xlsx or .xls workbook: one table named as the
 // sheet, its first row the column names.
-std::unique_ptr<ImportSource> OpenWorkbookSource(const QString &path);
+// `progress` is told how far the reading is (WorkbookLimits::progress);
+// false stops it (ImportError with WorkbookReadCancelled).
+std::unique_ptr<ImportSource> OpenWorkbookSource(const QString &path,
+                                                 const std::function<bool(qint64, qint64)> &progress = {});
 // A SQLite file, opened read-only.
 std::unique_ptr<ImportSource> OpenSqliteSource(const QString &path);
 // A PostgreSQL database (its tables of the schema "public"). `server` is a
@@ -87,6 +92,15 @@ std::unique_ptr<ImportSource> OpenSqliteSource(const QString &path);
 // handed to the driver only and kept nowhere.
 std::unique_ptr<ImportSource> OpenPgSource(const QString &server, const QString &user, const QString &password,
                                            const QString &database);
+
+// The value of an outside cell's text for a target column `field`, by the
+// column's type: numbers (an empty text is 0 for a fraction column, NULL
+// for an integer one), integers (whole numbers only), booleans ("1",
+// "true", "0", "false"), dates and date-times ("yyyy-MM-dd", with
+// " HH:mm:ss", ISO 8601, or a workbook's serial date number); any other
+// column takes the text as it stands. Throws ImportError for a text that is
+// no value of the type.
+QVariant ImportValue(const QString &text, const QSqlField &field);
 
 struct ImportPair {
     QString source; // outside column
@@ -98,15 +112,29 @@ struct ImportReport {
     QStringList lines;
     int imported = 0;
     int failed = 0;
-    bool refused = false; // a required column is not mapped: nothing imported
+    bool refused = false; // a required column is not mapped, or no organisation code: nothing imported
     QString refusal;      // then: what the operator is told
+    bool cancelled = false; // the operator stopped it: the rows before stay imported
 };
 
+// What the import and the other master-data windows say when the account
+// set has no organisation code (LoginContext.OrgDptNo), which every new
+// key starts with.
+inline const QString ImportNoOrgCodeText = QString::fromUtf8("请在本单位信息中设置机构标志");
+
+// A server's error text as a failed row shows it: the message without the
+// server's CONTEXT lines (where in a function it arose), which go to the
+// program's log.
+QString ImportErrorText(const QString &serverText);
+
 // Imports `rows` (values in the order of `columns`) into `target` on `db`.
-// Each row is its own transaction: its key, the types and departments it
+// Refused as a whole without an organisation code. `progress`, when given,
+// is told before each row how many are done of how many; false stops the
+// import there (`cancelled`). Each row is its own transaction: its key, the types and departments it
 // creates and its DownLogNo commit or roll back together, so a refused row
 // leaves nothing. Values are converted by the column's type; a value that
 // does not convert fails its row. Only target columns that the target table
 // has are written; their names come from the program's definitions.
 ImportReport ImportRows(const QSqlDatabase &db, const ImportTarget &target, const QStringList &columns,
-                        const QList<QStringList> &rows, const QList<ImportPair> &pairs);
+                        const QList<QStringList> &rows, const QList<ImportPair> &pairs,
+                        const std::function<bool(int, int)> &progress = {});

@@ -3,7 +3,9 @@
 #include "common/Messages.h"
 #include "core/admin/AdminWindows.h"
 #include "core/routines/DmQel.h"
+#include "core/routines/LoginContext.h"
 #include "platform/db/DbError.h"
+#include "platform/sheet/WorkbookReader.h"
 #include "platform/ui/MessageService.h"
 
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -268,8 +271,18 @@ bool TfrmImportBaseInfo::NextClick()
     }
     try {
         m_source.reset();
-        if (page == PageExcel)
-            m_source = OpenWorkbookSource(edtExcelPath->text().trimmed());
+        if (page == PageExcel) {
+            QProgressDialog reading(QStringLiteral("Reading the workbook…"), QStringLiteral("Cancel"), 0, 0, this);
+            reading.setObjectName(QStringLiteral("readProgress"));
+            reading.setWindowModality(Qt::WindowModal);
+            reading.setMinimumDuration(500);
+            reading.setAutoReset(false);
+            m_source = OpenWorkbookSource(edtExcelPath->text().trimmed(), [&reading](qint64 done, qint64 total) {
+                reading.setMaximum(total > 0 ? 1000 : 0);
+                reading.setValue(total > 0 ? int(done * 1000 / total) : 0);
+                return !reading.wasCanceled();
+            });
+        }
         else if (page == PageAccess)
             m_source = OpenSqliteSource(edtAccessPath->text().trimmed());
         else
@@ -280,7 +293,8 @@ bool TfrmImportBaseInfo::NextClick()
         cmbExterior->setCurrentIndex(-1);
     } catch (const ImportError &e) {
         m_source.reset();
-        ShowError(e.text());
+        if (e.text() != WorkbookReadCancelled)
+            ShowError(e.text());
         return false;
     }
     // The password has served; it is kept nowhere.
@@ -367,10 +381,29 @@ ImportReport TfrmImportBaseInfo::ImportClick()
     }
     if (pairs.isEmpty())
         return report;
+    // Every new key starts with the organisation code.
+    if (LoginContext.OrgDptNo.isEmpty()) {
+        ShowHint(ImportNoOrgCodeText);
+        report.refused = true;
+        report.refusal = ImportNoOrgCodeText;
+        return report;
+    }
     mmResult->clear();
     try {
         const QString table = cmbExterior->currentText();
-        report = ImportRows(DMFM.PADOConnetion1(), Target(), m_source->columns(table), m_source->rows(table), pairs);
+        const QList<QStringList> rows = m_source->rows(table);
+        // A long import shows how far it is and can be stopped between rows.
+        QProgressDialog shown(QStringLiteral("Importing %1 rows…").arg(rows.size()), QStringLiteral("Cancel"), 0,
+                              int(rows.size()), this);
+        shown.setObjectName(QStringLiteral("importProgress"));
+        shown.setWindowModality(Qt::WindowModal);
+        shown.setMinimumDuration(500);
+        shown.setAutoReset(false);
+        report = ImportRows(DMFM.PADOConnetion1(), Target(), m_source->columns(table), rows, pairs,
+                            [&shown](int done, int) {
+                                shown.setValue(done);
+                                return !shown.wasCanceled();
+                            });
     } catch (const ImportError &e) {
         ShowError(e.text());
         return report;

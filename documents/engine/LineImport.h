@@ -48,16 +48,18 @@ struct ImportRows {
 // Reads and checks a whole worksheet before any line changes: the first row
 // must name Code (and, for stocktaking, Check Quantity and Memo); every cell
 // of a number column (Quantity, the prices, Discount, Tax Rate, Check
-// Quantity) must be empty or a number. Captions are matched ignoring letter
-// case and surrounding blanks, and handed on spelled as above. Throws
-// SheetError with the reason otherwise.
+// Quantity) must be empty or a number of at most 64 characters; each is
+// parsed once here and handed on as a double (empty cells as empty texts).
+// Captions are matched ignoring letter case and surrounding blanks, and
+// handed on spelled as above. Throws SheetError with the reason otherwise.
 ImportRows ReadImportRows(const Worksheet &sheet, bool stocktaking);
 
 // The line columns a worksheet row writes, in the order they are written
 // (each write runs the line calculator): outside stocktaking Quantity,
 // Price (from Price, then Selling Price, then Purchase Price: the later one
 // wins), Discount, TaxRate, Memo; in stocktaking RealQuantity (Check
-// Quantity) and Memo. Empty cells write nothing; numbers are doubles.
+// Quantity) and Memo. Empty cells write nothing; numbers are doubles (a
+// double of ReadImportRows is taken as it is, a text is parsed).
 QList<QPair<QString, QVariant>> ImportColumnWrites(const QVariantMap &row, bool stocktaking);
 
 // The unit a scanned code names.

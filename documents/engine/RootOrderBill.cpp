@@ -35,6 +35,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QRegularExpressionValidator>
@@ -1155,17 +1156,33 @@ bool TfrmRootOrderBill::ImportWorkbook(const QString &path)
 {
     if (!dtsDetail->isActive())
         return false;
+    // A long reading and a long sheet show how far they are and can be
+    // stopped.
+    QProgressDialog progress(QStringLiteral("Reading the workbook…"), QStringLiteral("Cancel"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("importProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    WorkbookLimits limits;
+    limits.progress = [&progress](qint64 done, qint64 total) {
+        progress.setMaximum(total > 0 ? 1000 : 0);
+        progress.setValue(total > 0 ? int(done * 1000 / total) : 0);
+        return !progress.wasCanceled();
+    };
     LineImport::ImportRows rows;
     try {
-        rows = LineImport::ReadImportRows(ReadWorkbook(path), stocktaking());
+        rows = LineImport::ReadImportRows(ReadWorkbook(path, limits), stocktaking());
     } catch (const SheetError &e) {
-        failedMessage(e.message());
+        if (e.message() != WorkbookReadCancelled)
+            failedMessage(e.message());
         return false;
     }
-    return importRows(rows.rows);
+    progress.setLabelText(QStringLiteral("Importing %1 lines…").arg(rows.rows.size()));
+    progress.setMaximum(int(rows.rows.size()));
+    return importRows(rows.rows, progress);
 }
 
-bool TfrmRootOrderBill::importRows(const QList<QVariantMap> &rows)
+bool TfrmRootOrderBill::importRows(const QList<QVariantMap> &rows, QProgressDialog &progress)
 {
     DataSet &lines = *dtsDetail;
     try {
@@ -1173,7 +1190,13 @@ bool TfrmRootOrderBill::importRows(const QList<QVariantMap> &rows)
             lines.post();
         ClearDataSet(lines);
         intSeria = 0;
+        // Stopped between rows, the lines placed before stay, as after an
+        // error.
+        int done = 0;
         for (const QVariantMap &row : rows) {
+            progress.setValue(done++);
+            if (progress.wasCanceled())
+                break;
             const QString code = row.value(LineImport::Code).toString();
             // Stopped goods are found as well: the sheet names them on purpose.
             QSqlQuery q = sqlExec(connection(),

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QProgressDialog;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -245,7 +246,7 @@ private:
 
     // Line import: the widgets and actions, the import of checked rows.
     void createImportControls();
-    bool importRows(const QList<QVariantMap> &rows);
+    bool importRows(const QList<QVariantMap> &rows, QProgressDialog &progress);
     bool stocktaking() const;
 
     std::unique_ptr<LineBinding> m_binding;

@@ -82,6 +82,9 @@ TfrmPDAPrint2::TfrmPDAPrint2(QWidget *parent) : TfrmRootMDI(QStringLiteral("frmP
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
+    // A peer that keeps being refused must not grow the log without end:
+    // the oldest lines go.
+    Memo1->setMaximumBlockCount(PdaLogMaxLines);
     suiComboBox1 = new QComboBox(this);
     suiComboBox1->setObjectName(QStringLiteral("suiComboBox1"));
     for (const PdaBillKind &k : PdaBillKinds())

@@ -29,6 +29,9 @@ struct PdaBillKind {
     QString templateFile;
     QString designerChoice;
 };
+// The lines the window's log keeps; older ones are dropped.
+inline constexpr int PdaLogMaxLines = 500;
+
 // The three kinds, "1" to "3" in order.
 const QList<PdaBillKind> &PdaBillKinds();
 // The kind of a request; nullptr for another.

@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 QString CheckPdaRequest(const QByteArray &line, PdaRequest *request)
 {
     if (line.size() > PdaMaxLineBytes)
@@ -20,6 +22,56 @@ QString CheckPdaRequest(const QByteArray &line, PdaRequest *request)
     if (request)
         *request = PdaRequest{line[0] - '0', QString::fromLatin1(number)};
     return QString();
+}
+
+PdaReadResult PdaLineReader::feed(QByteArrayView bytes)
+{
+    if (finished())
+        return m_result;
+    // One line's worth and its CR LF, never more.
+    const qsizetype room = PdaMaxLineBytes + 2 - m_buffer.size();
+    m_buffer.append(bytes.first(qMin(room, bytes.size())));
+    const qsizetype end = m_buffer.indexOf("\r\n");
+    if (end < 0) {
+        if (m_buffer.size() > PdaMaxLineBytes + 1)
+            m_result = {PdaReadResult::Refused, {},
+                        QStringLiteral("the request is longer than %1 bytes").arg(PdaMaxLineBytes)};
+        return m_result;
+    }
+    const QByteArray line = m_buffer.left(end);
+    m_buffer.clear();
+    if (line.isEmpty()) {
+        m_result.kind = PdaReadResult::Empty;
+        return m_result;
+    }
+    PdaRequest request;
+    const QString error = CheckPdaRequest(line, &request);
+    m_result = error.isEmpty() ? PdaReadResult{PdaReadResult::Request, request, {}}
+                               : PdaReadResult{PdaReadResult::Refused, {}, error};
+    return m_result;
+}
+
+bool PdaPeerSlots::take(const QString &peer)
+{
+    int &open = m_open[peer];
+    if (open >= m_perPeer || m_count >= m_total) {
+        if (open == 0)
+            m_open.remove(peer);
+        return false;
+    }
+    ++open;
+    ++m_count;
+    return true;
+}
+
+void PdaPeerSlots::release(const QString &peer)
+{
+    const auto it = m_open.find(peer);
+    if (it == m_open.end())
+        return;
+    --m_count;
+    if (--*it <= 0)
+        m_open.erase(it);
 }
 
 PdaRequestServer::PdaRequestServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
@@ -54,13 +106,9 @@ bool PdaRequestServer::listen(const QString &ip, quint16 port, QString *error)
 void PdaRequestServer::close()
 {
     m_server->close();
-    const QList<QTcpSocket *> sockets = m_buffers.keys();
-    m_buffers.clear();
-    for (QTcpSocket *socket : sockets) {
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
-    }
+    const QList<QTcpSocket *> sockets = m_connections.keys();
+    for (QTcpSocket *socket : sockets)
+        finish(socket, true);
 }
 
 bool PdaRequestServer::isListening() const
@@ -87,17 +135,70 @@ bool PdaRequestServer::takeNext(PdaRequest *request)
     return true;
 }
 
+QString PdaRequestServer::peerOf(const QTcpSocket &socket) const
+{
+    if (peerKey)
+        return peerKey(socket);
+    const QHostAddress address = socket.peerAddress();
+    bool v4 = false;
+    const quint32 ip = address.toIPv4Address(&v4);
+    return v4 ? QHostAddress(ip).toString() : address.toString();
+}
+
+bool PdaRequestServer::takeSlot(const QString &peer)
+{
+    if (m_slots.take(peer))
+        return true;
+    // Lines and closes of this peer that have arrived but not been read yet
+    // free their slots first, read in the order the connections came.
+    QList<std::pair<quint64, QTcpSocket *>> waiting;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it)
+        if (it->peer == peer)
+            waiting.append({it->serial, it.key()});
+    std::sort(waiting.begin(), waiting.end());
+    for (const auto &[serial, socket] : waiting)
+        if (m_connections.contains(socket))
+            socket->waitForReadyRead(0);
+    return m_slots.take(peer);
+}
+
+void PdaRequestServer::handle(const PdaReadResult &result)
+{
+    if (result.kind == PdaReadResult::Refused) {
+        emit logLine(QStringLiteral("Error: request refused: %1").arg(result.error));
+        return;
+    }
+    if (result.kind != PdaReadResult::Request)
+        return;
+    if (int(m_queue.size()) >= maxQueued) {
+        emit logLine(QStringLiteral("Error: too many requests waiting, %1%2 dropped")
+                         .arg(result.request.kind)
+                         .arg(result.request.number));
+        return;
+    }
+    m_queue.push_back(result.request);
+    emit requestQueued();
+}
+
 void PdaRequestServer::accept()
 {
+    m_slots.setCaps(maxPerPeer, maxConnections);
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        const QString peer = socket->peerAddress().toString();
-        if (m_buffers.size() >= maxConnections) {
-            emit logLine(QStringLiteral("Error: too many connections, %1 refused").arg(peer));
+        const QString peer = peerOf(*socket);
+        if (!takeSlot(peer)) {
+            // Over the peer's cap: served only when its line is there already.
+            socket->waitForReadyRead(0);
+            PdaLineReader reader;
+            const PdaReadResult result = reader.feed(socket->read(PdaMaxLineBytes + 2));
             socket->abort();
             socket->deleteLater();
+            if (result.kind == PdaReadResult::More)
+                emit logLine(QStringLiteral("Error: too many connections from %1, one refused").arg(peer));
+            else
+                handle(result);
             continue;
         }
-        m_buffers.insert(socket, QByteArray());
+        m_connections.insert(socket, Connection{peer, {}, m_serial++});
         auto *timer = new QTimer(socket);
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, this, [this, socket] {
@@ -106,56 +207,50 @@ void PdaRequestServer::accept()
         timer->start(readTimeoutMs);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            // The peer went away before a whole line: nothing to print.
-            if (m_buffers.remove(socket))
-                socket->deleteLater();
+            // The peer went away: what it sent whole still counts, and its
+            // slot is free at once.
+            readFrom(socket);
+            finish(socket, false);
         });
-        if (socket->bytesAvailable() > 0)
+        // A line that arrived with the connection is read now, in the
+        // order the connections came.
+        socket->waitForReadyRead(0);
+        if (m_connections.contains(socket) && socket->bytesAvailable() > 0)
             readFrom(socket);
     }
 }
 
 void PdaRequestServer::readFrom(QTcpSocket *socket)
 {
-    auto it = m_buffers.find(socket);
-    if (it == m_buffers.end())
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end())
         return;
-    // Never hold more than one line's worth per connection.
-    it.value() += socket->read(PdaMaxLineBytes + 2 - it.value().size() + 1);
-    const QByteArray &buffer = it.value();
-    const qsizetype end = buffer.indexOf("\r\n");
-    if (end < 0) {
-        if (buffer.size() > PdaMaxLineBytes + 1)
-            drop(socket, QStringLiteral("the request is longer than %1 bytes").arg(PdaMaxLineBytes));
+    const PdaReadResult result = it->reader.feed(socket->read(PdaMaxLineBytes + 3));
+    if (result.kind == PdaReadResult::More)
         return;
-    }
-    const QByteArray line = buffer.left(end);
-    m_buffers.erase(it);
+    finish(socket, false);
+    handle(result);
+}
+
+void PdaRequestServer::finish(QTcpSocket *socket, bool abort)
+{
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    m_slots.release(it->peer);
+    m_connections.erase(it);
     socket->disconnect(this);
-    socket->disconnectFromHost();
+    if (abort)
+        socket->abort();
+    else
+        socket->disconnectFromHost();
     socket->deleteLater();
-    if (line.isEmpty())
-        return;
-    PdaRequest request;
-    const QString error = CheckPdaRequest(line, &request);
-    if (!error.isEmpty()) {
-        emit logLine(QStringLiteral("Error: request refused: %1").arg(error));
-        return;
-    }
-    if (int(m_queue.size()) >= maxQueued) {
-        emit logLine(QStringLiteral("Error: too many requests waiting, %1%2 dropped").arg(request.kind).arg(request.number));
-        return;
-    }
-    m_queue.push_back(request);
-    emit requestQueued();
 }
 
 void PdaRequestServer::drop(QTcpSocket *socket, const QString &why)
 {
-    if (!m_buffers.remove(socket))
+    if (!m_connections.contains(socket))
         return;
     emit logLine(QStringLiteral("Error: request refused: %1").arg(why));
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    finish(socket, true);
 }

@@ -18,6 +18,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +67,18 @@ TfrmOutChengType::TfrmOutChengType(QWidget *parent) : TfrmRootDialog(QStringLite
     // Both buttons only close: the make shown in the box is what counts.
     connect(btnOK, &QPushButton::clicked, this, [this] { accept(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
+    // The title bar shows the title followed by the program's name: the
+    // dialog is wide enough for both and the title bar's buttons.
+    setMinimumWidth(TitleBarWidth(windowTitle(), font()));
+}
+
+int TfrmOutChengType::TitleBarWidth(const QString &title, const QFont &font)
+{
+    const QString program = QGuiApplication::applicationDisplayName();
+    const QString shown = program.isEmpty() ? title : title + QStringLiteral(" \u2014 ") + program;
+    QFont bold = font;
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(shown) + 160;
 }
 
 WindowClass TfrmOutChengType::windowClass()
@@ -138,7 +153,6 @@ TfrmPrintBarcode::TfrmPrintBarcode(QWidget *parent) : TfrmRootDialog(QStringLite
     layout->addWidget(dbgList, 1);
     resize(980, 520);
 
-    connect(edtGoods, &QLineEdit::returnPressed, this, &TfrmPrintBarcode::ChoseClick);
     connect(btnChose, &QPushButton::clicked, this, &TfrmPrintBarcode::ChoseClick);
     connect(btnDeleteLine, &QPushButton::clicked, this, &TfrmPrintBarcode::DeleteLineClick);
     connect(btnImport, &QPushButton::clicked, this, &TfrmPrintBarcode::ImportClick);
@@ -153,6 +167,16 @@ WindowClass TfrmPrintBarcode::windowClass()
 {
     return MakeWindowClass<TfrmPrintBarcode>(QStringLiteral("TfrmPrintBarcode"), QStringLiteral("Print barcode"),
                                              WindowKind::Dialog, WindowOpenMode::Dialog);
+}
+
+bool TfrmPrintBarcode::FormKeyDown(QWidget *control, QKeyEvent *event)
+{
+    // Enter in the goods box presses "Chose" instead of moving on.
+    if (control == edtGoods && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        ChoseClick();
+        return true;
+    }
+    return TfrmRootDialog::FormKeyDown(control, event);
 }
 
 void TfrmPrintBarcode::FormShow()

@@ -6,6 +6,8 @@
 class DataGrid;
 class DataSet;
 class QComboBox;
+class QFont;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -25,6 +27,9 @@ public:
 
     ScaleMake SelectedMake() const;
     void LoadUserRights() override; // part of the label window
+    // The width that shows `title` and the program's name whole in a title
+    // bar in `font`, with room for the title bar's buttons.
+    static int TitleBarWidth(const QString &title, const QFont &font);
 };
 
 // The label window "Print barcode": a list of goods with a number of labels
@@ -76,6 +81,8 @@ public:
 
 protected:
     void FormShow() override;
+    // Enter in the goods box presses "Chose".
+    bool FormKeyDown(QWidget *control, QKeyEvent *event) override;
     void customEvent(QEvent *event) override;
 
     // The file chosen in a save dialog; empty when cancelled. Tests replace it.

@@ -10,8 +10,15 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
+extern const QString NulTextRefusal =
+    QStringLiteral("The text holds a NUL character (code 0), which cannot be stored. Remove it and try again.");
+
 QVariant sqlBindable(const QVariant &value)
 {
+    // The server's text types cannot hold a NUL, and the driver would cut
+    // the statement at it and report a syntax error instead.
+    if (value.metaType().id() == QMetaType::QString && value.toString().contains(QChar(0)))
+        throw DbError(NulTextRefusal, QStringLiteral("22021"));
     if (value.metaType().id() == QMetaType::QDateTime) {
         const QDateTime dt = value.toDateTime();
         if (!dt.isValid())

@@ -14,8 +14,12 @@ using SqlParams = QList<QPair<QString, QVariant>>;
 // A value ready to bind. Date-times travel as ISO text without a zone so the
 // server stores the wall-clock time the user saw: the PostgreSQL driver would
 // otherwise send an instant in the workstation's zone, which the server shifts
-// into its own zone before storing it in a `timestamp` column.
+// into its own zone before storing it in a `timestamp` column. A text holding
+// a NUL character, which no text column can store, is refused here: every
+// bound value passes this function, so the user gets NulTextRefusal (a
+// DbError of SQLSTATE 22021) instead of the server's syntax error.
 QVariant sqlBindable(const QVariant &value);
+extern const QString NulTextRefusal;
 
 // Prepares `sql`, binds `params` and executes it. Throws DbError on failure.
 QSqlQuery sqlExec(const QSqlDatabase &db, const QString &sql, const SqlParams &params = {},

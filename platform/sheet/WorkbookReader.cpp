@@ -3,6 +3,7 @@
 #include "platform/sheet/SheetError.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -57,6 +58,40 @@ QString WorkbookNumberText(double value)
     return text;
 }
 
+QString WorkbookDateText(double serial, bool date1904, bool timeOnly)
+{
+    if (!std::isfinite(serial) || serial < 0 || serial >= 2958466)
+        return {};
+    qint64 day = qint64(std::floor(serial));
+    qint64 seconds = std::llround((serial - double(day)) * 86400.0);
+    if (seconds >= 86400) {
+        ++day;
+        seconds -= 86400;
+    }
+    const QString time = QStringLiteral("%1:%2:%3")
+                             .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                             .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                             .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    if (timeOnly)
+        return time;
+    QString date;
+    if (date1904) {
+        date = QDate(1904, 1, 1).addDays(day).toString(u"yyyy-MM-dd");
+    } else if (day == 60) {
+        date = QStringLiteral("1900-02-29"); // the day the 1900 date system counts but the calendar lacks
+    } else {
+        // Before that day the system counts from 1900-01-01 as day 1.
+        date = QDate(1899, 12, day < 60 ? 31 : 30).addDays(day).toString(u"yyyy-MM-dd");
+    }
+    return seconds == 0 ? date : date + u' ' + time;
+}
+
+QString WorkbookXlsDateText(const QString &text)
+{
+    static const QLatin1StringView midnight(" 00:00:00");
+    return text.size() == 19 && text.endsWith(midnight) ? text.left(10) : text;
+}
+
 void SheetBuilder::setCell(qint64 row, qint64 column, const QString &text)
 {
     if (row < 0 || column < 0)
@@ -67,6 +102,9 @@ void SheetBuilder::setCell(qint64 row, qint64 column, const QString &text)
         throw SheetError(QStringLiteral("The worksheet has more than %1 columns.").arg(m_limits.maxColumns));
     if (text.isEmpty())
         return;
+    if (text.size() > m_limits.maxCellChars)
+        throw SheetError(QStringLiteral("A cell of the worksheet holds more than %1 characters.")
+                             .arg(m_limits.maxCellChars));
     if (m_rows.size() <= row)
         m_rows.resize(row + 1);
     QStringList &cells = m_rows[row];
@@ -147,10 +185,12 @@ Worksheet workbook_detail::readXlsInProcess(const QString &path, const WorkbookL
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
                 text = QString::fromUtf8(cell.value.text_value);
+                break;
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+                text = WorkbookXlsDateText(QString::fromUtf8(cell.value.text_value));
                 break;
             default:
                 break;
@@ -283,7 +323,8 @@ Worksheet workbook_detail::readXls(const QString &path, const WorkbookLimits &li
     QProcess child;
     child.setProgram(program);
     child.setArguments({QFileInfo(path).absoluteFilePath(), QString::number(limits.maxRows),
-                        QString::number(limits.maxColumns), QString::number(limits.maxCells)});
+                        QString::number(limits.maxColumns), QString::number(limits.maxCells),
+                        QString::number(limits.maxCellChars)});
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setStandardInputFile(QProcess::nullDevice());
     child.setStandardErrorFile(QProcess::nullDevice());
@@ -304,8 +345,10 @@ Worksheet workbook_detail::readXls(const QString &path, const WorkbookLimits &li
         if (left <= 0)
             throw stop(QStringLiteral("Reading the workbook took longer than %1 seconds.")
                            .arg(limits.xlsTimeoutMs / 1000.0));
-        child.waitForReadyRead(int(qMin<qint64>(left, 1000)));
+        child.waitForReadyRead(int(qMin<qint64>(left, 200)));
         out += child.readAllStandardOutput();
+        if (limits.progress && !limits.progress(0, 0))
+            throw stop(WorkbookReadCancelled);
         if (out.size() > limits.maxUncompressedBytes)
             throw stop(QStringLiteral("The worksheet holds more than %1 MB of text.")
                            .arg(QLocale::c().toString(double(limits.maxUncompressedBytes) / (1024 * 1024), 'f', 0)));

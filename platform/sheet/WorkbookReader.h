@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Bounds on what a workbook may hold before it is read. Workbooks come from
 // outside (mailed, downloaded, made by other programs), so a file that would
 // take unbounded memory or time is refused with a reason instead.
@@ -16,16 +18,28 @@ struct WorkbookLimits {
     static constexpr int DefaultMaxColumns = 256;
     // Cells of the sheet (and strings of an .xlsx string table).
     static constexpr qint64 DefaultMaxCells = 2000000;
+    // Characters of one cell's text. A spreadsheet cell holds at most 32,767;
+    // a text far longer only costs every reader of it time (an .xlsx may
+    // name one shared text from any number of cells).
+    static constexpr int DefaultMaxCellChars = 100000;
 
     qint64 maxFileBytes = DefaultMaxFileBytes;
     qint64 maxUncompressedBytes = DefaultMaxUncompressedBytes;
     int maxRows = DefaultMaxRows;
     int maxColumns = DefaultMaxColumns;
     qint64 maxCells = DefaultMaxCells;
+    int maxCellChars = DefaultMaxCellChars;
     // An .xls is read by a child process (velto-xls-dump), stopped after this long.
     static constexpr int DefaultXlsTimeoutMs = 60000;
     int xlsTimeoutMs = DefaultXlsTimeoutMs;
+    // Told now and then how far the reading is: `done` of `total` (total 0:
+    // not known, as while the .xls child reads); false stops the reading
+    // with WorkbookReadCancelled.
+    std::function<bool(qint64 done, qint64 total)> progress;
 };
+
+// The reason of a reading stopped by its progress function.
+inline const QString WorkbookReadCancelled = QStringLiteral("The reading of the workbook was cancelled.");
 
 // The first worksheet of a workbook: its name and its rows from the sheet's
 // first row on, each row its cells from column A up to the last one used
@@ -47,16 +61,30 @@ struct Worksheet {
 // numbers in their shortest form (whole numbers without ".0", others with up
 // to 15 significant digits, as a spreadsheet shows them), formulas by the
 // value last saved with them (a formula is never evaluated), booleans "1" or
-// "0", dates of an .xlsx as their serial number, dates of an .xls as
-// "yyyy-mm-dd" / "yyyy-mm-dd hh:mm:ss" / "hh:mm:ss".
+// "0". A number shown as a date (a date or date-time format of the cell) is
+// "yyyy-mm-dd", followed by " hh:mm:ss" when its time is not midnight; one
+// shown as a time only is "hh:mm:ss" (WorkbookDateText); both formats give
+// the same text. FreeXL hands an .xls date cell over as text already: a
+// time that the cell's format hides (a date-only format) is lost there.
 //
 // Throws SheetError, with a reason meant for the user, when the file cannot
 // be read, is no workbook, is damaged or protected by a password, declares a
-// document type (DTD), has no worksheet, or exceeds a limit.
+// document type (DTD), has no worksheet, or exceeds a limit (a cell's text
+// longer than maxCellChars included).
 Worksheet ReadWorkbook(const QString &path, const WorkbookLimits &limits = {});
 
 // A number of a cell as ReadWorkbook gives it.
 QString WorkbookNumberText(double value);
+
+// A serial date number (days since 1899-12-30, or since 1904-01-01 in a
+// workbook of the 1904 date system) as ReadWorkbook gives a date cell:
+// "yyyy-mm-dd", with " hh:mm:ss" when the time is not midnight; `timeOnly`
+// (the cell shows a time only) gives "hh:mm:ss". Seconds are rounded. Empty
+// for a number outside 0001-01-01 … 9999-12-31.
+QString WorkbookDateText(double serial, bool date1904 = false, bool timeOnly = false);
+// An .xls date text as FreeXL gives it ("yyyy-mm-dd 00:00:00" included) in
+// the form of WorkbookDateText.
+QString WorkbookXlsDateText(const QString &text);
 
 namespace workbook_detail
 {

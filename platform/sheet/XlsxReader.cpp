@@ -4,12 +4,15 @@
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/WorkbookReader.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QLocale>
 #include <QXmlStreamReader>
 
 #include <minizip/unzip.h>
+
+#include <algorithm>
 
 using workbook_detail::SheetBuilder;
 
@@ -101,6 +104,8 @@ public:
         return false;
     }
     bool isStart(QStringView name) const { return m_xml.isStartElement() && m_xml.name() == name; }
+    // How far into the part the reading is, in characters.
+    qint64 offset() const { return m_xml.characterOffset(); }
     bool isEnd(QStringView name) const { return m_xml.isEndElement() && m_xml.name() == name; }
     QString attribute(const char *name) const
     {
@@ -228,6 +233,12 @@ qint64 rowOf(QStringView ref)
     return ok && row > 0 ? row - 1 : -1;
 }
 
+[[noreturn]] void cellTooLong(const WorkbookLimits &limits)
+{
+    throw SheetError(
+        QStringLiteral("A cell of the worksheet holds more than %1 characters.").arg(limits.maxCellChars));
+}
+
 QStringList readSharedStrings(Package &package, const QString &partName, const WorkbookLimits &limits)
 {
     QStringList strings;
@@ -241,32 +252,145 @@ QStringList readSharedStrings(Package &package, const QString &partName, const W
         if (strings.size() >= limits.maxCells)
             throw SheetError(QStringLiteral("The workbook has more than %1 texts.").arg(limits.maxCells));
         strings << xml.richText(u"si");
+        if (strings.last().size() > limits.maxCellChars)
+            cellTooLong(limits);
     }
     return strings;
 }
 
-// The text of a cell from its type attribute, its value and its inline text.
-QString cellText(const QString &type, const QString &value, const QString &inlineText,
-                 const QStringList &shared)
+// How a number format shows a number: as a number, a date (with or without
+// its time) or a time only.
+enum class NumberShown { Number, Date, Time };
+
+// The kind of a format code: its date and time letters count, outside
+// quoted texts, escaped characters, [colour] and [$-locale] brackets; an
+// elapsed-time bracket ([h], [mm], [ss]) counts as time.
+NumberShown shownBy(const QString &code)
+{
+    bool date = false;
+    bool time = false;
+    bool month = false;
+    QString section = code.section(u';', 0, 0).toLower();
+    section.replace(QStringLiteral("am/pm"), QString());
+    section.replace(QStringLiteral("a/p"), QString());
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section.at(i);
+        if (c == u'"') {
+            i = section.indexOf(u'"', i + 1);
+            if (i < 0)
+                break;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype end = section.indexOf(u']', i + 1);
+            const QStringView inside = QStringView(section).mid(i + 1, end < 0 ? -1 : end - i - 1);
+            if (!inside.isEmpty() && (inside.front() == u'h' || inside.front() == u'm' || inside.front() == u's') &&
+                std::all_of(inside.begin(), inside.end(), [&](QChar x) { return x == inside.front(); }))
+                time = true;
+            if (end < 0)
+                break;
+            i = end;
+        } else if (c == u'y' || c == u'd') {
+            date = true;
+        } else if (c == u'h' || c == u's') {
+            time = true;
+        } else if (c == u'm') {
+            month = true;
+        }
+    }
+    if (month && !time)
+        date = true;
+    if (date)
+        return NumberShown::Date;
+    return time ? NumberShown::Time : NumberShown::Number;
+}
+
+// The number formats of the workbook's cell styles (cellXfs), by style
+// index, from its styles part.
+QList<NumberShown> readCellStyles(Package &package, const QString &partName)
+{
+    QList<NumberShown> styles;
+    const QByteArray bytes = package.read(partName);
+    if (bytes.isNull())
+        return styles;
+    QHash<int, NumberShown> custom;
+    XmlPart xml(bytes, partName);
+    bool inCellXfs = false;
+    while (xml.next()) {
+        if (xml.isStart(u"numFmt")) {
+            custom.insert(xml.attribute("numFmtId").toInt(), shownBy(xml.attribute("formatCode")));
+        } else if (xml.isStart(u"cellXfs")) {
+            inCellXfs = true;
+        } else if (xml.isEnd(u"cellXfs")) {
+            inCellXfs = false;
+        } else if (inCellXfs && xml.isStart(u"xf")) {
+            if (styles.size() >= 65536)
+                damaged(QStringLiteral("part %1 has too many cell styles").arg(partName));
+            const int id = xml.attribute("numFmtId").toInt();
+            // The built-in formats: 14-17 and 22 dates (22 with its time),
+            // 18-21 and 45-47 times, 27-36 and 50-58 dates of East Asian
+            // settings; a code of the workbook's own overrides them.
+            NumberShown shown = NumberShown::Number;
+            if (custom.contains(id))
+                shown = custom.value(id);
+            else if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58))
+                shown = NumberShown::Date;
+            else if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47))
+                shown = NumberShown::Time;
+            styles << shown;
+        }
+    }
+    return styles;
+}
+
+// What readSheet needs besides the worksheet: the texts, the styles and
+// the date system.
+struct SheetContext {
+    QStringList shared;
+    QList<NumberShown> styles;
+    bool date1904 = false;
+};
+
+// The text of a cell from its type and style attributes, its value and its
+// inline text.
+QString cellText(const QString &type, const QString &style, const QString &value, const QString &inlineText,
+                 const SheetContext &context)
 {
     if (type == u"s") {
         bool ok = false;
         const qint64 index = value.trimmed().toLongLong(&ok);
-        if (!ok || index < 0 || index >= shared.size())
-            damaged(QStringLiteral("text %1 of the string table is missing").arg(value));
-        return shared.at(index);
+        if (!ok || index < 0 || index >= context.shared.size())
+            damaged(QStringLiteral("text %1 of the string table is missing").arg(value.left(40)));
+        return context.shared.at(index);
     }
     if (type == u"inlineStr")
         return inlineText;
     if (type.isEmpty() || type == u"n") {
         bool ok = false;
         const double number = QLocale::c().toDouble(value.trimmed(), &ok);
-        return ok ? WorkbookNumberText(number) : value;
+        if (!ok)
+            return value;
+        const NumberShown shown =
+            style.isEmpty() ? NumberShown::Number : context.styles.value(style.toInt(), NumberShown::Number);
+        if (shown != NumberShown::Number) {
+            const QString date = WorkbookDateText(number, context.date1904, shown == NumberShown::Time);
+            if (!date.isEmpty())
+                return date;
+        }
+        return WorkbookNumberText(number);
     }
-    return value; // str (a formula's text), b, e, d: as saved
+    if (type == u"d") {
+        // A date written as ISO 8601 text.
+        const QDateTime at = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
+        if (at.isValid()) {
+            const QString date = at.date().toString(u"yyyy-MM-dd");
+            return at.time() == QTime(0, 0) ? date : date + u' ' + at.time().toString(u"HH:mm:ss");
+        }
+    }
+    return value; // str (a formula's text), b, e: as saved
 }
 
-QList<QStringList> readSheet(Package &package, const QString &partName, const QStringList &shared,
+QList<QStringList> readSheet(Package &package, const QString &partName, const SheetContext &context,
                              const WorkbookLimits &limits)
 {
     const QByteArray bytes = package.read(partName);
@@ -276,6 +400,7 @@ QList<QStringList> readSheet(Package &package, const QString &partName, const QS
     SheetBuilder builder(limits);
     qint64 row = -1;
     qint64 column = -1;
+    qint64 rows = 0;
     bool inData = false;
     while (xml.next()) {
         if (xml.isStart(u"sheetData")) {
@@ -285,6 +410,8 @@ QList<QStringList> readSheet(Package &package, const QString &partName, const QS
         } else if (!inData) {
             continue;
         } else if (xml.isStart(u"row")) {
+            if (limits.progress && ++rows % 256 == 0 && !limits.progress(xml.offset(), bytes.size()))
+                throw SheetError(WorkbookReadCancelled);
             const QString r = xml.attribute("r");
             bool ok = true;
             row = r.isEmpty() ? row + 1 : r.toLongLong(&ok) - 1;
@@ -305,6 +432,7 @@ QList<QStringList> readSheet(Package &package, const QString &partName, const QS
             if (row < 0)
                 row = 0;
             const QString type = xml.attribute("t");
+            const QString style = xml.attribute("s");
             QString value;
             QString inlineText;
             while (xml.next() && !xml.isEnd(u"c")) {
@@ -312,8 +440,10 @@ QList<QStringList> readSheet(Package &package, const QString &partName, const QS
                     value = xml.text();
                 else if (xml.isStart(u"is"))
                     inlineText = xml.richText(u"is");
+                if (value.size() > limits.maxCellChars || inlineText.size() > limits.maxCellChars)
+                    cellTooLong(limits);
             }
-            builder.setCell(row, column, cellText(type, value, inlineText, shared));
+            builder.setCell(row, column, cellText(type, style, value, inlineText, context));
         }
     }
     return builder.takeRows();
@@ -339,8 +469,13 @@ Worksheet workbook_detail::readXlsx(const QString &path, const WorkbookLimits &l
     // workbook's own order.
     Worksheet sheet;
     QString sheetPart;
+    SheetContext context;
     XmlPart xml(workbook, workbookPart);
     while (sheetPart.isEmpty() && xml.next()) {
+        if (xml.isStart(u"workbookPr")) {
+            const QString system = xml.attribute("date1904").trimmed().toLower();
+            context.date1904 = system == u"1" || system == u"true";
+        }
         if (!xml.isStart(u"sheet"))
             continue;
         const auto rel = rels.constFind(xml.relationshipId());
@@ -352,10 +487,12 @@ Worksheet workbook_detail::readXlsx(const QString &path, const WorkbookLimits &l
     if (sheetPart.isEmpty())
         throw SheetError(QStringLiteral("The workbook has no worksheet."));
 
-    QStringList shared;
-    for (const Relationship &rel : rels)
+    for (const Relationship &rel : rels) {
         if (hasType(rel, u"sharedStrings") && !rel.target.isEmpty())
-            shared = readSharedStrings(package, rel.target, limits);
-    sheet.rows = readSheet(package, sheetPart, shared, limits);
+            context.shared = readSharedStrings(package, rel.target, limits);
+        else if (hasType(rel, u"styles") && !rel.target.isEmpty())
+            context.styles = readCellStyles(package, rel.target);
+    }
+    sheet.rows = readSheet(package, sheetPart, context, limits);
     return sheet;
 }

@@ -1,4 +1,4 @@
-// velto-xls-dump <file> <rows> <columns> <cells>
+// velto-xls-dump <file> <rows> <columns> <cells> [<characters of a cell>]
 //
 // Reads the first worksheet of the .xls workbook <file> with FreeXL, within
 // the given limits, and writes it to standard output as records (see
@@ -15,12 +15,14 @@
 
 int main(int argc, char **argv)
 {
-    if (argc != 5)
+    if (argc != 5 && argc != 6)
         return 64;
     WorkbookLimits limits;
     limits.maxRows = std::atoi(argv[2]);
     limits.maxColumns = std::atoi(argv[3]);
     limits.maxCells = std::atoll(argv[4]);
+    if (argc == 6)
+        limits.maxCellChars = std::atoi(argv[5]);
     QByteArray out;
     try {
         const Worksheet sheet = workbook_detail::readXlsInProcess(QString::fromLocal8Bit(argv[1]), limits);

@@ -2,6 +2,9 @@
 // databases into the account set.
 #include "AdminSetFixture.h"
 #include "core/admin/ImportBaseInfo.h"
+#include "platform/sheet/WorkbookReader.h"
+#include "SheetPackage.h"
+#include "XlsBook.h"
 #include "platform/sheet/XlsxWriter.h"
 
 #include <QComboBox>
@@ -23,6 +26,21 @@ QStringList mappingOf(const TfrmImportBaseInfo &w)
     for (int r = 0; r < w.mapping->rowCount(); ++r)
         out << w.mapping->item(r, 0)->text() + "=" + w.mapping->item(r, 1)->data(Qt::UserRole + 1).toString();
     return out;
+}
+
+// A SQLite file made by running `statements`.
+void writeSqlite(const QString &file, const QStringList &statements)
+{
+    {
+        QSqlDatabase lite = QSqlDatabase::addDatabase("QSQLITE", "import_fixture");
+        lite.setDatabaseName(file);
+        ASSERT_TRUE(lite.open());
+        QSqlQuery q(lite);
+        for (const QString &statement : statements)
+            ASSERT_TRUE(q.exec(statement)) << statement.toStdString();
+        lite.close();
+    }
+    QSqlDatabase::removeDatabase("import_fixture");
 }
 
 int rowOf(const TfrmImportBaseInfo &w, const QString &source)
@@ -146,17 +164,9 @@ TEST_F(Import, TheOldWorkbookFormatIsReadToo)
 TEST_F(Import, SQLiteAndPostgreSQLSourcesFillClientsAndTypes)
 {
     const QString file = dir.filePath("clients.db");
-    {
-        QSqlDatabase lite = QSqlDatabase::addDatabase("QSQLITE", "import_fixture");
-        lite.setDatabaseName(file);
-        ASSERT_TRUE(lite.open());
-        QSqlQuery q(lite);
-        ASSERT_TRUE(q.exec("create table \"client list\" (ClientCode text, ClientName text, TypeName text)"));
-        ASSERT_TRUE(q.exec("insert into \"client list\" values ('K1', 'Kiosk', 'Retail'), ('K2', 'Kantine', 'Retail'),"
-                           " ('K1', 'Duplicate code', 'Other')"));
-        lite.close();
-    }
-    QSqlDatabase::removeDatabase("import_fixture");
+    writeSqlite(file, {"create table \"client list\" (ClientCode text, ClientName text, TypeName text)",
+                       "insert into \"client list\" values ('K1', 'Kiosk', 'Retail'), ('K2', 'Kantine', 'Retail'),"
+                       " ('K1', 'Duplicate code', 'Other')"});
     const int typesBefore = sqlScalar(db(), "select count(*) from JBClientType").toInt();
     {
         TfrmImportBaseInfo w;
@@ -232,4 +242,134 @@ TEST_F(Import, SourcePagesCheckTheirBoxes)
     EXPECT_FALSE(w.NextClick());
     EXPECT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(w.pages->currentIndex(), 1);
+}
+
+// A date-time cell keeps its time whether the workbook was saved as .xls or
+// .xlsx; a date cell is midnight of its day.
+TEST_F(Import, DateCellsGiveTheSameValueFromBothWorkbookFormats)
+{
+    const double moment = 45351 + (13 * 60 + 45) / 1440.0; // 2024-02-29 13:45
+    XlsBook xls;
+    const int stamp = xls.customFormat("yyyy-mm-dd hh:mm");
+    const int day = xls.builtInFormat(14);
+    const QStringList captions{"Code", "Name", "Beginning", "End"};
+    for (int c = 0; c < captions.size(); ++c)
+        xls.text(0, c, captions.at(c));
+    xls.text(1, 0, "D1");
+    xls.text(1, 1, "Dated");
+    xls.number(1, 2, moment, stamp);
+    xls.number(1, 3, 45356, day);
+    ASSERT_TRUE(xls.save(dir.filePath("dated.xls")));
+    {
+        XlsxWriter x(dir.filePath("dated.xlsx"));
+        x.setColumns({{"Code"}, {"Name"}, {"Beginning"}, {"End"}});
+        x.addRow({"D1", "Dated", QDateTime(QDate(2024, 2, 29), QTime(13, 45)), QDate(2024, 3, 5)});
+        x.commit();
+    }
+    for (const char *name : {"dated.xls", "dated.xlsx"}) {
+        SCOPED_TRACE(name);
+        sqlExec(db(), "delete from JBGoods");
+        TfrmImportBaseInfo w;
+        w.edtExcelPath->setText(dir.filePath(QString::fromLatin1(name)));
+        open(w, 1, "Sheet1", "Goods");
+        ASSERT_TRUE(w.SetDestination(rowOf(w, "Code"), "GoodsCode"));
+        ASSERT_TRUE(w.SetDestination(rowOf(w, "Name"), "GoodsName"));
+        ASSERT_TRUE(w.SetDestination(rowOf(w, "Beginning"), "SBeginDate"));
+        ASSERT_TRUE(w.SetDestination(rowOf(w, "End"), "SEndDate"));
+        EXPECT_EQ(w.ImportClick().imported, 1) << w.mmResult->toPlainText().toStdString();
+        EXPECT_EQ(rowsOf(db(), "select to_char(SBeginDate, 'YYYY-MM-DD HH24:MI:SS'),"
+                               " to_char(SEndDate, 'YYYY-MM-DD HH24:MI:SS') from JBGoods"),
+                  QStringList{"2024-02-29 13:45:00|2024-03-05 00:00:00"});
+    }
+}
+
+// Without an organisation code every new key would be the same: the import
+// refuses to start, with the message of the other master-data windows.
+TEST_F(Import, WithoutAnOrganisationCodeNothingIsImported)
+{
+    const QString file = dir.filePath("two.xlsx");
+    {
+        XlsxWriter x(file);
+        x.setColumns({{"Code"}, {"Name"}});
+        x.addRow({"C1", "One"});
+        x.addRow({"C2", "Two"});
+        x.commit();
+    }
+    TfrmImportBaseInfo w;
+    w.edtExcelPath->setText(file);
+    open(w, 1, "Sheet1", "Client");
+    ASSERT_TRUE(w.SetDestination(0, "ClientCode"));
+    ASSERT_TRUE(w.SetDestination(1, "ClientName"));
+    const int before = sqlScalar(db(), "select count(*) from JBClient").toInt();
+    LoginContext.OrgDptNo.clear();
+    messages.clear();
+    const ImportReport report = w.ImportClick();
+    EXPECT_TRUE(report.refused);
+    EXPECT_EQ(report.imported, 0);
+    EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8("请在本单位信息中设置机构标志")});
+    // The routine itself refuses as well.
+    EXPECT_TRUE(ImportRows(db(), ImportTargets().at(1), {"Code", "Name"}, {{"C1", "One"}},
+                           {{"Code", "ClientCode"}, {"Name", "ClientName"}})
+                    .refused);
+    EXPECT_EQ(sqlScalar(db(), "select count(*) from JBClient").toInt(), before);
+}
+
+// Column names of a SQLite table keep their quote characters; a row the
+// server refuses in a trigger shows the server's message without its
+// CONTEXT lines; an operator may stop between rows.
+TEST_F(Import, QuotedSQLiteColumnsServerMessagesAndStopping)
+{
+    const QString file = dir.filePath("quoted.db");
+    writeSqlite(file, {R"(create table clients ("Client ""Code""" text, "Name" text))",
+                       "insert into clients values ('Q1', 'Quote'), ('BAD', 'Refused'), ('Q3', 'Third')"});
+    sqlExec(db(), "create function refuse_bad() returns trigger language plpgsql as $$"
+                  " begin if new.ClientCode = 'BAD' then raise exception 'Code BAD is not allowed'; end if;"
+                  " return new; end $$");
+    sqlExec(db(), "create trigger refuse_bad before insert on JBClient for each row execute function refuse_bad()");
+    TfrmImportBaseInfo w;
+    w.edtAccessPath->setText(file);
+    open(w, 2, "clients", "Client");
+    ASSERT_EQ(w.mapping->rowCount(), 2);
+    EXPECT_EQ(w.mapping->item(0, 0)->text(), "Client \"Code\"");
+    ASSERT_TRUE(w.SetDestination(0, "ClientCode"));
+    ASSERT_TRUE(w.SetDestination(1, "ClientName"));
+    const ImportReport report = w.ImportClick();
+    EXPECT_EQ(report.imported, 2) << report.lines.join("\n").toStdString();
+    const QString shown = w.mmResult->toPlainText();
+    EXPECT_TRUE(shown.contains("[Refused]has imported failed!\n      Reason:Code BAD is not allowed"))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains("CONTEXT")) << shown.toStdString();
+    EXPECT_EQ(ImportErrorText("Bad\nCONTEXT:  PL/pgSQL function f() line 1 at RAISE"), "Bad");
+    EXPECT_EQ(ImportErrorText("Bad\nDETAIL:  Key (a)=(1)"), "Bad\nDETAIL:  Key (a)=(1)");
+
+    // Stopped before the second row: only the first is imported.
+    sqlExec(db(), "delete from JBClient where ClientCode in ('Q1', 'Q3')");
+    const ImportReport stopped = ImportRows(db(), ImportTargets().at(1), {"Code", "Name"},
+                                            {{"Q1", "One"}, {"Q3", "Three"}},
+                                            {{"Code", "ClientCode"}, {"Name", "ClientName"}},
+                                            [](int done, int total) {
+                                                EXPECT_EQ(total, 2);
+                                                return done < 1;
+                                            });
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_EQ(stopped.imported, 1);
+    EXPECT_EQ(rowsOf(db(), "select ClientCode from JBClient where ClientCode in ('Q1', 'Q3')"), QStringList{"Q1"});
+}
+
+// A workbook with a cell far longer than any real one is refused when it is
+// opened, with the reader's reason.
+TEST_F(Import, AWorkbookWithAnOverlongCellIsRefused)
+{
+    const QString file = dir.filePath("long.xlsx");
+    writePackage(file, oneSheetPackage(R"(<row><c r="A1" t="inlineStr"><is><t>Code</t></is></c></row>)"
+                                       R"(<row><c r="A2"><v>)" +
+                                       QByteArray(WorkbookLimits::DefaultMaxCellChars + 1, '7') + "</v></c></row>"));
+    TfrmImportBaseInfo w;
+    w.show();
+    w.rbExcel->setChecked(true);
+    ASSERT_TRUE(w.NextClick());
+    w.edtExcelPath->setText(file);
+    messages.clear();
+    EXPECT_FALSE(w.NextClick());
+    EXPECT_EQ(messages.texts(), QStringList{"A cell of the worksheet holds more than 100000 characters."});
 }

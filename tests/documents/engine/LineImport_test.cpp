@@ -1,6 +1,7 @@
 #include "MessageRecorder.h"
 #include "PgTest.h"
 #include "TestUtil.h"
+#include "XlsBook.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "documents/engine/LineImport.h"
@@ -148,6 +149,33 @@ TEST(LineImportRows, LaterPriceWinsAndStocktakingCounts)
     EXPECT_EQ(ImportColumnWrites(row, false), expected);
     expected = {{"RealQuantity", 7.0}, {"Memo", "007"}};
     EXPECT_EQ(ImportColumnWrites(row, true), expected);
+}
+
+// Numbers are parsed once, when the sheet is read: the rows hand doubles to
+// the column writes. A number text longer than any number is refused
+// without being parsed, its text shortened in the reason.
+TEST(LineImportRows, NumbersAreReadOnceAndOverlongOnesRefused)
+{
+    const ImportRows rows =
+        ReadImportRows(sheetOf({{"Code", "Quantity", "Price", "Memo"}, {"A", " 2 ", "", "12"}}), false);
+    ASSERT_EQ(rows.rows.size(), 1);
+    EXPECT_EQ(rows.rows[0].value(Quantity).typeId(), QMetaType::Double);
+    EXPECT_EQ(rows.rows[0].value(Memo).typeId(), QMetaType::QString); // a memo stays text
+    const QList<QPair<QString, QVariant>> expected{{"Quantity", 2.0}, {"Memo", "12"}};
+    EXPECT_EQ(ImportColumnWrites(rows.rows[0], false), expected);
+
+    const QString digits(100000, u'1');
+    QList<QStringList> sheet{{"Code", "Quantity"}};
+    for (int r = 0; r < 1000; ++r)
+        sheet << QStringList{"A", digits};
+    try {
+        ReadImportRows(sheetOf(sheet), false);
+        ADD_FAILURE() << "read";
+    } catch (const SheetError &e) {
+        EXPECT_EQ(e.message(), "Row 2: \"" + digits.left(40) + "…\" in the column \"Quantity\" is not a number.");
+    }
+    EXPECT_EQ(ImportColumnWrites({{Code, "A"}, {Quantity, QString(65, u'1')}}, false),
+              (QList<QPair<QString, QVariant>>{}));
 }
 
 // Scans on a line: the basic quantity is q over the unit's rate; the
@@ -438,6 +466,53 @@ TEST_F(LineImportDocument, RefusedWorkbookLeavesLines)
     w->btAAClick();
     EXPECT_EQ(messages.texts(), QStringList({"The bill is not in editor state! You can't import!"}));
     EXPECT_EQ(lines(*w), QStringList({"G02 3 1.2 3.6", "G02 4 1.2 4.8"}));
+}
+
+// A date in the memo column arrives as the date ("yyyy-mm-dd", its time
+// when it has one) whether the workbook was saved as .xls or .xlsx.
+TEST_F(LineImportDocument, DatesInTheMemoReadTheSameFromBothFormats)
+{
+    XlsBook xls;
+    const int day = xls.builtInFormat(14);
+    const int stamp = xls.customFormat("yyyy-mm-dd hh:mm");
+    for (int c = 0; c < 3; ++c)
+        xls.text(0, c, QStringList{"Code", "Quantity", "Memo"}.at(c));
+    xls.text(1, 0, "A1");
+    xls.number(1, 1, 1);
+    xls.number(1, 2, 45356, day);
+    xls.text(2, 0, "G02");
+    xls.number(2, 1, 1);
+    xls.number(2, 2, 45351 + (13 * 60 + 45) / 1440.0, stamp);
+    ASSERT_TRUE(xls.save(file("memo.xls")));
+    {
+        lxw_workbook *book = workbook_new(QFile::encodeName(file("memo.xlsx")).constData());
+        lxw_worksheet *sheet = workbook_add_worksheet(book, "Lines");
+        lxw_format *dayFormat = workbook_add_format(book);
+        format_set_num_format_index(dayFormat, 14);
+        lxw_format *stampFormat = workbook_add_format(book);
+        format_set_num_format(stampFormat, "yyyy-mm-dd hh:mm");
+        worksheet_write_string(sheet, 0, 0, "Code", nullptr);
+        worksheet_write_string(sheet, 0, 1, "Quantity", nullptr);
+        worksheet_write_string(sheet, 0, 2, "Memo", nullptr);
+        worksheet_write_string(sheet, 1, 0, "A1", nullptr);
+        worksheet_write_number(sheet, 1, 1, 1, nullptr);
+        worksheet_write_number(sheet, 1, 2, 45356, dayFormat);
+        worksheet_write_string(sheet, 2, 0, "G02", nullptr);
+        worksheet_write_number(sheet, 2, 1, 1, nullptr);
+        worksheet_write_number(sheet, 2, 2, 45351 + (13 * 60 + 45) / 1440.0, stampFormat);
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    }
+    for (const char *name : {"memo.xls", "memo.xlsx"}) {
+        SCOPED_TRACE(name);
+        auto w = stockIn();
+        w->fileToChoose = file(name);
+        w->btAAClick();
+        EXPECT_EQ(messages.texts(), QStringList());
+        EXPECT_EQ(w->dtsDetail->valueAt(0, "Memo").toString(), "2024-03-05");
+        EXPECT_EQ(w->dtsDetail->valueAt(1, "Memo").toString(), "2024-02-29 13:45:00");
+        w.reset();
+        pump();
+    }
 }
 
 // Check files: 3 and 2 of one code give one line of 5; a goods code is

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -101,6 +102,59 @@ TEST(PdaRequests, CheckedStrictly)
             EXPECT_EQ(request.number, QString::fromLatin1(c.line.mid(1)));
         }
     }
+}
+
+// A connection's bytes in any pieces give the line's result; more bytes
+// after it change nothing; the reader never keeps more than a line.
+TEST(PdaRequests, LinesArriveInPieces)
+{
+    struct Case {
+        QList<QByteArray> pieces;
+        PdaReadResult::Kind kind;
+        QString detail; // the number, or the reason
+    } cases[] = {
+        {{"1XJ1", "23\r", "\n"}, PdaReadResult::Request, "XJ123"},
+        {{"2", "D", "B", "1", "\r\n", "3PD9\r\n"}, PdaReadResult::Request, "DB1"},
+        {{"\r\n"}, PdaReadResult::Empty, ""},
+        {{"1XJ1"}, PdaReadResult::More, ""},
+        {{"9XJ1\r\n"}, PdaReadResult::Refused, "the kind of bill is not 1, 2 or 3"},
+        {{QByteArray(64, '1'), "\r", "\n"}, PdaReadResult::Refused,
+         "the bill number is not 1 to 40 letters, digits or \"-\""},
+        {{QByteArray(40, '1'), QByteArray(25, '1'), "\r\n"}, PdaReadResult::Refused,
+         "the request is longer than 64 bytes"},
+        {{QByteArray(1 << 20, 'x')}, PdaReadResult::Refused, "the request is longer than 64 bytes"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pieces.join("|").left(80).toStdString());
+        PdaLineReader reader;
+        PdaReadResult result;
+        for (const QByteArray &piece : c.pieces) {
+            result = reader.feed(piece);
+            EXPECT_LE(reader.buffered(), PdaMaxLineBytes + 2);
+        }
+        EXPECT_EQ(result.kind, c.kind);
+        EXPECT_EQ(result.kind == PdaReadResult::Request ? result.request.number : result.error, c.detail);
+    }
+}
+
+// Slots are counted per peer: one peer at its cap leaves the others theirs,
+// and a slot given back can be taken again.
+TEST(PdaRequests, PeerSlotsAreCountedPerPeer)
+{
+    PdaPeerSlots peerSlots(2, 5);
+    EXPECT_TRUE(peerSlots.take("a"));
+    EXPECT_TRUE(peerSlots.take("a"));
+    EXPECT_FALSE(peerSlots.take("a"));
+    EXPECT_TRUE(peerSlots.take("b"));
+    EXPECT_TRUE(peerSlots.take("b"));
+    EXPECT_TRUE(peerSlots.take("c"));
+    EXPECT_FALSE(peerSlots.take("d")); // five in all
+    EXPECT_EQ(peerSlots.open("d"), 0);
+    peerSlots.release("a");
+    EXPECT_EQ(peerSlots.open("a"), 1);
+    EXPECT_TRUE(peerSlots.take("d"));
+    peerSlots.release("nobody");
+    EXPECT_EQ(peerSlots.open(), 5);
 }
 
 class PdaPrint : public MasterDataPg
@@ -199,6 +253,98 @@ TEST_F(PdaPrint, ThreeClientsOfTwentyRequestsEach)
     EXPECT_EQ(lines.count("Error: request refused: no request within 0.3 seconds"), sent[5]);
     EXPECT_EQ(lines.size(), 60) << lines.join('\n').toStdString();
     EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+}
+
+// Sixteen idle connections of one peer, and the same peer reconnecting at
+// once, never keep another peer's request from being queued within a
+// second; the idle peer holds only its own few slots.
+TEST_F(PdaPrint, IdlePeersShutNobodyElseOut)
+{
+    open("", "0");
+    w->Timer1->stop();
+    const quint16 port = w->TcpServer1->port();
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    const auto connectIdle = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(QHostAddress::LocalHost, port);
+        }
+    };
+    // A request from another address of this machine.
+    const auto request = [&](const QByteArray &line) {
+        auto s = std::make_unique<QTcpSocket>();
+        EXPECT_TRUE(s->bind(QHostAddress("127.0.0.2")));
+        s->connectToHost(QHostAddress::LocalHost, port);
+        s->write(line);
+        return s;
+    };
+    const auto queuedWithinASecond = [&](int count) {
+        QElapsedTimer clock;
+        clock.start();
+        while (w->TcpServer1->queued() < count && clock.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return w->TcpServer1->queued() == count;
+    };
+    connectIdle(16);
+    QElapsedTimer settle;
+    settle.start();
+    while (w->TcpServer1->openConnections("127.0.0.1") < w->TcpServer1->maxPerPeer && settle.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(w->TcpServer1->openConnections("127.0.0.1"), w->TcpServer1->maxPerPeer);
+
+    auto first = request("1XJ111120260108001\r\n");
+    EXPECT_TRUE(queuedWithinASecond(1));
+    // The idle peer keeps reconnecting while ten requests come.
+    std::vector<std::unique_ptr<QTcpSocket>> requests;
+    for (int i = 0; i < 10; ++i) {
+        connectIdle(3);
+        requests.push_back(request("3PD111120260110001\r\n"));
+        EXPECT_TRUE(queuedWithinASecond(2 + i)) << i;
+    }
+    EXPECT_LE(w->TcpServer1->openConnections("127.0.0.1"), w->TcpServer1->maxPerPeer);
+    EXPECT_EQ(w->TcpServer1->openConnections("127.0.0.2"), 0); // each slot freed when its line was read
+}
+
+// Many quick requests of one handheld, each on a connection closed at once
+// after its line, are all queued.
+TEST_F(PdaPrint, ManyQuickRequestsAreAllQueued)
+{
+    open("", "0");
+    w->Timer1->stop();
+    const quint16 port = w->TcpServer1->port();
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        for (int i = 0; i < 300; ++i) {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, port);
+            if (!s.waitForConnected(5000))
+                break;
+            s.write("2DB" + QByteArray::number(i) + "\r\n");
+            s.waitForBytesWritten(5000);
+            s.close();
+        }
+        done = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while ((!done || w->TcpServer1->queued() < 300) && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    client.join();
+    EXPECT_EQ(w->TcpServer1->queued(), 300) << log().join('\n').toStdString();
+    PdaRequest r;
+    ASSERT_TRUE(w->TcpServer1->takeNext(&r));
+    EXPECT_EQ(r.number, "DB0");
+}
+
+// The log keeps its newest lines only.
+TEST_F(PdaPrint, TheLogKeepsABoundedNumberOfLines)
+{
+    open("", "0");
+    for (int i = 0; i < PdaLogMaxLines * 3; ++i)
+        w->AddLog(QStringLiteral("line %1").arg(i));
+    const QStringList lines = log();
+    EXPECT_EQ(lines.size(), PdaLogMaxLines);
+    EXPECT_EQ(lines.last(), QStringLiteral("line %1").arg(PdaLogMaxLines * 3 - 1));
 }
 
 TEST_F(PdaPrint, PrintsInArrivalOrderOnTheTimer)

@@ -15,7 +15,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +126,41 @@ TEST_F(PrintBarcode, ChoseFindsCodesAndExtraBarCodesElseOpensThePicker)
     EXPECT_EQ(w->dtsList->valueAt(3, "i").toInt(), 5);
     WindowRegistry::instance().setModalRunner(previous);
     EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+}
+
+// Typing a code in the goods box and pressing Enter (the main key or the
+// keypad's) presses "Chose": the goods is added, the focus stays.
+TEST_F(PrintBarcode, EnterInTheGoodsBoxPressesChose)
+{
+    w->activateWindow();
+    w->edtGoods->setFocus();
+    pump();
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Return, Qt::NoModifier},
+                                                              {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto &[key, modifiers] : keys) {
+        SCOPED_TRACE(key);
+        const int before = w->dtsList->recordCount();
+        w->edtGoods->clear();
+        QTest::keyClicks(w->edtGoods, "00003");
+        QTest::keyClick(w->edtGoods, key, modifiers);
+        pump();
+        ASSERT_EQ(w->dtsList->recordCount(), before + 1);
+        EXPECT_EQ(w->dtsList->valueAt(before, "GoodsNo").toString(), "1111000003");
+    }
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+}
+
+// The make chooser's title bar shows its title and the program's name whole.
+TEST_F(PrintBarcode, TheMakeChoosersTitleIsWhole)
+{
+    TfrmOutChengType chooser;
+    chooser.show();
+    pump();
+    QFont bold = chooser.font();
+    bold.setBold(true);
+    const QString shown = chooser.windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    EXPECT_EQ(chooser.windowTitle(), QStringLiteral("选择导出类型"));
+    EXPECT_GE(chooser.width(), QFontMetrics(bold).horizontalAdvance(shown) + 100);
 }
 
 TEST_F(PrintBarcode, QuantityThreeGivesThreeLabelsEverywhereButOneScaleLine)

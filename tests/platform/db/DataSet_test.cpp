@@ -6,8 +6,10 @@
 #include <QDateTime>
 #include <QSignalSpy>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -850,6 +852,58 @@ TEST_F(DataSetPg, ApplyWritesInsertsChangesAndDeletesInTheCallersTransaction)
     EXPECT_EQ(sqlScalar(other, "select Total from TstGoods where GoodsNo = 3").toDouble(), 6.0);
     // Nothing left to write.
     EXPECT_EQ(ds.applyUpdates(db(), "TstGoods", {"GoodsNo"}).updated, 0);
+}
+
+// A NUL character in a text reaches no statement: the driver would cut the
+// statement at it and the user would read the server's syntax error. Every
+// way of binding (a data set's save, a statement of its own) refuses it with
+// one clear message, and nothing is stored.
+TEST_F(DataSetPg, TextHoldingANulIsRefusedWithAClearMessageAndNothingIsStored)
+{
+    const QString withNul = QStringLiteral("memo") + QChar(0) + QStringLiteral("tail");
+    const QStringList before = table(db());
+    const std::vector<std::pair<const char *, std::function<void()>>> saves = {
+        {"a memo saved by a data set",
+         [&] {
+             DataSet ds;
+             openGoods(ds);
+             ds.edit();
+             ds.setValue("Memo", withNul);
+             ds.post();
+             Transaction tr(db());
+             ds.applyUpdates(db(), "TstGoods", {"GoodsNo"});
+             tr.commit();
+         }},
+        {"a new row's name saved by a data set",
+         [&] {
+             DataSet ds;
+             openGoods(ds);
+             ds.append();
+             ds.setValue("GoodsNo", 7);
+             ds.setValue("GoodsName", withNul);
+             ds.post();
+             ds.applyUpdates(db(), "TstGoods", {"GoodsNo"});
+         }},
+        {"a bill number in a statement",
+         [&] {
+             sqlCommand(db(), "update TstGoods set Memo = :no where GoodsNo = 1", {{"no", withNul}});
+         }},
+        {"a code looked up",
+         [&] { sqlScalar(db(), "select GoodsNo from TstGoods where GoodsName = :code", {{"code", withNul}}); }},
+    };
+    for (const auto &[what, save] : saves) {
+        SCOPED_TRACE(what);
+        try {
+            save();
+            ADD_FAILURE() << "accepted";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(), NulTextRefusal);
+            EXPECT_FALSE(e.connectionLost());
+        }
+        EXPECT_EQ(table(db()), before);
+    }
+    // The connection is as good as before.
+    EXPECT_EQ(sqlScalar(db(), "select count(*) from TstGoods").toInt(), 3);
 }
 
 TEST_F(DataSetPg, AFailureChangesNothingInTheDatabaseAndLosesNothingInTheDataSet)

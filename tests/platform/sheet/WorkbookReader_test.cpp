@@ -2,6 +2,8 @@
 #include "platform/sheet/WorkbookReader.h"
 
 #include "TestUtil.h"
+#include "SheetPackage.h"
+#include "XlsBook.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include <minizip/zip.h>
 #include <xlsxwriter.h>
 
 namespace
@@ -32,72 +33,6 @@ QString reasonFor(const QString &path, const WorkbookLimits &limits = {})
         return e.message();
     }
     return {};
-}
-
-// Writes a zip package part by part with minizip's zip API; a part may be
-// written in pieces (`repeat` times its bytes) and with a password.
-struct Part {
-    QString name;
-    QByteArray bytes;
-    int repeat = 1;
-    const char *password = nullptr;
-};
-
-void writePackage(const QString &path, const std::vector<Part> &parts)
-{
-    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    for (const Part &p : parts) {
-        zip_fileinfo info{};
-        const QByteArray name = p.name.toUtf8();
-        unsigned long crc = 0;
-        for (int i = 0; i < p.repeat; ++i)
-            crc = crc32(crc, reinterpret_cast<const Bytef *>(p.bytes.constData()), uInt(p.bytes.size()));
-        ASSERT_EQ(zipOpenNewFileInZip3_64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                          Z_DEFLATED, Z_BEST_SPEED, 0, -MAX_WBITS, DEF_MEM_LEVEL,
-                                          Z_DEFAULT_STRATEGY, p.password, crc, 1),
-                  ZIP_OK);
-        for (int i = 0; i < p.repeat; ++i)
-            ASSERT_EQ(zipWriteInFileInZip(zip, p.bytes.constData(), unsigned(p.bytes.size())), ZIP_OK);
-        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-    }
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
-}
-
-const char *const ContentTypes =
-    R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)";
-const char *const RootRels =
-    R"(<?xml version="1.0" encoding="UTF-8"?>
-<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
-<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
-</Relationships>)";
-const char *const OneSheetWorkbook =
-    R"(<?xml version="1.0" encoding="UTF-8"?>
-<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
-<sheets><sheet name="Only" sheetId="1" r:id="rId1"/></sheets></workbook>)";
-const char *const OneSheetRels =
-    R"(<?xml version="1.0" encoding="UTF-8"?>
-<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
-<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
-<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>
-</Relationships>)";
-const char *const EmptySst =
-    R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/>)";
-
-QByteArray sheetXml(const QByteArray &rows)
-{
-    return R"(<?xml version="1.0" encoding="UTF-8"?>
-<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
-           rows + "</sheetData></worksheet>";
-}
-
-// A one-sheet package; `sheet` and `sst` replace the worksheet's cells and
-// the string table.
-std::vector<Part> oneSheetPackage(const QByteArray &sheetRows, const QByteArray &sst = EmptySst)
-{
-    return {{"[Content_Types].xml", ContentTypes}, {"_rels/.rels", RootRels},
-            {"xl/workbook.xml", OneSheetWorkbook}, {"xl/_rels/workbook.xml.rels", OneSheetRels},
-            {"xl/sharedStrings.xml", sst},         {"xl/worksheets/sheet1.xml", sheetXml(sheetRows)}};
 }
 
 // The workbook the import of bill lines expects, written by libxlsxwriter:
@@ -322,6 +257,36 @@ TEST(WorkbookReader, RefusesDamagedForeignAndOversizedFilesWithAReason)
          "The worksheet has more than 5 cells.", small},
         {"too many rows (.xls)", [](auto &) { return dataFile("lines.xls"); },
          "The worksheet has more than 3 rows.", small},
+        // One text of the string table, 100,001 characters long, named by
+        // the number columns of many rows: refused before any cell is taken.
+        {"a cell's text too long (shared .xlsx)",
+         [](auto &d) {
+             QByteArray rows;
+             for (int r = 1; r <= 40; ++r)
+                 rows += QStringLiteral(R"(<row r="%1"><c r="A%1" t="s"><v>0</v></c><c r="B%1" t="s"><v>0</v></c></row>)")
+                             .arg(r)
+                             .toUtf8();
+             return package(d, oneSheetPackage(rows, R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>)" +
+                                                         QByteArray(100001, '9') + "</t></si></sst>"));
+         },
+         "A cell of the worksheet holds more than 100000 characters."},
+        {"a cell's text too long (inline .xlsx)",
+         [](auto &d) {
+             return package(d, oneSheetPackage(R"(<row><c r="A1"><v>)" + QByteArray(100001, '1') + "</v></c></row>"));
+         },
+         "A cell of the worksheet holds more than 100000 characters."},
+        {"a cell's text too long (.xls)",
+         [](auto &d) {
+             XlsBook book;
+             book.text(0, 0, QString(3000, u'9'));
+             book.save(d.filePath("long.xls"));
+             return d.filePath("long.xls");
+         },
+         "A cell of the worksheet holds more than 2000 characters.", [] {
+             WorkbookLimits l;
+             l.maxCellChars = 2000;
+             return l;
+         }()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,6 +294,116 @@ TEST(WorkbookReader, RefusesDamagedForeignAndOversizedFilesWithAReason)
         const QString reason = reasonFor(c.make(dir), c.limits);
         EXPECT_TRUE(reason.startsWith(QString::fromUtf8(c.reason))) << reason.toStdString();
     }
+}
+
+// One sheet saved in both formats as a spreadsheet program saves dates: a
+// number whose cell style names a date, date-time or time format. Both
+// formats give the same texts.
+TEST(WorkbookReader, DatesReadTheSameFromXlsAndXlsx)
+{
+    const QStringList captions = {"Date", "DateTime", "Midnight", "Time", "Plain"};
+    const double day = 45356;                          // 2024-03-05
+    const double moment = 45351 + (13 * 60 + 45) / 1440.0; // 2024-02-29 13:45
+    QTemporaryDir dir;
+
+    XlsBook xls;
+    const int dateStyle = xls.builtInFormat(14);
+    const int momentStyle = xls.customFormat("yyyy-mm-dd hh:mm");
+    const int timeStyle = xls.builtInFormat(20);
+    for (int c = 0; c < captions.size(); ++c)
+        xls.text(0, c, captions.at(c));
+    xls.number(1, 0, day, dateStyle);
+    xls.number(1, 1, moment, momentStyle);
+    xls.number(1, 2, day, momentStyle);
+    xls.number(1, 3, 0.5, timeStyle);
+    xls.number(1, 4, day);
+    ASSERT_TRUE(xls.save(dir.filePath("dates.xls")));
+
+    const QByteArray xlsxName = QFile::encodeName(dir.filePath("dates.xlsx"));
+    lxw_workbook *book = workbook_new(xlsxName.constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "Sheet1");
+    lxw_format *date = workbook_add_format(book);
+    format_set_num_format_index(date, 14);
+    lxw_format *stamp = workbook_add_format(book);
+    format_set_num_format(stamp, "yyyy-mm-dd hh:mm");
+    lxw_format *time = workbook_add_format(book);
+    format_set_num_format_index(time, 20);
+    for (int c = 0; c < captions.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), captions.at(c).toUtf8().constData(), nullptr);
+    worksheet_write_number(sheet, 1, 0, day, date);
+    worksheet_write_number(sheet, 1, 1, moment, stamp);
+    worksheet_write_number(sheet, 1, 2, day, stamp);
+    worksheet_write_number(sheet, 1, 3, 0.5, time);
+    worksheet_write_number(sheet, 1, 4, day, nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    const QStringList expected = {"2024-03-05", "2024-02-29 13:45:00", "2024-03-05", "12:00:00", "45356"};
+    for (const char *name : {"dates.xls", "dates.xlsx"}) {
+        SCOPED_TRACE(name);
+        const Worksheet read = ReadWorkbook(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_EQ(read.rows.size(), 2);
+        EXPECT_EQ(read.rows.at(0), captions);
+        EXPECT_EQ(read.rows.at(1), expected);
+    }
+}
+
+// A long reading tells how far it is, and stops when told to.
+TEST(WorkbookReader, ALongReadingShowsProgressAndCanBeStopped)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("many.xlsx");
+    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "Rows");
+    for (int r = 0; r < 3000; ++r)
+        worksheet_write_number(sheet, lxw_row_t(r), 0, r, nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    QList<std::pair<qint64, qint64>> told;
+    WorkbookLimits limits;
+    limits.progress = [&told](qint64 done, qint64 total) {
+        told.append({done, total});
+        return true;
+    };
+    EXPECT_EQ(ReadWorkbook(path, limits).rows.size(), 3000);
+    ASSERT_GE(told.size(), 10);
+    for (int i = 1; i < told.size(); ++i) {
+        EXPECT_GT(told[i].first, told[i - 1].first);
+        EXPECT_LE(told[i].first, told[i].second);
+    }
+
+    int calls = 0;
+    limits.progress = [&calls](qint64, qint64) { return ++calls < 2; };
+    EXPECT_EQ(reasonFor(path, limits), WorkbookReadCancelled);
+    EXPECT_EQ(calls, 2);
+    // The .xls child is stopped the same way.
+    limits.progress = [](qint64, qint64) { return false; };
+    EXPECT_EQ(reasonFor(dataFile("lines.xls"), limits), WorkbookReadCancelled);
+}
+
+TEST(WorkbookReader, DateTextsOfSerialNumbers)
+{
+    const struct {
+        double serial;
+        bool date1904;
+        bool timeOnly;
+        const char *text;
+    } cases[] = {
+        {45356, false, false, "2024-03-05"},
+        {45356.999999, false, false, "2024-03-06"}, // rounds to the next midnight
+        {45351.25, false, false, "2024-02-29 06:00:00"},
+        {1, false, false, "1900-01-01"},
+        {60, false, false, "1900-02-29"},
+        {61, false, false, "1900-03-01"},
+        {0, true, false, "1904-01-01"},
+        {43894, true, false, "2024-03-05"},
+        {0.75, false, true, "18:00:00"},
+        {-1, false, false, ""},
+        {3e6, false, false, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WorkbookDateText(c.serial, c.date1904, c.timeOnly), QString::fromLatin1(c.text)) << c.serial;
+    EXPECT_EQ(WorkbookXlsDateText("2024-03-05 00:00:00"), "2024-03-05");
+    EXPECT_EQ(WorkbookXlsDateText("2024-03-05 00:00:01"), "2024-03-05 00:00:01");
 }
 
 TEST(WorkbookReader, WritesNumbersInTheirShortestForm)
