@@ -144,6 +144,9 @@ QMdiSubWindow *WindowRegistry::AddToMdiArea(QMdiArea *area, QWidget *window)
     const bool followMaximized = previous && previous->isMaximized();
     // The size the window asked for (the area would give it its size hint).
     const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+    // Opaque: a part of the window that paints nothing of its own (an empty
+    // panel) must not show the windows behind it.
+    window->setAutoFillBackground(true);
     QMdiSubWindow *sub = area->addSubWindow(window);
     window->show();
     sub->show();

@@ -238,6 +238,11 @@ QStringList faultsInWorkArea(QWidget *window, QWidget *area)
                       .arg(nameOf(window))
                       .arg(inArea.x()).arg(inArea.y()).arg(inArea.width()).arg(inArea.height())
                       .arg(area->width()).arg(area->height());
+    // Nothing inside may be left with its painting switched off: it would
+    // show whatever was on the screen there before.
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (w->isVisibleTo(window) && !w->updatesEnabled())
+            faults << QStringLiteral("%1: never painted (its updates are off)").arg(nameOf(w));
     faults << faultsOf(window);
     return faults;
 }

@@ -28,7 +28,8 @@ enum class ButtonMeasure { SizeHint, Text };
 // the control by object name (or class) and text.
 QStringList faultsOf(QWidget *window, ButtonMeasure measure = ButtonMeasure::SizeHint);
 // A window inside the main window's work area: it lies whole inside `area`
-// (nothing of it cut off by the area's edges), and faultsOf(window).
+// (nothing of it cut off by the area's edges), nothing inside it is left
+// unpainted (updates switched off), and faultsOf(window).
 QStringList faultsInWorkArea(QWidget *window, QWidget *area);
 QString nameOf(const QWidget *w);
 // Lets pending layouts settle.
