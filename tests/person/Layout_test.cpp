@@ -9,8 +9,12 @@
 #include "core/home/NavigationPages.h"
 #include "core/shell/Main.h"
 #include "core/windows/WindowRegistry.h"
+#include "platform/ui/DataGrid.h"
+#include "queries/base/RootReport.h"
 
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -86,6 +90,36 @@ TEST_F(MainWindowLayout, ClosingAWindowBringsBackTheOneItWasOpenedFrom)
         EXPECT_EQ(active(), suppliers);
         closeMain();
     }
+}
+
+// A bill opened by a double click in a query window's list: closing it
+// brings that list back, not the query window opened first.
+TEST_F(MainWindowLayout, ClosingADrilledBillBringsBackItsList)
+{
+    showMain({1600, 1000}, true);
+    QWidget *first = open("NReportStopXS", "frmQryXSZSTotal");
+    auto *bills = qobject_cast<TfrmRootReport *>(open("NOrderAllMsg", "frmQryAllOrderMsg"));
+    ASSERT_TRUE(first && bills);
+    // Every bill of the demo set; a double click on a bill opens it.
+    for (const char *name : {"dtBeginDate", "dtEndDate"}) {
+        auto *date = bills->pnlSimpleQuery->findChild<QLineEdit *>(name);
+        ASSERT_NE(date, nullptr);
+        click(date);
+        press(date, Qt::Key_A, Qt::ControlModifier); // what is there goes
+        type(date, QString::fromLatin1(name) == "dtBeginDate" ? "2000-01-01" : "2099-12-31");
+    }
+    click(bills->suiBtQuery);
+    DataGrid *grid = bills->dbgReport;
+    ASSERT_GT(grid->model()->rowCount(), 0);
+    QWidget *bill = nullptr;
+    for (int row = 0; row < grid->model()->rowCount() && !bill; ++row) {
+        doubleClick(grid->viewport(), grid->visualRect(grid->model()->index(row, 1)).center());
+        if (active() != bills)
+            bill = active();
+    }
+    ASSERT_NE(bill, nullptr) << messages->texts().join("|").toStdString();
+    ASSERT_TRUE(runMenuEntry("l1")); // Window -> Close Windows
+    EXPECT_EQ(active(), bills);
 }
 
 TEST_F(MainWindowLayout, AClassicWindowOpenedLaterFollowsAMaximizedOne)
