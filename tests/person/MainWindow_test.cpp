@@ -1,35 +1,16 @@
-// The main window as a person uses it: every menu window opened from its menu
-// entry in both layouts and at two screen sizes, the layout choice kept for
-// the next start, and the operator or account set changed with windows open.
+// Every window of the main menu opened from its menu entry, as a person opens
+// it, in both layouts and at two sizes of the main window.
 #include "MainWindowHarness.h"
 #include "ReadabilityCheck.h"
-#include "common/IniFile.h"
-#include "common/Password.h"
-#include "core/account/UseAccount.h"
-#include "core/framework/Root.h"
-#include "core/home/GuidForm.h"
-#include "core/home/MainDock.h"
-#include "core/home/NavigationPages.h"
-#include "core/routines/LoginContext.h"
 #include "core/shell/Main.h"
 #include "core/windows/MainMenuTable.h"
 #include "core/windows/WindowRegistry.h"
-#include "platform/db/Sql.h"
 
-#include <QAbstractScrollArea>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QStackedWidget>
-#include <QTabBar>
-#include <QTest>
-#include <QToolBar>
-#include <QToolButton>
-#include <QTreeWidget>
+#include <QPointer>
+
+#include <ostream>
 
 namespace
 {
