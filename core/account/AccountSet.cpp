@@ -229,7 +229,26 @@ bool CreateAccountSet(const TNewAccountSet &set, const AccountProgress &progress
         return false;
     }
     advance(50);
-    WriteAccountLog(QStringLiteral("Create the account book %1 (%2)").arg(accountName, dbName));
+    // The line goes into the operation log of the set in use; before a set
+    // is in use (the shared connection is on the register), into the new
+    // set's own log.
+    const QString line = QStringLiteral("Create the account book %1 (%2)").arg(accountName, dbName);
+    const auto hasLog = [](const QSqlDatabase &db) {
+        return db.isOpen() && sqlScalar(db, QStringLiteral("select to_regclass('xtuserlog') is not null")).toBool();
+    };
+    try {
+        if (hasLog(DMFM.PADOConnetion1())) {
+            WriteAccountLog(line);
+        } else {
+            const ScopedConnection own(registerDb, dbName);
+            if (hasLog(own.db()))
+                WriteAccountLog(line, LoginContext.UserName, own.db());
+            else
+                qInfo("%s", qPrintable(line));
+        }
+    } catch (const DbError &e) {
+        qWarning("The operation log line \"%s\" could not be written: %s", qPrintable(line), qPrintable(e.message()));
+    }
     return true;
 }
 

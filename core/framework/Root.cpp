@@ -315,13 +315,40 @@ void TfrmRoot::IniForm() {}
 // ---------------------------------------------------------------------------
 // Rights and logs
 
+bool TfrmRoot::needsRights() const
+{
+    return !IsExempt() && objectName() != QLatin1String("frmOpertorLogin") &&
+           strModuleNo != QLatin1String("frmOpertorLogin") && !LoginContext.UserName.isEmpty();
+}
+
+std::optional<TModuleRights> TfrmRoot::readViewRights()
+{
+    TModuleRights rights;
+    try {
+        rights = GetModuleRights(LoginContext.UserNo, strModuleNo);
+    } catch (const DbError &e) {
+        // Rights that cannot be read grant nothing.
+        ShowError(e.message());
+        requestClose();
+        return std::nullopt;
+    }
+    if (!rights.ViewRight) {
+        ShowHint(QString::fromLatin1(NoViewRight));
+        requestClose();
+        return std::nullopt;
+    }
+    return rights;
+}
+
+bool TfrmRoot::CheckViewRight()
+{
+    return !needsRights() || readViewRights().has_value();
+}
+
 void TfrmRoot::LoadUserRights()
 {
     OpNoViewRight = 0;
-    if (IsExempt() || objectName() == QLatin1String("frmOpertorLogin") ||
-        strModuleNo == QLatin1String("frmOpertorLogin"))
-        return;
-    if (LoginContext.UserName.isEmpty())
+    if (!needsRights())
         return;
 
     const QStringList guarded = GuardedActions();
@@ -332,23 +359,12 @@ void TfrmRoot::LoadUserRights()
         a->setEnabled(false);
     }
 
-    TModuleRights rights;
-    try {
-        rights = GetModuleRights(LoginContext.UserNo, strModuleNo);
-    } catch (const DbError &e) {
-        // Rights that cannot be read grant nothing.
+    const std::optional<TModuleRights> rights = readViewRights();
+    if (!rights) {
         OpNoViewRight = 1;
-        ShowError(e.message());
-        requestClose();
         return;
     }
-    if (!rights.ViewRight) {
-        OpNoViewRight = 1;
-        ShowHint(QString::fromLatin1(NoViewRight));
-        requestClose();
-        return;
-    }
-    for (const QString &name : std::as_const(rights.Actions)) {
+    for (const QString &name : std::as_const(rights->Actions)) {
         if (QAction *a = action(name)) {
             a->setProperty(TagProperty, 1);
             a->setEnabled(true);

@@ -2,11 +2,15 @@
 #include "core/windows/ReportPrintService.h"
 #include "platform/ui/GridColumn.h"
 
+#include "core/routines/Rights.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 class DataGrid;
 class DataSet;
@@ -136,6 +140,10 @@ public:
     virtual void LoadUserRights();
     // Per-window initialisation; empty here.
     virtual void IniForm();
+    // Before an open window is brought forward: true when the logged-in
+    // operator may view it. Otherwise the operator is told so, as when the
+    // rights load, the window is asked to close, and false.
+    bool CheckViewRight();
 
     // ---- Routines.
     // One XTUserLog line stamped with the server's time and the workstation's
@@ -235,6 +243,11 @@ private:
     bool ownsKey(QWidget *widget) const;
     bool moveFocus(bool next);
     void openDeveloperTool(const QString &className, const QString &logText);
+    // Whether the logged-in operator's rights apply to this window.
+    bool needsRights() const;
+    // The operator's rights on the module; nullopt (told, asked to close)
+    // when they cannot be read or hold no view right.
+    std::optional<TModuleRights> readViewRights();
 
     bool m_rightsApplied = false;
     bool m_opened = false;

@@ -124,7 +124,10 @@ void LoadTypeTree(QTreeWidget *tree, QTreeWidgetItem *root, const TypeTableColum
     }
     const QList<int> parents = PlaceByAutoCode(codes);
 
-    const bool updates = tree && tree->updatesEnabled();
+    // Only the tree's own switch is kept: updates that are off because an
+    // ancestor switched them off for a moment (a frame being maximized) must
+    // come back on with that ancestor.
+    const bool updates = tree && !tree->testAttribute(Qt::WA_ForceUpdatesDisabled);
     if (tree)
         tree->setUpdatesEnabled(false);
     qDeleteAll(root->takeChildren());

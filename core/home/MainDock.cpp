@@ -29,6 +29,8 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace
 {
 QTreeWidget *listView(QWidget *parent, const char *name, const QStringList &headers)
@@ -148,7 +150,7 @@ QList<QPair<QString, QString>> OperationLines(const TOperations &ops, bool posVi
     const auto money = [](double v) { return QLocale::c().toString(v, 'f', 2); };
     QList<QPair<QString, QString>> lines;
     if (posVisible)
-        lines = {{QStringLiteral("A total retail:"), qty(ops.ShopQty)},
+        lines = {{QStringLiteral("Retail Bill Count:"), qty(ops.ShopQty)},
                  {QStringLiteral("A total retail:"), qty(ops.QSaleQty)},
                  {QStringLiteral("Retail Total Amount:"), money(ops.QSaleAmount)},
                  {QStringLiteral("Retail Total Back Qty:"), qty(ops.QSaleOutQty)},
@@ -340,8 +342,13 @@ void TfrmMainDock::loadChart()
         top = qMax(top, m_sales.at(i).Amount);
     }
     x->setRange(-0.5, qMax(0.5, m_sales.size() - 0.5));
+    // Whole-number ticks: the top is a multiple of the four steps between
+    // the five ticks (0 to 4 when there were no sales).
+    constexpr int Steps = 4;
+    const double room = qMax(top * 1.2, double(Steps));
     auto *y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.2 : 1);
+    y->setRange(0, Steps * std::ceil(room / Steps));
+    y->setTickCount(Steps + 1);
     y->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);

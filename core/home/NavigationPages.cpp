@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -69,6 +70,9 @@ constexpr int TileHeight = 96;
 constexpr int TileSpacing = 8;
 const char *const TileFont = "WenQuanYi Micro Hei";
 
+// The room of a tile's caption: the tile less its border and padding.
+constexpr int CaptionInset = 14;
+
 QString gradient(const QColor &begin, const QColor &end)
 {
     return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)")
@@ -97,6 +101,36 @@ QString FixedTileCaption(const QString &tileName)
         {QStringLiteral("acjbxtreport"), QStringLiteral("System Management and Reporting")},
     };
     return fixed.value(tileName.toLower());
+}
+
+QString WrapCaption(const QString &caption, const QFontMetrics &metrics, int width)
+{
+    // Greedy, word by word at single blanks (so joining the lines with a
+    // blank gives the caption back); a word wider than the room alone is
+    // broken between characters.
+    QStringList lines;
+    QString line;
+    bool first = true;
+    const auto fits = [&](const QString &text) { return metrics.horizontalAdvance(text) <= width; };
+    for (const QString &word : caption.split(QLatin1Char(' '))) {
+        const QString joined = first ? word : line + QLatin1Char(' ') + word;
+        if (first || fits(joined)) {
+            line = joined;
+            first = false;
+        } else {
+            lines << line;
+            line = word;
+        }
+        while (!fits(line) && line.size() > 1) {
+            int cut = line.size() - 1;
+            while (cut > 1 && !fits(line.left(cut)))
+                --cut;
+            lines << line.left(cut);
+            line = line.mid(cut);
+        }
+    }
+    lines << line;
+    return lines.join(QLatin1Char('\n'));
 }
 
 TTileColors DefaultTileColors()
@@ -296,6 +330,10 @@ void StyleTileMenu(const QString &pathCode, TfrmRootFram *page)
                                            " QToolButton:pressed { background: %6; }")
                                 .arg(gradient(begin, end), border.name(), c.BtFont.name(), QString::fromLatin1(TileFont),
                                      c.DHForm1.name(), gradient(end, begin)));
+        // A caption wider than its tile goes on more lines instead of being cut.
+        tile->ensurePolished();
+        tile->setText(WrapCaption(tile->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), tile->fontMetrics(),
+                                  tile->width() - CaptionInset));
 
         if (!visible)
             continue;

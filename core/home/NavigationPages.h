@@ -10,6 +10,7 @@
 class QStackedWidget;
 class QToolButton;
 class QLabel;
+class QFontMetrics;
 
 // ---------------------------------------------------------------------------
 // The navigation pages as data. Each page is a class name (its id), the path
@@ -37,6 +38,11 @@ const TNavPage *NavigationPage(const QString &className);
 // Tiles that belong to no menu entry but are always shown with their own
 // caption; a click on them does nothing.
 QString FixedTileCaption(const QString &tileName); // empty for other tiles
+
+// `caption` on as many lines as it needs to be no wider than `width` in
+// `metrics`: the lines joined by blanks give the caption back, unless a
+// single word had to be broken.
+QString WrapCaption(const QString &caption, const QFontMetrics &metrics, int width);
 
 // ---------------------------------------------------------------------------
 // Tile colours of the settings file, section TileColor.

@@ -427,9 +427,22 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     buildMenu();
     buildStatusBar();
     createTimers();
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { watchTabBar(); });
+    // Closing a window brings back the one that was active before it (the
+    // list a bill was opened from), not the oldest one.
+    m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+        watchTabBar();
+        if (sub && TabbedMdi())
+            WindowRegistry::PlaceInMdiArea(sub, false); // tabbed, the active window fills the area
+    });
     SetTabbedMdi(true);
     WindowRegistry::instance().setMdiArea(m_mdi);
+    // A window brought forward is checked against the operator's rights as
+    // a newly opened one is.
+    m_previousShowCheck = WindowRegistry::instance().setShowCheck([](QWidget *w) {
+        auto *root = qobject_cast<TfrmRoot *>(w);
+        return !root || root->CheckViewRight();
+    });
     SetDesignMenuToggle(this, [this] { ToggleDesignMenu(); });
     resize(1024, 700);
 }
@@ -441,8 +454,10 @@ TfrmMain::~TfrmMain()
     if (m_mdi)
         m_mdi->disconnect(this);
     ClearDesignMenuToggle(this);
-    if (WindowRegistry::instance().mdiArea() == m_mdi)
+    if (WindowRegistry::instance().mdiArea() == m_mdi) {
         WindowRegistry::instance().setMdiArea(nullptr);
+        WindowRegistry::instance().setShowCheck(std::move(m_previousShowCheck));
+    }
 }
 
 void TfrmMain::buildMenu()
@@ -688,13 +703,38 @@ void TfrmMain::FormShow()
 {
     IniForm();
     startTimers();
+    OpenHomeWindows();
+}
+
+void TfrmMain::OpenHomeWindows()
+{
     WindowRegistry &registry = WindowRegistry::instance();
     if (registry.contains(QStringLiteral("TfrmGuidForm")))
         registry.open(QStringLiteral("TfrmGuidForm"), this);
-    if (registry.contains(QStringLiteral("TfrmMainDock"))) {
-        if (QWidget *desk = registry.open(QStringLiteral("TfrmMainDock"), this))
-            desk->setWindowState(desk->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    if (registry.contains(QStringLiteral("TfrmMainDock")))
+        registry.open(QStringLiteral("TfrmMainDock"), this);
+}
+
+bool TfrmMain::CloseChildWindows()
+{
+    // The newest first; each through its own close, so that a window with
+    // unsaved edits asks and may refuse.
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = subs.crbegin(); it != subs.crend(); ++it) {
+        QPointer<QMdiSubWindow> sub = *it;
+        if (!sub || sub->isHidden())
+            continue;
+        if (!sub->close()) {
+            if (sub) {
+                WindowRegistry::PlaceInMdiArea(sub, false);
+                m_mdi->setActiveSubWindow(sub);
+            }
+            return false;
+        }
     }
+    // Closed windows are destroyed before the next set or operator is used.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -759,6 +799,7 @@ bool TfrmMain::TabbedMdi() const
 void TfrmMain::SetTabbedMdi(bool tabbed)
 {
     TfrmRootMDI::SetTabbedMdi(tabbed);
+    QMdiSubWindow *active = m_mdi->activeSubWindow();
     if (tabbed) {
         m_mdi->setViewMode(QMdiArea::TabbedView);
         m_mdi->setTabPosition(QTabWidget::South);
@@ -768,20 +809,37 @@ void TfrmMain::SetTabbedMdi(bool tabbed)
     } else {
         m_mdi->setViewMode(QMdiArea::SubWindowView);
     }
-    // Child windows show their own title bar only as classic windows.
+    // Child windows show their own title bar only as classic windows: tabbed,
+    // each fills the area; classic, each gets its frame back, whole inside
+    // the area.
     const QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
     for (QMdiSubWindow *sub : subs) {
         if (!qobject_cast<TfrmRootMDI *>(sub->widget()))
             continue;
-        if (bool(sub->windowFlags() & Qt::FramelessWindowHint) == tabbed)
-            continue;
         const bool shown = sub->isVisible();
-        sub->setWindowFlag(Qt::FramelessWindowHint, tabbed);
-        if (shown)
-            sub->show();
+        if (bool(sub->windowFlags() & Qt::FramelessWindowHint) != tabbed) {
+            sub->setWindowFlag(Qt::FramelessWindowHint, tabbed);
+            if (shown)
+                sub->show();
+        }
+        if (!shown)
+            continue;
+        if (!tabbed && sub->isMaximized())
+            sub->showNormal();
+        WindowRegistry::PlaceInMdiArea(sub, false);
     }
+    if (active && subs.contains(active))
+        m_mdi->setActiveSubWindow(active);
     if (m_splitButton)
         m_splitButton->setVisible(tabbed);
+}
+
+void TfrmMain::ChooseTabbedMdi(bool tabbed)
+{
+    SetTabbedMdi(tabbed);
+    // Remembered for this workstation: the next start opens the same way.
+    WriteIniString(ConfigServerFile(), QStringLiteral("MainForm"), QStringLiteral("MainShowFlag"),
+                   tabbed ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 void TfrmMain::watchTabBar()
@@ -793,6 +851,8 @@ void TfrmMain::watchTabBar()
         return;
     m_watchedTabBar = bar;
     bar->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 100px; }"));
+    // Closing a tab goes back to the tab that was in front before it.
+    bar->setSelectionBehaviorOnRemove(QTabBar::SelectPreviousTab);
 }
 
 void TfrmMain::CloseActiveWindow()
@@ -800,8 +860,17 @@ void TfrmMain::CloseActiveWindow()
     m_mdi->closeActiveSubWindow();
 }
 
+void TfrmMain::classicForArranging()
+{
+    // Arranging needs windows with frames: the tabbed layout gives way to
+    // classic windows for this session.
+    if (TabbedMdi())
+        SetTabbedMdi(false);
+}
+
 void TfrmMain::CascadeWindows()
 {
+    classicForArranging();
     m_mdi->cascadeSubWindows();
 }
 
@@ -817,12 +886,13 @@ void TfrmMain::TileVertical()
 
 void TfrmMain::tile(bool horizontal)
 {
+    classicForArranging();
     QList<QMdiSubWindow *> windows;
     const QList<QMdiSubWindow *> subs = m_mdi->subWindowList(QMdiArea::StackingOrder);
     for (QMdiSubWindow *sub : subs)
         if (sub->isVisible() && !sub->isMinimized())
             windows << sub;
-    if (windows.isEmpty() || TabbedMdi())
+    if (windows.isEmpty())
         return;
     const QRect area = m_mdi->viewport()->rect();
     const int n = int(windows.size());
@@ -844,6 +914,7 @@ void TfrmMain::tile(bool horizontal)
 
 void TfrmMain::MinimizeAll()
 {
+    classicForArranging();
     const QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
     for (QMdiSubWindow *sub : subs)
         sub->showMinimized();
@@ -851,6 +922,7 @@ void TfrmMain::MinimizeAll()
 
 void TfrmMain::ArrangeIcons()
 {
+    classicForArranging();
     const QRect area = m_mdi->viewport()->rect();
     int x = area.left();
     int y = -1;
@@ -887,13 +959,13 @@ void TfrmMain::closeWorkbenchAndDesktop()
 
 void TfrmMain::CombinationForms()
 {
-    SetTabbedMdi(true);
+    ChooseTabbedMdi(true);
     closeWorkbenchAndDesktop();
 }
 
 void TfrmMain::SplitForms()
 {
-    SetTabbedMdi(false);
+    ChooseTabbedMdi(false);
     closeWorkbenchAndDesktop();
 }
 
@@ -1029,8 +1101,7 @@ QWidget *TfrmMain::openWindowEntry(const TMainMenuEntry &entry)
     const QString formName = cls.formName;
     if (mode == WindowOpenMode::Once && FormExists(formName)) {
         QWidget *open = WindowRegistry::openWindow(formName);
-        WindowRegistry::activate(open);
-        return open;
+        return WindowRegistry::activate(open) ? open : nullptr;
     }
     QWidget *w = cls.factory(this);
     if (!w)
@@ -1050,10 +1121,7 @@ QWidget *TfrmMain::openWindowEntry(const TMainMenuEntry &entry)
             guard->deleteLater();
         return guard;
     }
-    QMdiSubWindow *sub = m_mdi->addSubWindow(w);
-    w->show();
-    sub->show();
-    m_mdi->setActiveSubWindow(sub);
+    WindowRegistry::AddToMdiArea(m_mdi, w);
     return w;
 }
 
@@ -1106,22 +1174,31 @@ void TfrmMain::RunMenuAction(TMenuAction action)
 
 void TfrmMain::ChangeOperator()
 {
-    const TLoginWizardResult result = ShowLoginWizard(2);
-    if (result.Loginflag != 1)
+    // The open windows carry the rights (and data) of the operator who opened
+    // them: they are closed first, and a refusal keeps everything as it is.
+    if (!CloseChildWindows())
         return;
-    SetStatusPanelText(2, QStringLiteral("Operator:") + LoginContext.UserName);
-    emit operatorChanged();
+    const TLoginWizardResult result = ShowLoginWizard(2);
+    if (result.Loginflag == 1) {
+        SetStatusPanelText(2, QStringLiteral("Operator:") + LoginContext.UserName);
+        emit operatorChanged();
+    }
+    OpenHomeWindows();
 }
 
 void TfrmMain::ChangeAccountBook()
 {
-    const TLoginWizardResult result = ShowLoginWizard(1);
-    if (result.SelectAccountFlag != 1)
+    if (!CloseChildWindows())
         return;
-    SetStatusPanelText(0, QStringLiteral("Server Name: ") + LoginContext.ServerName);
-    SetStatusPanelText(1, QStringLiteral("Account-book Name: ") + LoginContext.AccountName);
-    SetStatusPanelText(2, QStringLiteral("Operator: ") + LoginContext.UserName);
-    emit accountBookChanged();
+    const TLoginWizardResult result = ShowLoginWizard(1);
+    if (result.SelectAccountFlag == 1) {
+        SetStatusPanelText(0, QStringLiteral("Server Name: ") + LoginContext.ServerName);
+        SetStatusPanelText(1, QStringLiteral("Account-book Name: ") + LoginContext.AccountName);
+        SetStatusPanelText(2, QStringLiteral("Operator: ") + LoginContext.UserName);
+        emit accountBookChanged();
+    }
+    // The workbench and the desktop are built again, on the set now in use.
+    OpenHomeWindows();
 }
 
 // ---------------------------------------------------------------------------

@@ -173,7 +173,13 @@ public:
     // An empty value counts as "True"; exactly "True" gives tabs, anything
     // else classic windows.
     static bool TabbedFromMainShowFlag(const QString &value);
+    // Tabs (each window fills the area) or classic windows (each with its
+    // frame, whole inside the area), for this session.
     void SetTabbedMdi(bool tabbed);
+    // The operator's choice: SetTabbedMdi, remembered as MainForm/MainShowFlag
+    // of the settings file for the next start ("Combination Forms" and the
+    // "split Form" button).
+    void ChooseTabbedMdi(bool tabbed);
     bool TabbedMdi() const;
     QPixmap BackgroundPicture() const { return m_background; }
 
@@ -193,6 +199,7 @@ public:
     // ---- Commands of action entries.
     void RunMenuAction(TMenuAction action);
     void CloseActiveWindow();
+    // The arranging commands switch a tabbed layout to classic windows first.
     void CascadeWindows();
     void TileHorizontal(); // one window above the other, each as wide as the area
     void TileVertical();   // side by side, each as high as the area
@@ -209,14 +216,22 @@ public:
     // "Remote assistance": asks, then starts the remote-assistance program
     // (setting [Programs] RemoteAssistance). Also used by the login wizard.
     static void RemoteAssistance();
-    // "Change Operator": the wizard on its operator page; when an operator
-    // logged in, panel 2 := "Operator:" + LoginContext.UserName and
-    // operatorChanged() is emitted.
+    // "Change Operator": every child window is closed first (CloseChildWindows;
+    // a refusal cancels the change), then the wizard on its operator page;
+    // when an operator logged in, panel 2 := "Operator:" +
+    // LoginContext.UserName and operatorChanged() is emitted. The workbench
+    // and the desktop open again afterwards.
     virtual void ChangeOperator();
-    // "Change Account-book": the wizard on its account-set page; when a set
-    // was chosen, panels 0-2 := "Server Name: ", "Account-book Name: ",
-    // "Operator: " + the values, and accountBookChanged() is emitted.
+    // "Change Account-book": the same around the wizard's account-set page;
+    // when a set was chosen, panels 0-2 := "Server Name: ", "Account-book
+    // Name: ", "Operator: " + the values, and accountBookChanged() is emitted.
     virtual void ChangeAccountBook();
+    // Closes every child window, the newest first, each through its own close
+    // (a window with unsaved edits asks); false, with that window in front,
+    // when one refused.
+    bool CloseChildWindows();
+    // The workbench and the desktop, as the first show opens them.
+    void OpenHomeWindows();
 
     // The outside-program seam; returns the previous starter. An empty
     // starter restores the default (QProcess::startDetached).
@@ -262,6 +277,7 @@ private:
     void menuItemTriggered(const QString &name);
     QWidget *openWindowEntry(const TMainMenuEntry &entry);
     void tile(bool horizontal);
+    void classicForArranging();
     void closeWorkbenchAndDesktop();
     void watchTabBar();
     bool ConnectToServer();
@@ -274,6 +290,7 @@ private:
     QHash<QString, QMenu *> m_menus;   // lower-case name -> menu
     QPixmap m_background;
     QPointer<QWidget> m_watchedTabBar; // the MDI area's tab bar, once styled
+    std::function<bool(QWidget *)> m_previousShowCheck; // the registry's, while this window installs its own
     bool m_designShown = false;
     bool m_shown = false;
     TStartStop m_startStop = TStartStop::None;

@@ -75,6 +75,13 @@ QMdiArea *WindowRegistry::mdiArea() const
     return m_mdiArea;
 }
 
+WindowRegistry::ShowCheck WindowRegistry::setShowCheck(ShowCheck check)
+{
+    ShowCheck prev = std::move(m_showCheck);
+    m_showCheck = std::move(check);
+    return prev;
+}
+
 WindowRegistry::ModalRunner WindowRegistry::setModalRunner(ModalRunner runner)
 {
     ModalRunner prev = std::move(m_runner);
@@ -108,10 +115,12 @@ QWidget *WindowRegistry::openWindow(const QString &formName)
     return nullptr;
 }
 
-void WindowRegistry::activate(QWidget *window)
+bool WindowRegistry::activate(QWidget *window)
 {
     if (!window)
-        return;
+        return false;
+    if (const ShowCheck &check = instance().m_showCheck; check && !check(window))
+        return false;
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
         if (sub->isMinimized())
             sub->showNormal();
@@ -119,13 +128,59 @@ void WindowRegistry::activate(QWidget *window)
         if (QMdiArea *area = sub->mdiArea())
             area->setActiveSubWindow(sub);
         window->setFocus();
-        return;
+        return true;
     }
     if (window->isMinimized())
         window->showNormal();
     window->show();
     window->raise();
     window->activateWindow();
+    return true;
+}
+
+QMdiSubWindow *WindowRegistry::AddToMdiArea(QMdiArea *area, QWidget *window)
+{
+    const QMdiSubWindow *previous = area->activeSubWindow();
+    const bool followMaximized = previous && previous->isMaximized();
+    // The size the window asked for (the area would give it its size hint).
+    const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+    // Opaque: a part of the window that paints nothing of its own (an empty
+    // panel) must not show the windows behind it.
+    window->setAutoFillBackground(true);
+    QMdiSubWindow *sub = area->addSubWindow(window);
+    window->show();
+    sub->show();
+    if (area->viewMode() == QMdiArea::SubWindowView && !followMaximized && !sub->isMaximized() && wanted.isValid())
+        sub->resize(wanted.expandedTo(window->minimumSizeHint()) + (sub->size() - window->size()));
+    PlaceInMdiArea(sub, followMaximized);
+    area->setActiveSubWindow(sub);
+    return sub;
+}
+
+void WindowRegistry::PlaceInMdiArea(QMdiSubWindow *sub, bool followMaximized)
+{
+    QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+    if (!area || sub->isMinimized())
+        return;
+    if (area->viewMode() == QMdiArea::TabbedView || followMaximized) {
+        if (!sub->isMaximized())
+            sub->showMaximized();
+        return;
+    }
+    if (sub->isMaximized())
+        return;
+    const QRect room = area->viewport()->rect();
+    if (room.isEmpty())
+        return;
+    QRect frame = sub->geometry();
+    frame.setSize(frame.size().boundedTo(room.size()).expandedTo(sub->minimumSize().boundedTo(room.size())));
+    if (frame.right() > room.right())
+        frame.moveRight(room.right());
+    if (frame.bottom() > room.bottom())
+        frame.moveBottom(room.bottom());
+    frame.moveTopLeft(QPoint(qMax(frame.left(), room.left()), qMax(frame.top(), room.top())));
+    if (frame != sub->geometry())
+        sub->setGeometry(frame);
 }
 
 void WindowRegistry::runModal(QWidget *window)
@@ -142,8 +197,7 @@ QWidget *WindowRegistry::open(const QString &name, QWidget *owner, const std::fu
 
     if (cls.mode == WindowOpenMode::Once && FormExists(cls.formName)) {
         QWidget *existing = openWindow(cls.formName);
-        activate(existing);
-        return existing;
+        return activate(existing) ? existing : nullptr;
     }
 
     QWidget *w = cls.factory(owner);
@@ -168,10 +222,7 @@ QWidget *WindowRegistry::open(const QString &name, QWidget *owner, const std::fu
     }
 
     if (cls.kind == WindowKind::MdiChild && m_mdiArea) {
-        QMdiSubWindow *sub = m_mdiArea->addSubWindow(w);
-        w->show();
-        sub->show();
-        m_mdiArea->setActiveSubWindow(sub);
+        AddToMdiArea(m_mdiArea, w);
         return w;
     }
     if (!w->isWindow())

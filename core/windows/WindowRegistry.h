@@ -6,6 +6,7 @@
 #include <functional>
 
 class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 // What a window class is, for placing its windows.
@@ -56,9 +57,10 @@ WindowClass MakeWindowClass(const QString &className, const QString &caption, Wi
 //     it is released with deleteLater() when the run ends, so the returned
 //     pointer lets the caller read its results until control returns to the
 //     event loop.
-// MdiChild windows go into the MDI area when one is set; other windows (and
-// MDI children without an area) become windows of their own.
-// An unknown name opens nothing and returns nullptr.
+// MdiChild windows go into the MDI area when one is set (AddToMdiArea);
+// other windows (and MDI children without an area) become windows of their
+// own. An open window is brought forward only when the show check allows it
+// (see setShowCheck). An unknown name opens nothing and returns nullptr.
 //
 // Main thread only.
 class WindowRegistry
@@ -86,6 +88,12 @@ public:
     // Returns the previous runner; an empty runner restores the default.
     ModalRunner setModalRunner(ModalRunner runner);
 
+    // Decides whether an open window may be brought forward for the current
+    // operator; it tells the operator why not itself. None: always.
+    using ShowCheck = std::function<bool(QWidget *)>;
+    // Returns the previous check; an empty check allows every window.
+    ShowCheck setShowCheck(ShowCheck check);
+
     // Opens a window of the class named `name` (see above). `prepare` is
     // called with a newly created window before it is shown.
     QWidget *open(const QString &name, QWidget *owner = nullptr,
@@ -94,8 +102,18 @@ public:
     // The open window bearing `formName` (the rule of FormExists); nullptr
     // when there is none.
     static QWidget *openWindow(const QString &formName);
-    // Brings an open window to the front (its MDI frame, when it has one).
-    static void activate(QWidget *window);
+    // Brings an open window to the front (its MDI frame, when it has one)
+    // when the show check allows it; false when it does not.
+    static bool activate(QWidget *window);
+    // Puts a new child window into `area`, shows and activates it:
+    //   * tabbed, the window fills the area (it is maximized);
+    //   * classic, it follows the window that was active: maximized when that
+    //     one is; otherwise its frame lies whole inside the area, made smaller
+    //     than it asked for when the area is smaller.
+    // Returns its MDI frame.
+    static QMdiSubWindow *AddToMdiArea(QMdiArea *area, QWidget *window);
+    // Gives an MDI frame its place by the rules above (once shown).
+    static void PlaceInMdiArea(QMdiSubWindow *sub, bool followMaximized);
     // The default modal run.
     static void runModal(QWidget *window);
 
@@ -106,6 +124,7 @@ private:
     QList<WindowClass> m_classes;
     QPointer<QMdiArea> m_mdiArea;
     ModalRunner m_runner;
+    ShowCheck m_showCheck;
 };
 
 // Registers a class for the lifetime of the guard.

@@ -47,7 +47,9 @@ class TfrmRootReport : public TfrmRootMDI
     Q_OBJECT
 public:
     static constexpr int PageRows = 200;
-    static constexpr int QuickFieldsPerRow = 6; // quick-search fields on one line of the panel
+    // Quick-search fields on one line of the panel: five with their pickers
+    // and "Search" fit a 1280-pixel-wide main window.
+    static constexpr int QuickFieldsPerRow = 5;
 
     explicit TfrmRootReport(const QString &name, QWidget *parent = nullptr);
     ~TfrmRootReport() override;

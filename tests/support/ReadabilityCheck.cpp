@@ -118,7 +118,15 @@ QString textFault(QWidget *w, ButtonMeasure measure)
         return {};
     }
     if (auto *tool = qobject_cast<QToolButton *>(w)) {
-        Q_UNUSED(tool);
+        // Tiles (text under a picture) show each line of their caption whole.
+        if (tool->toolButtonStyle() != Qt::ToolButtonTextUnderIcon || tool->text().isEmpty())
+            return {};
+        const int room = tool->width() - 6;
+        for (const QString &line : tool->text().split(QLatin1Char('\n'))) {
+            const int need = tool->fontMetrics().horizontalAdvance(line);
+            if (need > room)
+                return QStringLiteral("line \"%1\" needs %2 px, has %3").arg(line).arg(need).arg(room);
+        }
         return {};
     }
     if (auto *button = qobject_cast<QAbstractButton *>(w)) {
@@ -219,4 +227,22 @@ void saveScreenshot(QWidget *w, const QString &name, double scale)
         return;
     QDir().mkpath(shots);
     w->grab().save(QStringLiteral("%1/%2_%3.png").arg(shots, name).arg(int(scale * 100)));
+}
+
+QStringList faultsInWorkArea(QWidget *window, QWidget *area)
+{
+    QStringList faults;
+    const QRect inArea(window->mapTo(area, QPoint(0, 0)), window->size());
+    if (!area->rect().contains(inArea))
+        faults << QStringLiteral("%1: not whole inside the work area (%2,%3 %4x%5 in %6x%7)")
+                      .arg(nameOf(window))
+                      .arg(inArea.x()).arg(inArea.y()).arg(inArea.width()).arg(inArea.height())
+                      .arg(area->width()).arg(area->height());
+    // Nothing inside may be left with its painting switched off: it would
+    // show whatever was on the screen there before.
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (w->isVisibleTo(window) && !w->updatesEnabled())
+            faults << QStringLiteral("%1: never painted (its updates are off)").arg(nameOf(w));
+    faults << faultsOf(window);
+    return faults;
 }

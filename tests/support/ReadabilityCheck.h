@@ -27,6 +27,10 @@ enum class ButtonMeasure { SizeHint, Text };
 // What is cramped in the shown controls of `window`, one line each, naming
 // the control by object name (or class) and text.
 QStringList faultsOf(QWidget *window, ButtonMeasure measure = ButtonMeasure::SizeHint);
+// A window inside the main window's work area: it lies whole inside `area`
+// (nothing of it cut off by the area's edges), nothing inside it is left
+// unpainted (updates switched off), and faultsOf(window).
+QStringList faultsInWorkArea(QWidget *window, QWidget *area);
 QString nameOf(const QWidget *w);
 // Lets pending layouts settle.
 void settle();

@@ -487,6 +487,39 @@ TEST_F(AccountRegisterPg, FirstSetIsThePointOfSaleSetTheSecondIsNot)
     EXPECT_EQ(steps.size(), 6);
 }
 
+namespace
+{
+QStringList g_warnings;
+void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg)
+        g_warnings << text;
+}
+} // namespace
+
+// Sets are made from the login wizard while no set is in use: the shared
+// connection is on the register, which has no operation log. The line goes
+// into the new set's log instead of failing there.
+TEST_F(AccountRegisterPg, ASetMadeBeforeAnySetIsInUseLogsIntoItsOwnLog)
+{
+    openRegister();
+    server().connect(TDMFM::ConnectionName, m_registerName);
+    const QString withLog = m_folder + "/withlog.dat";
+    writeFile(withLog, kTinyTemplate + "create table XTUserLog (LogID serial, UserNo text, ActionDate timestamp,"
+                                       " Computer text, ActionContent text);\nGO\n");
+    MessageRecorder rec;
+    const QString made = newDbName("first");
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    const bool created = CreateAccountSet({"First", made, withLog, {}});
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(g_warnings.isEmpty()) << str(g_warnings.join("; "));
+    EXPECT_EQ(rowsOf(connectTo("made", made), "select ActionContent from XTUserLog"),
+              QStringList({"Create the account book First (" + made + ")"}));
+    EXPECT_TRUE(rec.empty()) << str(rec.texts().join("; "));
+}
+
 TEST_F(AccountRegisterPg, ForcedRegisterFailureLeavesNoDatabaseBehind)
 {
     openRegister();

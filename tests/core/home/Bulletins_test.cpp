@@ -19,6 +19,9 @@
 #include <QGroupBox>
 #include <QLineSeries>
 #include <QTreeWidget>
+#include <QChart>
+#include <QChartView>
+#include <QValueAxis>
 
 #include <functional>
 
@@ -287,6 +290,25 @@ TEST_F(HomeData, DesktopListsChartAndHandOvers)
     adminDesk.dtSEndDate->setDate(day);
     ASSERT_TRUE(adminDesk.SearchChart());
     EXPECT_EQ(adminDesk.LineSeries1->count(), 2);
+
+    // The amount axis ticks at whole numbers, with sales and without.
+    const auto ticks = [&] {
+        QStringList labels;
+        const QList<QAbstractAxis *> axes = adminDesk.dbChartLine->chart()->axes(Qt::Vertical);
+        auto *y = axes.isEmpty() ? nullptr : qobject_cast<QValueAxis *>(axes.first());
+        if (!y)
+            return labels;
+        const double step = (y->max() - y->min()) / (y->tickCount() - 1);
+        for (int i = 0; i < y->tickCount(); ++i)
+            labels << QString::number(y->min() + i * step);
+        return labels;
+    };
+    EXPECT_EQ(ticks(), QStringList({"0", "5", "10", "15", "20"}));
+    adminDesk.dtSBeginDate->setDate(day.addDays(20));
+    adminDesk.dtSEndDate->setDate(day.addDays(30));
+    ASSERT_TRUE(adminDesk.SearchChart());
+    EXPECT_EQ(adminDesk.LineSeries1->count(), 0);
+    EXPECT_EQ(ticks(), QStringList({"0", "1", "2", "3", "4"}));
 }
 
 TEST_F(HomeData, PendingBillsCountPerTypeMostFirstAndHandTheirTypeOn)
@@ -390,7 +412,7 @@ TEST_F(HomeData, OperationTotalsOfTheFrontDeskAndTheBackOffice)
     posDesk.dtEndDate->setDate(day);
     ASSERT_TRUE(posDesk.SearchMessages());
     EXPECT_EQ(linesOf(posDesk.cxListView5),
-              QStringList({"A total retail: 2", "A total retail: 3", "Retail Total Amount: 24.00",
+              QStringList({"Retail Bill Count: 2", "A total retail: 3", "Retail Total Amount: 24.00",
                            "Retail Total Back Qty: 1", "Retail Cash Amount: 9.00", "Retail cards Amount: 8.00",
                            "Retail bank amount: 4.00", "Retail Other amount: 3.00"}) +
                   office);

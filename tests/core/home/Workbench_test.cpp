@@ -262,7 +262,7 @@ TEST(NavigationPages, TilesMirrorTheirMenuEntryAndRunOnlyVisibleOnes)
     QToolButton *move = page.Tile("NCKMove");
     ASSERT_NE(move, nullptr);
     EXPECT_FALSE(move->isHidden());
-    EXPECT_EQ(move->text(), home.main->MenuItem("NCKMove")->text());
+    EXPECT_EQ(move->text().replace('\n', ' '), home.main->MenuItem("NCKMove")->text());
     EXPECT_TRUE(page.Tile("NCKLose")->isHidden()); // its window is not built: hidden as in the menu
     EXPECT_TRUE(page.Tile("NyscmStore")->isHidden()); // no such entry
 
