@@ -288,6 +288,7 @@ void TfrmSelectPayDetail::IniForm()
     dtBeginDate->setText(strBeginDate);
     dtEndDate->setText(strEndDate);
     initDbGrid(dbgMain, m_side.PayPickerKey);
+    dbgMain->setDisplayFormat(QStringLiteral("ORderDate"), QStringLiteral("yyyy-MM-dd"));
     OpenList();
 }
 

@@ -35,6 +35,19 @@ bool hasDigitMarks(const QString &format)
 {
     return format.contains(QLatin1Char('0')) || format.contains(QLatin1Char('#'));
 }
+
+// A date format ("yyyy-MM-dd", "yyyy-MM-dd HH:mm") for date and date-time
+// values.
+bool isDateFormat(const QString &format)
+{
+    return format.contains(QLatin1String("yy")) || format.contains(QLatin1String("dd"));
+}
+
+// A format that hides every value behind its own text ("******").
+bool isMask(const QString &format)
+{
+    return !hasDigitMarks(format) && !isDateFormat(format);
+}
 } // namespace
 
 DataGridModel::DataGridModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -220,14 +233,14 @@ QString DataGridModel::displayFormat(const QString &fieldName) const
 bool DataGridModel::isMasked(const QString &fieldName) const
 {
     const auto it = m_formats.constFind(folded(fieldName));
-    return it != m_formats.constEnd() && !hasDigitMarks(*it);
+    return it != m_formats.constEnd() && isMask(*it);
 }
 
 QSet<QString> DataGridModel::maskedFields() const
 {
     QSet<QString> masked;
     for (auto it = m_formats.constBegin(); it != m_formats.constEnd(); ++it)
-        if (!hasDigitMarks(it.value()))
+        if (isMask(it.value()))
             masked.insert(it.key());
     return masked;
 }
@@ -238,10 +251,14 @@ QString DataGridModel::textOf(const QString &fieldName, const QVariant &value) c
         return {};
     const QString format = displayFormat(fieldName);
     if (!format.isEmpty()) {
-        if (!hasDigitMarks(format))
+        if (isMask(format))
             return format;
-        if (isNumericMetaType(value.typeId()))
+        if (isNumericMetaType(value.typeId()) && hasDigitMarks(format))
             return DataGrid::formatNumber(value.toDouble(), format);
+        if (isDateFormat(format) && value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().toString(format);
+        if (isDateFormat(format) && value.typeId() == QMetaType::QDate)
+            return value.toDate().toString(format);
     }
     if (value.typeId() == QMetaType::QDateTime) {
         // A date without a time of day shows as a date; times to the second.

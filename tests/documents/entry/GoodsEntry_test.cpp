@@ -140,6 +140,14 @@ QStringList goodsLineWindows()
     return out;
 }
 
+// Qt's complaints about item editors, kept while a test runs.
+QStringList editorWarnings;
+void keepEditorWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg && (text.contains(QLatin1String("closeEditor")) || text.contains(QLatin1String("commitData"))))
+        editorWarnings << text;
+}
+
 double stockOf(const QSqlDatabase &db, const QString &goodsNo)
 {
     QSqlQuery q = sqlExec(db, "select coalesce(sum(Quantity), 0) from CKCurrStore where GoodsNo = :g", {{"g", goodsNo}});
@@ -158,6 +166,8 @@ protected:
         LoginForDocuments();
         LoginContext.MinusStorage = true;
         registered = RegisterBackOfficeWindows();
+        editorWarnings.clear();
+        previousHandler = qInstallMessageHandler(keepEditorWarnings);
         main.resize(1600, 1000);
         main.setCentralWidget(mdi = new QMdiArea(&main));
         main.show();
@@ -167,6 +177,9 @@ protected:
     {
         mdi->closeAllSubWindows();
         pump();
+        qInstallMessageHandler(previousHandler);
+        // Editing the grids leaves Qt nothing to complain about.
+        EXPECT_TRUE(editorWarnings.isEmpty()) << editorWarnings.join('\n').toStdString();
         for (const QString &n : registered)
             WindowRegistry::instance().remove(n);
         LoginContext = TLoginContext();
@@ -220,6 +233,7 @@ protected:
 
     QSqlDatabase shared;
     QStringList registered;
+    QtMessageHandler previousHandler = nullptr;
     QMainWindow main;
     QMdiArea *mdi = nullptr;
     AnsweringMessages messages;

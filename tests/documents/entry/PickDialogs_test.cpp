@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -104,10 +105,13 @@ protected:
         shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
         LoginForDocuments();
         registered = RegisterBackOfficeWindows();
-        // A bill for the lists: an audited purchase bill of today, unpaid.
+        // Bills for the lists: an audited purchase bill of today, unpaid, and
+        // a purchase order.
         sqlExec(db(), "insert into CKJHCheck (OrderNo, OrderDate, SupplierNo, StoreNo, InOutTypeNo, CheckFlag,"
                       " Amount, PayAmount) values ('PK01', current_date,"
                       " (select min(SupplierNo) from JBSupplier), (select min(StoreNo) from JBStore), 1, 1, 50, 0)");
+        sqlExec(db(), "insert into JHOrder (OrderNo, OrderDate, SupplierNo, CheckFlag) values ('PO01', current_date,"
+                      " (select min(SupplierNo) from JBSupplier), 1)");
     }
     void TearDown() override
     {
@@ -173,6 +177,11 @@ TEST_F(PickDialogs, BillListsTakeTheHighlightedBill)
             if (!list->dtsMain->isActive() || list->dtsMain->isEmpty())
                 break;
             const QString highlighted = list->dtsMain->text("OrderNo");
+            // Bill dates show as dates, not as midnight date-times.
+            const int date = list->dbgMain->columnOfField("OrderDate");
+            if (date >= 0 && how == TakeBy::SelectButton)
+                EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d$").match(list->dbgMain->cellText(0, date)).hasMatch())
+                    << list->dbgMain->cellText(0, date).toStdString();
             take(how, list->dbgMain, list->btSelect);
             EXPECT_EQ(list->strOrderNo, highlighted);
             if (how == TakeBy::SelectButton)

@@ -545,8 +545,8 @@ TEST_F(DataGridTest, EditingBesideFrozenColumnsClosesOnlyItsOwnEditors)
         << warnings.join('\n').toStdString();
 }
 
-// Date-times show as dates at midnight and to the second otherwise; band
-// captions lose the blanks around their bar.
+// Date-times show as dates at midnight and to the second otherwise, or in
+// the column's date format; band captions lose the blanks around their bar.
 TEST(DataGridText, DateTimesAndBandCaptions)
 {
     DataSet ds;
@@ -564,6 +564,9 @@ TEST(DataGridText, DateTimesAndBandCaptions)
     grid.setColumns({date});
     EXPECT_EQ(grid.cellText(0, 0), "2026-12-17");
     EXPECT_EQ(grid.cellText(1, 0), "2026-12-17 18:28:21");
+    grid.setDisplayFormat("OrderDate", "yyyy-MM-dd"); // a date format, no mask
+    EXPECT_EQ(grid.cellText(1, 0), "2026-12-17");
+    EXPECT_TRUE(grid.maskedFields().isEmpty());
     grid.setUseMultiTitle(true);
     EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "Date");
     EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal, DataGridModel::GroupTitleRole).toString(), "Our quotation");
