@@ -239,8 +239,9 @@ protected:
     AnsweringMessages messages;
 };
 
-// Every window's first line takes a typed goods code, by the grid's own
-// edit triggers, and the line is filled from the goods.
+// Every window's first line takes a typed goods code, and the next one a
+// typed bar code, by the grid's own edit triggers; the lines are filled
+// from the goods.
 TEST_F(GoodsEntry, EveryGoodsLineWindowTakesATypedCode)
 {
     const QStringList windows = goodsLineWindows();
@@ -264,6 +265,10 @@ TEST_F(GoodsEntry, EveryGoodsLineWindowTakesATypedCode)
         EXPECT_EQ(runs, 0) << "a known code opens no picker";
         EXPECT_EQ(w->dtsDetail->valueAt(0, "GoodsNo").toString(), DemoGoodsNo);
         EXPECT_EQ(w->dtsDetail->valueAt(0, "GoodsCode").toString(), DemoGoodsCode);
+        // A scanned bar code in the code cell finds its goods as well.
+        GridEvents::type(grid, 1, "GoodsCode", "6901234567939");
+        EXPECT_EQ(runs, 0);
+        EXPECT_EQ(w->dtsDetail->valueAt(1, "GoodsNo").toString(), "1111000005");
         typedInto << cls;
         w->parentWidget()->close();
         pump();
@@ -326,6 +331,7 @@ TEST_F(GoodsEntry, StockBillsSaveAndAuditTypedLines)
         const char *cls;
         const char *quantityField;
         double stockChange; // of the goods over every warehouse
+        bool byPicker = false; // the goods through the "…" button and the pick dialog
     };
     const double before = stockOf(db(), DemoGoodsNo);
     const Case cases[] = {
@@ -334,6 +340,8 @@ TEST_F(GoodsEntry, StockBillsSaveAndAuditTypedLines)
         {"TfrmCKOtherInOut", "Quantity", 3}, // the first direction: in
         {"TfrmCKJHOrder", "Quantity", 3},    // the first kind: receiving
         {"TfrmCKXSOrder", "Quantity", -3},   // the first kind: delivery
+        {"TfrmInitStoreGoods", "Quantity", 3, true},
+        {"TfrmCKOtherInOut", "Quantity", 3, true},
     };
     double expected = before;
     for (const Case &c : cases) {
@@ -342,7 +350,14 @@ TEST_F(GoodsEntry, StockBillsSaveAndAuditTypedLines)
         ASSERT_NE(w, nullptr);
         press(w, "bAdd");
         fillHeader(w);
-        GridEvents::type(w->dbgDetail, 0, "GoodsCode", DemoGoodsCode);
+        if (c.byPicker) {
+            int runs = 0;
+            ScopedModalRunner runner(pickWith(PickBy::SelectButton, runs, DemoGoodsCode));
+            ASSERT_TRUE(GridEvents::clickEllipsis(w->dbgDetail, 0, "GoodsCode"));
+            EXPECT_EQ(runs, 1);
+        } else {
+            GridEvents::type(w->dbgDetail, 0, "GoodsCode", DemoGoodsCode);
+        }
         GridEvents::type(w->dbgDetail, 0, QString::fromLatin1(c.quantityField), "3");
         messages.texts.clear();
         press(w, "bSave");
