@@ -8,6 +8,7 @@
 #include "../engine/DocumentLogin.h"
 #include "GridEvents.h"
 #include "PgTest.h"
+#include "ReadabilityCheck.h"
 #include "TestUtil.h"
 #include "apps/backoffice/windows/BackOfficeWindows.h"
 #include "core/framework/RootSelect.h"
@@ -269,6 +270,8 @@ TEST_F(GoodsEntry, EveryGoodsLineWindowTakesATypedCode)
         GridEvents::type(grid, 1, "GoodsCode", "6901234567939");
         EXPECT_EQ(runs, 0);
         EXPECT_EQ(w->dtsDetail->valueAt(1, "GoodsNo").toString(), "1111000005");
+        GridEvents::click(grid, 2, "GoodsCode"); // its "…" button shows
+        saveScreenshot(&main, QStringLiteral("entry_") + cls, 1.0);
         typedInto << cls;
         w->parentWidget()->close();
         pump();
