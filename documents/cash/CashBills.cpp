@@ -52,6 +52,7 @@ QList<TCashBillKind> build()
         k.windowClass = QStringLiteral("TfrmCWBank");
         k.caption = QStringLiteral("Saving && Drawing");
         k.noLinesText = QStringLiteral("Bill list can not be empty!  ");
+        k.footer = {QStringLiteral("OutRePayName"), QStringLiteral("Amount")};
         // Both accounts resolved: a transfer naming one side moves nothing.
         k.keptLineColumns = {QStringLiteral("OutRePayType"), QStringLiteral("InRePayType")};
         k.listDialog = {QStringLiteral("TfrmSelectCWBank"), QStringLiteral("选择银行存取款单"),

@@ -62,6 +62,7 @@ const QString CollateType = QStringLiteral("CollateType");
 const QString GoodsCode = QStringLiteral("GoodsCode");
 const QString GoodsName = QStringLiteral("GoodsName");
 const QString StoreName = QStringLiteral("StoreName");
+const QString ExpenseCode = QStringLiteral("ExpenseCode");
 const QString ExpenseName = QStringLiteral("ExpenseName");
 const QString OutRePayName = QStringLiteral("OutRePayName");
 const QString InRePayName = QStringLiteral("InRePayName");
@@ -451,7 +452,7 @@ void TfrmRootOrderBill::lineHandler(const QString &field)
         FindGoodsByText(field);
     else if (sameName(field, StoreName))
         LineStoreChange(field);
-    else if (sameName(field, ExpenseName))
+    else if (sameName(field, ExpenseName) || sameName(field, ExpenseCode))
         LineExpenseChange(field);
     else if (sameName(field, OutRePayName) || sameName(field, InRePayName))
         LineAccountChange(field);
@@ -465,7 +466,7 @@ void TfrmRootOrderBill::dtsDetailAfterOpen()
         m_binding = std::make_unique<LineBinding>(*dtsDetail, LineTraits::forWindow(objectName()), this);
     DataSet &lines = *dtsDetail;
     auto handle = [this](DataSet &, const DataField &f) { lineHandler(f.name); };
-    for (const QString &field : {GoodsName, GoodsCode, StoreName, ExpenseName, OutRePayName, InRePayName})
+    for (const QString &field : {GoodsName, GoodsCode, StoreName, ExpenseCode, ExpenseName, OutRePayName, InRePayName})
         if (lines.hasField(field))
             lines.onFieldChange(field, handle);
     for (const QString &field : LineCalculator::CollateColumns())
@@ -529,7 +530,7 @@ void TfrmRootOrderBill::initDbGrid(DataGrid *grid, const QString &DataNo)
     TfrmRootOrder::initDbGrid(grid, DataNo);
     if (grid != dbgDetail)
         return;
-    for (const QString &field : {GoodsCode, LineCalculator::Unit, StoreName, ExpenseName}) {
+    for (const QString &field : linePickerFields()) {
         bool on = lineColumnEditable(field);
         if (sameName(field, StoreName))
             on = on && lineColumnEditable(GoodsCode);
@@ -540,6 +541,13 @@ void TfrmRootOrderBill::initDbGrid(DataGrid *grid, const QString &DataNo)
         visible += c.visible ? 1 : 0;
     if (visible > 2)
         grid->setFrozenColumns(2);
+}
+
+const QStringList &TfrmRootOrderBill::linePickerFields()
+{
+    static const QStringList fields{GoodsCode,   GoodsName,   LineCalculator::Unit, StoreName,
+                                    ExpenseCode, ExpenseName, OutRePayName,         InRePayName};
+    return fields;
 }
 
 // A line column the grid shows and lets the operator change (whatever the
@@ -578,16 +586,8 @@ void TfrmRootOrderBill::dbgDetailDblClick()
     if (!index.isValid())
         return;
     const QString field = dbgDetail->columns().at(index.column()).fieldName;
-    static const QStringList pickerFields{GoodsCode,   LineCalculator::Unit, StoreName,
-                                          ExpenseName, OutRePayName,         InRePayName};
-    bool known = false;
-    for (const QString &f : pickerFields)
-        known = known || sameName(f, field);
-    if (!known || !lineColumnEditable(field))
-        return;
-    if (sameName(field, StoreName) && !lineColumnEditable(GoodsCode))
-        return;
-    StartLinePicker(field);
+    if (dbgDetail->showsEllipsisButton(index.column()))
+        StartLinePicker(field);
 }
 
 void TfrmRootOrderBill::dbgDetailExit()
@@ -954,13 +954,16 @@ void TfrmRootOrderBill::LineStoreChange(const QString &)
             dtsDetail->setValue(QLatin1String(f), found.text(QLatin1String(f)));
 }
 
-void TfrmRootOrderBill::LineExpenseChange(const QString &)
+void TfrmRootOrderBill::LineExpenseChange(const QString &field)
 {
-    const DetachedHandlers detached(*dtsDetail, {ExpenseName});
+    // A typed code is looked up by code, a typed name by name.
+    const QString compared = sameName(field, ExpenseCode) ? ExpenseCode : ExpenseName;
+    const DetachedHandlers detached(*dtsDetail, {ExpenseCode, ExpenseName});
     const TBillCatalogueRow *row = BillCatalogueRow(objectName());
     LoginContext.ExpenseSelectMode = row && row->IncomeExpenses;
     DataSet found;
-    pickers().lookup(LookupKind::Expense, ExpenseName, dtsDetail->text(ExpenseName), QString(), found);
+    pickers().lookup(LookupKind::Expense, compared,
+                     dtsDetail->hasField(compared) ? dtsDetail->text(compared) : QString(), QString(), found);
     if (!found.isActive() || found.isEmpty())
         return;
     found.first();
@@ -983,8 +986,10 @@ void TfrmRootOrderBill::LineAccountChange(const QString &field)
     if (!dtsDetail->hasField(name) || !dtsDetail->hasField(key))
         return;
     const DetachedHandlers detached(*dtsDetail, {name});
+    // The typed text is taken as an account code or name; anything else
+    // opens the picker filtered by it.
     DataSet found;
-    pickers().lookup(LookupKind::Account, QStringLiteral("AccSubjectName"), QString(), QString(), found);
+    pickers().lookup(LookupKind::Account, QString(), dtsDetail->text(name).trimmed(), QString(), found);
     dtsDetail->edit();
     auto clear = [&] {
         dtsDetail->setValue(key, QVariant());

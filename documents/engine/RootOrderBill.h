@@ -155,6 +155,9 @@ public:
     static QString CreditText(double value, int decimals);
 
     // ---- Grid.
+    // The line columns whose cell starts a picker: typing, the ellipsis
+    // button and a double-click alike, wherever the column is editable.
+    static const QStringList &linePickerFields();
     void dbgDetailDblClick();
     void dbgDetailEditButtonClick(int column);
     void dbgDetailExit();

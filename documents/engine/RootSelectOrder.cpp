@@ -240,6 +240,8 @@ void TfrmRootSelectOrder::IniForm()
     openMain(callerCondition().andWith(CurrentStateCondition()).andWith(DateCondition(today.addDays(-15), today)));
     initDbGrid(dbgMain, strMDataSQL);
     initDbGrid(dbgDetail, strDDataSQL);
+    // A bill's date is a date, whatever time of day it was stamped with.
+    dbgMain->setDisplayFormat(QStringLiteral("OrderDate"), QStringLiteral("yyyy-MM-dd"));
     DrawGridNoTitle(dbgMain, 0);
     DrawGridNoTitle(dbgDetail, 0);
     dbgMain->setFocus();

@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolBar>
@@ -287,6 +288,7 @@ void TfrmSelectPayDetail::IniForm()
     dtBeginDate->setText(strBeginDate);
     dtEndDate->setText(strEndDate);
     initDbGrid(dbgMain, m_side.PayPickerKey);
+    dbgMain->setDisplayFormat(QStringLiteral("ORderDate"), QStringLiteral("yyyy-MM-dd"));
     OpenList();
 }
 
@@ -412,8 +414,22 @@ void TfrmSelectPayDetail::SelectClick()
     if (dbgMain->selectionModel())
         for (const QModelIndex &index : dbgMain->selectionModel()->selectedRows())
             rows << index.row();
+    if (rows.isEmpty() && dtsMain->isActive() && dtsMain->recNo() >= 0)
+        rows << dtsMain->recNo();
     SelectRows(rows);
     accept();
+}
+
+bool TfrmSelectPayDetail::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == dbgMain || watched == dbgMain->viewport())) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            SelectClick();
+            return true;
+        }
+    }
+    return TfrmRootDialog::eventFilter(watched, event);
 }
 
 // ---- Payment bill --------------------------------------------------------------

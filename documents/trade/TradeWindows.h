@@ -93,7 +93,8 @@ public:
     void AdvancedSearchClick();
     void ExportClick();
     bool ExportTo(const QString &fileName);
-    // "Select": the selected rows, in selection order; closes.
+    // "Select": the selected rows, in selection order (none selected: the
+    // highlighted row); closes.
     void SelectClick();
     // Appends the rows (indexes of the list) to dtsReturn.
     void SelectRows(const QList<int> &rows);
@@ -101,6 +102,8 @@ public:
 protected:
     virtual SqlCondition ChooseFilterCondition();
     virtual QString ChooseExportFile();
+    // Enter in the list: "Select".
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     SqlCondition baseCondition() const;

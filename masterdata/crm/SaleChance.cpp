@@ -124,6 +124,8 @@ TfrmKHSaleChance::TfrmKHSaleChance(QWidget *parent) : TfrmRootClientSet(QStringL
     dtsDetail->setObjectName(QStringLiteral("dtsDetail"));
     dbgDetail = new DataGrid(pnlBody, QStringLiteral("dbgDetail"));
     dbgDetail->setDataSet(dtsDetail);
+    // "Band|Title" captions: the quotations' price and amount under one band each.
+    dbgDetail->setUseMultiTitle(true);
     GridColumn diff = column(QStringLiteral("DiffAmount"), QStringLiteral("Quotation balance"), 150, true);
     diff.footer = GridFooterKind::Sum;
     dbgDetail->setColumns({column(QStringLiteral("GoodsName"), QStringLiteral("Goods Name"), 180, true),

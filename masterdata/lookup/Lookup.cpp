@@ -174,7 +174,9 @@ const LookupKindDef &LookupKindOf(LookupKind kind)
 bool Lookup(LookupKind kind, const QString &FieldName, const QString &Value, const QString &Where, DataSet &DataSet)
 {
     const LookupKindDef &k = LookupKindOf(kind);
-    const QString column = k.allowedField(FieldName);
+    // No column named: the value is compared with the code, then the name.
+    const bool codeOrName = FieldName.isEmpty();
+    const QString column = codeOrName ? k.code : k.allowedField(FieldName);
     if (column.isEmpty())
         throw std::invalid_argument(k.routine.toStdString() + ": the column \"" + FieldName.toStdString()
                                     + "\" cannot be looked up; use " + k.key.toStdString() + ", "
@@ -194,16 +196,32 @@ bool Lookup(LookupKind kind, const QString &FieldName, const QString &Value, con
 
     const QString table = sqlName(k.table);
     const QString from = k.alias.isEmpty() ? table : table + QLatin1Char(' ') + k.alias;
-    const QString qualified = k.alias.isEmpty() ? sqlName(column) : k.alias + QLatin1Char('.') + sqlName(column);
+    const auto qualify = [&k](const QString &c) {
+        return k.alias.isEmpty() ? sqlName(c) : k.alias + QLatin1Char('.') + sqlName(c);
+    };
+    const QString qualified = qualify(column);
 
     if (k.emptyCompared || !Value.isEmpty()) {
-        const SqlCondition match = direct.andWith(
-            SqlCondition(qualified + QStringLiteral(" = :LookupValue"), {{QStringLiteral("LookupValue"), boundText(Value)}}));
+        SqlCondition compared(qualified + QStringLiteral(" = :LookupValue"),
+                              {{QStringLiteral("LookupValue"), boundText(Value)}});
+        QString order;
+        if (codeOrName) {
+            // A name matches without its trailing blanks; a code match comes first.
+            compared = compared.orWith(SqlCondition(
+                QStringLiteral("rtrim(%1) = rtrim(:LookupName)").arg(qualify(k.name)),
+                {{QStringLiteral("LookupName"), boundText(Value)}}));
+            order = QStringLiteral(" order by case when %1 = :LookupFirst then 0 else 1 end, %2")
+                        .arg(qualified, qualify(k.key));
+        }
+        const SqlCondition match = direct.andWith(compared);
+        SqlParams params = match.params();
+        if (codeOrName)
+            params += SqlParams{{QStringLiteral("LookupFirst"), boundText(Value)}};
         reopen(DataSet,
-               QStringLiteral("select %1 from %2 where %3")
+               QStringLiteral("select %1 from %2 where %3%4")
                    .arg(lookupColumns(k.table, k.alias.isEmpty() ? QString() : k.alias + QLatin1Char('.')), from,
-                        match.text()),
-               match.params());
+                        match.text(), order),
+               params);
         if (!DataSet.isEmpty()) {
             DataSet.first();
             return true;

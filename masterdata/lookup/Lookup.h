@@ -7,6 +7,7 @@
 // Every routine takes (FieldName, Value, Where, DataSet):
 //   FieldName  the column compared with Value; one of the kind's key, code
 //              and name columns (anything else: std::invalid_argument);
+//              empty: the code, or else the name without trailing blanks;
 //   Value      the typed value, only ever bound;
 //   Where      an extra condition written by the calling program (never
 //              typed by the operator); empty for none;

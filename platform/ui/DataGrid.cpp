@@ -6,6 +6,7 @@
 #include "platform/ui/MessageService.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -33,6 +34,19 @@ QString folded(const QString &name)
 bool hasDigitMarks(const QString &format)
 {
     return format.contains(QLatin1Char('0')) || format.contains(QLatin1Char('#'));
+}
+
+// A date format ("yyyy-MM-dd", "yyyy-MM-dd HH:mm") for date and date-time
+// values.
+bool isDateFormat(const QString &format)
+{
+    return format.contains(QLatin1String("yy")) || format.contains(QLatin1String("dd"));
+}
+
+// A format that hides every value behind its own text ("******").
+bool isMask(const QString &format)
+{
+    return !hasDigitMarks(format) && !isDateFormat(format);
 }
 } // namespace
 
@@ -219,14 +233,14 @@ QString DataGridModel::displayFormat(const QString &fieldName) const
 bool DataGridModel::isMasked(const QString &fieldName) const
 {
     const auto it = m_formats.constFind(folded(fieldName));
-    return it != m_formats.constEnd() && !hasDigitMarks(*it);
+    return it != m_formats.constEnd() && isMask(*it);
 }
 
 QSet<QString> DataGridModel::maskedFields() const
 {
     QSet<QString> masked;
     for (auto it = m_formats.constBegin(); it != m_formats.constEnd(); ++it)
-        if (!hasDigitMarks(it.value()))
+        if (isMask(it.value()))
             masked.insert(it.key());
     return masked;
 }
@@ -237,10 +251,20 @@ QString DataGridModel::textOf(const QString &fieldName, const QVariant &value) c
         return {};
     const QString format = displayFormat(fieldName);
     if (!format.isEmpty()) {
-        if (!hasDigitMarks(format))
+        if (isMask(format))
             return format;
-        if (isNumericMetaType(value.typeId()))
+        if (isNumericMetaType(value.typeId()) && hasDigitMarks(format))
             return DataGrid::formatNumber(value.toDouble(), format);
+        if (isDateFormat(format) && value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().toString(format);
+        if (isDateFormat(format) && value.typeId() == QMetaType::QDate)
+            return value.toDate().toString(format);
+    }
+    if (value.typeId() == QMetaType::QDateTime) {
+        // A date without a time of day shows as a date; times to the second.
+        const QDateTime dt = value.toDateTime();
+        return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd")
+                                                    : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     return DataSet::valueText(value);
 }
@@ -315,9 +339,9 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
         title = ds && field >= 0 ? ds->field(field).displayLabel() : col.fieldName;
     const int bar = m_multiTitle ? int(title.indexOf(QLatin1Char('|'))) : -1;
     if (role == GroupTitleRole)
-        return bar < 0 ? QString() : title.left(bar);
+        return bar < 0 ? QString() : title.left(bar).trimmed();
     if (bar >= 0)
-        title = title.mid(bar + 1);
+        title = title.mid(bar + 1).trimmed();
     const QString marker = sortMarker(section);
     return marker.isEmpty() ? title : title + QLatin1Char(' ') + marker;
 }
@@ -937,10 +961,16 @@ QString DataGrid::footerText(int column) const
                 if (m_model->isMasked(col.fieldName)) {
                     text = QString::fromLatin1(MaskText);
                 } else {
+                    // Totals keep a fixed number of decimals whatever the
+                    // cells show ("0.###" cells still total "6.30").
                     const double total = ds->sum(col.fieldName);
-                    const QString format = m_model->displayFormat(col.fieldName);
-                    text = format.isEmpty() ? QString::number(total, 'f', qMax(0, col.footerDecimals))
-                                            : formatNumber(total, format);
+                    const int decimals = qMax(0, col.footerDecimals);
+                    QString format = m_model->displayFormat(col.fieldName).contains(QLatin1Char(','))
+                                         ? QStringLiteral("#,##0")
+                                         : QStringLiteral("0");
+                    if (decimals > 0)
+                        format += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+                    text = formatNumber(total, format);
                 }
                 break;
             case GridFooterKind::Count:
@@ -1070,7 +1100,13 @@ void DataGrid::syncCurrentFromDataSet()
     if (currentIndex() == target)
         return;
     m_syncing = true;
-    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    // The highlighted row is the selected row, so a list that takes its
+    // selected rows takes it without a click; in a list whose clicks toggle
+    // rows it stays a highlight (a click elsewhere must not add to it).
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
+    if (selectionBehavior() == QAbstractItemView::SelectRows && selectionMode() != QAbstractItemView::MultiSelection)
+        flags |= QItemSelectionModel::Rows;
+    selectionModel()->setCurrentIndex(target, flags);
     m_syncing = false;
 }
 
@@ -1203,7 +1239,10 @@ void DataGrid::createFrozenView()
     m_frozen = new DataGridFrozenView(this);
     static_cast<DataGridHeader *>(m_frozen->horizontalHeader())->setMulti(m_model->multiTitle());
     m_frozen->setModel(m_model);
-    m_frozen->setItemDelegate(m_ellipsis);
+    // A delegate of its own: a view answers the closeEditor and commitData
+    // signals of every editor its delegate made, so a shared one would send
+    // the grid's editors to the frozen view too, and back.
+    m_frozen->setItemDelegate(new DataGridEllipsisDelegate(this));
     m_frozen->setSelectionModel(selectionModel());
     m_frozen->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -48,8 +48,10 @@ public:
     bool isReadOnly() const { return m_readOnly; }
 
     // Display formats of fields: "******" (any text without the digit marks
-    // 0 and #) shows every value as that text; "0.###", "0.00", "#,##0.00"
-    // format numbers. Field names ignore case.
+    // 0 and # that is no date format) shows every value as that text;
+    // "0.###", "0.00", "#,##0.00" format numbers; "yyyy-MM-dd" and other Qt
+    // date formats (holding "yy" or "dd") format dates and date-times.
+    // Field names ignore case.
     void setDisplayFormat(const QString &fieldName, const QString &format);
     QString displayFormat(const QString &fieldName) const;
     bool isMasked(const QString &fieldName) const;

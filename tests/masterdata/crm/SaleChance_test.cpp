@@ -148,3 +148,18 @@ TEST_F(SaleChance, AFailingLineSavesNothing)
     EXPECT_EQ(count("select count(*) from KHSaleChance"), before);
     EXPECT_EQ(count("select count(*) from KHSaleChanceDetail"), lines);
 }
+
+// The quotation titles: our and the client's price and amount under a band
+// each, no raw "Band|Title" caption.
+TEST_F(SaleChance, QuotationTitlesStandUnderTheirBands)
+{
+    auto d = dialog(TfrmRootSet::efAdd);
+    QAbstractItemModel *model = d->dbgDetail->model();
+    const int price = d->dbgDetail->columnOfField("WePrice");
+    const int client = d->dbgDetail->columnOfField("ClientAmount");
+    EXPECT_EQ(model->headerData(price, Qt::Horizontal).toString(), "Pirce");
+    EXPECT_EQ(model->headerData(price, Qt::Horizontal, DataGridModel::GroupTitleRole).toString(), "Our quotation");
+    EXPECT_EQ(model->headerData(client, Qt::Horizontal).toString(), "Amount");
+    EXPECT_EQ(model->headerData(client, Qt::Horizontal, DataGridModel::GroupTitleRole).toString(),
+              "Client's quotation");
+}

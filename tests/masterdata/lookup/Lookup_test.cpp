@@ -124,7 +124,7 @@ protected:
                       " ('1111000001', 'X01', 'Interest', '10001'), ('1111000002', 'X02', 'Rent', '10002')");
         sqlExec(db(), "delete from JBAccountDetail");
         sqlExec(db(), "insert into JBAccountDetail (AccSubjectNo, AccSubjectCode, AccSubjectName) values"
-                      " ('1111000001', 'A01', 'Cash box'), ('1111000002', '', 'No code')");
+                      " ('1111000001', 'A01', 'Cash box'), ('1111000002', '', 'No code'), ('1111000003', 'A03', 'Bank  ')");
     }
     void TearDown() override
     {
@@ -177,6 +177,11 @@ TEST_F(Lookups, ATypedValueResolvesOrOpensThePickerFilteredByIt)
         {"salesmen of a name", LookupKind::Counterman, "EmployeeName", "Ann", "", false, {}, "", true, {"E01"}},
         {"not a salesman", LookupKind::Counterman, "EmployeeCode", "E02", "", true, {}, "", false, {}},
         {"salesmen picker", LookupKind::Counterman, "EmployeeName", "", "", true, {"E01"}, "E01", true, {"E01"}},
+        // No column: the code, else the name without its trailing blanks.
+        {"code or name: a code", LookupKind::Account, "", "A01", "", false, {}, "", true, {"A01"}},
+        {"code or name: a name", LookupKind::Account, "", "Bank", "", false, {}, "", true, {"A03"}},
+        {"code or name: names", LookupKind::Supplier, "", "Acme", "", false, {}, "", true, {"S01", "S04"}},
+        {"code or name: neither", LookupKind::Account, "", "Cas", "", true, {"A01"}, "A01", true, {"A01"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -229,7 +234,7 @@ TEST_F(Lookups, AColumnOutsideTheKindAndAKindWithoutPickerAreRefused)
 {
     PickerVisit visit;
     ScopedModalRunner runner(operatorIn(visit));
-    for (const char *field : {"Memo", "StopFlag", "SupplierCode = SupplierCode or 1", "", "a.SupplierCode"}) {
+    for (const char *field : {"Memo", "StopFlag", "SupplierCode = SupplierCode or 1", "a.SupplierCode"}) {
         SCOPED_TRACE(field);
         DataSet ds;
         EXPECT_THROW(LookupSupplier(field, "S01", "", ds), std::invalid_argument);

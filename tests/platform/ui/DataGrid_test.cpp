@@ -1,3 +1,4 @@
+#include "GridEvents.h"
 #include "MessageRecorder.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataGrid.h"
@@ -179,12 +180,21 @@ TEST_F(DataGridTest, FooterFollowsEditsAndFilters)
     ds.deleteRow();
     EXPECT_EQ(footer("Amount"), "120.00");
 
+    // Totals keep two decimals whatever the cells show; grouping stays.
     grid->setDisplayFormat("Amount", "#,##0.0");
     ds.first();
     ds.edit();
     ds.setValue("Amount", 123456.75);
     ds.post();
-    EXPECT_EQ(footer("Amount"), "123,556.8");
+    EXPECT_EQ(footer("Amount"), "123,556.75");
+    grid->setDisplayFormat("Amount", "0.###");
+    ds.edit();
+    ds.setValue("Amount", 6.3 - 20);
+    ds.post();
+    EXPECT_EQ(shown(0, "Amount"), "-13.7");
+    EXPECT_EQ(footer("Amount"), "86.30");
+    grid->setColumnFooter(grid->columnOfField("Qty"), GridFooterKind::Sum);
+    EXPECT_EQ(footer("Qty"), "8.00");
 }
 
 TEST_F(DataGridTest, FooterSitsBelowTheRows)
@@ -232,7 +242,7 @@ TEST_F(DataGridTest, MaskedFieldsShowAsterisksEverywhere)
     grid->setDisplayFormat("CostPrice", "0.###");
     EXPECT_TRUE(grid->maskedFields().isEmpty());
     EXPECT_EQ(shown(1, "CostPrice"), "1.5");
-    EXPECT_EQ(grid->footerText(costCol), "64.5");
+    EXPECT_EQ(grid->footerText(costCol), "64.50"); // totals keep two decimals
 }
 
 TEST_F(DataGridTest, ClickingATitleSortsTheDataSetAndKeepsTheLayout)
@@ -509,4 +519,71 @@ TEST_F(DataGridTest, EllipsisButtonsSignalTheirColumnWhileTheGridIsEditable)
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         EXPECT_EQ(clicked, c.signalled);
     }
+}
+
+// Editing cells by keys in a grid with frozen columns: each view closes only
+// its own editors, so Qt has nothing to warn about.
+TEST_F(DataGridTest, EditingBesideFrozenColumnsClosesOnlyItsOwnEditors)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+        warnings << m;
+    });
+    grid->setFrozenColumns(1);
+    grid->activateWindow();
+    QApplication::processEvents();
+    GridEvents::type(grid.get(), 0, "GoodsName", "Cap");
+    GridEvents::type(grid.get(), 1, "Amount", "7");
+    GridEvents::pressF2(grid.get(), 2, "Qty");
+    QTest::keyClick(GridEvents::keyTarget(grid.get()), Qt::Key_9);
+    GridEvents::pressEnter(grid.get());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(ds.valueAt(0, "GoodsName").toString(), "Cap");
+    EXPECT_DOUBLE_EQ(ds.valueAt(1, "Amount").toDouble(), 7);
+    EXPECT_TRUE(warnings.filter("editor").isEmpty() && warnings.filter("commitData").isEmpty())
+        << warnings.join('\n').toStdString();
+}
+
+// Date-times show as dates at midnight and to the second otherwise, or in
+// the column's date format; band captions lose the blanks around their bar.
+TEST(DataGridText, DateTimesAndBandCaptions)
+{
+    DataSet ds;
+    ds.addField("OrderDate", QMetaType(QMetaType::QDateTime));
+    ds.createDataSet();
+    for (const QDateTime &t : {QDateTime(QDate(2026, 12, 17), QTime(0, 0)),
+                               QDateTime(QDate(2026, 12, 17), QTime(18, 28, 21, 40))}) {
+        ds.append();
+        ds.setValue("OrderDate", t);
+        ds.post();
+    }
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    GridColumn date = col("OrderDate", "Our quotation |Date ", 100, 1);
+    grid.setColumns({date});
+    EXPECT_EQ(grid.cellText(0, 0), "2026-12-17");
+    EXPECT_EQ(grid.cellText(1, 0), "2026-12-17 18:28:21");
+    grid.setDisplayFormat("OrderDate", "yyyy-MM-dd"); // a date format, no mask
+    EXPECT_EQ(grid.cellText(1, 0), "2026-12-17");
+    EXPECT_TRUE(grid.maskedFields().isEmpty());
+    grid.setUseMultiTitle(true);
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "Date");
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal, DataGridModel::GroupTitleRole).toString(), "Our quotation");
+}
+
+// A choice list selects the row it highlights, so the selected rows hold it
+// before any click; a list whose clicks toggle rows only highlights it.
+TEST_F(DataGridTest, AChoiceListSelectsItsHighlightedRow)
+{
+    grid->setChoiceList();
+    ds.moveTo(1);
+    QApplication::processEvents();
+    ASSERT_EQ(grid->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(grid->selectionModel()->selectedRows().first().row(), 1);
+    grid->setSelectionMode(QAbstractItemView::MultiSelection);
+    ds.moveTo(2);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_TRUE(grid->selectionModel()->selectedRows().isEmpty());
 }

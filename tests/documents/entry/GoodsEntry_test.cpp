@@ -1,0 +1,454 @@
+// Goods typed into every document window with goods lines, as a person does:
+// on the demo account set, each registered bill window of the bill catalogue
+// opens in the work area of a main window; Add, the header filled by typing,
+// a goods code typed into the first line's code cell through the grid's own
+// edit triggers, a quantity, Save and Audit by the toolbar, then the stored
+// line and the stock it moved are checked. The same line through the cell's
+// "…" button and the goods pick dialog, and through a double click and F2.
+#include "../engine/DocumentLogin.h"
+#include "GridEvents.h"
+#include "PgTest.h"
+#include "ReadabilityCheck.h"
+#include "TestUtil.h"
+#include "apps/backoffice/windows/BackOfficeWindows.h"
+#include "core/framework/RootSelect.h"
+#include "core/routines/DmQel.h"
+#include "core/routines/LoginContext.h"
+#include "core/windows/WindowRegistry.h"
+#include "documents/engine/BillCatalogue.h"
+#include "documents/engine/RootOrderBill.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Sql.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MessageService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolBar>
+
+#include <iostream>
+
+namespace
+{
+// Answers every question Yes (OK where there is no Yes) and keeps the texts.
+class AnsweringMessages : public MessageService
+{
+public:
+    AnsweringMessages() : m_guard(this) {}
+    MsgAnswer show(const QString &, const QString &text, MsgIcon, MsgButtons buttons) override
+    {
+        texts << text;
+        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Yes;
+    }
+    QStringList texts;
+
+private:
+    ScopedMessageService m_guard;
+};
+
+// The demo goods typed, and the warehouses of the header.
+const QString DemoGoodsCode = QStringLiteral("00004");
+const QString DemoGoodsNo = QStringLiteral("1111000004");
+
+// How a goods pick dialog is operated.
+enum class PickBy { SelectButton, Enter, DoubleClick };
+
+// Operates every pick dialog the window opens: the row holding `code` is
+// clicked (none: the highlighted row is taken) and taken by `how`; other
+// dialogs are closed by their first button labelled OK.
+WindowRegistry::ModalRunner pickWith(PickBy how, int &runs, const QString &code = {})
+{
+    return [how, &runs, code](QWidget *w) {
+        ++runs;
+        w->show();
+        pump();
+        auto *picker = qobject_cast<TfrmSelect *>(w);
+        if (!picker) {
+            for (auto *b : w->findChildren<QPushButton *>())
+                if (b->text().remove(QLatin1Char('&')).trimmed().compare(QStringLiteral("OK"), Qt::CaseInsensitive) == 0) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    break;
+                }
+            return;
+        }
+        DataGrid *grid = picker->dbgSelect;
+        int row = -1;
+        if (!code.isEmpty())
+            for (int r = 0; r < picker->dtsSelect->recordCount(); ++r)
+                if (picker->dtsSelect->valueAt(r, picker->CodeFieldName).toString() == code)
+                    row = r;
+        const QString field = grid->columns().value(grid->columnOfField(picker->CodeFieldName)).fieldName;
+        if (row >= 0)
+            GridEvents::click(grid, row, field);
+        switch (how) {
+        case PickBy::SelectButton:
+            QTest::mouseClick(picker->btnSelect, Qt::LeftButton);
+            break;
+        case PickBy::Enter:
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Return);
+            break;
+        case PickBy::DoubleClick:
+            GridEvents::doubleClick(grid, row >= 0 ? row : picker->dtsSelect->recNo(), field);
+            break;
+        }
+        pump();
+    };
+}
+
+QAction *action(QWidget *window, const char *name)
+{
+    return window->findChild<QAction *>(QLatin1String(name));
+}
+
+// A toolbar action pressed as a person does: a click on its button.
+void press(QWidget *window, const char *name)
+{
+    QAction *a = action(window, name);
+    ASSERT_NE(a, nullptr) << name;
+    ASSERT_TRUE(a->isEnabled()) << name << " is disabled";
+    for (QToolBar *bar : window->findChildren<QToolBar *>())
+        if (QWidget *button = bar->widgetForAction(a); button && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            pump();
+            return;
+        }
+    a->trigger(); // an action without a visible button (a menu entry)
+    pump();
+}
+
+// The windows with goods lines whose lines a person fills: every catalogued
+// bill window with a goods code column, except those whose lines only the
+// window itself writes (shown while adding, but read-only: the check bill's
+// lines come from "Begin Check", the kit bills' from the kit, the till bills
+// are only viewed).
+QStringList goodsLineWindows()
+{
+    QStringList out;
+    for (const TBillCatalogueRow &row : BillCatalogue()) {
+        if (row.LinesKey.isEmpty() || !WindowRegistry::instance().contains(row.WindowClass))
+            continue;
+        out << row.WindowClass;
+    }
+    return out;
+}
+
+// Qt's complaints about item editors, kept while a test runs.
+QStringList editorWarnings;
+void keepEditorWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg && (text.contains(QLatin1String("closeEditor")) || text.contains(QLatin1String("commitData"))))
+        editorWarnings << text;
+}
+
+double stockOf(const QSqlDatabase &db, const QString &goodsNo)
+{
+    QSqlQuery q = sqlExec(db, "select coalesce(sum(Quantity), 0) from CKCurrStore where GoodsNo = :g", {{"g", goodsNo}});
+    return q.next() ? q.value(0).toDouble() : 0;
+}
+} // namespace
+
+class GoodsEntry : public PgTest
+{
+protected:
+    QString templateName() override { return server().demoTemplate(); }
+    void SetUp() override
+    {
+        PgTest::SetUp();
+        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
+        LoginForDocuments();
+        LoginContext.MinusStorage = true;
+        registered = RegisterBackOfficeWindows();
+        editorWarnings.clear();
+        previousHandler = qInstallMessageHandler(keepEditorWarnings);
+        main.resize(1600, 1000);
+        main.setCentralWidget(mdi = new QMdiArea(&main));
+        main.show();
+        pump();
+    }
+    void TearDown() override
+    {
+        mdi->closeAllSubWindows();
+        pump();
+        qInstallMessageHandler(previousHandler);
+        // Editing the grids leaves Qt nothing to complain about.
+        EXPECT_TRUE(editorWarnings.isEmpty()) << editorWarnings.join('\n').toStdString();
+        for (const QString &n : registered)
+            WindowRegistry::instance().remove(n);
+        LoginContext = TLoginContext();
+        shared = QSqlDatabase();
+        PgTest::TearDown();
+    }
+
+    // A new window of `cls` in the work area, maximised as a person works.
+    TfrmRootOrderBill *open(const QString &cls)
+    {
+        LoginContext.OpenOrderNo.clear();
+        const WindowClass *c = WindowRegistry::instance().find(cls);
+        if (!c)
+            return nullptr;
+        QWidget *w = c->factory(nullptr);
+        auto *bill = qobject_cast<TfrmRootOrderBill *>(w);
+        if (!bill) {
+            delete w;
+            return nullptr;
+        }
+        QMdiSubWindow *sub = mdi->addSubWindow(bill);
+        sub->showMaximized();
+        bill->activateWindow();
+        pump();
+        return bill;
+    }
+
+    // Fills the header by typing: each picker edit gets a demo code and Tab,
+    // each empty choice box its first entry by typing that entry's first
+    // letter (Down moves on to the next control in these windows).
+    void fillHeader(TfrmRootOrderBill *w)
+    {
+        static const QHash<int, QString> codes{{1, "0001"}, {2, "0001"}, {3, "001"}, {7, "001"}, {8, "002"}};
+        for (QLineEdit *e : w->pnlMain->findChildren<QLineEdit *>()) {
+            const QString code = codes.value(e->property("Tag").toInt());
+            if (code.isEmpty() || !e->isVisible() || !e->isEnabled() || e->isReadOnly() || !e->text().isEmpty())
+                continue;
+            QTest::mouseClick(e, Qt::LeftButton);
+            QTest::keyClicks(e, code);
+            QTest::keyClick(e, Qt::Key_Tab);
+            pump();
+        }
+        for (int pass = 0; pass < 2; ++pass)
+            for (QComboBox *box : w->pnlMain->findChildren<QComboBox *>())
+                if (box->isVisible() && box->isEnabled() && box->currentIndex() < 0 && box->count() > 0) {
+                    box->setFocus();
+                    QTest::keyClicks(box, box->itemText(0).left(1));
+                    pump();
+                }
+    }
+
+    QSqlDatabase shared;
+    QStringList registered;
+    QtMessageHandler previousHandler = nullptr;
+    QMainWindow main;
+    QMdiArea *mdi = nullptr;
+    AnsweringMessages messages;
+};
+
+// Every window's first line takes a typed goods code, and the next one a
+// typed bar code, by the grid's own edit triggers; the lines are filled
+// from the goods.
+TEST_F(GoodsEntry, EveryGoodsLineWindowTakesATypedCode)
+{
+    const QStringList windows = goodsLineWindows();
+    QStringList typedInto;
+    for (const QString &cls : windows) {
+        SCOPED_TRACE(cls.toStdString());
+        TfrmRootOrderBill *w = open(cls);
+        if (!w)
+            continue; // the till bills' viewer: no lines are entered there
+        press(w, "bAdd");
+        DataGrid *grid = w->dbgDetail;
+        if (grid->isGridReadOnly() || grid->columnOfField("GoodsCode") < 0) {
+            // Lines the window writes itself; none of these take typing.
+            w->parentWidget()->close();
+            continue;
+        }
+        fillHeader(w);
+        int runs = 0;
+        ScopedModalRunner runner(pickWith(PickBy::SelectButton, runs));
+        GridEvents::type(grid, 0, "GoodsCode", DemoGoodsCode);
+        EXPECT_EQ(runs, 0) << "a known code opens no picker";
+        EXPECT_EQ(w->dtsDetail->valueAt(0, "GoodsNo").toString(), DemoGoodsNo);
+        EXPECT_EQ(w->dtsDetail->valueAt(0, "GoodsCode").toString(), DemoGoodsCode);
+        // A scanned bar code in the code cell finds its goods as well.
+        GridEvents::type(grid, 1, "GoodsCode", "6901234567939");
+        EXPECT_EQ(runs, 0);
+        EXPECT_EQ(w->dtsDetail->valueAt(1, "GoodsNo").toString(), "1111000005");
+        GridEvents::click(grid, 2, "GoodsCode"); // its "…" button shows
+        saveScreenshot(&main, QStringLiteral("entry_") + cls, 1.0);
+        typedInto << cls;
+        w->parentWidget()->close();
+        pump();
+    }
+    // The bills whose code cells were dead are among them.
+    for (const char *cls : {"TfrmInitStoreGoods", "TfrmCKMove", "TfrmCKOtherInOut", "TfrmCKCheck", "TfrmCKInputCheck",
+                            "TfrmCKJHOrder", "TfrmBuyOrder", "TfrmCKXSOrder"})
+        EXPECT_TRUE(typedInto.contains(QLatin1String(cls))) << cls;
+    std::cout << "typed into: " << typedInto.join(", ").toStdString() << std::endl;
+}
+
+// The "…" button, a double click and F2 on the code cell: the button and
+// the double click open the goods pick dialog, whose pick fills the line; F2
+// opens the cell for typing.
+TEST_F(GoodsEntry, EveryGoodsCodeCellHasItsPicker)
+{
+    for (const QString &cls : goodsLineWindows()) {
+        SCOPED_TRACE(cls.toStdString());
+        TfrmRootOrderBill *w = open(cls);
+        if (!w)
+            continue;
+        press(w, "bAdd");
+        DataGrid *grid = w->dbgDetail;
+        if (grid->isGridReadOnly() || grid->columnOfField("GoodsCode") < 0) {
+            w->parentWidget()->close();
+            continue;
+        }
+        fillHeader(w);
+        int runs = 0;
+        {
+            ScopedModalRunner runner(pickWith(PickBy::SelectButton, runs, DemoGoodsCode));
+            EXPECT_TRUE(GridEvents::clickEllipsis(grid, 0, "GoodsCode")) << "no … button";
+        }
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(w->dtsDetail->valueAt(0, "GoodsNo").toString(), DemoGoodsNo);
+        {
+            ScopedModalRunner runner(pickWith(PickBy::DoubleClick, runs, QStringLiteral("00005")));
+            GridEvents::doubleClick(grid, 1, "GoodsCode");
+        }
+        EXPECT_EQ(runs, 2);
+        EXPECT_EQ(w->dtsDetail->valueAt(1, "GoodsCode").toString(), "00005");
+        {
+            ScopedModalRunner runner(pickWith(PickBy::Enter, runs));
+            GridEvents::pressF2(grid, 2, "GoodsCode");
+            GridEvents::keys(grid, "00002"); // a goods of its own: counts ask about repeated goods
+            GridEvents::pressEnter(grid);
+        }
+        EXPECT_EQ(runs, 2) << "F2 and a known code open no picker";
+        EXPECT_EQ(w->dtsDetail->valueAt(2, "GoodsNo").toString(), "1111000002");
+        w->parentWidget()->close();
+        pump();
+    }
+}
+
+// The stock bills end to end by hand: a typed code and quantity, Save and
+// Audit by the toolbar; the stored line and the stock it moved.
+TEST_F(GoodsEntry, StockBillsSaveAndAuditTypedLines)
+{
+    struct Case {
+        const char *cls;
+        const char *quantityField;
+        double stockChange; // of the goods over every warehouse
+        bool byPicker = false; // the goods through the "…" button and the pick dialog
+    };
+    const double before = stockOf(db(), DemoGoodsNo);
+    const Case cases[] = {
+        {"TfrmInitStoreGoods", "Quantity", 3},
+        {"TfrmCKMove", "Quantity", 0},
+        {"TfrmCKOtherInOut", "Quantity", 3}, // the first direction: in
+        {"TfrmCKJHOrder", "Quantity", 3},    // the first kind: receiving
+        {"TfrmCKXSOrder", "Quantity", -3},   // the first kind: delivery
+        {"TfrmInitStoreGoods", "Quantity", 3, true},
+        {"TfrmCKOtherInOut", "Quantity", 3, true},
+    };
+    double expected = before;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cls);
+        TfrmRootOrderBill *w = open(QString::fromLatin1(c.cls));
+        ASSERT_NE(w, nullptr);
+        press(w, "bAdd");
+        fillHeader(w);
+        if (c.byPicker) {
+            int runs = 0;
+            ScopedModalRunner runner(pickWith(PickBy::SelectButton, runs, DemoGoodsCode));
+            ASSERT_TRUE(GridEvents::clickEllipsis(w->dbgDetail, 0, "GoodsCode"));
+            EXPECT_EQ(runs, 1);
+        } else {
+            GridEvents::type(w->dbgDetail, 0, "GoodsCode", DemoGoodsCode);
+        }
+        GridEvents::type(w->dbgDetail, 0, QString::fromLatin1(c.quantityField), "3");
+        messages.texts.clear();
+        press(w, "bSave");
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+        const QString no = w->dtsMain->text("OrderNo");
+        const TBillCatalogueRow *row = BillCatalogueRow(QString::fromLatin1(c.cls));
+        QSqlQuery lines = sqlExec(db(),
+                                  QStringLiteral("select GoodsNo, Quantity from %1 where OrderNo = :no").arg(row->LinesTable),
+                                  {{"no", no}});
+        ASSERT_TRUE(lines.next()) << "no line stored";
+        EXPECT_EQ(lines.value(0).toString(), DemoGoodsNo);
+        EXPECT_DOUBLE_EQ(lines.value(1).toDouble(), 3);
+        EXPECT_FALSE(lines.next());
+        press(w, "bCheck");
+        QSqlQuery header = sqlExec(
+            db(), QStringLiteral("select CheckFlag from %1 where OrderNo = :no").arg(row->HeaderTable), {{"no", no}});
+        ASSERT_TRUE(header.next());
+        EXPECT_EQ(header.value(0).toInt(), 1) << messages.texts.join('|').toStdString();
+        expected += c.stockChange;
+        EXPECT_DOUBLE_EQ(stockOf(db(), DemoGoodsNo), expected);
+        w->parentWidget()->close();
+        pump();
+    }
+}
+
+// The code and name cells of expense, income and account lines: a typed
+// exact code or name is taken at once; anything else, the "…" button and a
+// double click open the picker, filtered by what was typed.
+TEST_F(GoodsEntry, CodeAndNameCellsTakeTypingAndOpenTheirPicker)
+{
+    struct Case {
+        const char *cls;
+        const char *field;
+        const char *typed;
+        const char *keyField;
+        const char *key; // the key taken at once; empty: the picker opens
+    };
+    const Case cases[] = {
+        {"TfrmCWIncome", "ExpenseCode", "001", "ExpenseNo", "1111000001"},
+        {"TfrmCWIncome", "ExpenseName", "Rental income", "ExpenseNo", "1111000001"},
+        {"TfrmCWExpense", "ExpenseCode", "002", "ExpenseNo", "1111000002"},
+        {"TfrmJHExpense", "ExpenseCode", "003", "ExpenseNo", "1111000003"},
+        {"TfrmXSExpense", "ExpenseName", "Freight", "ExpenseNo", "1111000003"},
+        {"TfrmCWBank", "OutRePayName", "Cash", "OutRePayType", "001"},
+        {"TfrmCWBank", "InRePayName", "002", "InRePayType", "002"},
+        {"TfrmCWBank", "OutRePayName", "Bank", "OutRePayType", ""},
+        {"TfrmCWExpense", "ExpenseCode", "00", "ExpenseNo", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + c.field + " " + c.typed);
+        TfrmRootOrderBill *w = open(QString::fromLatin1(c.cls));
+        ASSERT_NE(w, nullptr);
+        press(w, "bAdd");
+        DataGrid *grid = w->dbgDetail;
+        const QString field = QString::fromLatin1(c.field);
+        int runs = 0;
+        QString filter;
+        const WindowRegistry::ModalRunner highlighted = pickWith(PickBy::SelectButton, runs);
+        ScopedModalRunner runner([&](QWidget *dialog) {
+            if (auto *picker = qobject_cast<TfrmSelect *>(dialog))
+                filter = picker->CodeFieldValue;
+            highlighted(dialog);
+        });
+        GridEvents::type(grid, 0, field, QString::fromLatin1(c.typed));
+        if (*c.key) {
+            EXPECT_EQ(runs, 0);
+            EXPECT_EQ(w->dtsDetail->valueAt(0, c.keyField).toString(), c.key);
+        } else {
+            EXPECT_EQ(runs, 1);
+            EXPECT_EQ(filter, c.typed);
+            EXPECT_FALSE(w->dtsDetail->valueAt(0, c.keyField).isNull()) << "the highlighted row is taken";
+        }
+        runs = 0;
+        EXPECT_TRUE(GridEvents::clickEllipsis(grid, 1, field)) << "no … button";
+        GridEvents::doubleClick(grid, 2, field);
+        EXPECT_EQ(runs, 2);
+        EXPECT_FALSE(w->dtsDetail->valueAt(1, c.keyField).isNull());
+        EXPECT_FALSE(w->dtsDetail->valueAt(2, c.keyField).isNull());
+        if (QLatin1String(c.cls) == QLatin1String("TfrmCWBank")) {
+            // The saving-and-drawing lines total their amounts like the other bills.
+            GridEvents::type(grid, 0, "Amount", "2");
+            GridEvents::type(grid, 1, "Amount", "4.3");
+            EXPECT_DOUBLE_EQ(w->dtsDetail->valueAt(1, "Amount").toDouble(), 4.3);
+            const int amount = grid->columnOfField("Amount");
+            EXPECT_EQ(grid->footerText(amount), "6.30");
+            EXPECT_EQ(grid->footerText(grid->columnOfField("OutRePayName")), "Total");
+        }
+        w->parentWidget()->close();
+        pump();
+    }
+}

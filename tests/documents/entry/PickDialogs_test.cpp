@@ -1,0 +1,226 @@
+// Every registered pick and import dialog, as a person uses it: the row
+// highlighted when the list opens is the current row, and "Select", Enter
+// and a double click each take it without a click on it first.
+#include "../engine/DocumentLogin.h"
+#include "GridEvents.h"
+#include "PgTest.h"
+#include "TestUtil.h"
+#include "apps/backoffice/windows/BackOfficeWindows.h"
+#include "core/framework/RootSelect.h"
+#include "core/routines/DmQel.h"
+#include "core/routines/LoginContext.h"
+#include "core/windows/WindowRegistry.h"
+#include "documents/engine/RootSelectOrder.h"
+#include "documents/trade/TradeSide.h"
+#include "documents/trade/TradeWindows.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Sql.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MessageService.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+enum class TakeBy { SelectButton, Enter, DoubleClick };
+const TakeBy AllWays[] = {TakeBy::SelectButton, TakeBy::Enter, TakeBy::DoubleClick};
+
+const char *nameOf(TakeBy how)
+{
+    switch (how) {
+    case TakeBy::SelectButton:
+        return "Select";
+    case TakeBy::Enter:
+        return "Enter";
+    default:
+        return "double click";
+    }
+}
+
+class QuietMessages : public MessageService
+{
+public:
+    QuietMessages() : m_guard(this) {}
+    MsgAnswer show(const QString &, const QString &text, MsgIcon, MsgButtons) override
+    {
+        texts << text;
+        return MsgAnswer::Cancel;
+    }
+    QStringList texts;
+
+private:
+    ScopedMessageService m_guard;
+};
+
+// Takes the highlighted row of `grid` the way given; `select` is the
+// dialog's "Select" button.
+void take(TakeBy how, DataGrid *grid, QPushButton *select)
+{
+    switch (how) {
+    case TakeBy::SelectButton:
+        QTest::mouseClick(select, Qt::LeftButton);
+        break;
+    case TakeBy::Enter:
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return);
+        break;
+    case TakeBy::DoubleClick: {
+        const QModelIndex current = grid->currentIndex();
+        ASSERT_TRUE(current.isValid()) << "no highlighted row";
+        GridEvents::doubleClick(grid, current.row(), grid->columns().at(current.column()).fieldName);
+        break;
+    }
+    }
+    pump();
+}
+
+// Widens a date box pair and searches by Enter in the number box.
+void searchAllDates(QLineEdit *begin, QLineEdit *end, QLineEdit *enterIn)
+{
+    for (QLineEdit *e : {begin, end}) {
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+    }
+    QTest::keyClicks(begin, "2000-01-01");
+    QTest::keyClicks(end, "2099-12-31");
+    QTest::keyClick(enterIn, Qt::Key_Return);
+    pump();
+}
+} // namespace
+
+class PickDialogs : public PgTest
+{
+protected:
+    QString templateName() override { return server().demoTemplate(); }
+    void SetUp() override
+    {
+        PgTest::SetUp();
+        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
+        LoginForDocuments();
+        registered = RegisterBackOfficeWindows();
+        // Bills for the lists: an audited purchase bill of today, unpaid, and
+        // a purchase order.
+        sqlExec(db(), "insert into CKJHCheck (OrderNo, OrderDate, SupplierNo, StoreNo, InOutTypeNo, CheckFlag,"
+                      " Amount, PayAmount) values ('PK01', current_date,"
+                      " (select min(SupplierNo) from JBSupplier), (select min(StoreNo) from JBStore), 1, 1, 50, 0)");
+        sqlExec(db(), "insert into JHOrder (OrderNo, OrderDate, SupplierNo, CheckFlag) values ('PO01', current_date,"
+                      " (select min(SupplierNo) from JBSupplier), 1)");
+    }
+    void TearDown() override
+    {
+        pump();
+        for (const QString &n : registered)
+            WindowRegistry::instance().remove(n);
+        LoginContext = TLoginContext();
+        shared = QSqlDatabase();
+        PgTest::TearDown();
+    }
+    // A new dialog of a registered class, not yet shown.
+    std::unique_ptr<QWidget> make(const WindowClass &c) { return std::unique_ptr<QWidget>(c.factory(nullptr)); }
+
+    QSqlDatabase shared;
+    QStringList registered;
+    QuietMessages messages;
+};
+
+// The master-data pick dialogs: the highlighted first row is picked.
+TEST_F(PickDialogs, PickersTakeTheHighlightedRow)
+{
+    int covered = 0;
+    for (const WindowClass &c : WindowRegistry::instance().classes()) {
+        if (c.kind != WindowKind::Dialog)
+            continue;
+        for (TakeBy how : AllWays) {
+            std::unique_ptr<QWidget> w = make(c);
+            auto *picker = qobject_cast<TfrmSelect *>(w.get());
+            if (!picker)
+                break;
+            SCOPED_TRACE(c.className.toStdString() + " by " + nameOf(how));
+            picker->show();
+            pump();
+            if (!picker->dtsSelect->isActive() || picker->dtsSelect->isEmpty())
+                break; // nothing to pick on the demo set
+            const QString highlighted = picker->dtsSelect->text(picker->TableKey);
+            take(how, picker->dbgSelect, picker->btnSelect);
+            EXPECT_TRUE(picker->SelectFlag);
+            EXPECT_EQ(picker->RKeyValue, highlighted);
+            if (how == TakeBy::SelectButton)
+                ++covered;
+        }
+    }
+    EXPECT_GE(covered, 5);
+}
+
+// The bill list dialogs: the highlighted bill's number comes back.
+TEST_F(PickDialogs, BillListsTakeTheHighlightedBill)
+{
+    int covered = 0;
+    for (const WindowClass &c : WindowRegistry::instance().classes()) {
+        if (c.kind != WindowKind::Dialog)
+            continue;
+        for (TakeBy how : AllWays) {
+            std::unique_ptr<QWidget> w = make(c);
+            auto *list = qobject_cast<TfrmRootSelectOrder *>(w.get());
+            if (!list)
+                break;
+            SCOPED_TRACE(c.className.toStdString() + " by " + nameOf(how));
+            list->show();
+            pump();
+            searchAllDates(list->dbtBeginDate, list->dbtEndDate, list->edtOrderNo);
+            if (!list->dtsMain->isActive() || list->dtsMain->isEmpty())
+                break;
+            const QString highlighted = list->dtsMain->text("OrderNo");
+            // Bill dates show as dates, not as midnight date-times.
+            const int date = list->dbgMain->columnOfField("OrderDate");
+            if (date >= 0 && how == TakeBy::SelectButton)
+                EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d$").match(list->dbgMain->cellText(0, date)).hasMatch())
+                    << list->dbgMain->cellText(0, date).toStdString();
+            take(how, list->dbgMain, list->btSelect);
+            EXPECT_EQ(list->strOrderNo, highlighted);
+            if (how == TakeBy::SelectButton)
+                ++covered;
+        }
+    }
+    EXPECT_GE(covered, 1);
+}
+
+// The unpaid-bill import of the payment and receipt bills, as their "Import"
+// opens it (the partner's open bills): the highlighted bill becomes a line.
+TEST_F(PickDialogs, UnpaidBillImportTakesTheHighlightedBill)
+{
+    sqlExec(db(), "insert into CKXSCheck (OrderNo, OrderDate, ClientNo, StoreNo, InOutTypeNo, CheckFlag, Amount,"
+                  " PayAmount) values ('PK02', current_date, (select min(ClientNo) from JBClient),"
+                  " (select min(StoreNo) from JBStore), 1, 1, 70, 0)");
+    struct Side {
+        const TradeSide &side;
+        const char *partner;
+        const char *bill;
+    } sides[] = {{PurchaseSide(), "select min(SupplierNo) from JBSupplier", "PK01"},
+                 {SalesSide(), "select min(ClientNo) from JBClient", "PK02"}};
+    for (const Side &s : sides) {
+        for (TakeBy how : AllWays) {
+            SCOPED_TRACE(s.side.PayPickerClass.toStdString() + " by " + nameOf(how));
+            DataSet lines;
+            lines.addField("PayOrderNo", QMetaType(QMetaType::QString), 20);
+            lines.createDataSet();
+            TfrmSelectPayDetail picker(s.side);
+            picker.SupplierNo = sqlScalar(db(), s.partner).toString();
+            picker.strWhere = SqlCondition(s.side.PayImportFilter);
+            picker.dtsReturn = &lines;
+            picker.show();
+            pump();
+            ASSERT_TRUE(picker.dtsMain->isActive());
+            ASSERT_EQ(picker.dtsMain->recordCount(), 1);
+            take(how, picker.dbgMain, picker.btSelect);
+            ASSERT_EQ(lines.recordCount(), 1);
+            EXPECT_EQ(lines.valueAt(0, "PayOrderNo").toString(), s.bill);
+        }
+    }
+}
