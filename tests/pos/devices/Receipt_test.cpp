@@ -179,6 +179,28 @@ TEST(ReceiptLines, TooWideNumbersMoveTheGoodsToTheirOwnLine)
     EXPECT_EQ(name, "Green tea");
 }
 
+// Summary lines too wide for the paper: alignment blanks go first, then the
+// value leaves its label (at the first colon, also a full-width one) and
+// stands right-aligned; a value or a text wider than the paper wraps.
+TEST(ReceiptLines, SummaryLinesFitThePaper)
+{
+    const struct {
+        const char *line;
+        int width;
+        QStringList fitted;
+    } cases[] = {
+        {"   Cash:12.00", 13, {"   Cash:12.00"}},
+        {"   Cash:12.00", 12, {"  Cash:12.00"}},
+        {"Total sales time: 26Hour 1Minute", 20, {"Total sales time:", "      26Hour 1Minute"}},
+        {"Bank Card\uFF1A12.50", 12, {"Bank Card\uFF1A", "       12.50"}},
+        {"Cash pay over: 9.50", 12, {"Cash pay", "over:   9.50"}},
+        {"Cashier: Anna-Maria Lopez", 10, {"Cashier:", "Anna-Maria", "     Lopez"}},
+        {"no label here but long", 10, {"no label", "here but", "long"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FitTextLines({QString::fromUtf8(c.line)}, c.width), c.fitted) << c.line << " in " << c.width;
+}
+
 class ReceiptPort : public DeviceFixture {
 protected:
     MessageRecorder m_messages;
