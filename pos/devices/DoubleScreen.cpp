@@ -3,6 +3,7 @@
 #include "common/IniFile.h"
 #include "common/Messages.h"
 #include "pos/core/PosContext.h"
+#include "pos/core/ShiftRecords.h"
 #include "pos/devices/Receipt.h"
 
 #include <QAudioOutput>
@@ -536,9 +537,11 @@ void TfrmDoubelScreen::FiguresTick()
         return;
     const CustomerFigures f = figuresSource() ? figuresSource()() : CustomerFigures{};
     if (f.any()) {
-        const double values[4] = {f.TotalQty, f.TotalAmount, f.ReceivedAmount, f.ChangeAmount};
-        for (int i = 0; i < 4; ++i)
-            lblValues[i]->setText(ReceiptNumber(values[i]));
+        // The quantity as its shortest text, money with two decimals.
+        lblValues[0]->setText(ReceiptNumber(f.TotalQty));
+        const double money[3] = {f.TotalAmount, f.ReceivedAmount, f.ChangeAmount};
+        for (int i = 0; i < 3; ++i)
+            lblValues[i + 1]->setText(AmountText(money[i]));
         if (ShowType() == 2) {
             pnlTop->show();
             StopVideo();

@@ -311,6 +311,45 @@ bool PrintReceiptToPort(const ReceiptHeader &header, const QList<ReceiptLine> &l
     }
 }
 
+QStringList FitTextLines(const QStringList &lines, int width, const QString &codePage)
+{
+    const Cells cells(codePage);
+    ReceiptText out(cells, width);
+    for (const QString &line : lines) {
+        const int over = cells.width(line) - width;
+        qsizetype blanks = 0;
+        while (blanks < line.size() && line.at(blanks) == QLatin1Char(' '))
+            ++blanks;
+        if (over <= 0 || blanks >= over) {
+            out.m_lines << line.mid(qMax(0, over));
+            continue;
+        }
+        const QString text = line.trimmed();
+        qsizetype colon = -1;
+        for (const QChar mark : {QChar(u':'), QChar(u'\uFF1A')}) {
+            const qsizetype at = text.indexOf(mark);
+            if (at > 0 && (colon < 0 || at < colon))
+                colon = at;
+        }
+        const QString value = colon < 0 ? QString() : text.mid(colon + 1).trimmed();
+        if (value.isEmpty()) {
+            out.add(text);
+            continue;
+        }
+        QStringList label = out.wrapped(text.left(colon + 1));
+        const QStringList values = out.wrapped(value);
+        if (values.size() == 1 && cells.width(label.last()) + 1 + cells.width(value) <= width) {
+            label.last() += cells.right(value, width - cells.width(label.last()));
+            out.m_lines << label;
+            continue;
+        }
+        out.m_lines << label;
+        for (const QString &part : values)
+            out.m_lines << cells.right(part, width);
+    }
+    return out.m_lines;
+}
+
 bool PrintTextToPort(const QStringList &lines, QString *error)
 {
     const QString &ini = PosContext.IniFileName;
@@ -320,9 +359,11 @@ bool PrintTextToPort(const QStringList &lines, QString *error)
         return false;
     }
     try {
-        const LegacyCodec codec(ReceiptCodePage(ini));
+        const QString codePage = ReceiptCodePage(ini);
+        const LegacyCodec codec(codePage);
+        const int width = ReceiptWidth(ReadIniString(ini, IniSection::HardWareSet, QStringLiteral("PaperType")));
         QByteArray bytes;
-        for (const QString &line : lines)
+        for (const QString &line : FitTextLines(lines, width, codePage))
             bytes += codec.encode(line) + "\r\n";
         return WriteToPrinterPort(ini, port, bytes, QStringLiteral("Receipt"), error);
     } catch (const std::exception &e) {

@@ -72,7 +72,16 @@ QString ReceiptNumber(double value);
 // set when the port failed.
 bool PrintReceiptToPort(const ReceiptHeader &header, const QList<ReceiptLine> &lines, const ReceiptPeople &people,
                         QString *error = nullptr);
-// Text lines (the hand-over summary) to the receipt port, CR LF each.
+// Text lines (the hand-over summary) to the receipt port, CR LF each,
+// fitted to the paper of HardWareSet PaperType (FitTextLines).
 bool PrintTextToPort(const QStringList &lines, QString *error = nullptr);
+// Summary lines ("label: value", the label right-aligned by leading blanks)
+// fitted to `width` cells: a line that fits stays as it is; a wider one
+// first loses leading blanks, so that it ends at the paper's edge; one
+// still too wide parts after its label (up to the first colon), the label
+// wrapped at blanks, the value right-aligned on the label's last line or,
+// without room there, on lines of its own. A line without a label wraps.
+QStringList FitTextLines(const QStringList &lines, int width,
+                         const QString &codePage = QStringLiteral("GBK"));
 
 } // namespace till

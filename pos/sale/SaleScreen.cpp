@@ -73,9 +73,17 @@ QLabel *label(const QString &text, QWidget *parent, const QString &name = QStrin
     return l;
 }
 
-QString amountLabel(double value)
+// A quantity or a discount as its shortest text.
+QString numberLabel(double value)
 {
     return QString::number(RoundAmount(value, 4), 'g', 15);
+}
+
+// The grid's display format of money: two decimals always, more only where
+// the value has them, up to `decimals` (at most the four a till stores).
+QString moneyFormat(int decimals)
+{
+    return QStringLiteral("0.00") + QString(qBound(0, decimals - 2, 2), QLatin1Char('#'));
 }
 
 // A key of the side panel: its caption on two lines, the name above the key
@@ -399,6 +407,11 @@ bool TfrmQTSale::FormShow()
         columns.push_back(c);
     }
     dbgDetail->setColumns(columns);
+    // Money with two decimals; a line amount keeps the decimals the till
+    // rounds it to, a price those it was given.
+    for (const char *price : {"OrigPrice", "Price"})
+        dbgDetail->setDisplayFormat(QLatin1String(price), moneyFormat(4));
+    dbgDetail->setDisplayFormat(QStringLiteral("Amount"), moneyFormat(PosContext.AmountPoint));
     dbgDetail->setGridReadOnly(true);
     dbgDetail->setFooterVisible(false);
     dbgDetail->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -507,8 +520,8 @@ void TfrmQTSale::ShowTotals()
     SaleSession.TotalQty = t.TotalQty;
     SaleSession.TotalAmount = t.TotalAmount;
     SaleSession.PointsExcludedAmount = t.PointsExcludedAmount;
-    lblTotalQty->setText(amountLabel(t.TotalQty));
-    lblTotalAmount->setText(amountLabel(t.TotalAmount));
+    lblTotalQty->setText(numberLabel(t.TotalQty));
+    lblTotalAmount->setText(AmountText(t.TotalAmount));
     // A display that does not answer shows nothing; the sale goes on.
     ShowOnCustomerDisplay(DisplayTotal, dtsMain.value(QStringLiteral("RealAmount")).toDouble());
 }
@@ -655,7 +668,7 @@ void TfrmQTSale::doAction(const QString &name)
         }
         SetAllLinesDiscount(dtsDetail, *value);
         SaleSession.BillDiscountMode = 1;
-        suiEdtDiscount->setText(amountLabel(*value));
+        suiEdtDiscount->setText(numberLabel(*value));
     } else if (name == QLatin1String("btQty")) {
         if (!hasLine())
             return;
@@ -724,7 +737,7 @@ void TfrmQTSale::doAction(const QString &name)
         dtsMain.post();
         lblCard->setText(SaleSession.CardCode);
         lblConcession->setText(SaleSession.ConcessionMethod);
-        suiEdtDiscount->setText(amountLabel(SaleSession.CardDiscount));
+        suiEdtDiscount->setText(numberLabel(SaleSession.CardDiscount));
         CardFlag = true;
         SetAllLinesDiscount(dtsDetail, SaleSession.CardDiscount);
     } else if (name == QLatin1String("btHome")) {

@@ -147,8 +147,8 @@ TEST_F(DoubleScreen, TheThreeDisplayKinds)
             EXPECT_FALSE(figuresShown(w));
             continue;
         }
-        EXPECT_EQ(w.lblValues[1]->text(), "41.3");
-        EXPECT_EQ(w.lblValues[3]->text(), "8.7");
+        EXPECT_EQ(w.lblValues[1]->text(), "41.30");
+        EXPECT_EQ(w.lblValues[3]->text(), "8.70");
         EXPECT_TRUE(figuresShown(w));
         EXPECT_EQ(w.VideoPlaying(), false) << "the figures replace the video";
 
@@ -162,16 +162,50 @@ TEST_F(DoubleScreen, TheThreeDisplayKinds)
     }
 }
 
+// The customer reads the quantity as it is and money with two decimals.
+TEST_F(DoubleScreen, TheFiguresShowMoneyWithTwoDecimals)
+{
+    const struct {
+        CustomerFigures figures;
+        QStringList texts; // quantity, amount, received, change
+    } cases[] = {
+        {{2, 41.3, 50, 8.7}, {"2", "41.30", "50.00", "8.70"}},
+        {{0.375, 1.005, 0, 0}, {"0.375", "1.01", "0.00", "0.00"}},
+        {{-1, -12.5, 0, 0}, {"-1", "-12.50", "0.00", "0.00"}},
+        {{3, 9999999.99, 10000000, 0.01}, {"3", "9999999.99", "10000000.00", "0.01"}},
+    };
+    TfrmDoubelScreen w;
+    w.show();
+    settle();
+    for (const auto &c : cases) {
+        m_figures = c.figures;
+        w.FiguresTick();
+        QStringList shown;
+        for (const QLabel *value : w.lblValues)
+            shown << value->text();
+        EXPECT_EQ(shown, c.texts);
+    }
+}
+
+// The window is read at rest: a scrolling sub-title runs past the window's
+// edge by design (it comes back from the right once it reaches the left), so
+// the sub-title is read with scrolling switched off, and a tick of the
+// scrolling timer, which may come at any time, leaves it where it is.
 TEST_F(DoubleScreen, ReadsWhole)
 {
     const QString shots = qEnvironmentVariable("VELTO_SCREENSHOTS");
     if (!shots.isEmpty())
         QDir().mkpath(shots);
+    set("doublescreen", "TopScroll", "1");
     for (const double scale : {1.0, 1.25}) {
         FontScale font(scale);
         TfrmDoubelScreen w;
         w.show();
         settle();
+        ASSERT_TRUE(w.chkNoScroll->isChecked());
+        const QPoint place = w.lblAccMain->pos();
+        w.ScrollTick();
+        EXPECT_EQ(w.lblAccMain->pos(), place);
         const QStringList faults = faultsOf(&w);
         EXPECT_TRUE(faults.isEmpty()) << scale << "x font:\n" << faults.join('\n').toStdString();
         if (!shots.isEmpty())

@@ -4,8 +4,12 @@
 #include "MessageRecorder.h"
 
 #include "platform/sheet/LegacyCodec.h"
+#include "pos/core/ShiftRecords.h"
+#include "pos/devices/DeviceSeams.h"
 #include "pos/devices/Printer.h"
 #include "pos/devices/Receipt.h"
+
+#include <QRegularExpression>
 
 using namespace till;
 
@@ -69,12 +73,17 @@ ReceiptPeople samplePeople(bool withCard)
     return p;
 }
 
-QString golden(const QString &name)
+// `text` equals the golden file `name` (rewritten with VELTO_WRITE_GOLDEN).
+void expectGolden(const QString &name, const QString &text)
 {
     QFile file(QStringLiteral(VELTO_SOURCE_DIR) + "/tests/pos/devices/golden/" + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("(missing golden file %1)").arg(name);
-    return QString::fromUtf8(file.readAll());
+    if (qEnvironmentVariableIsSet("VELTO_WRITE_GOLDEN")) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        return;
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "missing golden file " << name.toStdString();
+    EXPECT_EQ(text, QString::fromUtf8(file.readAll()));
 }
 
 } // namespace
@@ -120,13 +129,7 @@ TEST(ReceiptLines, GoldenReceipts)
         EXPECT_TRUE(text.contains(" 1319.76\r\n")) << text.toStdString();
         if (c.card)
             EXPECT_TRUE(text.contains("Cash Pay: 20.00")) << text.toStdString();
-        text.replace("\r\n", "\n");
-        if (qEnvironmentVariableIsSet("VELTO_WRITE_GOLDEN")) {
-            QFile out(QStringLiteral(VELTO_SOURCE_DIR) + "/tests/pos/devices/golden/" + c.golden);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(text.toUtf8());
-        }
-        EXPECT_EQ(text, golden(c.golden));
+        expectGolden(c.golden, text.replace("\r\n", "\n"));
     }
 }
 
@@ -174,6 +177,28 @@ TEST(ReceiptLines, TooWideNumbersMoveTheGoodsToTheirOwnLine)
     name = "Green tea";
     EXPECT_EQ(TakeLineMark(name, "no sugar"), "") << "a cashier's memo is no mark";
     EXPECT_EQ(name, "Green tea");
+}
+
+// Summary lines too wide for the paper: alignment blanks go first, then the
+// value leaves its label (at the first colon, also a full-width one) and
+// stands right-aligned; a value or a text wider than the paper wraps.
+TEST(ReceiptLines, SummaryLinesFitThePaper)
+{
+    const struct {
+        const char *line;
+        int width;
+        QStringList fitted;
+    } cases[] = {
+        {"   Cash:12.00", 13, {"   Cash:12.00"}},
+        {"   Cash:12.00", 12, {"  Cash:12.00"}},
+        {"Total sales time: 26Hour 1Minute", 20, {"Total sales time:", "      26Hour 1Minute"}},
+        {"Bank Card\uFF1A12.50", 12, {"Bank Card\uFF1A", "       12.50"}},
+        {"Cash pay over: 9.50", 12, {"Cash pay", "over:   9.50"}},
+        {"Cashier: Anna-Maria Lopez", 10, {"Cashier:", "Anna-Maria", "     Lopez"}},
+        {"no label here but long", 10, {"no label", "here but", "long"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FitTextLines({QString::fromUtf8(c.line)}, c.width), c.fitted) << c.line << " in " << c.width;
 }
 
 class ReceiptPort : public DeviceFixture {
@@ -229,4 +254,52 @@ TEST_F(ReceiptPort, RefusalsAndFailures)
     EXPECT_FALSE(PrintReceiptToPort(sampleHeader(false), sampleLines(), samplePeople(false), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(m_messages.empty());
+}
+
+// The hand-over summary as the till prints it, on both papers and with
+// figures up to 9,999,999.99 and a long cashier name: every line fits the
+// paper, nothing of the text is lost or reordered, every figure stands whole
+// at the end of a line; the layout of the widest figures is kept as golden
+// text.
+TEST_F(ReceiptPort, TheHandOverSummaryFitsItsPaper)
+{
+    QList<QByteArray> jobs;
+    const RawPrintJob previous = SetRawPrintJob([&](const QString &, const QString &, const QByteArray &bytes,
+                                                    QString *) {
+        jobs << bytes;
+        return true;
+    });
+    hardware("PrintPort", "USB|Counter");
+    const LegacyCodec gbk("GBK");
+    const auto squeezed = [](QString text) { return text.remove(QRegularExpression("\\s")); };
+    for (const char *paper : {"0", "1"}) {
+        const int width = ReceiptWidth(paper);
+        hardware("PaperType", paper);
+        for (const double amount : {0.0, 100.0, 999.99, 1000.0, 123456.78, 9999999.99}) {
+            const QString money = AmountText(amount);
+            SCOPED_TRACE(QStringLiteral("%1 cells, %2").arg(width).arg(money).toStdString());
+            ShiftSummary summary;
+            summary.Lines = QStringList{money, money, money, money, "26Hour 59Minute", money, money, money, money};
+            const QStringList raw = PrintOverTextLines("Anna-Maria Lopez de la Vega", summary,
+                                                       QDateTime(QDate(2024, 3, 1), QTime(9, 59, 54)));
+            jobs.clear();
+            DeviceTillSeams().PrintText(raw);
+            ASSERT_EQ(jobs.size(), 1);
+            QStringList printed = gbk.decode(jobs[0]).split("\r\n");
+            ASSERT_EQ(printed.takeLast(), "");
+            for (const QString &line : printed)
+                EXPECT_LE(ReceiptCells(line), width) << line.toStdString();
+            EXPECT_EQ(squeezed(printed.join(' ')), squeezed(raw.join(' ')));
+            int figures = 0;
+            for (const QString &line : printed)
+                if (line.endsWith(money) && (line.size() == money.size() || !line.at(line.size() - money.size() - 1).isDigit()))
+                    ++figures;
+            EXPECT_EQ(figures, 8) << printed.join('\n').toStdString();
+            EXPECT_EQ(printed.filter("26Hour 59Minute").size(), 1);
+            if (amount == 9999999.99)
+                expectGolden(QStringLiteral("handover_%1_large.txt").arg(width == 40 ? 75 : 57),
+                             printed.join('\n') + '\n');
+        }
+    }
+    SetRawPrintJob(previous);
 }

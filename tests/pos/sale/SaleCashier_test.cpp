@@ -210,12 +210,12 @@ TEST_F(SaleCashier, EveryLineChangeShowsTheNewTotalsAndTellsTheDisplay)
         const char *qty, *amount;
     };
     const Case cases[] = {
-        {"F6: 3 crackers", QKeyCombination(Qt::Key_F6), "3", "4", "14"},
-        {"F8: crackers at 50 %", QKeyCombination(Qt::Key_F8), "50", "4", "9.5"},
-        {"F7: crackers at 4.00", QKeyCombination(Qt::Key_F7), "4", "4", "11"},
-        {"F9: crackers a present", QKeyCombination(Qt::Key_F9), "", "4", "5"},
-        {"Del: crackers gone", QKeyCombination(Qt::Key_Delete), "", "1", "5"},
-        {"F3: the bill at 90 %", QKeyCombination(Qt::Key_F3), "90", "1", "4.5"},
+        {"F6: 3 crackers", QKeyCombination(Qt::Key_F6), "3", "4", "14.00"},
+        {"F8: crackers at 50 %", QKeyCombination(Qt::Key_F8), "50", "4", "9.50"},
+        {"F7: crackers at 4.00", QKeyCombination(Qt::Key_F7), "4", "4", "11.00"},
+        {"F9: crackers a present", QKeyCombination(Qt::Key_F9), "", "4", "5.00"},
+        {"Del: crackers gone", QKeyCombination(Qt::Key_Delete), "", "1", "5.00"},
+        {"F3: the bill at 90 %", QKeyCombination(Qt::Key_F3), "90", "1", "4.50"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,8 +232,54 @@ TEST_F(SaleCashier, EveryLineChangeShowsTheNewTotalsAndTellsTheDisplay)
         return cards.ReadCard();
     };
     press(Qt::Key_F4);
-    EXPECT_EQ(s->lblTotalAmount->text(), "4") << "the card's 80 % on every line";
+    EXPECT_EQ(s->lblTotalAmount->text(), "4.00") << "the card's 80 % on every line";
     EXPECT_EQ(displayed(13), ClearAndCancel + "TOTAL: 4.00");
+}
+
+// What the cashier reads after scanning: prices, line amounts and the total
+// with two decimals; a line amount keeps the decimals the till rounds it to
+// (AmountPoint), a quantity its own shortest form.
+TEST_F(SaleCashier, TheGridAndTheTotalShowMoneyWithTwoDecimals)
+{
+    addGoods("G4", "0004", "Loose nuts", "6900000000042", 1.234);
+    struct Line {
+        const char *scan, *quantity;         // typed: the code, then F6 with the quantity
+        const char *price, *shownQty, *amount; // read in the grid
+    };
+    const struct {
+        int amountPoint;
+        QList<Line> lines;
+        const char *total;
+    } cases[] = {
+        {2, {{"6900000000035", "", "12.50", "1", "12.50"}, {"0002", "2.5", "3.00", "2.5", "7.50"}}, "20.00"},
+        {3, {{"0004", "3", "1.234", "3", "3.702"}, {"0001", "", "5.00", "1", "5.00"}}, "8.70"},
+        {0, {{"0004", "3", "1.234", "3", "4.00"}}, "4.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.amountPoint);
+        PosContext.AmountPoint = c.amountPoint;
+        auto s = shown();
+        for (const Line &line : c.lines) {
+            scanKeys(line.scan);
+            if (*line.quantity) {
+                answers = {line.quantity};
+                press(Qt::Key_F6);
+            }
+        }
+        DataGrid *grid = s->dbgDetail;
+        ASSERT_EQ(grid->model()->rowCount(), c.lines.size());
+        const auto shownText = [grid](int row, const char *field) {
+            return grid->model()->index(row, grid->columnOfField(field)).data(Qt::DisplayRole).toString();
+        };
+        for (int row = 0; row < c.lines.size(); ++row) {
+            const Line &line = c.lines[row];
+            SCOPED_TRACE(line.scan);
+            EXPECT_EQ(shownText(row, "Price"), line.price);
+            EXPECT_EQ(shownText(row, "Quantity"), line.shownQty);
+            EXPECT_EQ(shownText(row, "Amount"), line.amount);
+        }
+        EXPECT_EQ(s->lblTotalAmount->text(), c.total);
+    }
 }
 
 // F6 with the real input dialog: 0 is refused with a message and asked again,

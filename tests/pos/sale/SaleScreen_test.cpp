@@ -96,7 +96,7 @@ TEST_F(SaleScreen, GoodsEntryLineActionsAndTotals)
     scan(*s, "6900000000011");
     ASSERT_EQ(s->dtsDetail.recordCount(), 1);
     EXPECT_EQ(s->lblTotalQty->text(), "2");
-    EXPECT_EQ(s->lblTotalAmount->text(), "10");
+    EXPECT_EQ(s->lblTotalAmount->text(), "10.00");
 
     // F3 with 90: every line, and the next goods too.
     answers = {"90"};
@@ -246,7 +246,7 @@ TEST_F(SaleScreen, HeldBillsComeBackWithTheirNumberGuideAndLines)
     s->dtsDetail.first();
     EXPECT_EQ(s->dtsDetail.value("SerialNo").toInt(), 3);
     EXPECT_EQ(s->dtsDetail.value("GoodsNAme").toString(), "Crackers");
-    EXPECT_EQ(s->lblTotalAmount->text(), "8");
+    EXPECT_EQ(s->lblTotalAmount->text(), "8.00");
     EXPECT_EQ(local().scalar("select count(*) from QTHalSaleOrder").toInt(), 1) << "the first stays held";
     EXPECT_EQ(local()
                   .scalar("select count(*) from QTHalSaleOrderDetail where OrderNo = :n", {{"n", second}})
