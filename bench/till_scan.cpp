@@ -3,7 +3,8 @@
 // are updated, with a member card on the bill. Off-net (the local store) and
 // linked-net (the server), 2,000 and 200,000 goods, 50,000 cards, in one run.
 // Goals: p95 below 20 ms in each mode, p95(200,000) / p95(2,000) at most
-// 1.5. Price-labelled codes ("39…" of weighed goods) are reported apart.
+// 1.5. Price-labelled codes ("39…" of weighed goods) are reported apart,
+// with the same goals.
 // Needs the development server (PGHOST, PGPORT, PGUSER, PGPASSWORD); each
 // size gets a throwaway database cloned from the account template.
 #include <QStringList> // PgTest.h needs it
@@ -269,11 +270,15 @@ int main(int argc, char **argv)
         const auto small = g_results.find({online, 2000}), large = g_results.find({online, 200000});
         if (small == g_results.end() || large == g_results.end())
             continue;
-        const double ratio = small->second.p95 > 0 ? large->second.p95 / small->second.p95 : 0;
+        const auto ratio = [](double large, double small) { return small > 0 ? large / small : 0; };
         std::printf("%s scan-to-line p95: %.2f ms with 2,000 goods, %.2f ms with 200,000 (goal: below 20 ms);"
-                    " ratio %.2f (goal: at most 1.50); label codes p95 %.2f / %.2f ms\n",
-                    online ? "Linked-net" : "Off-net", small->second.p95, large->second.p95, ratio,
-                    small->second.labelP95, large->second.labelP95);
+                    " ratio %.2f (goal: at most 1.50)\n",
+                    online ? "Linked-net" : "Off-net", small->second.p95, large->second.p95,
+                    ratio(large->second.p95, small->second.p95));
+        std::printf("%s label-code p95: %.2f ms with 2,000 goods, %.2f ms with 200,000 (goal: below 20 ms);"
+                    " ratio %.2f (goal: at most 1.50)\n",
+                    online ? "Linked-net" : "Off-net", small->second.labelP95, large->second.labelP95,
+                    ratio(large->second.labelP95, small->second.labelP95));
     }
     return 0;
 }
