@@ -248,19 +248,25 @@ void costAdjustByHand(const QSqlDatabase &db)
 
 using Way = void (*)(const QSqlDatabase &);
 
-// Both ways alternately in each iteration, so both see the same server.
+// Both ways in each iteration, so both see the same server; which goes
+// first alternates.
 void compare(benchmark::State &state, const char *name, Way engineWay, Way handWay)
 {
     using Clock = std::chrono::steady_clock;
     double engine = 0, hand = 0;
-    for (auto _ : state) {
+    bool handFirst = false;
+    const auto timed = [](Way way, double &sum) {
         const auto t0 = Clock::now();
-        engineWay(conn());
-        const auto t1 = Clock::now();
-        handWay(conn());
-        const auto t2 = Clock::now();
-        engine += std::chrono::duration<double>(t1 - t0).count();
-        hand += std::chrono::duration<double>(t2 - t1).count();
+        way(conn());
+        sum += std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        if (handFirst)
+            timed(handWay, hand);
+        timed(engineWay, engine);
+        if (!handFirst)
+            timed(handWay, hand);
+        handFirst = !handFirst;
     }
     const double ratio = hand > 0 ? engine / hand : 0;
     g_times[name] = {engine / double(state.iterations()), hand / double(state.iterations())};
@@ -285,8 +291,8 @@ void BM_CostAdjustment(benchmark::State &s) { compare(s, "cost adjustment of 100
 
 BENCHMARK(BM_BeginCheckRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CompleteCount)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeWarehouseAudit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeWarehouseAuditSmall)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeWarehouseAudit)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_WholeWarehouseAuditSmall)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_CostAdjustment)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
