@@ -41,7 +41,7 @@ namespace
 constexpr int Cards = 50000;
 constexpr int WeighedGoods = 50;
 constexpr int Scans = 1000;     // timed bar-code scans per mode and size
-constexpr int LabelScans = 100; // timed label scans per mode and size
+constexpr int LabelScans = 300; // timed label scans per mode and size
 constexpr int LinesPerBill = 20;
 const char *const CardCode = "V0000042";
 
