@@ -35,64 +35,73 @@ begin
                             (case when pSrc = 7 then -1 else 1 end) * coalesce(pQuantity, 0)::numeric,
                             (case when pSrc = 7 then -1 else 1 end) * coalesce(pCKAmount, 0)::numeric;
     end if;
-    -- The lines of the bill's own table (the others' branches are skipped
-    -- by their constant condition); a transfer's line moves out of the
-    -- sending warehouse (side 0) and into the receiving one (side 1).
-    return query
-    with d as (
-            select d.SerialNo, d.GoodsNo, d.Quantity, d.CKAmount from CKJHCheckDetail d where pSrc = 1 and d.OrderNo = pOrderNo
-            union all
-            select d.SerialNo, d.GoodsNo, d.Quantity, d.CKAmount from CKXSCheckDetail d where pSrc = 2 and d.OrderNo = pOrderNo
-            union all
-            select d.SerialNo, d.GoodsNo, d.Quantity, d.CKAmount from CKInitStoreDetail d where pSrc = 3 and d.OrderNo = pOrderNo
-            union all
-            select d.SerialNo, d.GoodsNo, d.Quantity, d.CKAmount from CKMoveDetail d where pSrc = 4 and d.OrderNo = pOrderNo
-            union all
-            select d.SerialNo, d.GoodsNo, d.Quantity, d.CKAmount from CKOtherInOutDetail d where pSrc = 5 and d.OrderNo = pOrderNo
-            union all
-            select d.SerialNo, d.GoodsNo, d.Quantity, d.CKAmount from CKCombineDetail d where pSrc = 6 and d.OrderNo = pOrderNo
-            union all
-            select d.SerialNo, d.GoodsNo, d.Quantity, d.CKAmount from CKDepartDetail d where pSrc = 7 and d.OrderNo = pOrderNo
-            union all
-            select d.SerialNo, d.GoodsNo, d.Quantity, d.CKAmount from CKLoseDetail d where pSrc = 8 and d.OrderNo = pOrderNo
-            union all
-            select d.SerialNo, d.GoodsNo, d.Quantity, d.CKAmount from CKCheckDetail d where pSrc = 9 and d.OrderNo = pOrderNo
-            union all
-            select d.SerialNo, d.GoodsNo, d.Quantity, d.CKAmount from CKWholeCheckDetail d where pSrc = 10 and d.OrderNo = pOrderNo
-            union all
-            select d.SerialNo, d.GoodsNo, d.Quantity, d.CKAmount from SCTakeMaterialDetail d where pSrc = 11 and d.OrderNo = pOrderNo
-            union all
-            select d.SerialNo, d.GoodsNo, d.Quantity, d.CKAmount from SCReturnMaterialDetail d where pSrc = 12 and d.OrderNo = pOrderNo),
-         m as (select d.*, w.Side from d cross join (values (0), (1)) w (Side) where w.Side = 0 or pSrc = 4)
-    select k.Type::citext, k.Cat::smallint, case when m.Side = 1 then pInStoreNo else pStoreNo end, m.GoodsNo,
-           m.SerialNo, k.Sign * coalesce(m.Quantity, 0)::numeric, k.Sign * coalesce(m.CKAmount, 0)::numeric
-      from m
-     cross join lateral (
-           select case pSrc when 1 then case when pKind = 2 then 'Purchase return' else 'Purchase receiving' end
-                            when 2 then case when pKind = 2 then 'Sales return' else 'Sales deliver' end
-                            when 3 then 'Input Beginning Stock'
-                            when 4 then case when m.Side = 0 then 'Allocation out-warehouse'
-                                             else 'Allocation in-warehouse' end
-                            when 5 then case when pKind = 1 then 'Ohter out-warehouse' else 'Other in-warehouse' end
-                            when 6 then 'Assembling out-warehouse'
-                            when 7 then 'Teardown in-warehouse'
-                            when 8 then 'Abandon out-warehouse'
-                            when 11 then 'Taken-material'
-                            when 12 then 'Returned-material'
-                            else case when m.Quantity < 0 then 'Check loss out-warehouse'
-                                      else 'Check proft in-warehouse' end end,
-                  case pSrc when 1 then case when pKind = 2 then -1 else 1 end
-                            when 2 then case when pKind = 2 then 1 else -1 end
-                            when 4 then case when m.Side = 0 then -1 else 1 end
-                            when 5 then case when pKind = 1 then -1 else 1 end
-                            when 6 then -1 when 8 then -1 when 11 then -1
-                            else 1 end) k0 (Type, Sign)
-     cross join lateral (
-           select k0.Type, k0.Sign,
-                  case when pSrc = 1 then 1 when pSrc = 2 then 3
-                       when pSrc in (9, 10) then case when m.Quantity < 0 then 4 else 2 end
-                       when k0.Sign < 0 then 4 else 2 end) k (Type, Sign, Cat)
-     where m.GoodsNo is not null;
+    -- The lines of the bill's own table, one static statement per table (a
+    -- statement over all the tables cost a new plan per bill).
+    if pSrc = 1 then
+        return query
+        select (case when pKind = 2 then 'Purchase return' else 'Purchase receiving' end)::citext, (1)::smallint, pStoreNo, d.GoodsNo, d.SerialNo, (case when pKind = 2 then -1 else 1 end) * coalesce(d.Quantity, 0)::numeric,
+               (case when pKind = 2 then -1 else 1 end) * coalesce(d.CKAmount, 0)::numeric
+          from CKJHCheckDetail d where d.OrderNo = pOrderNo and d.GoodsNo is not null;
+    elsif pSrc = 2 then
+        return query
+        select (case when pKind = 2 then 'Sales return' else 'Sales deliver' end)::citext, (3)::smallint, pStoreNo, d.GoodsNo, d.SerialNo, (case when pKind = 2 then 1 else -1 end) * coalesce(d.Quantity, 0)::numeric,
+               (case when pKind = 2 then 1 else -1 end) * coalesce(d.CKAmount, 0)::numeric
+          from CKXSCheckDetail d where d.OrderNo = pOrderNo and d.GoodsNo is not null;
+    elsif pSrc = 3 then
+        return query
+        select ('Input Beginning Stock')::citext, (2)::smallint, pStoreNo, d.GoodsNo, d.SerialNo, (1) * coalesce(d.Quantity, 0)::numeric,
+               (1) * coalesce(d.CKAmount, 0)::numeric
+          from CKInitStoreDetail d where d.OrderNo = pOrderNo and d.GoodsNo is not null;
+    elsif pSrc = 4 then
+        return query
+        select ('Allocation out-warehouse')::citext, (4)::smallint, pStoreNo, d.GoodsNo, d.SerialNo, (-1) * coalesce(d.Quantity, 0)::numeric,
+               (-1) * coalesce(d.CKAmount, 0)::numeric
+          from CKMoveDetail d where d.OrderNo = pOrderNo and d.GoodsNo is not null
+        union all
+        select ('Allocation in-warehouse')::citext, (2)::smallint, pInStoreNo, d.GoodsNo, d.SerialNo, (1) * coalesce(d.Quantity, 0)::numeric,
+               (1) * coalesce(d.CKAmount, 0)::numeric
+          from CKMoveDetail d where d.OrderNo = pOrderNo and d.GoodsNo is not null;
+    elsif pSrc = 5 then
+        return query
+        select (case when pKind = 1 then 'Ohter out-warehouse' else 'Other in-warehouse' end)::citext, (case when pKind = 1 then 4 else 2 end)::smallint, pStoreNo, d.GoodsNo, d.SerialNo, (case when pKind = 1 then -1 else 1 end) * coalesce(d.Quantity, 0)::numeric,
+               (case when pKind = 1 then -1 else 1 end) * coalesce(d.CKAmount, 0)::numeric
+          from CKOtherInOutDetail d where d.OrderNo = pOrderNo and d.GoodsNo is not null;
+    elsif pSrc = 6 then
+        return query
+        select ('Assembling out-warehouse')::citext, (4)::smallint, pStoreNo, d.GoodsNo, d.SerialNo, (-1) * coalesce(d.Quantity, 0)::numeric,
+               (-1) * coalesce(d.CKAmount, 0)::numeric
+          from CKCombineDetail d where d.OrderNo = pOrderNo and d.GoodsNo is not null;
+    elsif pSrc = 7 then
+        return query
+        select ('Teardown in-warehouse')::citext, (2)::smallint, pStoreNo, d.GoodsNo, d.SerialNo, (1) * coalesce(d.Quantity, 0)::numeric,
+               (1) * coalesce(d.CKAmount, 0)::numeric
+          from CKDepartDetail d where d.OrderNo = pOrderNo and d.GoodsNo is not null;
+    elsif pSrc = 8 then
+        return query
+        select ('Abandon out-warehouse')::citext, (4)::smallint, pStoreNo, d.GoodsNo, d.SerialNo, (-1) * coalesce(d.Quantity, 0)::numeric,
+               (-1) * coalesce(d.CKAmount, 0)::numeric
+          from CKLoseDetail d where d.OrderNo = pOrderNo and d.GoodsNo is not null;
+    elsif pSrc = 9 then
+        return query
+        select (case when d.Quantity < 0 then 'Check loss out-warehouse' else 'Check proft in-warehouse' end)::citext, (case when d.Quantity < 0 then 4 else 2 end)::smallint, pStoreNo, d.GoodsNo, d.SerialNo, (1) * coalesce(d.Quantity, 0)::numeric,
+               (1) * coalesce(d.CKAmount, 0)::numeric
+          from CKCheckDetail d where d.OrderNo = pOrderNo and d.GoodsNo is not null;
+    elsif pSrc = 10 then
+        return query
+        select (case when d.Quantity < 0 then 'Check loss out-warehouse' else 'Check proft in-warehouse' end)::citext, (case when d.Quantity < 0 then 4 else 2 end)::smallint, pStoreNo, d.GoodsNo, d.SerialNo, (1) * coalesce(d.Quantity, 0)::numeric,
+               (1) * coalesce(d.CKAmount, 0)::numeric
+          from CKWholeCheckDetail d where d.OrderNo = pOrderNo and d.GoodsNo is not null;
+    elsif pSrc = 11 then
+        return query
+        select ('Taken-material')::citext, (4)::smallint, pStoreNo, d.GoodsNo, d.SerialNo, (-1) * coalesce(d.Quantity, 0)::numeric,
+               (-1) * coalesce(d.CKAmount, 0)::numeric
+          from SCTakeMaterialDetail d where d.OrderNo = pOrderNo and d.GoodsNo is not null;
+    elsif pSrc = 12 then
+        return query
+        select ('Returned-material')::citext, (2)::smallint, pStoreNo, d.GoodsNo, d.SerialNo, (1) * coalesce(d.Quantity, 0)::numeric,
+               (1) * coalesce(d.CKAmount, 0)::numeric
+          from SCReturnMaterialDetail d where d.OrderNo = pOrderNo and d.GoodsNo is not null;
+    end if;
 end;
 $$;
 GO
