@@ -255,10 +255,14 @@ void compare(benchmark::State &state, const char *name, Way engineWay, Way handW
     using Clock = std::chrono::steady_clock;
     double engine = 0, hand = 0;
     bool handFirst = false;
+    // Each run is rolled back; its dead rows are vacuumed away untimed, so
+    // no run pays for the previous one's.
     const auto timed = [](Way way, double &sum) {
         const auto t0 = Clock::now();
         way(conn());
         sum += std::chrono::duration<double>(Clock::now() - t0).count();
+        exec(conn(), QStringLiteral("vacuum CKCurrStore, JBGoods, CKWholeCheckDetail, CKWholeCheck, CKCheckDetail,"
+                                    " CKCheck"));
     };
     for (auto _ : state) {
         if (handFirst)
