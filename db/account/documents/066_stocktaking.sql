@@ -98,40 +98,48 @@ begin
      order by g.GoodsNo
        for no key update;
 
-    -- One join of the bill's lines with the sheets' totals gives each line
-    -- its count (0 when nobody counted its goods) and the counted goods
-    -- without a line; the lines are then written by their numbers (only
-    -- those whose values change) and the extra goods appended.
+    -- The counted lines take their totals in one pass over the sheets; the
+    -- lines nobody counted then go to 0. Only lines whose values change are
+    -- written.
     with t as (select d.GoodsNo, sum(coalesce(d.Quantity, 0)) as Total
                  from CKSaveCheckDetail d
                  join CKSaveCheck s on s.OrderNo = d.OrderNo
                 where s.WholeOrderNo = pOrderNo and coalesce(s.CheckFlag, 0) = 1 and d.GoodsNo is not null
-                group by d.GoodsNo),
-         j as materialized (
-               select l.SerialNo, t.GoodsNo, coalesce(t.Total, 0) as Total
-                 from (select d.SerialNo, d.GoodsNo from CKWholeCheckDetail d
-                        where d.OrderNo = pOrderNo and d.GoodsNo is not null) l
-                 full join t on t.GoodsNo = l.GoodsNo),
-         u as (update CKWholeCheckDetail l
-                  set RealQuantity = j.Total, Quantity = j.Total - coalesce(l.AccountQuantity, 0),
-                      CKAmount = round((j.Total - coalesce(l.AccountQuantity, 0)) * coalesce(l.CKPrice, 0), 4)
-                 from j
-                where l.OrderNo = pOrderNo and l.SerialNo = j.SerialNo
-                  and (l.RealQuantity is distinct from j.Total
-                       or l.Quantity is distinct from j.Total - coalesce(l.AccountQuantity, 0)
-                       or l.CKAmount is distinct from
-                          round((j.Total - coalesce(l.AccountQuantity, 0)) * coalesce(l.CKPrice, 0), 4)))
+                group by d.GoodsNo)
+    update CKWholeCheckDetail l
+       set RealQuantity = t.Total, Quantity = t.Total - coalesce(l.AccountQuantity, 0),
+           CKAmount = round((t.Total - coalesce(l.AccountQuantity, 0)) * coalesce(l.CKPrice, 0), 4)
+      from t
+     where l.OrderNo = pOrderNo and l.GoodsNo = t.GoodsNo
+       and (l.RealQuantity is distinct from t.Total
+            or l.Quantity is distinct from t.Total - coalesce(l.AccountQuantity, 0)
+            or l.CKAmount is distinct from round((t.Total - coalesce(l.AccountQuantity, 0)) * coalesce(l.CKPrice, 0), 4));
+
+    update CKWholeCheckDetail l
+       set RealQuantity = 0, Quantity = -coalesce(l.AccountQuantity, 0),
+           CKAmount = round(-coalesce(l.AccountQuantity, 0) * coalesce(l.CKPrice, 0), 4)
+     where l.OrderNo = pOrderNo and l.GoodsNo is not null
+       and not exists (select 1 from CKSaveCheckDetail d
+                         join CKSaveCheck s on s.OrderNo = d.OrderNo
+                        where s.WholeOrderNo = pOrderNo and coalesce(s.CheckFlag, 0) = 1 and d.GoodsNo = l.GoodsNo)
+       and (l.RealQuantity is distinct from 0 or l.Quantity is distinct from -coalesce(l.AccountQuantity, 0)
+            or l.CKAmount is distinct from round(-coalesce(l.AccountQuantity, 0) * coalesce(l.CKPrice, 0), 4));
+
     insert into CKWholeCheckDetail (OrderNo, SerialNo, GoodsNo, Unit, UnitRate, AccountQuantity,
                                     RealQuantity, Quantity, CKPrice, CKAmount)
     select pOrderNo,
            coalesce((select max(d.SerialNo) from CKWholeCheckDetail d where d.OrderNo = pOrderNo), 0)
              + row_number() over (order by g.GoodsCode, g.GoodsNo),
-           g.GoodsNo, g.BaseUnit, 1, coalesce(c.Quantity, 0), j.Total, j.Total - coalesce(c.Quantity, 0),
-           coalesce(g.CostPrice, 0), round((j.Total - coalesce(c.Quantity, 0)) * coalesce(g.CostPrice, 0), 4)
-      from j
-      join JBGoods g on g.GoodsNo = j.GoodsNo
-      left join CKCurrStore c on c.StoreNo = vStoreNo and c.GoodsNo = j.GoodsNo
-     where j.SerialNo is null;
+           g.GoodsNo, g.BaseUnit, 1, coalesce(c.Quantity, 0), t.Total, t.Total - coalesce(c.Quantity, 0),
+           coalesce(g.CostPrice, 0), round((t.Total - coalesce(c.Quantity, 0)) * coalesce(g.CostPrice, 0), 4)
+      from (select d.GoodsNo, sum(coalesce(d.Quantity, 0)) as Total
+              from CKSaveCheckDetail d
+              join CKSaveCheck s on s.OrderNo = d.OrderNo
+             where s.WholeOrderNo = pOrderNo and coalesce(s.CheckFlag, 0) = 1 and d.GoodsNo is not null
+               and not exists (select 1 from CKWholeCheckDetail l where l.OrderNo = pOrderNo and l.GoodsNo = d.GoodsNo)
+             group by d.GoodsNo) t
+      join JBGoods g on g.GoodsNo = t.GoodsNo
+      left join CKCurrStore c on c.StoreNo = vStoreNo and c.GoodsNo = t.GoodsNo;
 
     update CKWholeCheck h
        set Amount = (select coalesce(sum(d.CKAmount), 0) from CKWholeCheckDetail d where d.OrderNo = h.OrderNo)
