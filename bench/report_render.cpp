@@ -3,7 +3,10 @@
 // footer with "page N of M", sums in the summary) laid out and written to a
 // PDF file. Reports pages per second. A second benchmark measures how long the
 // first page takes to lay out and paint, which is what the preview waits for
-// before it shows anything.
+// before it shows anything. A third compares the engine's PDF (layout and
+// painting) with raw QPdfWriter painting of the same texts at the same
+// rectangles on pages of the same size, alternating which goes first.
+// Goal: the engine at most 2 times the raw painting.
 #include "GuiBenchmarkMain.h"
 #include "platform/report/ReportDataSource.h"
 #include "platform/report/ReportDefaults.h"
@@ -17,6 +20,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QPdfWriter>
+
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -114,12 +120,101 @@ void BM_ListReportFirstPage(benchmark::State &state)
     }
 }
 
+// The texts of every page of a laid-out document, as the raw painting draws them.
+struct RawPages {
+    QList<QList<ReportDocument::PlacedText>> texts;
+    QList<QSize> sizes;
+};
+
+RawPages rawPages(ReportDocument &doc)
+{
+    RawPages raw;
+    doc.layoutAll();
+    for (int i = 0; i < doc.pagesLaidOut(); ++i) {
+        raw.texts << doc.pageTexts(i);
+        raw.sizes << doc.pageSize(i);
+    }
+    return raw;
+}
+
+QPageLayout layoutOf(const QSize &units)
+{
+    return QPageLayout(QPageSize(QSizeF(units) / 10.0, QPageSize::Millimeter), QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// The same texts at the same rectangles written to a PDF by QPdfWriter alone.
+void paintRaw(const RawPages &raw, const QString &file)
+{
+    QPdfWriter pdf(file);
+    pdf.setResolution(600);
+    pdf.setPageLayout(layoutOf(raw.sizes.value(0)));
+    QPainter painter(&pdf);
+    const double scale = pdf.logicalDpiX() / ReportUnitsPerInch;
+    for (int i = 0; i < raw.texts.size(); ++i) {
+        if (i > 0) {
+            pdf.setPageLayout(layoutOf(raw.sizes[i]));
+            pdf.newPage();
+        }
+        painter.save();
+        painter.scale(scale, scale);
+        for (const ReportDocument::PlacedText &t : raw.texts[i])
+            painter.drawText(t.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, t.text);
+        painter.restore();
+    }
+}
+
+double g_engine = 0, g_raw = 0;
+
+void BM_EngineAgainstRawPainting(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const ReportTemplate t = listTemplate();
+    const auto src = rows(rowsForPages(t));
+    QTemporaryDir dir;
+    const QString engineFile = dir.filePath(QStringLiteral("engine.pdf")), rawFile = dir.filePath(QStringLiteral("raw.pdf"));
+    const RawPages raw = rawPages(*makeDocument(t, src));
+    double engine = 0, painted = 0;
+    bool rawFirst = false;
+    const auto timeRaw = [&] {
+        const auto t0 = Clock::now();
+        paintRaw(raw, rawFile);
+        painted += std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        if (rawFirst)
+            timeRaw();
+        const auto t0 = Clock::now();
+        auto doc = makeDocument(t, src);
+        QString error;
+        if (!exportReportPdf(*doc, engineFile, &error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            return;
+        }
+        engine += std::chrono::duration<double>(Clock::now() - t0).count();
+        if (!rawFirst)
+            timeRaw();
+        rawFirst = !rawFirst;
+    }
+    g_engine = engine / double(state.iterations());
+    g_raw = painted / double(state.iterations());
+    state.counters["engine_ms"] = 1000 * g_engine;
+    state.counters["raw_ms"] = 1000 * g_raw;
+    state.counters["ratio"] = g_raw > 0 ? g_engine / g_raw : 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_ListReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ListReportFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineAgainstRawPainting)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 int main(int argc, char **argv)
 {
-    return runGuiBenchmarks(argc, argv);
+    const int status = runGuiBenchmarks(argc, argv);
+    if (g_raw > 0)
+        std::printf("%d-page list to PDF: engine %.0f ms, raw painting of the same texts %.0f ms, ratio %.2f"
+                    " (goal: at most 2.00)\n",
+                    Pages, 1000 * g_engine, 1000 * g_raw, g_engine / g_raw);
+    return status;
 }

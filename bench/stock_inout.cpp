@@ -1,15 +1,17 @@
 // The warehouse in-and-out summary and list over many stock movements,
-// against hand-written SQL of the same figures, alternately in one run.
-// Goal: each ratio at most 2.
-//   - the summary for one month through the window's Search against a
-//     hand-written aggregate of the same figures per goods;
-//   - the list's first page for that month against a bare LIMIT over the
-//     list's SQL;
+// against the fastest hand-written SQL of the same figures, alternately in
+// one run. Goal: each ratio at most 2.
+//   - the summary for one month through the window's Search against the
+//     same figures per goods summed table by table, then per goods;
+//   - the list's first page for that month against an index-ordered LIMIT
+//     over the movement rows themselves (the bills' audited headers in date
+//     and number order, their lines; no goods or names looked up);
 //   - the list's footer count (after the page) against a bare count of the
 //     month's movements.
 // The movements (VELTO_BENCH_MOVEMENTS, default 10,000,000 bill lines) are
 // generated set-based across the stock bill tables, 100 lines a bill, over
-// one year. Needs the development server (PGHOST, PGPORT, PGUSER,
+// one year. The list's first page is timed on a set a tenth the size as
+// well, for the growth line (10 times the movements). Needs the development server (PGHOST, PGPORT, PGUSER,
 // PGPASSWORD); the set is a throwaway database cloned from the account
 // template.
 #include <QStringList> // PgTest.h needs it
@@ -74,8 +76,9 @@ void bills(const QSqlDatabase &db, const char *table, int percent, const char *h
     serial += count;
 }
 
-void prepare(const QSqlDatabase &db)
+void prepare(const QSqlDatabase &db, qint64 movements)
 {
+    g_movements = movements;
     sqlExec(db, "insert into JBStore (StoreNo, StoreCode, StoreName)"
                 " select 'W' || i, 'W' || i, 'Warehouse ' || i from generate_series(1, 5) i");
     sqlExec(db, QStringLiteral("insert into JBGoods (GoodsNo, GoodsCode, GoodsName)"
@@ -95,6 +98,17 @@ void prepare(const QSqlDatabase &db)
     bills(db, "CKDepart", 4, "StoreNo, GoodsNo, Quantity, CKAmount", "'W' || (1 + b % 5), 'G' || (1 + b % 5000), 10, 20",
           serial);
     sqlExec(db, "analyze");
+}
+
+// Prepares a set of `movements` in a new database and points the windows'
+// connection at it; returns the database's name.
+QString openSet(qint64 movements)
+{
+    PgTestServer &server = PgTestServer::instance();
+    const QString name = server.createDatabase(server.accountTemplate(), QStringLiteral("bench_stock_inout"));
+    pgClose(QString::fromLatin1(TDMFM::ConnectionName));
+    prepare(server.connect(QString::fromLatin1(TDMFM::ConnectionName), name), movements);
+    return name;
 }
 
 qint64 bare(const QString &sql, const SqlParams &params)
@@ -136,8 +150,9 @@ TfrmQueryWindow *openMonth(const char *module)
     return w;
 }
 
-// The same month's figures per goods, written by hand over the bill tables.
-const char *const HandSummary = R"(
+// The same month's figures per goods, written by hand over the bill tables
+// as one UNION ALL (kept for comparison; the floor is FastHandSummary).
+[[maybe_unused]] const char *const HandSummary = R"(
 with m as (
  select d.GoodsNo, h.OrderDate, case when h.InOutTypeNo = 2 then -1 else 1 end * d.Quantity as q, case when h.InOutTypeNo = 2 then -1 else 1 end * d.CKAmount as a, 1 as c from CKJHCheck h join CKJHCheckDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
  union all select d.GoodsNo, h.OrderDate, case when h.InOutTypeNo = 2 then 1 else -1 end * d.Quantity, case when h.InOutTypeNo = 2 then 1 else -1 end * d.CKAmount, 3 from CKXSCheck h join CKXSCheckDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
@@ -160,6 +175,69 @@ select g.GoodsCode, g.GoodsName, sum(q) filter (where OrderDate < '2025-06-01'),
        sum(q), sum(a)
   from JBGoods g left join m on m.GoodsNo = g.GoodsNo group by g.GoodsNo, g.GoodsCode, g.GoodsName order by g.GoodsCode)";
 
+// The month's figures summed in each bill table first (one aggregate per
+// table, its rows read once), then per goods: the fastest hand SQL found.
+QString fastHandSummary()
+{
+    struct Source {
+        const char *from, *goods, *sign, *cat;
+    };
+    const Source sources[] = {
+        {"CKJHCheck h join CKJHCheckDetail d on d.OrderNo = h.OrderNo", "d.GoodsNo",
+         "case when h.InOutTypeNo = 2 then -1 else 1 end", "1"},
+        {"CKXSCheck h join CKXSCheckDetail d on d.OrderNo = h.OrderNo", "d.GoodsNo",
+         "case when h.InOutTypeNo = 2 then 1 else -1 end", "3"},
+        {"CKInitStore h join CKInitStoreDetail d on d.OrderNo = h.OrderNo", "d.GoodsNo", "1", "2"},
+        {"CKMove h join CKMoveDetail d on d.OrderNo = h.OrderNo", "d.GoodsNo", "0", "0"}, // out and in: no sum
+        {"CKOtherInOut h join CKOtherInOutDetail d on d.OrderNo = h.OrderNo", "d.GoodsNo",
+         "case when h.InOutFlag = 1 then -1 else 1 end", "case when h.InOutFlag = 1 then 4 else 2 end"},
+        {"CKCombine h", "h.GoodsNo", "1", "2"},
+        {"CKCombine h join CKCombineDetail d on d.OrderNo = h.OrderNo", "d.GoodsNo", "-1", "4"},
+        {"CKDepart h", "h.GoodsNo", "-1", "4"},
+        {"CKDepart h join CKDepartDetail d on d.OrderNo = h.OrderNo", "d.GoodsNo", "1", "2"},
+        {"CKLose h join CKLoseDetail d on d.OrderNo = h.OrderNo", "d.GoodsNo", "-1", "4"},
+        {"CKCheck h join CKCheckDetail d on d.OrderNo = h.OrderNo", "d.GoodsNo", "1",
+         "case when d.Quantity < 0 then 4 else 2 end"},
+    };
+    QStringList parts;
+    for (const Source &src : sources) {
+        const bool header = QByteArray(src.goods).startsWith("h.");
+        const QString q = QStringLiteral("(%1) * %2.Quantity").arg(QLatin1String(src.sign), header ? "h" : "d"),
+                      a = QStringLiteral("(%1) * %2.CKAmount").arg(QLatin1String(src.sign), header ? "h" : "d");
+        QStringList sums = {QStringLiteral("sum(%1) filter (where h.OrderDate < '2025-06-01')").arg(q),
+                            QStringLiteral("sum(%1) filter (where h.OrderDate < '2025-06-01')").arg(a)};
+        for (int c = 1; c <= 4; ++c)
+            for (const QString &v : {q, a})
+                sums << QStringLiteral("sum(%1) filter (where h.OrderDate >= '2025-06-01' and (%2) = %3)")
+                            .arg(v, QLatin1String(src.cat))
+                            .arg(c);
+        sums << QStringLiteral("sum(%1)").arg(q) << QStringLiteral("sum(%1)").arg(a);
+        parts << QStringLiteral("select %1 as GoodsNo, %2 from %3 where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'"
+                                " group by 1")
+                     .arg(QLatin1String(src.goods), sums.join(QStringLiteral(", ")), QLatin1String(src.from));
+    }
+    // A transfer moves stock between warehouses: in the summary of all
+    // warehouses its out and in rows cancel, in the categories too (4 out, 2 in).
+    parts << QStringLiteral(
+        "select d.GoodsNo, 0, 0, 0, 0, sum(d.Quantity) filter (where h.OrderDate >= '2025-06-01'),"
+        " sum(d.CKAmount) filter (where h.OrderDate >= '2025-06-01'), 0, 0,"
+        " -sum(d.Quantity) filter (where h.OrderDate >= '2025-06-01'),"
+        " -sum(d.CKAmount) filter (where h.OrderDate >= '2025-06-01'), 0, 0"
+        " from CKMove h join CKMoveDetail d on d.OrderNo = h.OrderNo"
+        " where h.CheckFlag = 1 and h.OrderDate < '2025-07-01' group by 1");
+    parts.removeAt(3); // the transfer's placeholder
+    QStringList outer;
+    for (int i = 1; i <= 12; ++i)
+        outer << QStringLiteral("%1sum(c%2)").arg(i >= 7 && i <= 10 ? "-" : "").arg(i);
+    QStringList names;
+    for (int i = 1; i <= 12; ++i)
+        names << QStringLiteral("c%1").arg(i);
+    return QStringLiteral("select g.GoodsCode, g.GoodsName, %1 from JBGoods g left join (%2) m (GoodsNo, %3)"
+                          " on m.GoodsNo = g.GoodsNo group by g.GoodsNo, g.GoodsCode, g.GoodsName order by g.GoodsCode")
+        .arg(outer.join(QStringLiteral(", ")), parts.join(QStringLiteral(" union all ")),
+             names.join(QStringLiteral(", ")));
+}
+
 SqlParams monthParams()
 {
     SqlParams p{{"BeginDate", QDateTime(QDate(2025, 6, 1), QTime(0, 0))},
@@ -180,23 +258,59 @@ void BM_Summary(benchmark::State &state)
             w->WaitForTotals(600000);
             benchmark::DoNotOptimize(w->dtsReport->recordCount());
         },
-        [&] { bare(QString::fromLatin1(HandSummary), {}); });
+        [&] { bare(fastHandSummary(), {}); });
     w->close();
 }
 
+// The physical floor of the list's first page: the month's movement rows in
+// the window's order from the bills' header indexes, a page and one row.
+const char *const FirstPageFloor =
+    "select * from V_CKMovesByBill m where m.OrderDate >= '2025-06-01' and m.OrderDate < '2025-07-01'"
+    " order by m.OrderDate, m.OrderNo, m.SerialNo, m.Type limit 201";
+
+// Seconds of the list's first page (window) and of its floor, alternating
+// which goes first, the window's footer finished before each.
+Ratio firstPages(int iterations)
+{
+    using Clock = std::chrono::steady_clock;
+    TfrmQueryWindow *w = openMonth("frmQryCKDetail");
+    Ratio r;
+    for (int i = 0; i < iterations; ++i) {
+        const auto floorRun = [&] {
+            const auto t0 = Clock::now();
+            bare(QString::fromLatin1(FirstPageFloor), {});
+            r.bare += std::chrono::duration<double>(Clock::now() - t0).count();
+        };
+        if (i % 2 == 1)
+            floorRun();
+        const auto t0 = Clock::now();
+        w->QueryClick();
+        benchmark::DoNotOptimize(w->dtsReport->recordCount());
+        r.window += std::chrono::duration<double>(Clock::now() - t0).count();
+        w->WaitForTotals(600000);
+        if (i % 2 == 0)
+            floorRun();
+    }
+    w->close();
+    r.window /= iterations;
+    r.bare /= iterations;
+    return r;
+}
+Ratio g_smallFirstPage;
+
 void BM_ListFirstPage(benchmark::State &state)
 {
-    TfrmQueryWindow *w = openMonth("frmQryCKDetail");
-    alternate(
-        state, "list first page vs bare LIMIT",
-        [&] {
-            w->QueryClick();
-            benchmark::DoNotOptimize(w->dtsReport->recordCount());
-        },
-        [&] {
-            bare(w->ReportSQL + QStringLiteral(" limit ") + QString::number(TfrmRootReport::PageRows), monthParams());
-        });
-    w->close();
+    Ratio sum;
+    for (auto _ : state) {
+        const Ratio r = firstPages(2);
+        sum.window += r.window;
+        sum.bare += r.bare;
+    }
+    const double n = double(state.iterations());
+    g_ratios["list first page vs index-ordered LIMIT"] = {sum.window / n, sum.bare / n};
+    state.counters["window_ms"] = 1000.0 * sum.window / n;
+    state.counters["bare_ms"] = 1000.0 * sum.bare / n;
+    state.counters["ratio"] = sum.bare > 0 ? sum.window / sum.bare : 0;
 }
 
 // The list's footer: from the end of Search (first page shown) until its
@@ -237,39 +351,53 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     bool ok = false;
-    const qint64 movements = qEnvironmentVariable("VELTO_BENCH_MOVEMENTS").toLongLong(&ok);
-    if (ok && movements >= 10000)
-        g_movements = movements;
+    const qint64 asked = qEnvironmentVariable("VELTO_BENCH_MOVEMENTS").toLongLong(&ok);
+    if (ok && asked >= 100000)
+        g_movements = asked;
     QApplication app(argc, argv);
     PgTestServer &server = PgTestServer::instance();
     if (!server.available()) {
         std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
         return 1;
     }
+    const qint64 movements = g_movements;
+    PrintedMessages printed;
+    ScopedMessageService messages(&printed);
+    LoginContext.UserNo = QStringLiteral("001");
+    RegisterQueryWindows();
     QString dbName;
     try {
-        dbName = server.createDatabase(server.accountTemplate(), QStringLiteral("bench_stock_inout"));
-        prepare(server.connect(QString::fromLatin1(TDMFM::ConnectionName), dbName));
+        // The small set first: its first page for the growth line.
+        dbName = openSet(movements / 10);
+        firstPages(1);
+        g_smallFirstPage = firstPages(4);
+        pgClose(QString::fromLatin1(TDMFM::ConnectionName));
+        server.dropDatabase(dbName);
+        dbName = openSet(movements);
     } catch (const DbError &e) {
         std::fprintf(stderr, "Cannot prepare the benchmark database: %s\n", qPrintable(e.message()));
         if (!dbName.isEmpty())
             server.dropDatabase(dbName);
         return 1;
     }
-    PrintedMessages printed;
-    ScopedMessageService messages(&printed);
-    LoginContext.UserNo = QStringLiteral("001");
-    RegisterQueryWindows();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("%lld stock movement lines, %d goods; window / hand-written SQL (goal: at most 2.00):\n",
+    std::printf("%lld stock movement lines, %d goods; window / hand-written SQL:\n",
                 static_cast<long long>(g_movements), Goods);
     for (const auto &[name, r] : g_ratios)
         if (r.bare > 0)
-            std::printf("  %-45s %.2f  (window %.0f ms, SQL %.0f ms)\n", name.c_str(), r.window / r.bare,
-                        1000 * r.window, 1000 * r.bare);
+            std::printf("  %-45s %.2f (goal: at most 2.00; window %.0f ms, SQL %.0f ms)\n", name.c_str(),
+                        r.window / r.bare, 1000 * r.window, 1000 * r.bare);
+    const auto large = g_ratios.find("list first page vs index-ordered LIMIT");
+    if (large != g_ratios.end() && g_smallFirstPage.window > 0 && g_smallFirstPage.bare > 0)
+        std::printf("Growth of the list's first page from %lld to %lld movements: window %.2f times (%.1f to %.1f ms),"
+                    " floor %.2f times (%.1f to %.1f ms); flat is 1\n",
+                    static_cast<long long>(movements / 10), static_cast<long long>(movements),
+                    large->second.window / g_smallFirstPage.window, 1000 * g_smallFirstPage.window,
+                    1000 * large->second.window, large->second.bare / g_smallFirstPage.bare,
+                    1000 * g_smallFirstPage.bare, 1000 * large->second.bare);
 
     pgClose(QString::fromLatin1(TDMFM::ConnectionName));
     server.dropDatabase(dbName);

@@ -1,7 +1,9 @@
 // Stocktaking and cost adjustment at scale, each case against hand-written
 // set-based SQL making the same changes, alternately in one run; every write
 // is rolled back so both ways start from the same state. Goal: the engine
-// takes at most 2 times the hand-written SQL in each case.
+// takes at most 2 times the hand-written SQL in each case, 1.5 times in the
+// whole-warehouse audit, which is also timed on a set a tenth the size for
+// the growth line (engine and hand SQL, 10 times the data).
 //   - the "Begin Check" read of a whole warehouse;
 //   - the audit of a complete count of 1,000 goods (the rest get zero lines);
 //   - the audit of a whole-warehouse check bill totalled from four count sheets;
@@ -39,14 +41,19 @@ namespace
 constexpr int Counted = 1000;
 constexpr int Adjusted = 100;
 const char *const Conn = "bench_stock_scale";
+const char *const SmallConn = "bench_stock_scale_small"; // a tenth of the goods and history
 
 int g_goods = 10000;
 int g_history = 100000;
-std::map<std::string, double> g_ratios;
+struct Times {
+    double engine = 0, hand = 0;
+};
+std::map<std::string, Times> g_times;
+const char *g_conn = Conn;
 
 QSqlDatabase conn()
 {
-    return QSqlDatabase::database(QString::fromLatin1(Conn), false);
+    return QSqlDatabase::database(QString::fromLatin1(g_conn), false);
 }
 
 int sizeFromEnv(const char *name, int fallback)
@@ -65,9 +72,9 @@ void exec(const QSqlDatabase &db, const QString &sql)
 // counting the first 1,000 of them; the check bill A1 listing them all with
 // four audited count sheets, a quarter each; the adjustment P1 of 100 goods
 // from 2 to 3; the sales and purchase history spread over all goods.
-void fill(const QSqlDatabase &db)
+void fill(const QSqlDatabase &db, int goods, int history)
 {
-    const QString n = QString::number(g_goods), h = QString::number(g_history);
+    const QString n = QString::number(goods), h = QString::number(history);
     const QString goodsNo = QStringLiteral("'G' || lpad(%1::text, 7, '0')");
     exec(db, "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W1', 'W1', 'Main')");
     exec(db, "insert into JBSupplier (SupplierNo, SupplierCode, SupplierName) values ('S1', 'S1', 'Farm')");
@@ -241,22 +248,32 @@ void costAdjustByHand(const QSqlDatabase &db)
 
 using Way = void (*)(const QSqlDatabase &);
 
-// Both ways alternately in each iteration, so both see the same server.
+// Both ways in each iteration, so both see the same server; which goes
+// first alternates.
 void compare(benchmark::State &state, const char *name, Way engineWay, Way handWay)
 {
     using Clock = std::chrono::steady_clock;
     double engine = 0, hand = 0;
-    for (auto _ : state) {
+    bool handFirst = false;
+    // Each run is rolled back; its dead rows are vacuumed away untimed, so
+    // no run pays for the previous one's.
+    const auto timed = [](Way way, double &sum) {
         const auto t0 = Clock::now();
-        engineWay(conn());
-        const auto t1 = Clock::now();
-        handWay(conn());
-        const auto t2 = Clock::now();
-        engine += std::chrono::duration<double>(t1 - t0).count();
-        hand += std::chrono::duration<double>(t2 - t1).count();
+        way(conn());
+        sum += std::chrono::duration<double>(Clock::now() - t0).count();
+        exec(conn(), QStringLiteral("vacuum CKCurrStore, JBGoods, CKWholeCheckDetail, CKWholeCheck, CKCheckDetail,"
+                                    " CKCheck"));
+    };
+    for (auto _ : state) {
+        if (handFirst)
+            timed(handWay, hand);
+        timed(engineWay, engine);
+        if (!handFirst)
+            timed(handWay, hand);
+        handFirst = !handFirst;
     }
     const double ratio = hand > 0 ? engine / hand : 0;
-    g_ratios[name] = ratio;
+    g_times[name] = {engine / double(state.iterations()), hand / double(state.iterations())};
     state.counters["engine_ms"] = 1e3 * engine / double(state.iterations());
     state.counters["hand_ms"] = 1e3 * hand / double(state.iterations());
     state.counters["ratio"] = ratio;
@@ -265,13 +282,21 @@ void compare(benchmark::State &state, const char *name, Way engineWay, Way handW
 void BM_BeginCheckRead(benchmark::State &s) { compare(s, "\"Begin Check\" read", beginCheckByEngine, beginCheckByHand); }
 void BM_CompleteCount(benchmark::State &s) { compare(s, "complete count of 1,000 goods", countByEngine, countByHand); }
 void BM_WholeWarehouseAudit(benchmark::State &s) { compare(s, "whole-warehouse audit, four sheets", wholeCheckByEngine, wholeCheckByHand); }
+// The same audit on the set a tenth the size.
+void BM_WholeWarehouseAuditSmall(benchmark::State &s)
+{
+    g_conn = SmallConn;
+    compare(s, "whole-warehouse audit, a tenth the size", wholeCheckByEngine, wholeCheckByHand);
+    g_conn = Conn;
+}
 void BM_CostAdjustment(benchmark::State &s) { compare(s, "cost adjustment of 100 goods", costAdjustByEngine, costAdjustByHand); }
 
 } // namespace
 
 BENCHMARK(BM_BeginCheckRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CompleteCount)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeWarehouseAudit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeWarehouseAudit)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_WholeWarehouseAuditSmall)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_CostAdjustment)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
@@ -279,8 +304,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     g_goods = sizeFromEnv("STOCK_SCALE_GOODS", g_goods);
     g_history = sizeFromEnv("STOCK_SCALE_HISTORY", g_history);
-    if (g_goods < Counted) {
-        std::fprintf(stderr, "STOCK_SCALE_GOODS must be at least %d\n", Counted);
+    if (g_goods < 10 * Counted) {
+        std::fprintf(stderr, "STOCK_SCALE_GOODS must be at least %d\n", 10 * Counted);
         return 1;
     }
     PgTestServer &server = PgTestServer::instance();
@@ -288,29 +313,45 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
         return 1;
     }
-    QString name;
+    QString name, smallName;
     try {
         name = server.createDatabase(server.accountTemplate(), QStringLiteral("bench_stock_scale"));
-        fill(server.connect(QString::fromLatin1(Conn), name));
+        fill(server.connect(QString::fromLatin1(Conn), name), g_goods, g_history);
+        smallName = server.createDatabase(server.accountTemplate(), QStringLiteral("bench_stock_scale_small"));
+        fill(server.connect(QString::fromLatin1(SmallConn), smallName), g_goods / 10, g_history / 10);
         for (Way way : {beginCheckByEngine, beginCheckByHand, countByEngine, countByHand, wholeCheckByEngine,
                         wholeCheckByHand, costAdjustByEngine, costAdjustByHand})
             way(conn()); // every way must run before it is timed
+        wholeCheckByEngine(QSqlDatabase::database(QString::fromLatin1(SmallConn), false));
+        wholeCheckByHand(QSqlDatabase::database(QString::fromLatin1(SmallConn), false));
     } catch (const DbError &e) {
         std::fprintf(stderr, "Cannot prepare the benchmark database: %s\n", qPrintable(e.message()));
-        if (!name.isEmpty())
-            server.dropDatabase(name);
+        for (const QString &n : {name, smallName})
+            if (!n.isEmpty())
+                server.dropDatabase(n);
         return 1;
     }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("%d goods, %d history lines per table; engine / hand-written SQL (goal: at most 2.00):\n", g_goods,
-                g_history);
-    for (const auto &[caseName, ratio] : g_ratios)
-        std::printf("  %-40s %.2f\n", caseName.c_str(), ratio);
+    std::printf("%d goods, %d history lines per table (a tenth for the small set); engine / hand-written SQL:\n",
+                g_goods, g_history);
+    for (const auto &[caseName, t] : g_times) {
+        const bool whole = caseName.rfind("whole-warehouse", 0) == 0;
+        std::printf("  %-42s %.2f (goal: at most %s; engine %.0f ms, SQL %.0f ms)\n", caseName.c_str(),
+                    t.hand > 0 ? t.engine / t.hand : 0, whole ? "1.50" : "2.00", 1000 * t.engine, 1000 * t.hand);
+    }
+    const auto large = g_times.find("whole-warehouse audit, four sheets"),
+               small = g_times.find("whole-warehouse audit, a tenth the size");
+    if (large != g_times.end() && small != g_times.end() && small->second.engine > 0 && small->second.hand > 0)
+        std::printf("Growth of the whole-warehouse audit for 10 times the data: engine %.1f times, hand-written SQL"
+                    " %.1f times (linear: 10)\n",
+                    large->second.engine / small->second.engine, large->second.hand / small->second.hand);
 
     pgClose(QString::fromLatin1(Conn));
+    pgClose(QString::fromLatin1(SmallConn));
     server.dropDatabase(name);
+    server.dropDatabase(smallName);
     return 0;
 }

@@ -1,7 +1,9 @@
 // The till's first master-data download of 200,000 goods and 50,000 member
-// cards into an empty local store, against the same rows read from the
-// server and inserted by one prepared statement in one SQLite transaction,
-// in one run. Goal: the download takes at most 1.5 times the plain copy.
+// cards into an empty local store, against a plain copy as the floor: the
+// same rows read whole from the server first, then inserted by one prepared
+// statement in one SQLite transaction. The two alternate which goes first,
+// after an untimed run of each. Goal: the download takes at most 1.5 times
+// the plain copy.
 // An incremental download with nothing changed is reported too. Needs the
 // development server (PGHOST, PGPORT, PGUSER, PGPASSWORD); the set is a
 // throwaway database cloned from the account template.
@@ -25,6 +27,8 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -61,66 +65,100 @@ std::unique_ptr<till::LocalStore> freshStore(const QTemporaryDir &dir, const QSt
     return store;
 }
 
-// The plain copy: every server row of `table` inserted by one prepared
-// statement over the shared columns, in one SQLite transaction.
+// The plain copy: every server row of `table` over the columns it shares
+// with the local table, read whole first, then inserted by one prepared
+// statement in one SQLite transaction.
 void plainCopy(const till::PosStore &server, const till::PosStore &local, const QString &table)
 {
+    QStringList names, marks;
+    QSqlQuery probe(server.db());
+    if (!probe.exec(QStringLiteral("select * from %1 where false").arg(table)))
+        throw DbError::from(probe.lastError(), server.db());
+    for (const QString &column : local.columns(table))
+        if (probe.record().indexOf(column) >= 0) {
+            names << column;
+            marks << QStringLiteral("?");
+        }
     QSqlQuery fetch(server.db());
     fetch.setForwardOnly(true);
-    if (!fetch.exec(QStringLiteral("select * from %1").arg(table)))
+    if (!fetch.exec(QStringLiteral("select %1 from %2").arg(names.join(','), table)))
         throw DbError::from(fetch.lastError(), server.db());
-    QStringList names, marks;
-    QList<int> fields;
-    for (const QString &column : local.columns(table)) {
-        const int f = fetch.record().indexOf(column);
-        if (f < 0)
-            continue;
-        fields << f;
-        names << column;
-        marks << QStringLiteral("?");
+    std::vector<QVariantList> rows;
+    while (fetch.next()) {
+        QVariantList row;
+        row.reserve(names.size());
+        for (int i = 0; i < names.size(); ++i)
+            row << sqlBindable(fetch.value(i));
+        rows.push_back(std::move(row));
     }
     till::PosStore::Transaction transaction(local);
     QSqlQuery insert(local.db());
     insert.prepare(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(','), marks.join(',')));
-    while (fetch.next()) {
-        for (int i = 0; i < fields.size(); ++i)
-            insert.bindValue(i, sqlBindable(fetch.value(fields[i])));
+    for (const QVariantList &row : rows) {
+        for (int i = 0; i < row.size(); ++i)
+            insert.bindValue(i, row[i]);
         if (!insert.exec())
             throw DbError::from(insert.lastError(), local.db());
     }
     transaction.commit();
 }
 
-void BM_FirstDownloadOverPlainCopy(benchmark::State &state)
+// Seconds of a plain copy of both tables into a fresh store.
+double timePlainCopy(const till::PosStore &server, const QTemporaryDir &dir)
+{
+    double seconds = 0;
+    {
+        auto local = freshStore(dir, QStringLiteral("bench_download_plain"));
+        const auto t0 = std::chrono::steady_clock::now();
+        plainCopy(server, *local, QStringLiteral("JBGoods"));
+        plainCopy(server, *local, QStringLiteral("QTCards"));
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_download_plain"));
+    return seconds;
+}
+
+// Seconds of the first download into a fresh store, then of an incremental
+// one with nothing changed.
+std::pair<double, double> timeDownload(const till::PosStore &server, const QTemporaryDir &dir)
 {
     using Clock = std::chrono::steady_clock;
+    std::pair<double, double> seconds;
+    {
+        auto local = freshStore(dir, QStringLiteral("bench_download_till"));
+        till::Downloader down(server, *local);
+        const auto t0 = Clock::now();
+        if (!down.DownloadTable(QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), 1)
+            || !down.DownloadTable(QStringLiteral("QTCards"), QStringLiteral("CardNo"), 1))
+            throw DbError(QStringLiteral("the download failed"));
+        const auto t1 = Clock::now();
+        down.DownloadTable(QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), 1);
+        down.DownloadTable(QStringLiteral("QTCards"), QStringLiteral("CardNo"), 1);
+        const auto t2 = Clock::now();
+        seconds = {std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count()};
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_download_till"));
+    return seconds;
+}
+
+void BM_FirstDownloadOverPlainCopy(benchmark::State &state)
+{
     till::ServerStore server(QString::fromLatin1(ServerConn));
     QTemporaryDir dir;
+    // Untimed: both ways once, so neither meets a cold server or connection.
+    timePlainCopy(server, dir);
+    timeDownload(server, dir);
     double download = 0, plain = 0, incremental = 0;
+    bool plainFirst = true;
     for (auto _ : state) {
-        {
-            auto local = freshStore(dir, QStringLiteral("bench_download_plain"));
-            const auto t0 = Clock::now();
-            plainCopy(server, *local, QStringLiteral("JBGoods"));
-            plainCopy(server, *local, QStringLiteral("QTCards"));
-            plain += std::chrono::duration<double>(Clock::now() - t0).count();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench_download_plain"));
-        {
-            auto local = freshStore(dir, QStringLiteral("bench_download_till"));
-            till::Downloader down(server, *local);
-            const auto t0 = Clock::now();
-            if (!down.DownloadTable(QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), 1)
-                || !down.DownloadTable(QStringLiteral("QTCards"), QStringLiteral("CardNo"), 1))
-                throw DbError(QStringLiteral("the download failed"));
-            const auto t1 = Clock::now();
-            down.DownloadTable(QStringLiteral("JBGoods"), QStringLiteral("GoodsNo"), 1);
-            down.DownloadTable(QStringLiteral("QTCards"), QStringLiteral("CardNo"), 1);
-            const auto t2 = Clock::now();
-            download += std::chrono::duration<double>(t1 - t0).count();
-            incremental += std::chrono::duration<double>(t2 - t1).count();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench_download_till"));
+        if (plainFirst)
+            plain += timePlainCopy(server, dir);
+        const auto [first, again] = timeDownload(server, dir);
+        download += first;
+        incremental += again;
+        if (!plainFirst)
+            plain += timePlainCopy(server, dir);
+        plainFirst = !plainFirst;
     }
     const double n = double(state.iterations());
     g_download = download / n;
@@ -134,7 +172,7 @@ void BM_FirstDownloadOverPlainCopy(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_FirstDownloadOverPlainCopy)->Iterations(2)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FirstDownloadOverPlainCopy)->Iterations(4)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {

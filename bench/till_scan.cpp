@@ -3,10 +3,10 @@
 // are updated, with a member card on the bill. Off-net (the local store) and
 // linked-net (the server), 2,000 and 200,000 goods, 50,000 cards, in one run.
 // Goals: p95 below 20 ms in each mode, p95(200,000) / p95(2,000) at most
-// 1.5. Price-labelled codes ("39…" of weighed goods) are reported apart.
-// The first scan of a freshly opened screen (the first of the day) is timed
-// apart in each mode, with the pole display on a pseudo-terminal; goal: no
-// slower than the p95 of the scans after it.
+// 1.5. Price-labelled codes ("39…" of weighed goods) are reported apart,
+// with the same goals. The first scan of a freshly opened screen (the first
+// of the day) is timed apart in each mode, with the pole display on a
+// pseudo-terminal; goal: no slower than the p95 of the scans after it.
 // Needs the development server (PGHOST, PGPORT, PGUSER, PGPASSWORD); each
 // size gets a throwaway database cloned from the account template.
 #include <QStringList> // PgTest.h needs it
@@ -51,7 +51,7 @@ namespace
 constexpr int Cards = 50000;
 constexpr int WeighedGoods = 50;
 constexpr int Scans = 1000;     // timed bar-code scans per mode and size
-constexpr int LabelScans = 100; // timed label scans per mode and size
+constexpr int LabelScans = 300; // timed label scans per mode and size
 constexpr int LinesPerBill = 20;
 const char *const CardCode = "V0000042";
 
@@ -332,12 +332,18 @@ int main(int argc, char **argv)
         const auto small = g_results.find({online, 2000}), large = g_results.find({online, 200000});
         if (small == g_results.end() || large == g_results.end())
             continue;
-        const double ratio = small->second.p95 > 0 ? large->second.p95 / small->second.p95 : 0;
+        const auto ratio = [](double large, double small) { return small > 0 ? large / small : 0; };
         std::printf("%s scan-to-line p95: %.2f ms with 2,000 goods, %.2f ms with 200,000 (goal: below 20 ms);"
-                    " ratio %.2f (goal: at most 1.50); label codes p95 %.2f / %.2f ms;"
-                    " first scan of the screen %.2f / %.2f ms (goal: at most the p95)\n",
-                    online ? "Linked-net" : "Off-net", small->second.p95, large->second.p95, ratio,
-                    small->second.labelP95, large->second.labelP95, small->second.first, large->second.first);
+                    " ratio %.2f (goal: at most 1.50)\n",
+                    online ? "Linked-net" : "Off-net", small->second.p95, large->second.p95,
+                    ratio(large->second.p95, small->second.p95));
+        std::printf("%s label-code p95: %.2f ms with 2,000 goods, %.2f ms with 200,000 (goal: below 20 ms);"
+                    " ratio %.2f (goal: at most 1.50)\n",
+                    online ? "Linked-net" : "Off-net", small->second.labelP95, large->second.labelP95,
+                    ratio(large->second.labelP95, small->second.labelP95));
+        std::printf("%s first scan of the screen: %.2f ms with 2,000 goods, %.2f ms with 200,000"
+                    " (goal: at most the p95)\n",
+                    online ? "Linked-net" : "Off-net", small->second.first, large->second.first);
     }
     return 0;
 }

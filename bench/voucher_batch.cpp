@@ -61,21 +61,27 @@ void setBased(const QSqlDatabase &db)
 
 double g_ratio = 0;
 
-// Both alternately in each iteration, so that both see the same server
-// conditions; the ratio routine / set-based is the "ratio" counter.
+// Both in each iteration, so that both see the same server conditions,
+// which goes first alternating; the ratio routine / set-based is the
+// "ratio" counter.
 void BM_BatchOverSetBased(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
     const VoucherCodeBatch batch = VoucherBatchCodes(QStringLiteral("NB000001"), Quantity);
     double viaRoutine = 0, plain = 0;
-    for (auto _ : state) {
+    bool plainFirst = false;
+    const auto timed = [](auto &&way, double &sum) {
         const auto t0 = Clock::now();
-        routine(conn(), batch.codes);
-        const auto t1 = Clock::now();
-        setBased(conn());
-        const auto t2 = Clock::now();
-        viaRoutine += std::chrono::duration<double>(t1 - t0).count();
-        plain += std::chrono::duration<double>(t2 - t1).count();
+        way();
+        sum += std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        if (plainFirst)
+            timed([] { setBased(conn()); }, plain);
+        timed([&] { routine(conn(), batch.codes); }, viaRoutine);
+        if (!plainFirst)
+            timed([] { setBased(conn()); }, plain);
+        plainFirst = !plainFirst;
     }
     g_ratio = plain > 0 ? viaRoutine / plain : 0;
     state.counters["routine_ms"] = 1e3 * viaRoutine / double(state.iterations());

@@ -150,8 +150,14 @@ bool EnterGoods(const EntryContext &ctx, const QString &text, int &SerialNo, Dat
     if (chosen < 0 || chosen >= int(found.size()))
         return false;
     const GoodsCandidate goods = found[size_t(chosen)];
-    if (labelled)
-        QuantityEntered = LabelQuantity(label.amount, goods.SRefPrice);
+    if (labelled) {
+        const std::optional<double> quantity = LabelQuantity(label.amount, goods.SRefPrice);
+        if (!quantity) {
+            ShowHint(QStringLiteral("The goods  price is 0 !"));
+            return false;
+        }
+        QuantityEntered = *quantity;
+    }
 
     // AddSaleLine.
     const double unitRate = goods.UnitRate == 0 ? 1 : goods.UnitRate;

@@ -5,6 +5,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <iterator>
+
 namespace till
 {
 
@@ -53,11 +55,19 @@ QString candidateColumns(const char *step)
         .arg(QLatin1String(step));
 }
 
+// No goods is found by an empty text, nor by one holding a NUL: the
+// server's text cannot hold one (its driver would cut the statement there),
+// and the local copy holds the server's goods.
+bool searchable(const QString &text)
+{
+    return !text.isEmpty() && !text.contains(QChar(0));
+}
+
 } // namespace
 
 std::vector<GoodsCandidate> QueryLocalGoods(const PosStore &local, const QString &text)
 {
-    if (text.isEmpty())
+    if (!searchable(text))
         return {};
     const QString active = QStringLiteral(" and coalesce(g.StopFlag, 0) = 0 order by g.GoodsCode");
     const QString steps[] = {
@@ -84,7 +94,13 @@ std::vector<GoodsCandidate> QueryLocalGoods(const PosStore &local, const QString
                 " or instr(lower(g.GoodsCode), lower(:t)) > 0 or instr(lower(g.GoodsName), lower(:t)) > 0)") +
             active,
     };
+    // A price-labelled code no exact step finds is a label, not a search
+    // text: its goods code is looked up next, so the contains-search (over
+    // every goods) is left out.
+    const bool label = ParseLabelCode(text).has_value();
     for (const QString &sql : steps) {
+        if (label && &sql == &steps[std::size(steps) - 1])
+            break;
         QSqlQuery q = local.exec(sql, {{"t", text}});
         std::vector<GoodsCandidate> rows = readCandidates(q);
         if (!rows.empty())
@@ -97,7 +113,7 @@ std::vector<GoodsCandidate> LookUpGoods(const PosStore &store, const QString &te
 {
     if (!store.onServer())
         return QueryLocalGoods(store, text);
-    if (text.isEmpty())
+    if (!searchable(text))
         return {};
     QSqlQuery q = store.exec(QStringLiteral("select * from p_qtselectgoods(:t, 0)"), {{"t", text}});
     return readCandidates(q);

@@ -12,7 +12,8 @@ class PosStore;
 
 // The goods candidates of a text typed or scanned into the goods box, on
 // `store`: on the server the function p_qtselectgoods, on the local store
-// the same five steps as bound queries (QueryLocalGoods). Empty text: none.
+// the same five steps as bound queries (QueryLocalGoods). Empty text: none;
+// a price-labelled code (ParseLabelCode) skips the "contains" step.
 // Database errors reach the caller.
 std::vector<GoodsCandidate> LookUpGoods(const PosStore &store, const QString &text);
 // The five steps on the local store.

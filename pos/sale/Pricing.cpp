@@ -170,17 +170,23 @@ std::optional<LabelCode> ParseLabelCode(const QString &text)
 {
     if (text.size() != 13 || !text.startsWith(QLatin1String("39")))
         return std::nullopt;
-    bool wholeOk = false, centsOk = false;
-    const int whole = text.mid(7, 3).toInt(&wholeOk);
-    const int cents = text.mid(10, 2).toInt(&centsOk);
-    if (!wholeOk || !centsOk)
-        return std::nullopt;
-    return LabelCode{text.mid(2, 5), whole + cents / 100.0};
+    // Only the digits 0-9 are an amount: toInt() would also take a sign,
+    // blanks or other scripts' digits.
+    int cents = 0;
+    for (int i = 7; i < 12; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        cents = cents * 10 + (c - u'0');
+    }
+    return LabelCode{text.mid(2, 5), cents / 100.0};
 }
 
-double LabelQuantity(double labelAmount, double sRefPrice)
+std::optional<double> LabelQuantity(double labelAmount, double sRefPrice)
 {
-    return sRefPrice == 0 ? 1.0 : labelAmount / sRefPrice;
+    if (sRefPrice == 0)
+        return std::nullopt;
+    return labelAmount / sRefPrice;
 }
 
 NewLine BuildNewLine(const GoodsCandidate &goods, double quantity, double typedPrice, double discount,

@@ -67,15 +67,16 @@ RulePrice DecideRulePrice(const GoodsPrices &goods, const QDateTime &now, double
 
 // A price-labelled bar code of weighed goods: 13 characters beginning with
 // "39"; characters 3–7 are the goods code, 8–10 the whole units and 11–12
-// the hundredths of the labelled amount.
+// the hundredths of the labelled amount, digits 0-9 only (anything else is
+// no label code).
 struct LabelCode {
     QString goodsCode;
     double amount = 0;
 };
 std::optional<LabelCode> ParseLabelCode(const QString &text);
-// The quantity a label stands for at the goods' price; 1 when the price is
-// 0 (the line then shows the zero-price message instead of dividing by 0).
-double LabelQuantity(double labelAmount, double sRefPrice);
+// The quantity a label stands for at the goods' price; none when the price
+// is 0 (no line can be made of such a label).
+std::optional<double> LabelQuantity(double labelAmount, double sRefPrice);
 
 // The goods candidate of a look-up, as far as a line needs it.
 struct GoodsCandidate {

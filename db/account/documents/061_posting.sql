@@ -231,8 +231,10 @@ begin
         end if;
     end if;
 
-    execute format('select count(*), count(distinct l.GoodsNo) from %I l'
-                   ' where l.OrderNo = $1 and l.GoodsNo is not null', pLinesTable)
+    -- Lines and distinct goods by grouping (hashed), not count(distinct),
+    -- which sorts the goods' text keys: slow, and worse than linear in them.
+    execute format('select coalesce(sum(n), 0)::bigint, count(*) from (select count(*) as n from %I l'
+                   ' where l.OrderNo = $1 and l.GoodsNo is not null group by l.GoodsNo) x', pLinesTable)
         into vLines, vGoods using pOrderNo;
     if vLines = 0 then
         return query select 0::smallint, null::numeric, null::citext;

@@ -87,35 +87,43 @@ begin
     end if;
     select h.StoreNo into vStoreNo from CKWholeCheck h where h.OrderNo = pOrderNo;
 
-    -- Read in key order, so no sort of the goods is needed.
+    -- The goods read in key order, each kept when the bill or a sheet holds
+    -- it: no sort of the goods (their text keys compare slowly), and no
+    -- union of the two sets.
     perform 1 from JBGoods g
-     where exists (select 1 from CKWholeCheckDetail l where l.OrderNo = pOrderNo and l.GoodsNo = g.GoodsNo)
-        or exists (select 1 from CKSaveCheckDetail d
-                     join CKSaveCheck s on s.OrderNo = d.OrderNo
-                    where s.WholeOrderNo = pOrderNo and coalesce(s.CheckFlag, 0) = 1 and d.GoodsNo = g.GoodsNo)
+     where g.GoodsNo in (select l.GoodsNo from CKWholeCheckDetail l where l.OrderNo = pOrderNo)
+        or g.GoodsNo in (select d.GoodsNo from CKSaveCheckDetail d
+                           join CKSaveCheck s on s.OrderNo = d.OrderNo
+                          where s.WholeOrderNo = pOrderNo and coalesce(s.CheckFlag, 0) = 1)
      order by g.GoodsNo
        for no key update;
 
-    -- One pass over the lines and one over the sheets; only lines whose
-    -- values change are written.
+    -- The counted lines take their totals in one pass over the sheets; the
+    -- lines nobody counted then go to 0. Only lines whose values change are
+    -- written.
     with t as (select d.GoodsNo, sum(coalesce(d.Quantity, 0)) as Total
                  from CKSaveCheckDetail d
                  join CKSaveCheck s on s.OrderNo = d.OrderNo
                 where s.WholeOrderNo = pOrderNo and coalesce(s.CheckFlag, 0) = 1 and d.GoodsNo is not null
-                group by d.GoodsNo),
-         x as (select d.SerialNo, coalesce(t.Total, 0) as Total,
-                      coalesce(t.Total, 0) - coalesce(d.AccountQuantity, 0) as Diff,
-                      round((coalesce(t.Total, 0) - coalesce(d.AccountQuantity, 0)) * coalesce(d.CKPrice, 0), 4)
-                        as Cost
-                 from CKWholeCheckDetail d
-                 left join t on t.GoodsNo = d.GoodsNo
-                where d.OrderNo = pOrderNo and d.GoodsNo is not null)
+                group by d.GoodsNo)
     update CKWholeCheckDetail l
-       set RealQuantity = x.Total, Quantity = x.Diff, CKAmount = x.Cost
-      from x
-     where l.OrderNo = pOrderNo and l.SerialNo = x.SerialNo
-       and (l.RealQuantity is distinct from x.Total or l.Quantity is distinct from x.Diff
-            or l.CKAmount is distinct from x.Cost);
+       set RealQuantity = t.Total, Quantity = t.Total - coalesce(l.AccountQuantity, 0),
+           CKAmount = round((t.Total - coalesce(l.AccountQuantity, 0)) * coalesce(l.CKPrice, 0), 4)
+      from t
+     where l.OrderNo = pOrderNo and l.GoodsNo = t.GoodsNo
+       and (l.RealQuantity is distinct from t.Total
+            or l.Quantity is distinct from t.Total - coalesce(l.AccountQuantity, 0)
+            or l.CKAmount is distinct from round((t.Total - coalesce(l.AccountQuantity, 0)) * coalesce(l.CKPrice, 0), 4));
+
+    update CKWholeCheckDetail l
+       set RealQuantity = 0, Quantity = -coalesce(l.AccountQuantity, 0),
+           CKAmount = round(-coalesce(l.AccountQuantity, 0) * coalesce(l.CKPrice, 0), 4)
+     where l.OrderNo = pOrderNo and l.GoodsNo is not null
+       and not exists (select 1 from CKSaveCheckDetail d
+                         join CKSaveCheck s on s.OrderNo = d.OrderNo
+                        where s.WholeOrderNo = pOrderNo and coalesce(s.CheckFlag, 0) = 1 and d.GoodsNo = l.GoodsNo)
+       and (l.RealQuantity is distinct from 0 or l.Quantity is distinct from -coalesce(l.AccountQuantity, 0)
+            or l.CKAmount is distinct from round(-coalesce(l.AccountQuantity, 0) * coalesce(l.CKPrice, 0), 4));
 
     insert into CKWholeCheckDetail (OrderNo, SerialNo, GoodsNo, Unit, UnitRate, AccountQuantity,
                                     RealQuantity, Quantity, CKPrice, CKAmount)

@@ -44,8 +44,12 @@ GO
 -- whose first non-empty one wins: the main bar code, an affiliated bar code
 -- (its own code as BarCode, UnitRate the base units of its packing unit),
 -- the goods code, the goods name, and goods whose bar code, code or name
--- contains the text. Stopped goods are never offered. The till's local
--- store runs the same steps (QueryLocalGoods); both give the same rows.
+-- contains the text. Stopped goods are never offered. A price-labelled code
+-- of weighed goods (13 characters, "39", five digits of the amount in
+-- characters 8-12) that no exact step finds gives no rows: the till looks
+-- its goods code up next, and the contains-search over every goods would
+-- only cost time. The till's local store runs the same steps
+-- (QueryLocalGoods); both give the same rows.
 -- SelectType is accepted for the callers and not used.
 create function p_qtselectgoods(Goods citext, SelectType integer default 0)
 returns table (ReturnType text, GoodsNo citext, BarCode citext, GoodsCode citext, GoodsName citext,
@@ -101,6 +105,9 @@ begin
         where g.GoodsName = Goods and coalesce(g.StopFlag, 0) = 0
         order by g.GoodsCode;
     if found then
+        return;
+    end if;
+    if Goods::text ~ '^39.{5}[0-9]{5}.$' then
         return;
     end if;
     return query

@@ -110,6 +110,44 @@ TEST_P(GoodsEntry, NotFoundPickListAndLabelCodes)
     EXPECT_EQ(m_lines.value("GoodsNo").toString(), "G2");
 }
 
+TEST_P(GoodsEntry, LabelCodesTakeOnlyDigitsAsTheAmountAndNeedAPrice)
+{
+    addGoods("G4", "00043", "Loose herbs", "", 0);
+    struct Case {
+        QString text;
+        double quantity; // entered by the label; 0: nothing entered
+        const char *message;
+    };
+    const QString nul(QChar(0));
+    const Case cases[] = {
+        {"3900042012349", 6.17, nullptr},
+        {"3900042000509", 0.25, nullptr},
+        {"3900042012340", 6.17, nullptr}, // the last character is not read
+        {"3900042-12349", 0, "The goods can not be found!"},
+        {"3900042+12349", 0, "The goods can not be found!"},
+        {"3900042 12349", 0, "The goods can not be found!"},
+        {"39000420 2349", 0, "The goods can not be found!"},
+        {"39000420123 9", 0, "The goods can not be found!"},
+        {"3900042" + nul + "12349", 0, "The goods can not be found!"},
+        {"390004201" + nul + "349", 0, "The goods can not be found!"},
+        {QStringLiteral("3900042\u0661\u0662349"), 0, "The goods can not be found!"}, // Arabic-Indic digits
+        {"3900043012349", 0, "The goods  price is 0 !"},
+    };
+    const auto enteredQuantity = [this] {
+        double sum = 0;
+        for (int row = 0; row < m_lines.recordCount(); ++row)
+            sum += m_lines.valueAt(row, "Quantity").toDouble();
+        return sum;
+    };
+    for (const Case &c : cases) {
+        const double before = enteredQuantity();
+        m_messages.clear();
+        EXPECT_EQ(enter(c.text), c.quantity != 0) << qPrintable(c.text);
+        EXPECT_DOUBLE_EQ(RoundAmount(enteredQuantity() - before, 4), c.quantity) << qPrintable(c.text);
+        EXPECT_EQ(m_messages.texts(), c.message ? QStringList{c.message} : QStringList{}) << qPrintable(c.text);
+    }
+}
+
 TEST_P(GoodsEntry, PromotionByQuantityIsCountedAndClearedOnTheGoodsRow)
 {
     here().command("update JBGoods set SalesType = 2, SalesQty = 10, FinishSaleQty = 9, SalesPrice = 3"

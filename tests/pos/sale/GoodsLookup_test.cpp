@@ -35,6 +35,7 @@ protected:
         addBarCode("G1", "6900000000097", 1); // a small unit of ten
         addBarCode("G1", "6900000000103", 2); // a big unit of twelve
         addBarCode("G4", "6900000000110", 0);
+        addGoods("G6", "0006", "Crate", "13900042012349", 9); // holds a label code
     }
 };
 
@@ -57,7 +58,10 @@ TEST_F(GoodsLookup, BothStoresGiveTheSameCandidates)
         {"6900000000110", {}}, // stopped goods, affiliated bar code
         {"Old tea", {}},
         {"00042", {"Code|G3||1"}},
-        {"3900042012349", {}}, // a label code is looked up by its goods code afterwards
+        // A label code is looked up by its goods code afterwards, never
+        // searched for; the contains-search stays for what is not a label.
+        {"3900042012349", {}},
+        {"900042012349", {"Proximity |G6|13900042012349|1"}},
         {"%", {}},
         {"", {}},
     };

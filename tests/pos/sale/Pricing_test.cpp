@@ -257,9 +257,10 @@ TEST(LinePricing, LabelCodes)
     ASSERT_TRUE(label);
     EXPECT_EQ(label->goodsCode, "00042");
     EXPECT_DOUBLE_EQ(label->amount, 12.34);
-    EXPECT_DOUBLE_EQ(RoundAmount(LabelQuantity(label->amount, 2), 4), 6.17);
-    EXPECT_DOUBLE_EQ(LabelQuantity(12.34, 0), 1) << "no division by a zero price";
-    for (const char *text : {"390004201234", "39000420123456", "3800042012349", "39000420A2349"})
+    EXPECT_DOUBLE_EQ(RoundAmount(LabelQuantity(label->amount, 2).value_or(0), 4), 6.17);
+    EXPECT_FALSE(LabelQuantity(12.34, 0)) << "no quantity at a zero price";
+    for (const char *text : {"390004201234", "39000420123456", "3800042012349", "39000420A2349",
+                             "3912345-12349", "3912345 12349", "39123451234 9", "391234512+349"})
         EXPECT_FALSE(ParseLabelCode(QString::fromLatin1(text))) << text;
 }
 

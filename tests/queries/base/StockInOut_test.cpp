@@ -5,6 +5,7 @@
 // row into the list.
 #include "MessageRecorder.h"
 #include "QueryWindowTest.h"
+#include "TestUtil.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/windows/WindowRegistry.h"
@@ -73,6 +74,42 @@ protected:
         post("DB1", 0, 0, 13, "CKMove");
         bill("CKLose", "BS1", "2026-02-07", "StoreNo", "'W2'", 2, 3);
         post("BS1", 1, 0, 4, "CKLose");
+    }
+    // Goods N01-N12 and 40 audited bills of every stock bill table, every
+    // second day of 2026 from 3 January, three lines each.
+    void everyKind()
+    {
+        sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName) select 'N' || i, 'N' || lpad(i::text, 2, '0'),"
+                      " 'Goods ' || i from generate_series(1, 12) i");
+        const struct {
+            const char *table, *columns, *values;
+            bool lines;
+        } kinds[] = {
+            {"CKJHCheck", "StoreNo, InOutTypeNo", "'W1', 1 + b % 2", true},
+            {"CKXSCheck", "StoreNo, InOutTypeNo", "'W2', 1 + b % 2", true},
+            {"CKInitStore", "StoreNo", "'W1'", true},
+            {"CKMove", "OutStoreNo, InStoreNo", "'W1', 'W2'", true},
+            {"CKOtherInOut", "StoreNo, InOutFlag", "'W2', b % 2", true},
+            {"CKCombine", "StoreNo, GoodsNo, Quantity, CKAmount", "'W1', 'N' || (1 + b % 12), 3, 4.5", true},
+            {"CKDepart", "StoreNo, GoodsNo, Quantity, CKAmount", "'W2', 'N' || (1 + b % 12), 2, 3.25", true},
+            {"CKLose", "StoreNo", "'W1'", true},
+            {"CKCheck", "StoreNo", "'W2'", true},
+            {"CKWholeCheck", "StoreNo", "'W1'", true},
+            {"SCTakeMaterial", "StoreNo", "'W1'", true},
+            {"SCReturnMaterial", "StoreNo", "'W2'", true},
+            {"SCInStoreOrder", "StoreNo", "'W1'", true},
+        };
+        for (const auto &k : kinds) {
+            const QString t = QString::fromLatin1(k.table);
+            sqlExec(db(), QStringLiteral("insert into %1 (OrderNo, OrderDate, CheckFlag, %2) select '%1-' || b,"
+                                         " timestamp '2026-01-01' + b * interval '2 days', 1, %3"
+                                         " from generate_series(1, 40) b")
+                              .arg(t, QLatin1String(k.columns), QLatin1String(k.values)));
+            sqlExec(db(), QStringLiteral("insert into %1Detail (OrderNo, SerialNo, GoodsNo, Quantity, CKAmount)"
+                                         " select '%1-' || b, l, 'N' || (1 + (b * 5 + l) % 12), (b + l) % 7 - 2,"
+                                         " ((b + l) % 7 - 2) * 1.5 from generate_series(1, 40) b, generate_series(1, 3) l")
+                              .arg(t));
+        }
     }
     static QStringList figures(TfrmQueryWindow *w, const char *goodsCode)
     {
@@ -282,37 +319,7 @@ TEST_F(StockInOut, SummaryTitlesStandUnderTheirGroups)
 // period and warehouse.
 TEST_F(StockInOut, EveryMovementKindKeepsTheIdentity)
 {
-    sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName) select 'N' || i, 'N' || lpad(i::text, 2, '0'),"
-                  " 'Goods ' || i from generate_series(1, 12) i");
-    const struct {
-        const char *table, *columns, *values;
-        bool lines;
-    } kinds[] = {
-        {"CKJHCheck", "StoreNo, InOutTypeNo", "'W1', 1 + b % 2", true},
-        {"CKXSCheck", "StoreNo, InOutTypeNo", "'W2', 1 + b % 2", true},
-        {"CKInitStore", "StoreNo", "'W1'", true},
-        {"CKMove", "OutStoreNo, InStoreNo", "'W1', 'W2'", true},
-        {"CKOtherInOut", "StoreNo, InOutFlag", "'W2', b % 2", true},
-        {"CKCombine", "StoreNo, GoodsNo, Quantity, CKAmount", "'W1', 'N' || (1 + b % 12), 3, 4.5", true},
-        {"CKDepart", "StoreNo, GoodsNo, Quantity, CKAmount", "'W2', 'N' || (1 + b % 12), 2, 3.25", true},
-        {"CKLose", "StoreNo", "'W1'", true},
-        {"CKCheck", "StoreNo", "'W2'", true},
-        {"CKWholeCheck", "StoreNo", "'W1'", true},
-        {"SCTakeMaterial", "StoreNo", "'W1'", true},
-        {"SCReturnMaterial", "StoreNo", "'W2'", true},
-        {"SCInStoreOrder", "StoreNo", "'W1'", true},
-    };
-    for (const auto &k : kinds) {
-        const QString t = QString::fromLatin1(k.table);
-        sqlExec(db(), QStringLiteral("insert into %1 (OrderNo, OrderDate, CheckFlag, %2) select '%1-' || b,"
-                                     " timestamp '2026-01-01' + b * interval '2 days', 1, %3"
-                                     " from generate_series(1, 40) b")
-                          .arg(t, QLatin1String(k.columns), QLatin1String(k.values)));
-        sqlExec(db(), QStringLiteral("insert into %1Detail (OrderNo, SerialNo, GoodsNo, Quantity, CKAmount)"
-                                     " select '%1-' || b, l, 'N' || (1 + (b * 5 + l) % 12), (b + l) % 7 - 2,"
-                                     " ((b + l) % 7 - 2) * 1.5 from generate_series(1, 40) b, generate_series(1, 3) l")
-                          .arg(t));
-    }
+    everyKind();
     TfrmQueryWindow *w = open("frmQryCKTotal");
     for (const char *store : {"", "Main", "Branch"})
         for (const auto &[begin, end] : {std::pair{"2026-01-15", "2026-02-10"}, std::pair{"2026-02-01", "2026-04-30"}}) {
@@ -332,4 +339,37 @@ TEST_F(StockInOut, EveryMovementKindKeepsTheIdentity)
             }
             EXPECT_GT(moved, 0);
         }
+}
+
+// The list reads the movements bill by bill (V_CKMovesByBill): over bills of
+// every kind it holds exactly the rows of V_CKMoves, and the window shows
+// the period's movements in date, number, line and type order.
+TEST_F(StockInOut, ListReadsEveryMovementKindBillByBill)
+{
+    everyKind();
+    for (const char *order : {"V_CKMoves except all select * from V_CKMovesByBill",
+                              "V_CKMovesByBill except all select * from V_CKMoves"})
+        EXPECT_EQ(sqlScalar(db(), QStringLiteral("select count(*) from (select * from %1) x").arg(QLatin1String(order)))
+                      .toInt(),
+                  0)
+            << order;
+    EXPECT_GT(sqlScalar(db(), "select count(*) from V_CKMovesByBill").toInt(), 13 * 40 * 3);
+
+    TfrmQueryWindow *list = open("frmQryCKDetail");
+    ASSERT_TRUE(search(list, "2026-01-15", "2026-02-10"));
+    list->dtsReport->fetchAll();
+    QStringList shown;
+    for (list->dtsReport->first(); !list->dtsReport->eof(); list->dtsReport->next())
+        shown << QStringLiteral("%1|%2|%3|%4|%5")
+                     .arg(list->dtsReport->text(QStringLiteral("OrderNO")), list->dtsReport->text(QStringLiteral("Type")),
+                          list->dtsReport->text(QStringLiteral("SerialNo")))
+                     .arg(list->dtsReport->value(QStringLiteral("InQuantity")).toDouble())
+                     .arg(list->dtsReport->value(QStringLiteral("OutQuantity")).toDouble());
+    const QStringList expected = rowsOf(
+        db(), "select m.OrderNo, m.Type, m.SerialNo, greatest(m.Qty, 0)::float8, greatest(-m.Qty, 0)::float8"
+              " from V_CKMoves m join JBGoods g on g.GoodsNo = m.GoodsNo"
+              " where m.OrderDate >= '2026-01-15' and m.OrderDate < '2026-02-11'"
+              " order by m.OrderDate, m.OrderNo, m.SerialNo, m.Type");
+    EXPECT_GT(expected.size(), 200);
+    EXPECT_EQ(shown, expected);
 }
