@@ -865,9 +865,15 @@ void TfrmQTSale::gather()
     dtsDetail.deleteAll();
     SetdtsMainValue();
     ClearLblEdtValue();
-    lblUpAmount->setText(paid->receivable.trimmed());
-    lblUpReceive->setText(paid->received.trimmed());
-    lblUpChange->setText(paid->change.trimmed());
+    // The payment dialog's figures as money (the cashier may have typed "30").
+    const auto money = [](const QString &text) {
+        bool ok = false;
+        const double value = text.trimmed().toDouble(&ok);
+        return ok ? AmountText(value) : text.trimmed();
+    };
+    lblUpAmount->setText(money(paid->receivable));
+    lblUpReceive->setText(money(paid->received));
+    lblUpChange->setText(money(paid->change));
 }
 
 bool TfrmQTSale::event(QEvent *event)

@@ -153,6 +153,7 @@ TEST_F(SaleScreen, PaymentSavesTheBillOnTheStoreOfTheWorkMode)
         EXPECT_NE(s->lblBillNo->text(), number) << "a new bill";
         EXPECT_EQ(s->lblUpAmount->text(), "37.50");
         EXPECT_EQ(s->lblUpChange->text(), "12.50");
+        EXPECT_EQ(s->lblUpReceive->text(), "50.00") << "the typed payment shown as money";
         QSqlQuery q =
             store(online).exec("select CashAmount, BackAmount, AdjustAmount, TillBillId from QTSaleOrder"
                                " where OrderNo = :n",
