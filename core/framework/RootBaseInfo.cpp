@@ -1,6 +1,7 @@
 #include "core/framework/RootBaseInfo.h"
-#include "core/windows/AnalysisMenus.h"
+#include "core/framework/GridMenu.h"
 #include "core/routines/Rights.h"
+#include "core/windows/AnalysisMenus.h"
 
 #include "common/Messages.h"
 #include "core/routines/DmQel.h"
@@ -138,14 +139,10 @@ TfrmRootBaseInfo::TfrmRootBaseInfo(const QString &name, QWidget *parent)
     dbgBaseInfo->setChoiceList();
     dbgBaseInfo->setSortingEnabled(true);
     dbgBaseInfo->setDataSet(dtsBaseData);
-    dbgBaseInfo->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    pmGrid = new QMenu(this);
-    pmGrid->setObjectName(QStringLiteral("pmGrid"));
-    miSaveInterface = pmGrid->addAction(QStringLiteral("Save interface"));
-    miSaveInterface->setObjectName(QStringLiteral("miSaveInterface"));
-    miSetColumns = pmGrid->addAction(QStringLiteral("Set columns"));
-    miSetColumns->setObjectName(QStringLiteral("miSetColumns"));
+    const TGridMenu gridMenu = AddGridMenu(this, dbgBaseInfo, &strMDataSQL, QStringLiteral("Set columns"));
+    pmGrid = gridMenu.menu;
+    miSaveInterface = gridMenu.saveInterface;
+    miSetColumns = gridMenu.setColumns;
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(pnlLeft);
@@ -163,10 +160,6 @@ TfrmRootBaseInfo::TfrmRootBaseInfo(const QString &name, QWidget *parent)
     connect(bExcel, &QAction::triggered, this, [this] { ExportClick(); });
     connect(bQuit, &QAction::triggered, this, [this] { closeForm(); });
     connect(dbgBaseInfo, &QAbstractItemView::doubleClicked, this, [this] { ViewClick(); });
-    connect(dbgBaseInfo, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { pmGrid->popup(dbgBaseInfo->viewport()->mapToGlobal(pos)); });
-    connect(miSaveInterface, &QAction::triggered, this, [this] { SaveInterfaceClick(); });
-    connect(miSetColumns, &QAction::triggered, this, [this] { SetColumnsClick(); });
     connect(suiTreeType, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { TypeNodeClick(item); });
 }
 
@@ -460,16 +453,6 @@ bool TfrmRootBaseInfo::CanPrint()
         return true;
     ShowHint(QString::fromUtf8(NoDataToPrint));
     return false;
-}
-
-void TfrmRootBaseInfo::SaveInterfaceClick()
-{
-    SaveGridColumns(dbgBaseInfo, strMDataSQL);
-}
-
-void TfrmRootBaseInfo::SetColumnsClick()
-{
-    OpenColumnSettings(strMDataSQL);
 }
 
 void TfrmRootBaseInfo::TypeNodeClick(QTreeWidgetItem *item)

@@ -134,8 +134,6 @@ public:
     // Exports the grid's visible columns (masked fields as "******") to
     // `fileName` + ".xls"; true when written.
     bool ExportTo(const QString &fileName);
-    void SaveInterfaceClick();
-    void SetColumnsClick();
     // Filters the list by a node of the tree (the root: every row).
     void TypeNodeClick(QTreeWidgetItem *item);
     // Re-runs the query of the rows shown and returns to the current row

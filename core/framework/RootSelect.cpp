@@ -1,13 +1,14 @@
 #include "core/framework/RootSelect.h"
 
 #include "common/Messages.h"
+#include "core/framework/GridMenu.h"
+#include "core/framework/RootSet.h"
+#include "core/framework/TypeTree.h"
 #include "core/routines/DataSetUtils.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/Rights.h"
-#include "core/framework/RootSet.h"
 #include "core/routines/SqlDictionary.h"
-#include "core/framework/TypeTree.h"
 #include "core/windows/WindowRegistry.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
@@ -62,14 +63,10 @@ TfrmSelect::TfrmSelect(const QString &name, QWidget *parent) : TfrmRootDialog(na
     dbgSelect->setChoiceList();
     dbgSelect->setSortingEnabled(true);
     dbgSelect->setDataSet(dtsSelect);
-    dbgSelect->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    pmGrid = new QMenu(this);
-    pmGrid->setObjectName(QStringLiteral("pmGrid"));
-    miSaveInterface = pmGrid->addAction(QStringLiteral("Save interface"));
-    miSaveInterface->setObjectName(QStringLiteral("miSaveInterface"));
-    miSetColumns = pmGrid->addAction(QStringLiteral("Set Columns"));
-    miSetColumns->setObjectName(QStringLiteral("miSetColumns"));
+    const TGridMenu gridMenu = AddGridMenu(this, dbgSelect, &strMDataSQL);
+    pmGrid = gridMenu.menu;
+    miSaveInterface = gridMenu.saveInterface;
+    miSetColumns = gridMenu.setColumns;
     // The print drop-down holds only the layout save.
     suiPrintMenu->clear();
     miSaveLayout = suiPrintMenu->addAction(QStringLiteral("保存界面"));
@@ -111,11 +108,8 @@ TfrmSelect::TfrmSelect(const QString &name, QWidget *parent) : TfrmRootDialog(na
     connect(btnAdd, &QPushButton::clicked, this, [this] { AddClick(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
     connect(dbgSelect, &QAbstractItemView::doubleClicked, this, [this] { SelectClick(); });
-    connect(dbgSelect, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { pmGrid->popup(dbgSelect->viewport()->mapToGlobal(pos)); });
-    connect(miSaveInterface, &QAction::triggered, this, [this] { SaveInterfaceClick(); });
-    connect(miSaveLayout, &QAction::triggered, this, [this] { SaveInterfaceClick(); });
-    connect(miSetColumns, &QAction::triggered, this, [this] { SetColumnsClick(); });
+    // The print drop-down's layout save is the grid menu's "Save interface".
+    connect(miSaveLayout, &QAction::triggered, miSaveInterface, &QAction::trigger);
     connect(suiTreeSelect, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { TypeNodeClick(item); });
 }
 
@@ -371,16 +365,6 @@ void TfrmSelect::ModifyClick()
     ExecEditDialog(dialog);
     Requery();
     locateRow(key);
-}
-
-void TfrmSelect::SaveInterfaceClick()
-{
-    SaveGridColumns(dbgSelect, strMDataSQL);
-}
-
-void TfrmSelect::SetColumnsClick()
-{
-    OpenColumnSettings(strMDataSQL);
 }
 
 bool TfrmSelect::eventFilter(QObject *watched, QEvent *event)

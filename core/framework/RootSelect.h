@@ -112,8 +112,6 @@ public:
     virtual void SelectClick();
     void AddClick();
     void ModifyClick();
-    void SaveInterfaceClick();
-    void SetColumnsClick();
     // Reloads the category tree (nothing without strTypeTableName); a picker
     // fills it its own way by overriding.
     virtual void LoadTypes();

@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "core/framework/DataBinding.h"
+#include "core/framework/GridMenu.h"
 #include "core/framework/WorksheetExport.h"
 #include "core/routines/DataSetUtils.h"
 #include "core/routines/DbAdmin.h"
@@ -187,15 +188,11 @@ TfrmRootOrder::TfrmRootOrder(const QString &name, QWidget *parent) : TfrmRootMDI
     dbgDetail = new DataGrid(this, QStringLiteral("dbgDetail"));
     dbgDetail->setDataSet(dtsDetail);
     dbgDetail->setGridReadOnly(true);
-    dbgDetail->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dbgDetail, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { suiDetailMenu->popup(dbgDetail->viewport()->mapToGlobal(p)); });
-    btSaveDesk = suiDetailMenu->addAction(QStringLiteral("Save interface"));
+    const TGridMenu detailMenu = AddGridMenu(this, dbgDetail, &strDDataSQL, QStringLiteral("Set Columns"), {},
+                                             suiDetailMenu);
+    btSaveDesk = detailMenu.saveInterface;
     btSaveDesk->setObjectName(QStringLiteral("btSaveDesk"));
-    miSetColumns = suiDetailMenu->addAction(QStringLiteral("Set Columns"));
-    miSetColumns->setObjectName(QStringLiteral("miSetColumns"));
-    connect(btSaveDesk, &QAction::triggered, this, [this] { SaveInterfaceClick(); });
-    connect(miSetColumns, &QAction::triggered, this, [this] { SetColumnsClick(); });
+    miSetColumns = detailMenu.setColumns;
     // What templates print from: the lines as the grid shows them (cost
     // columns masked) and the header.
     addReportDataSource(dbgDetail, QStringLiteral("frDBDataSet1"));
@@ -1334,12 +1331,3 @@ bool TfrmRootOrder::ExportLines(const QString &fileName)
     return ExportGridToXlsFile(*dbgDetail, shown, fileName);
 }
 
-void TfrmRootOrder::SaveInterfaceClick()
-{
-    SaveGridColumns(dbgDetail, strDDataSQL);
-}
-
-void TfrmRootOrder::SetColumnsClick()
-{
-    OpenColumnSettings(strDDataSQL);
-}

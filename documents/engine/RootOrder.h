@@ -220,10 +220,6 @@ public:
     // Writes the lines grid's columns of the lines shown, empty lines left
     // out, to fileName + ".xls". True when written.
     bool ExportLines(const QString &fileName);
-    // The lines grid's menu: "Save interface" and "Set Columns" (both for
-    // system administrators only; others are told so).
-    void SaveInterfaceClick();
-    void SetColumnsClick();
 
 protected:
     // The file name the export writes to; empty when cancelled. A save dialog

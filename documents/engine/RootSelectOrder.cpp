@@ -1,9 +1,9 @@
 #include "documents/engine/RootSelectOrder.h"
 
+#include "common/Messages.h"
 #include "core/framework/RootSelect.h"
 #include "core/framework/WorksheetExport.h"
 #include "core/routines/DmQel.h"
-#include "common/Messages.h"
 #include "core/routines/SqlDictionary.h"
 #include "documents/engine/RootOrder.h"
 #include "platform/db/DataSet.h"
@@ -93,20 +93,8 @@ TfrmRootSelectOrder::TfrmRootSelectOrder(const QString &name, QWidget *parent) :
     dbgDetail->setSortingEnabled(true);
     dbgDetail->setDataSet(dtsDetail);
 
-    auto gridMenu = [this](DataGrid *grid, const QString &prefix, QAction *&save, QAction *&columns) {
-        auto *menu = new QMenu(this);
-        menu->setObjectName(QStringLiteral("pm") + prefix);
-        save = menu->addAction(QStringLiteral("Save interface"));
-        save->setObjectName(QStringLiteral("mi%1SaveInterface").arg(prefix));
-        columns = menu->addAction(QStringLiteral("Set Columns"));
-        columns->setObjectName(QStringLiteral("mi%1SetColumns").arg(prefix));
-        grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, this,
-                [grid, menu](const QPoint &pos) { menu->popup(grid->viewport()->mapToGlobal(pos)); });
-        return menu;
-    };
-    pmMain = gridMenu(dbgMain, QStringLiteral("Main"), miMainSaveInterface, miMainSetColumns);
-    pmDetail = gridMenu(dbgDetail, QStringLiteral("Detail"), miDetailSaveInterface, miDetailSetColumns);
+    pmMain = AddGridMenu(this, dbgMain, &strMDataSQL, QStringLiteral("Set Columns"), "Main");
+    pmDetail = AddGridMenu(this, dbgDetail, &strDDataSQL, QStringLiteral("Set Columns"), "Detail");
 
     // ---- Bottom panel.
     btSelect = button(this, QStringLiteral("Select"), QStringLiteral("btSelect"));
@@ -148,10 +136,6 @@ TfrmRootSelectOrder::TfrmRootSelectOrder(const QString &name, QWidget *parent) :
     connect(suiButton5, &QPushButton::clicked, this, [this] { ExportClick(); });
     connect(suiButton6, &QPushButton::clicked, this, [this] { ExitClick(); });
     connect(dbgMain, &QAbstractItemView::doubleClicked, this, [this] { SelectClick(); });
-    connect(miMainSaveInterface, &QAction::triggered, this, [this] { SaveGridColumns(dbgMain, strMDataSQL); });
-    connect(miDetailSaveInterface, &QAction::triggered, this, [this] { SaveGridColumns(dbgDetail, strDDataSQL); });
-    connect(miMainSetColumns, &QAction::triggered, this, [this] { OpenColumnSettings(strMDataSQL); });
-    connect(miDetailSetColumns, &QAction::triggered, this, [this] { OpenColumnSettings(strDDataSQL); });
 }
 
 TfrmRootSelectOrder::~TfrmRootSelectOrder() = default;

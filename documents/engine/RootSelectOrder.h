@@ -1,4 +1,5 @@
 #pragma once
+#include "core/framework/GridMenu.h"
 #include "core/framework/RootDialog.h"
 #include "core/windows/WindowRegistry.h"
 #include "platform/db/SqlCondition.h"
@@ -78,8 +79,7 @@ public:
     DataGrid *dbgMain;
     DataGrid *dbgDetail;
     QPushButton *btSelect, *suiButton3, *btPrint, *suiButton5, *suiButton6;
-    QMenu *pmMain, *pmDetail;
-    QAction *miMainSaveInterface, *miMainSetColumns, *miDetailSaveInterface, *miDetailSetColumns;
+    TGridMenu pmMain, pmDetail; // the grids' "Save interface" and "Set Columns"
 
     // ---- Conditions (pure).
     // True when the state box is locked to "Audited bill".

@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "core/framework/DataBinding.h"
+#include "core/framework/GridMenu.h"
 #include "core/framework/RootSelect.h"
 #include "core/framework/WorksheetExport.h"
 #include "core/routines/DataSetUtils.h"
@@ -231,16 +232,7 @@ TfrmSelectPayDetail::TfrmSelectPayDetail(const TradeSide &side, QWidget *parent)
     dbgMain->setSelectionMode(QAbstractItemView::MultiSelection);
     dbgMain->setDataSet(dtsMain);
 
-    auto *menu = new QMenu(this);
-    QAction *save = menu->addAction(QStringLiteral("Save interface"));
-    save->setObjectName(QStringLiteral("miSaveInterface"));
-    QAction *columns = menu->addAction(QStringLiteral("Set Columns"));
-    columns->setObjectName(QStringLiteral("miSetColumns"));
-    dbgMain->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dbgMain, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint &pos) { menu->popup(dbgMain->viewport()->mapToGlobal(pos)); });
-    connect(save, &QAction::triggered, this, [this] { SaveGridColumns(dbgMain, m_side.PayPickerKey); });
-    connect(columns, &QAction::triggered, this, [this] { OpenColumnSettings(m_side.PayPickerKey); });
+    AddGridMenu(this, dbgMain, &m_side.PayPickerKey);
 
     auto *top = new QHBoxLayout;
     QLineEdit *const topEdits[] = {dtBeginDate, dtEndDate, edtOrderNo};

@@ -1,6 +1,7 @@
 #include "queries/base/RootReport.h"
 
 #include "common/Messages.h"
+#include "core/framework/GridMenu.h"
 #include "core/framework/WorksheetExport.h"
 #include "core/routines/DataSetUtils.h"
 #include "core/routines/DbAdmin.h"
@@ -164,13 +165,10 @@ TfrmRootReport::TfrmRootReport(const QString &name, QWidget *parent)
     layout->addWidget(dbgReport, 1);
     addReportDataSource(dbgReport);
 
-    dbgReport->setContextMenuPolicy(Qt::CustomContextMenu);
-    pmGrid = new QMenu(this);
-    pmGrid->setObjectName(QStringLiteral("pmGrid"));
-    miSaveInterface = pmGrid->addAction(QStringLiteral("Save interface"));
-    miSaveInterface->setObjectName(QStringLiteral("miSaveInterface"));
-    miSetColumns = pmGrid->addAction(QStringLiteral("Set Columns"));
-    miSetColumns->setObjectName(QStringLiteral("miSetColumns"));
+    const TGridMenu gridMenu = AddGridMenu(this, dbgReport, &strMDataSQL);
+    pmGrid = gridMenu.menu;
+    miSaveInterface = gridMenu.saveInterface;
+    miSetColumns = gridMenu.setColumns;
 
     connect(bQuery, &QAction::triggered, this, [this]() {
         if (bQuery->text() == QLatin1String("Advanced Search"))
@@ -188,10 +186,6 @@ TfrmRootReport::TfrmRootReport(const QString &name, QWidget *parent)
     connect(tbC, &QAction::triggered, this, [this]() { ShowDrillDown(ViewFormType); });
     connect(dbgReport, &QAbstractItemView::doubleClicked, this, [this]() { ShowDrillDown(ViewFormType); });
     connect(suiBtQuery, &QPushButton::clicked, this, &TfrmRootReport::QueryClick);
-    connect(dbgReport, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { pmGrid->popup(dbgReport->viewport()->mapToGlobal(pos)); });
-    connect(miSaveInterface, &QAction::triggered, this, [this]() { SaveGridColumns(dbgReport, strMDataSQL); });
-    connect(miSetColumns, &QAction::triggered, this, [this]() { OpenColumnSettings(strMDataSQL); });
     connect(m_totals, &TFooterTotals::finished, this, &TfrmRootReport::totalsArrived);
 }
 

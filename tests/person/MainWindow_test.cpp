@@ -14,23 +14,6 @@
 
 namespace
 {
-// Answers every question No (Cancel), so that a window asking while it opens
-// or closes never waits; keeps the texts.
-class QuietMessages : public MessageService
-{
-public:
-    QuietMessages() : m_guard(this) {}
-    MsgAnswer show(const QString &, const QString &text, MsgIcon, MsgButtons buttons) override
-    {
-        texts << text;
-        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Cancel;
-    }
-    QStringList texts;
-
-private:
-    ScopedMessageService m_guard;
-};
-
 struct Layout {
     const char *name;
     QSize size;
@@ -83,7 +66,7 @@ TEST_P(MainWindowPerson, EveryMenuWindowOpensWholeInsideTheWorkArea)
     const Layout layout = GetParam();
     TfrmMain *main = showMain(layout.size, layout.tabbed);
     ASSERT_EQ(main->TabbedMdi(), layout.tabbed);
-    QuietMessages quiet;
+    AnsweringMessages quiet(false);
     QStringList faults;
     onDialog = [&faults](QWidget *dialog) {
         for (const QString &f : faultsOf(dialog))

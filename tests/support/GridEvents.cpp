@@ -58,32 +58,40 @@ QWidget *keyTarget(DataGrid *grid)
     return grid;
 }
 
+namespace
+{
+// Brings the cell into sight in an active window; the view that draws it,
+// or nullptr when the grid shows no such cell.
+QAbstractItemView *aimAt(DataGrid *grid, const QModelIndex &index)
+{
+    if (!index.isValid())
+        return nullptr;
+    activate(grid);
+    grid->scrollTo(index);
+    return viewOf(grid, index);
+}
+} // namespace
+
 void click(DataGrid *grid, int row, const QString &field)
 {
     const QModelIndex index = cell(grid, row, field);
-    if (!index.isValid())
-        return;
-    activate(grid);
-    grid->scrollTo(index);
-    QAbstractItemView *view = viewOf(grid, index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, index));
-    settle();
+    if (QAbstractItemView *view = aimAt(grid, index)) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, index));
+        settle();
+    }
 }
 
 void doubleClick(DataGrid *grid, int row, const QString &field)
 {
     const QModelIndex index = cell(grid, row, field);
-    if (!index.isValid())
-        return;
-    activate(grid);
-    grid->scrollTo(index);
-    QAbstractItemView *view = viewOf(grid, index);
-    const QPoint at = centreOf(view, index);
-    // A person's double click: press and release, then the second press as
-    // a double click and its release.
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    settle();
+    if (QAbstractItemView *view = aimAt(grid, index)) {
+        // A person's double click: press and release, then the second press
+        // as a double click and its release.
+        const QPoint at = centreOf(view, index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        settle();
+    }
 }
 
 void pressF2(DataGrid *grid, int row, const QString &field)

@@ -38,6 +38,9 @@ QPoint centreOr(QWidget *w, QPoint at)
 }
 } // namespace
 
+MainWindowHarness::MainWindowHarness() = default;
+MainWindowHarness::~MainWindowHarness() = default;
+
 QString MainWindowHarness::templateName()
 {
     return server().demoTemplate();
@@ -197,6 +200,17 @@ QWidget *MainWindowHarness::openFromMenu(const QString &name)
         return dialog;
     QMdiSubWindow *now = m_main->MdiArea()->activeSubWindow();
     return now ? now->widget() : nullptr;
+}
+
+QWidget *MainWindowHarness::openWindowClass(const QString &cls)
+{
+    for (const TMainMenuEntry &entry : MainMenuEntries())
+        if (entry.Kind == TMainMenuKind::Window && entry.WindowClass == cls && m_main->MenuEntryVisible(entry.Name))
+            if (QWidget *w = openFromMenu(entry.Name))
+                return w;
+    QWidget *w = WindowRegistry::instance().open(cls);
+    settleAll();
+    return frameOf(w) ? w : nullptr;
 }
 
 QWidget *MainWindowHarness::workArea() const

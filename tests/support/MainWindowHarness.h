@@ -25,8 +25,35 @@
 class QMdiSubWindow;
 class TfrmMain;
 
+// Answers every question one way, so that nothing waits for an answer, and
+// keeps the texts: Yes, or No to a yes/no question and Cancel to others; a plain
+// message gets OK. It answers while it lives, above any other service.
+class AnsweringMessages : public MessageService
+{
+public:
+    explicit AnsweringMessages(bool yes) : m_yes(yes), m_guard(this) {}
+    MsgAnswer show(const QString &, const QString &text, MsgIcon, MsgButtons buttons) override
+    {
+        texts << text;
+        if (buttons == MsgButtons::Ok)
+            return MsgAnswer::Ok;
+        if (m_yes)
+            return MsgAnswer::Yes;
+        return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Cancel;
+    }
+    QStringList texts;
+
+private:
+    bool m_yes;
+    ScopedMessageService m_guard;
+};
+
 class MainWindowHarness : public AccountFolderPg
 {
+public:
+    MainWindowHarness();
+    ~MainWindowHarness() override;
+
 protected:
     QString templateName() override;
     void SetUp() override;
@@ -52,6 +79,11 @@ protected:
     // the MDI area, or the dialog it ran (already closed by then: see
     // onDialog); nullptr when it showed none.
     QWidget *openFromMenu(const QString &name);
+    // A new window of the registered class `cls` in the main window's MDI
+    // area: from its menu entry where the menu bar reaches one, else opened
+    // by name as the workbench and drill-downs open it; nullptr when none
+    // opened.
+    QWidget *openWindowClass(const QString &cls);
 
     // Called with each dialog run modally while it is shown; the dialog is
     // closed afterwards unless the handler closed it.

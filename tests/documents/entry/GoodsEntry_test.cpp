@@ -1,19 +1,18 @@
 // Goods typed into every document window with goods lines, as a person does:
 // on the demo account set, each registered bill window of the bill catalogue
-// opens in the work area of a main window; Add, the header filled by typing,
+// opens inside the real main window (from its menu entry where the menu bar
+// has one), in the tabbed layout (the typed codes in the classic one too); Add, the header filled by typing,
 // a goods code typed into the first line's code cell through the grid's own
 // edit triggers, a quantity, Save and Audit by the toolbar, then the stored
 // line and the stock it moved are checked. The same line through the cell's
 // "…" button and the goods pick dialog, and through a double click and F2.
-#include "../engine/DocumentLogin.h"
 #include "GridEvents.h"
-#include "PgTest.h"
+#include "MainWindowHarness.h"
 #include "ReadabilityCheck.h"
 #include "TestUtil.h"
-#include "apps/backoffice/windows/BackOfficeWindows.h"
 #include "core/framework/RootSelect.h"
-#include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
+#include "core/shell/Main.h"
 #include "core/windows/WindowRegistry.h"
 #include "documents/engine/BillCatalogue.h"
 #include "documents/engine/RootOrderBill.h"
@@ -26,8 +25,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -35,25 +32,10 @@
 #include <QToolBar>
 
 #include <iostream>
+#include <memory>
 
 namespace
 {
-// Answers every question Yes (OK where there is no Yes) and keeps the texts.
-class AnsweringMessages : public MessageService
-{
-public:
-    AnsweringMessages() : m_guard(this) {}
-    MsgAnswer show(const QString &, const QString &text, MsgIcon, MsgButtons buttons) override
-    {
-        texts << text;
-        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Yes;
-    }
-    QStringList texts;
-
-private:
-    ScopedMessageService m_guard;
-};
-
 // The demo goods typed, and the warehouses of the header.
 const QString DemoGoodsCode = QStringLiteral("00004");
 const QString DemoGoodsNo = QStringLiteral("1111000004");
@@ -110,7 +92,7 @@ QAction *action(QWidget *window, const char *name)
 }
 
 // A toolbar action pressed as a person does: a click on its button.
-void press(QWidget *window, const char *name)
+void pressTool(QWidget *window, const char *name)
 {
     QAction *a = action(window, name);
     ASSERT_NE(a, nullptr) << name;
@@ -156,56 +138,73 @@ double stockOf(const QSqlDatabase &db, const QString &goodsNo)
 }
 } // namespace
 
-class GoodsEntry : public PgTest
+class GoodsEntry : public MainWindowHarness
 {
 protected:
-    QString templateName() override { return server().demoTemplate(); }
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
+        MainWindowHarness::SetUp();
+        if (HasFatalFailure())
+            return;
         LoginContext.MinusStorage = true;
-        registered = RegisterBackOfficeWindows();
+        answers = std::make_unique<AnsweringMessages>(true);
         editorWarnings.clear();
         previousHandler = qInstallMessageHandler(keepEditorWarnings);
-        main.resize(1600, 1000);
-        main.setCentralWidget(mdi = new QMdiArea(&main));
-        main.show();
-        pump();
+        showMain(QSize(1600, 1000), true);
     }
     void TearDown() override
     {
-        mdi->closeAllSubWindows();
-        pump();
-        qInstallMessageHandler(previousHandler);
-        // Editing the grids leaves Qt nothing to complain about.
-        EXPECT_TRUE(editorWarnings.isEmpty()) << editorWarnings.join('\n').toStdString();
-        for (const QString &n : registered)
-            WindowRegistry::instance().remove(n);
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
+        closeMain();
+        if (answers) {
+            qInstallMessageHandler(previousHandler);
+            // Editing the grids leaves Qt nothing to complain about.
+            EXPECT_TRUE(editorWarnings.isEmpty()) << editorWarnings.join('\n').toStdString();
+        }
+        answers.reset();
+        MainWindowHarness::TearDown();
     }
 
-    // A new window of `cls` in the work area, maximised as a person works.
+    // A new bill window of `cls` inside the main window; nullptr (nothing
+    // left open) when the class opens no bill window.
     TfrmRootOrderBill *open(const QString &cls)
     {
         LoginContext.OpenOrderNo.clear();
-        const WindowClass *c = WindowRegistry::instance().find(cls);
-        if (!c)
-            return nullptr;
-        QWidget *w = c->factory(nullptr);
+        QWidget *w = openWindowClass(cls);
         auto *bill = qobject_cast<TfrmRootOrderBill *>(w);
-        if (!bill) {
-            delete w;
+        if (w && !bill)
+            closeWindow(w);
+        return bill;
+    }
+    static void closeWindow(QWidget *w)
+    {
+        if (QMdiSubWindow *frame = frameOf(w))
+            frame->close();
+        else
+            w->close();
+        pump();
+    }
+    // `open`, then a new bill by the toolbar's "Add".
+    TfrmRootOrderBill *openAndAdd(const QString &cls)
+    {
+        TfrmRootOrderBill *w = open(cls);
+        if (w)
+            pressTool(w, "bAdd");
+        return w;
+    }
+    // A new bill whose goods lines a person types into, its header filled;
+    // nullptr (nothing left open) for windows whose lines the window writes
+    // itself (read-only lines, or no goods code column).
+    TfrmRootOrderBill *addGoodsBill(const QString &cls)
+    {
+        TfrmRootOrderBill *w = openAndAdd(cls);
+        if (!w)
+            return nullptr;
+        if (w->dbgDetail->isGridReadOnly() || w->dbgDetail->columnOfField("GoodsCode") < 0) {
+            closeWindow(w);
             return nullptr;
         }
-        QMdiSubWindow *sub = mdi->addSubWindow(bill);
-        sub->showMaximized();
-        bill->activateWindow();
-        pump();
-        return bill;
+        fillHeader(w);
+        return w;
     }
 
     // Fills the header by typing: each picker edit gets a demo code and Tab,
@@ -232,34 +231,16 @@ protected:
                 }
     }
 
-    QSqlDatabase shared;
-    QStringList registered;
-    QtMessageHandler previousHandler = nullptr;
-    QMainWindow main;
-    QMdiArea *mdi = nullptr;
-    AnsweringMessages messages;
-};
-
-// Every window's first line takes a typed goods code, and the next one a
-// typed bar code, by the grid's own edit triggers; the lines are filled
-// from the goods.
-TEST_F(GoodsEntry, EveryGoodsLineWindowTakesATypedCode)
-{
-    const QStringList windows = goodsLineWindows();
-    QStringList typedInto;
-    for (const QString &cls : windows) {
-        SCOPED_TRACE(cls.toStdString());
-        TfrmRootOrderBill *w = open(cls);
+    // The first line of a new bill of `cls` takes a typed goods code, the
+    // next one a typed bar code, by the grid's own edit triggers; the lines
+    // are filled from the goods. False when the window has no lines a
+    // person types goods into.
+    bool typeCodes(const QString &cls)
+    {
+        TfrmRootOrderBill *w = addGoodsBill(cls);
         if (!w)
-            continue; // the till bills' viewer: no lines are entered there
-        press(w, "bAdd");
+            return false;
         DataGrid *grid = w->dbgDetail;
-        if (grid->isGridReadOnly() || grid->columnOfField("GoodsCode") < 0) {
-            // Lines the window writes itself; none of these take typing.
-            w->parentWidget()->close();
-            continue;
-        }
-        fillHeader(w);
         int runs = 0;
         ScopedModalRunner runner(pickWith(PickBy::SelectButton, runs));
         GridEvents::type(grid, 0, "GoodsCode", DemoGoodsCode);
@@ -271,10 +252,33 @@ TEST_F(GoodsEntry, EveryGoodsLineWindowTakesATypedCode)
         EXPECT_EQ(runs, 0);
         EXPECT_EQ(w->dtsDetail->valueAt(1, "GoodsNo").toString(), "1111000005");
         GridEvents::click(grid, 2, "GoodsCode"); // its "…" button shows
-        saveScreenshot(&main, QStringLiteral("entry_") + cls, 1.0);
-        typedInto << cls;
-        w->parentWidget()->close();
-        pump();
+        saveScreenshot(main(), QStringLiteral("entry_%1_%2").arg(main()->TabbedMdi() ? "tabbed" : "classic", cls), 1.0);
+        closeWindow(w);
+        return true;
+    }
+
+    QtMessageHandler previousHandler = nullptr;
+    std::unique_ptr<AnsweringMessages> answers;
+};
+
+class GoodsEntryLayouts : public GoodsEntry, public testing::WithParamInterface<bool>
+{
+};
+INSTANTIATE_TEST_SUITE_P(Layouts, GoodsEntryLayouts, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Tabbed" : "Classic"; });
+
+// Every window's first line takes a typed goods code, and the next one a
+// typed bar code, by the grid's own edit triggers; the lines are filled
+// from the goods. In the tabbed layout and in the classic one, where each
+// window has its own frame.
+TEST_P(GoodsEntryLayouts, EveryGoodsLineWindowTakesATypedCode)
+{
+    ASSERT_EQ(showMain(QSize(1600, 1000), GetParam())->TabbedMdi(), GetParam());
+    QStringList typedInto;
+    for (const QString &cls : goodsLineWindows()) {
+        SCOPED_TRACE(cls.toStdString());
+        if (typeCodes(cls))
+            typedInto << cls;
     }
     // The bills whose code cells were dead are among them.
     for (const char *cls : {"TfrmInitStoreGoods", "TfrmCKMove", "TfrmCKOtherInOut", "TfrmCKCheck", "TfrmCKInputCheck",
@@ -290,16 +294,10 @@ TEST_F(GoodsEntry, EveryGoodsCodeCellHasItsPicker)
 {
     for (const QString &cls : goodsLineWindows()) {
         SCOPED_TRACE(cls.toStdString());
-        TfrmRootOrderBill *w = open(cls);
+        TfrmRootOrderBill *w = addGoodsBill(cls);
         if (!w)
             continue;
-        press(w, "bAdd");
         DataGrid *grid = w->dbgDetail;
-        if (grid->isGridReadOnly() || grid->columnOfField("GoodsCode") < 0) {
-            w->parentWidget()->close();
-            continue;
-        }
-        fillHeader(w);
         int runs = 0;
         {
             ScopedModalRunner runner(pickWith(PickBy::SelectButton, runs, DemoGoodsCode));
@@ -321,8 +319,7 @@ TEST_F(GoodsEntry, EveryGoodsCodeCellHasItsPicker)
         }
         EXPECT_EQ(runs, 2) << "F2 and a known code open no picker";
         EXPECT_EQ(w->dtsDetail->valueAt(2, "GoodsNo").toString(), "1111000002");
-        w->parentWidget()->close();
-        pump();
+        closeWindow(w);
     }
 }
 
@@ -349,9 +346,8 @@ TEST_F(GoodsEntry, StockBillsSaveAndAuditTypedLines)
     double expected = before;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.cls);
-        TfrmRootOrderBill *w = open(QString::fromLatin1(c.cls));
+        TfrmRootOrderBill *w = openAndAdd(QString::fromLatin1(c.cls));
         ASSERT_NE(w, nullptr);
-        press(w, "bAdd");
         fillHeader(w);
         if (c.byPicker) {
             int runs = 0;
@@ -362,9 +358,9 @@ TEST_F(GoodsEntry, StockBillsSaveAndAuditTypedLines)
             GridEvents::type(w->dbgDetail, 0, "GoodsCode", DemoGoodsCode);
         }
         GridEvents::type(w->dbgDetail, 0, QString::fromLatin1(c.quantityField), "3");
-        messages.texts.clear();
-        press(w, "bSave");
-        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+        answers->texts.clear();
+        pressTool(w, "bSave");
+        EXPECT_TRUE(answers->texts.isEmpty()) << answers->texts.join('|').toStdString();
         const QString no = w->dtsMain->text("OrderNo");
         const TBillCatalogueRow *row = BillCatalogueRow(QString::fromLatin1(c.cls));
         QSqlQuery lines = sqlExec(db(),
@@ -374,15 +370,14 @@ TEST_F(GoodsEntry, StockBillsSaveAndAuditTypedLines)
         EXPECT_EQ(lines.value(0).toString(), DemoGoodsNo);
         EXPECT_DOUBLE_EQ(lines.value(1).toDouble(), 3);
         EXPECT_FALSE(lines.next());
-        press(w, "bCheck");
+        pressTool(w, "bCheck");
         QSqlQuery header = sqlExec(
             db(), QStringLiteral("select CheckFlag from %1 where OrderNo = :no").arg(row->HeaderTable), {{"no", no}});
         ASSERT_TRUE(header.next());
-        EXPECT_EQ(header.value(0).toInt(), 1) << messages.texts.join('|').toStdString();
+        EXPECT_EQ(header.value(0).toInt(), 1) << answers->texts.join('|').toStdString();
         expected += c.stockChange;
         EXPECT_DOUBLE_EQ(stockOf(db(), DemoGoodsNo), expected);
-        w->parentWidget()->close();
-        pump();
+        closeWindow(w);
     }
 }
 
@@ -411,9 +406,8 @@ TEST_F(GoodsEntry, CodeAndNameCellsTakeTypingAndOpenTheirPicker)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + c.field + " " + c.typed);
-        TfrmRootOrderBill *w = open(QString::fromLatin1(c.cls));
+        TfrmRootOrderBill *w = openAndAdd(QString::fromLatin1(c.cls));
         ASSERT_NE(w, nullptr);
-        press(w, "bAdd");
         DataGrid *grid = w->dbgDetail;
         const QString field = QString::fromLatin1(c.field);
         int runs = 0;
@@ -448,7 +442,6 @@ TEST_F(GoodsEntry, CodeAndNameCellsTakeTypingAndOpenTheirPicker)
             EXPECT_EQ(grid->footerText(amount), "6.30");
             EXPECT_EQ(grid->footerText(grid->columnOfField("OutRePayName")), "Total");
         }
-        w->parentWidget()->close();
-        pump();
+        closeWindow(w);
     }
 }

@@ -1,14 +1,10 @@
 // Every registered pick and import dialog, as a person uses it: the row
 // highlighted when the list opens is the current row, and "Select", Enter
 // and a double click each take it without a click on it first.
-#include "../engine/DocumentLogin.h"
 #include "GridEvents.h"
-#include "PgTest.h"
+#include "MainWindowHarness.h"
 #include "TestUtil.h"
-#include "apps/backoffice/windows/BackOfficeWindows.h"
 #include "core/framework/RootSelect.h"
-#include "core/routines/DmQel.h"
-#include "core/routines/LoginContext.h"
 #include "core/windows/WindowRegistry.h"
 #include "documents/engine/RootSelectOrder.h"
 #include "documents/trade/TradeSide.h"
@@ -16,7 +12,6 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Sql.h"
 #include "platform/ui/DataGrid.h"
-#include "platform/ui/MessageService.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -43,21 +38,6 @@ const char *nameOf(TakeBy how)
         return "double click";
     }
 }
-
-class QuietMessages : public MessageService
-{
-public:
-    QuietMessages() : m_guard(this) {}
-    MsgAnswer show(const QString &, const QString &text, MsgIcon, MsgButtons) override
-    {
-        texts << text;
-        return MsgAnswer::Cancel;
-    }
-    QStringList texts;
-
-private:
-    ScopedMessageService m_guard;
-};
 
 // Takes the highlighted row of `grid` the way given; `select` is the
 // dialog's "Select" button.
@@ -95,16 +75,15 @@ void searchAllDates(QLineEdit *begin, QLineEdit *end, QLineEdit *enterIn)
 }
 } // namespace
 
-class PickDialogs : public PgTest
+class PickDialogs : public MainWindowHarness
 {
 protected:
-    QString templateName() override { return server().demoTemplate(); }
     void SetUp() override
     {
-        PgTest::SetUp();
-        shared = openSecond(QString::fromLatin1(TDMFM::ConnectionName));
-        LoginForDocuments();
-        registered = RegisterBackOfficeWindows();
+        MainWindowHarness::SetUp();
+        if (HasFatalFailure())
+            return;
+        quiet = std::make_unique<AnsweringMessages>(false);
         // Bills for the lists: an audited purchase bill of today, unpaid, and
         // a purchase order.
         sqlExec(db(), "insert into CKJHCheck (OrderNo, OrderDate, SupplierNo, StoreNo, InOutTypeNo, CheckFlag,"
@@ -116,78 +95,73 @@ protected:
     void TearDown() override
     {
         pump();
-        for (const QString &n : registered)
-            WindowRegistry::instance().remove(n);
-        LoginContext = TLoginContext();
-        shared = QSqlDatabase();
-        PgTest::TearDown();
+        quiet.reset();
+        MainWindowHarness::TearDown();
     }
-    // A new dialog of a registered class, not yet shown.
-    std::unique_ptr<QWidget> make(const WindowClass &c) { return std::unique_ptr<QWidget>(c.factory(nullptr)); }
+    // Runs `check` on a new, not yet shown dialog of each registered dialog
+    // class that is a `Dialog`, once for each way of taking a row; `check`
+    // returns false when the class has nothing to take on the demo set.
+    // The number of classes checked.
+    template <class Dialog> int forEachDialog(const std::function<bool(Dialog *, TakeBy)> &check)
+    {
+        int covered = 0;
+        for (const WindowClass &c : WindowRegistry::instance().classes()) {
+            if (c.kind != WindowKind::Dialog)
+                continue;
+            for (TakeBy how : AllWays) {
+                std::unique_ptr<QWidget> w(c.factory(nullptr));
+                auto *dialog = qobject_cast<Dialog *>(w.get());
+                if (!dialog)
+                    break;
+                SCOPED_TRACE(c.className.toStdString() + " by " + nameOf(how));
+                if (!check(dialog, how))
+                    break;
+                if (how == TakeBy::SelectButton)
+                    ++covered;
+            }
+        }
+        return covered;
+    }
 
-    QSqlDatabase shared;
-    QStringList registered;
-    QuietMessages messages;
+    std::unique_ptr<AnsweringMessages> quiet;
 };
 
 // The master-data pick dialogs: the highlighted first row is picked.
 TEST_F(PickDialogs, PickersTakeTheHighlightedRow)
 {
-    int covered = 0;
-    for (const WindowClass &c : WindowRegistry::instance().classes()) {
-        if (c.kind != WindowKind::Dialog)
-            continue;
-        for (TakeBy how : AllWays) {
-            std::unique_ptr<QWidget> w = make(c);
-            auto *picker = qobject_cast<TfrmSelect *>(w.get());
-            if (!picker)
-                break;
-            SCOPED_TRACE(c.className.toStdString() + " by " + nameOf(how));
-            picker->show();
-            pump();
-            if (!picker->dtsSelect->isActive() || picker->dtsSelect->isEmpty())
-                break; // nothing to pick on the demo set
-            const QString highlighted = picker->dtsSelect->text(picker->TableKey);
-            take(how, picker->dbgSelect, picker->btnSelect);
-            EXPECT_TRUE(picker->SelectFlag);
-            EXPECT_EQ(picker->RKeyValue, highlighted);
-            if (how == TakeBy::SelectButton)
-                ++covered;
-        }
-    }
+    const int covered = forEachDialog<TfrmSelect>([](TfrmSelect *picker, TakeBy how) {
+        picker->show();
+        pump();
+        if (!picker->dtsSelect->isActive() || picker->dtsSelect->isEmpty())
+            return false; // nothing to pick on the demo set
+        const QString highlighted = picker->dtsSelect->text(picker->TableKey);
+        take(how, picker->dbgSelect, picker->btnSelect);
+        EXPECT_TRUE(picker->SelectFlag);
+        EXPECT_EQ(picker->RKeyValue, highlighted);
+        return true;
+    });
     EXPECT_GE(covered, 5);
 }
 
 // The bill list dialogs: the highlighted bill's number comes back.
 TEST_F(PickDialogs, BillListsTakeTheHighlightedBill)
 {
-    int covered = 0;
-    for (const WindowClass &c : WindowRegistry::instance().classes()) {
-        if (c.kind != WindowKind::Dialog)
-            continue;
-        for (TakeBy how : AllWays) {
-            std::unique_ptr<QWidget> w = make(c);
-            auto *list = qobject_cast<TfrmRootSelectOrder *>(w.get());
-            if (!list)
-                break;
-            SCOPED_TRACE(c.className.toStdString() + " by " + nameOf(how));
-            list->show();
-            pump();
-            searchAllDates(list->dbtBeginDate, list->dbtEndDate, list->edtOrderNo);
-            if (!list->dtsMain->isActive() || list->dtsMain->isEmpty())
-                break;
-            const QString highlighted = list->dtsMain->text("OrderNo");
-            // Bill dates show as dates, not as midnight date-times.
-            const int date = list->dbgMain->columnOfField("OrderDate");
-            if (date >= 0 && how == TakeBy::SelectButton)
-                EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d$").match(list->dbgMain->cellText(0, date)).hasMatch())
-                    << list->dbgMain->cellText(0, date).toStdString();
-            take(how, list->dbgMain, list->btSelect);
-            EXPECT_EQ(list->strOrderNo, highlighted);
-            if (how == TakeBy::SelectButton)
-                ++covered;
-        }
-    }
+    const int covered = forEachDialog<TfrmRootSelectOrder>([](TfrmRootSelectOrder *list, TakeBy how) {
+        list->show();
+        pump();
+        searchAllDates(list->dbtBeginDate, list->dbtEndDate, list->edtOrderNo);
+        if (!list->dtsMain->isActive() || list->dtsMain->isEmpty())
+            return false;
+        const QString highlighted = list->dtsMain->text("OrderNo");
+        // Bill dates show as dates, not as midnight date-times.
+        const int date = list->dbgMain->columnOfField("OrderDate");
+        if (date >= 0 && how == TakeBy::SelectButton)
+            EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d$").match(list->dbgMain->cellText(0, date)).hasMatch())
+                << list->dbgMain->cellText(0, date).toStdString();
+        take(how, list->dbgMain, list->btSelect);
+        EXPECT_EQ(list->strOrderNo, highlighted);
+        return true;
+    });
     EXPECT_GE(covered, 1);
 }
 
