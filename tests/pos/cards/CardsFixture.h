@@ -45,15 +45,6 @@ protected:
         till::ResetPosContext();
         BothStores::TearDown();
     }
-    void grant(const QList<int> &rights)
-    {
-        for (bool onServer : {true, false}) {
-            store(onServer).command("delete from QTCashierRight");
-            for (int right : rights)
-                store(onServer).command("insert into QTCashierRight (CashierNo, RightID) values ('K1', :r)",
-                                        {{"r", right}});
-        }
-    }
     QVariant cardValue(bool onServer, const QString &code, const QString &column)
     {
         // The column is one of this test's names.

@@ -38,6 +38,16 @@ protected:
         server().command(sql, params);
         local().command(sql, params);
     }
+    // Cashier K1 holds exactly `rights` on both stores.
+    void grant(const QList<int> &rights)
+    {
+        for (bool onServer : {true, false}) {
+            store(onServer).command("delete from QTCashierRight");
+            for (int right : rights)
+                store(onServer).command("insert into QTCashierRight (CashierNo, RightID) values ('K1', :r)",
+                                        {{"r", right}});
+        }
+    }
     // The crash and kill tests' cards and vouchers on both stores: common
     // card C1, saving card S1 holding `balance`, and `vouchers` unused
     // vouchers of 10 coded V000, V001, ...

@@ -69,15 +69,6 @@ protected:
         QSqlDatabase::removeDatabase(QString::fromLatin1(ServerStore::ConnectionName));
         BothStores::TearDown();
     }
-    void grant(const QList<int> &rights)
-    {
-        for (bool onServer : {true, false}) {
-            store(onServer).command("delete from QTCashierRight");
-            for (int right : rights)
-                store(onServer).command("insert into QTCashierRight (CashierNo, RightID) values ('K1', :r)",
-                                        {{"r", right}});
-        }
-    }
     // The screen shown offscreen; its dialogs answered from `answers`.
     std::unique_ptr<TfrmQTSale> open()
     {
