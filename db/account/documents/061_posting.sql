@@ -262,11 +262,24 @@ begin
                            ' where l.OrderNo = $1 and c.GoodsNo = l.GoodsNo', pLinesTable)
                 using pOrderNo;
         end if;
+        -- Stock rows that exist are updated through a hashed join, those
+        -- missing are inserted after: an insert-or-update probes the key
+        -- index once per line, which costs more than the update itself on
+        -- a whole warehouse. The goods are locked, so no other posting adds
+        -- their rows meanwhile; the conflict clause only keeps the insert
+        -- safe.
+        execute format('update CKCurrStore c set Quantity = coalesce(c.Quantity, 0) + s.d,'
+                       '       Amount = round((coalesce(c.Quantity, 0) + s.d) * coalesce(c.CostPrice, s.CostPrice), 4)'
+                       '  from (select l.GoodsNo, p_signedqty(l.Quantity, $2) as d, coalesce(g.CostPrice, 0) as CostPrice'
+                       '          from %I l join JBGoods g on g.GoodsNo = l.GoodsNo where l.OrderNo = $1) s'
+                       ' where c.StoreNo = $3 and c.GoodsNo = s.GoodsNo', pLinesTable)
+            using pOrderNo, pInOutFlag, pStoreNo;
         execute format('insert into CKCurrStore as c (StoreNo, GoodsNo, Quantity, CostPrice, Amount, LoseQty)'
                        ' select $3, l.GoodsNo, p_signedqty(l.Quantity, $2), coalesce(g.CostPrice, 0),'
                        '        round(p_signedqty(l.Quantity, $2) * coalesce(g.CostPrice, 0), 4), 0'
                        '   from %I l join JBGoods g on g.GoodsNo = l.GoodsNo'
                        '  where l.OrderNo = $1'
+                       '    and not exists (select 1 from CKCurrStore x where x.StoreNo = $3 and x.GoodsNo = l.GoodsNo)'
                        ' on conflict on constraint CKCurrStore_pkey do update'
                        '    set Quantity = coalesce(c.Quantity, 0) + excluded.Quantity,'
                        '        Amount = round((coalesce(c.Quantity, 0) + excluded.Quantity)'

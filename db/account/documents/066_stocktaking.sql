@@ -70,10 +70,11 @@ GO
 -- Quantity and CKAmount follow), appends the counted goods that have no line
 -- after the largest SerialNo (book quantity their stock in the bill's
 -- warehouse, CKPrice their cost) and refreshes the header Amount. The goods
--- are locked first, in GoodsNo order, so the appended goods' book quantities
--- are the stock the posting that follows changes. The caller holds the
--- bill's lock. Returns the sheets' state (p_countsheetstate); nothing is
--- written unless it is 0.
+-- of the bill, appended ones included, are then locked in GoodsNo order and
+-- the appended lines' book quantities read again under the lock, so they are
+-- the stock the posting that follows changes. The caller holds the bill's
+-- lock. Returns the sheets' state (p_countsheetstate); nothing is written
+-- unless it is 0.
 create function p_applycountsheets(pOrderNo citext)
 returns smallint
 language plpgsql
@@ -81,22 +82,13 @@ as $$
 declare
     vState   smallint := p_countsheetstate(pOrderNo);
     vStoreNo citext;
+    vLast    integer;
 begin
     if vState <> 0 then
         return vState;
     end if;
     select h.StoreNo into vStoreNo from CKWholeCheck h where h.OrderNo = pOrderNo;
-
-    -- The goods read in key order, each kept when the bill or a sheet holds
-    -- it: no sort of the goods (their text keys compare slowly), and no
-    -- union of the two sets.
-    perform 1 from JBGoods g
-     where g.GoodsNo in (select l.GoodsNo from CKWholeCheckDetail l where l.OrderNo = pOrderNo)
-        or g.GoodsNo in (select d.GoodsNo from CKSaveCheckDetail d
-                           join CKSaveCheck s on s.OrderNo = d.OrderNo
-                          where s.WholeOrderNo = pOrderNo and coalesce(s.CheckFlag, 0) = 1)
-     order by g.GoodsNo
-       for no key update;
+    select coalesce(max(d.SerialNo), 0) into vLast from CKWholeCheckDetail d where d.OrderNo = pOrderNo;
 
     -- The counted lines take their totals in one pass over the sheets; the
     -- lines nobody counted then go to 0. Only lines whose values change are
@@ -127,9 +119,7 @@ begin
 
     insert into CKWholeCheckDetail (OrderNo, SerialNo, GoodsNo, Unit, UnitRate, AccountQuantity,
                                     RealQuantity, Quantity, CKPrice, CKAmount)
-    select pOrderNo,
-           coalesce((select max(d.SerialNo) from CKWholeCheckDetail d where d.OrderNo = pOrderNo), 0)
-             + row_number() over (order by g.GoodsCode, g.GoodsNo),
+    select pOrderNo, vLast + row_number() over (order by g.GoodsCode, g.GoodsNo),
            g.GoodsNo, g.BaseUnit, 1, coalesce(c.Quantity, 0), t.Total, t.Total - coalesce(c.Quantity, 0),
            coalesce(g.CostPrice, 0), round((t.Total - coalesce(c.Quantity, 0)) * coalesce(g.CostPrice, 0), 4)
       from (select d.GoodsNo, sum(coalesce(d.Quantity, 0)) as Total
@@ -140,6 +130,24 @@ begin
              group by d.GoodsNo) t
       join JBGoods g on g.GoodsNo = t.GoodsNo
       left join CKCurrStore c on c.StoreNo = vStoreNo and c.GoodsNo = t.GoodsNo;
+
+    -- One pass in key order over the goods the bill now holds, as every
+    -- posting locks them (a semi-join: its cost follows the lines, where a
+    -- test of two goods sets per goods falls back to rescanning them when
+    -- they look too big to hash). A stock changed by a posting that ended
+    -- before the lock is read again into the appended lines.
+    perform 1 from JBGoods g
+     where g.GoodsNo in (select l.GoodsNo from CKWholeCheckDetail l where l.OrderNo = pOrderNo)
+     order by g.GoodsNo
+       for no key update;
+    update CKWholeCheckDetail l
+       set AccountQuantity = coalesce(c.Quantity, 0), Quantity = coalesce(l.RealQuantity, 0) - coalesce(c.Quantity, 0),
+           CKAmount = round((coalesce(l.RealQuantity, 0) - coalesce(c.Quantity, 0)) * coalesce(l.CKPrice, 0), 4)
+      from CKWholeCheckDetail x
+      left join CKCurrStore c on c.StoreNo = vStoreNo and c.GoodsNo = x.GoodsNo
+     where x.OrderNo = pOrderNo and x.SerialNo > vLast
+       and l.OrderNo = x.OrderNo and l.SerialNo = x.SerialNo
+       and l.AccountQuantity is distinct from coalesce(c.Quantity, 0);
 
     update CKWholeCheck h
        set Amount = (select coalesce(sum(d.CKAmount), 0) from CKWholeCheckDetail d where d.OrderNo = h.OrderNo)

@@ -299,3 +299,72 @@ TEST_F(StockConcurrency, CountsAuditedWhileSalesPostKeepEverySale)
         pump();
     }
 }
+
+// A goods counted on a sheet but missing from the check bill gets a line
+// whose book quantity is read after its goods are locked: a sale holding the
+// goods while the audit starts is in that book quantity, so the goods ends at
+// what was counted.
+TEST_F(StockConcurrency, ACountedGoodsOffTheBillTakesTheStockOfASaleThatHeldIt)
+{
+    sqlExec(db(), "insert into CKWholeCheck (OrderNo, OrderDate, StoreNo, CheckFlag) values ('WC1', '2024-03-01', 'W1', 0)");
+    sqlExec(db(), "insert into CKWholeCheckDetail (OrderNo, SerialNo, GoodsNo, AccountQuantity, CKPrice)"
+                  " values ('WC1', 1, 'G1', 100, 1)");
+    sqlExec(db(), "insert into CKSaveCheck (OrderNo, OrderDate, WholeOrderNo, StoreNo, CheckFlag)"
+                  " values ('SC1', '2024-03-01', 'WC1', 'W1', 1)");
+    sqlExec(db(), "insert into CKSaveCheckDetail (OrderNo, SerialNo, GoodsNo, Quantity)"
+                  " values ('SC1', 1, 'G1', 90), ('SC1', 2, 'G2', 70)");
+
+    // A sale of one G2 holds the goods, not yet committed.
+    QSqlDatabase sale = openSecond(QStringLiteral("sale"));
+    Transaction saleTr(sale);
+    ASSERT_EQ(sqlScalar(sale, "select ReturnMsg from p_inoutcurrstock('G2', 'W1', 1, 0::smallint, 1::smallint)").toInt(), 0);
+
+    struct Audit : QThread {
+        QString source, error;
+        void run() override
+        {
+            {
+                QSqlDatabase a = QSqlDatabase::cloneDatabase(source, QStringLiteral("whole_check_audit"));
+                try {
+                    if (!a.open())
+                        throw DbError(QStringLiteral("cannot connect"));
+                    Transaction tr(a);
+                    sqlExec(a, "select 1 from CKWholeCheck where OrderNo = 'WC1' for update");
+                    if (sqlScalar(a, "select p_applycountsheets('WC1')").toInt() != 0
+                        || sqlScalar(a, "select ReturnMsg from p_postlinesstock('CKWholeCheck', 'WC1', 0::smallint,"
+                                        " 0::smallint, false, 'Price', 'StoreNo')")
+                                   .toInt()
+                               != 0)
+                        throw DbError(QStringLiteral("refused"));
+                    tr.commit();
+                } catch (const DbError &e) {
+                    error = e.message();
+                }
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("whole_check_audit"));
+        }
+    } audit;
+    audit.source = db().connectionName();
+    audit.start();
+    // The audit waits for the sale's lock on G2 before the sale commits.
+    bool waiting = false;
+    for (int i = 0; i < 200 && !waiting; ++i) {
+        QThread::msleep(25);
+        waiting = sqlScalar(db(), "select count(*) from pg_stat_activity where datname = current_database()"
+                                  " and wait_event_type = 'Lock'")
+                      .toInt()
+                  > 0;
+    }
+    EXPECT_TRUE(waiting);
+    saleTr.commit();
+    audit.wait();
+    EXPECT_EQ(audit.error, QString());
+
+    EXPECT_EQ(rows("select GoodsNo, AccountQuantity::float8, RealQuantity::float8, Quantity::float8"
+                   " from CKWholeCheckDetail where OrderNo = 'WC1' order by SerialNo",
+                   {}),
+              (QStringList{"G1|100|90|-10", "G2|99|70|-29"}));
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("select GoodsNo, Quantity::float8 from CKCurrStore"
+                                          " where StoreNo = 'W1' and GoodsNo in ('G1', 'G2') order by 1")),
+              (QStringList{"G1|90", "G2|70"}));
+}
