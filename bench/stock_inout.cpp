@@ -127,14 +127,21 @@ void alternate(benchmark::State &state, const std::string &name, Window window, 
 {
     using Clock = std::chrono::steady_clock;
     double w = 0, b = 0;
+    bool bareFirst = false; // whichever runs first after a large aggregate pays for it
     for (auto _ : state) {
+        const auto timeBare = [&] {
+            const auto t0 = Clock::now();
+            bareWay();
+            b += std::chrono::duration<double>(Clock::now() - t0).count();
+        };
+        if (bareFirst)
+            timeBare();
         const auto t0 = Clock::now();
         window();
-        const auto t1 = Clock::now();
-        bareWay();
-        const auto t2 = Clock::now();
-        w += std::chrono::duration<double>(t1 - t0).count();
-        b += std::chrono::duration<double>(t2 - t1).count();
+        w += std::chrono::duration<double>(Clock::now() - t0).count();
+        if (!bareFirst)
+            timeBare();
+        bareFirst = !bareFirst;
     }
     g_ratios[name] = {w / double(state.iterations()), b / double(state.iterations())};
     state.counters["window_ms"] = 1000.0 * w / double(state.iterations());
@@ -320,18 +327,25 @@ void BM_ListFooter(benchmark::State &state)
     using Clock = std::chrono::steady_clock;
     TfrmQueryWindow *w = openMonth("frmQryCKDetail");
     double footer = 0, b = 0;
+    bool bareFirst = false;
     for (auto _ : state) {
+        const auto timeBare = [&] {
+            const auto t0 = Clock::now();
+            bare(QStringLiteral("select count(*) from V_CKMoves m where m.OrderDate >= '2025-06-01'"
+                                " and m.OrderDate < '2025-07-01'"),
+                 {});
+            b += std::chrono::duration<double>(Clock::now() - t0).count();
+        };
+        if (bareFirst)
+            timeBare();
         w->QueryClick();
         const auto t0 = Clock::now();
         w->WaitForTotals(600000);
-        const auto t1 = Clock::now();
+        footer += std::chrono::duration<double>(Clock::now() - t0).count();
         benchmark::DoNotOptimize(w->TotalRows());
-        bare(QStringLiteral("select count(*) from V_CKMoves m where m.OrderDate >= '2025-06-01'"
-                            " and m.OrderDate < '2025-07-01'"),
-             {});
-        const auto t2 = Clock::now();
-        footer += std::chrono::duration<double>(t1 - t0).count();
-        b += std::chrono::duration<double>(t2 - t1).count();
+        if (!bareFirst)
+            timeBare();
+        bareFirst = !bareFirst;
     }
     const double n = double(state.iterations());
     g_ratios["list footer after the page vs bare count"] = {footer / n, b / n};
@@ -342,9 +356,9 @@ void BM_ListFooter(benchmark::State &state)
 }
 } // namespace
 
-BENCHMARK(BM_Summary)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Summary)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_ListFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ListFooter)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ListFooter)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 int main(int argc, char **argv)
 {
