@@ -928,6 +928,8 @@ QString DataGrid::cellText(int row, int column) const
 
 void DataGrid::setFooterVisible(bool visible)
 {
+    if (m_footerVisible == visible)
+        return;
     m_footerVisible = visible;
     updateGeometries();
 }

@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSqlQuery>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -283,6 +285,57 @@ TEST_F(StockInOut, ListCountsEveryMovementOfTheMonth)
         EXPECT_EQ(list->TotalRows(), c.count);
         list->dtsReport->fetchAll();
         EXPECT_EQ(list->dtsReport->recordCount(), c.count);
+    }
+}
+
+// Each filter of the list's statement keeps only the movements of its goods
+// type (by the type's code from the left), type name, goods, brand,
+// warehouse, department or employee; an empty filter keeps every movement.
+TEST_F(StockInOut, ListFiltersEachMovementByItsGoodsPlaceAndPeople)
+{
+    sqlExec(db(), "insert into JBGoodsType (GoodsTypeNo, GoodsTypeCode, GoodsTypeName, AutoCode) values"
+                  " ('T1', '1', 'Drinks', '01'), ('T2', '2', 'Tea', '0101'), ('T3', '3', 'Food', '02')");
+    sqlExec(db(), "insert into JBBrand (BrandNo, BrandCode, BrandName) values ('B1', 'B1', 'Hill')");
+    sqlExec(db(), "insert into JBDepartMent (DepartmentNo, DepartmentCode, DepartmentName) values ('D1', 'D1', 'Sales')");
+    sqlExec(db(), "insert into JBEmployee (EmployeeNo, EmployeeCode, EmployeeName) values ('E1', 'E1', 'Ann')");
+    sqlExec(db(), "update JBGoods set GoodsTypeNo = 'T2', BrandNo = 'B1' where GoodsNo = 'GA'");
+    sqlExec(db(), "insert into CKLose (OrderNo, OrderDate, StoreNo, DepartmentNo, EmployeeNo, CheckFlag) values"
+                  " ('L1', '2026-02-03', 'W1', 'D1', 'E1', 1), ('L2', '2026-02-04', 'W2', null, null, 1)");
+    sqlExec(db(), "insert into CKLoseDetail (OrderNo, SerialNo, GoodsNo, Quantity, CKAmount) values"
+                  " ('L1', 1, 'GA', 1, 1), ('L1', 2, 'GB', 1, 1), ('L2', 1, 'GA', 1, 1)");
+    TfrmQueryWindow *list = open("frmQryCKDetail");
+    ASSERT_TRUE(list);
+    const QString sql = QStringLiteral("select OrderNO || '/' || SerialNo from (") + list->ReportSQL +
+                        QStringLiteral(") q order by OrderDate, OrderNO, SerialNo");
+    const struct {
+        const char *param, *value;
+        QStringList rows;
+    } cases[] = {
+        {"GoodsCode", "", {"L1/1", "L1/2", "L2/1"}},
+        {"GoodsTypeCode", "01", {"L1/1", "L2/1"}}, // Tea lies under Drinks
+        {"GoodsTypeCode", "0101", {"L1/1", "L2/1"}},
+        {"GoodsTypeCode", "02", {}},
+        {"GoodsTypeName", "Tea", {"L1/1", "L2/1"}},
+        {"GoodsTypeName", "Drinks", {}},
+        {"GoodsCode", "B", {"L1/2"}},
+        {"GoodsName", "Goods A", {"L1/1", "L2/1"}},
+        {"BrandNAme", "Hill", {"L1/1", "L2/1"}},
+        {"StoreName", "Branch", {"L2/1"}},
+        {"DepartmentName", "Sales", {"L1/1", "L1/2"}},
+        {"EmployeeName", "Ann", {"L1/1", "L1/2"}},
+        {"EmployeeName", "Bob", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.param) + " = " + c.value);
+        SqlParams params{{"BeginDate", QStringLiteral("2026-02-01")}, {"EndDate", QStringLiteral("2026-02-28")}};
+        for (const char *p : {"GoodsTypeCode", "GoodsTypeName", "GoodsCode", "GoodsName", "DepartmentName",
+                              "EmployeeName", "BrandNAme", "StoreName"})
+            params.append({QString::fromLatin1(p), std::strcmp(p, c.param) == 0 ? QVariant(QString::fromUtf8(c.value))
+                                                                                  : QVariant()});
+        QStringList shown;
+        for (QSqlQuery q = sqlExec(db(), sql, params); q.next();)
+            shown << q.value(0).toString();
+        EXPECT_EQ(shown, c.rows);
     }
 }
 
