@@ -291,6 +291,7 @@ TEST_F(StockInOut, ListCountsEveryMovementOfTheMonth)
 // Each filter of the list's statement keeps only the movements of its goods
 // type (by the type's code from the left), type name, goods, brand,
 // warehouse, department or employee; an empty filter keeps every movement.
+// A line naming its goods in another letter case is still that goods.
 TEST_F(StockInOut, ListFiltersEachMovementByItsGoodsPlaceAndPeople)
 {
     sqlExec(db(), "insert into JBGoodsType (GoodsTypeNo, GoodsTypeCode, GoodsTypeName, AutoCode) values"
@@ -302,7 +303,7 @@ TEST_F(StockInOut, ListFiltersEachMovementByItsGoodsPlaceAndPeople)
     sqlExec(db(), "insert into CKLose (OrderNo, OrderDate, StoreNo, DepartmentNo, EmployeeNo, CheckFlag) values"
                   " ('L1', '2026-02-03', 'W1', 'D1', 'E1', 1), ('L2', '2026-02-04', 'W2', null, null, 1)");
     sqlExec(db(), "insert into CKLoseDetail (OrderNo, SerialNo, GoodsNo, Quantity, CKAmount) values"
-                  " ('L1', 1, 'GA', 1, 1), ('L1', 2, 'GB', 1, 1), ('L2', 1, 'GA', 1, 1)");
+                  " ('L1', 1, 'GA', 1, 1), ('L1', 2, 'GB', 1, 1), ('L2', 1, 'ga', 1, 1)");
     TfrmQueryWindow *list = open("frmQryCKDetail");
     ASSERT_TRUE(list);
     const QString sql = QStringLiteral("select OrderNO || '/' || SerialNo from (") + list->ReportSQL +
