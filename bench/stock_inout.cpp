@@ -122,31 +122,47 @@ struct Ratio {
 };
 std::map<std::string, Ratio> g_ratios;
 
+template <class F>
+double seconds(F f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// One round of a window's statement (`window` returns the seconds it timed)
+// and its hand-written floor, the floor first when asked: whichever runs
+// first after a large aggregate pays for it, so callers alternate.
+template <class Window, class Bare>
+void oneRound(Ratio &sum, bool bareFirst, Window window, Bare bareWay)
+{
+    if (bareFirst)
+        sum.bare += seconds(bareWay);
+    sum.window += window();
+    if (!bareFirst)
+        sum.bare += seconds(bareWay);
+}
+
+// The rounds' averages as the benchmark's counters and the printed ratio.
+void report(benchmark::State &state, const std::string &name, const Ratio &sum, const char *windowCounter)
+{
+    const double n = double(state.iterations());
+    g_ratios[name] = {sum.window / n, sum.bare / n};
+    state.counters[windowCounter] = 1000.0 * sum.window / n;
+    state.counters["bare_ms"] = 1000.0 * sum.bare / n;
+    state.counters["ratio"] = sum.bare > 0 ? sum.window / sum.bare : 0;
+}
+
 template <class Window, class Bare>
 void alternate(benchmark::State &state, const std::string &name, Window window, Bare bareWay)
 {
-    using Clock = std::chrono::steady_clock;
-    double w = 0, b = 0;
-    bool bareFirst = false; // whichever runs first after a large aggregate pays for it
+    Ratio sum;
+    bool bareFirst = false;
     for (auto _ : state) {
-        const auto timeBare = [&] {
-            const auto t0 = Clock::now();
-            bareWay();
-            b += std::chrono::duration<double>(Clock::now() - t0).count();
-        };
-        if (bareFirst)
-            timeBare();
-        const auto t0 = Clock::now();
-        window();
-        w += std::chrono::duration<double>(Clock::now() - t0).count();
-        if (!bareFirst)
-            timeBare();
+        oneRound(sum, bareFirst, [&] { return seconds(window); }, bareWay);
         bareFirst = !bareFirst;
     }
-    g_ratios[name] = {w / double(state.iterations()), b / double(state.iterations())};
-    state.counters["window_ms"] = 1000.0 * w / double(state.iterations());
-    state.counters["bare_ms"] = 1000.0 * b / double(state.iterations());
-    state.counters["ratio"] = b > 0 ? w / b : 0;
+    report(state, name, sum, "window_ms");
 }
 
 TfrmQueryWindow *openMonth(const char *module)
@@ -279,25 +295,20 @@ const char *const FirstPageFloor =
 // which goes first, the window's footer finished before each.
 Ratio firstPages(int iterations)
 {
-    using Clock = std::chrono::steady_clock;
     TfrmQueryWindow *w = openMonth("frmQryCKDetail");
     Ratio r;
-    for (int i = 0; i < iterations; ++i) {
-        const auto floorRun = [&] {
-            const auto t0 = Clock::now();
-            bare(QString::fromLatin1(FirstPageFloor), {});
-            r.bare += std::chrono::duration<double>(Clock::now() - t0).count();
-        };
-        if (i % 2 == 1)
-            floorRun();
-        const auto t0 = Clock::now();
-        w->QueryClick();
-        benchmark::DoNotOptimize(w->dtsReport->recordCount());
-        r.window += std::chrono::duration<double>(Clock::now() - t0).count();
-        w->WaitForTotals(600000);
-        if (i % 2 == 0)
-            floorRun();
-    }
+    for (int i = 0; i < iterations; ++i)
+        oneRound(
+            r, i % 2 == 1,
+            [&] {
+                const double page = seconds([&] {
+                    w->QueryClick();
+                    benchmark::DoNotOptimize(w->dtsReport->recordCount());
+                });
+                w->WaitForTotals(600000);
+                return page;
+            },
+            [] { bare(QString::fromLatin1(FirstPageFloor), {}); });
     w->close();
     r.window /= iterations;
     r.bare /= iterations;
@@ -313,45 +324,33 @@ void BM_ListFirstPage(benchmark::State &state)
         sum.window += r.window;
         sum.bare += r.bare;
     }
-    const double n = double(state.iterations());
-    g_ratios["list first page vs index-ordered LIMIT"] = {sum.window / n, sum.bare / n};
-    state.counters["window_ms"] = 1000.0 * sum.window / n;
-    state.counters["bare_ms"] = 1000.0 * sum.bare / n;
-    state.counters["ratio"] = sum.bare > 0 ? sum.window / sum.bare : 0;
+    report(state, "list first page vs index-ordered LIMIT", sum, "window_ms");
 }
 
 // The list's footer: from the end of Search (first page shown) until its
 // count arrives, against a hand-written count of the month's movements.
 void BM_ListFooter(benchmark::State &state)
 {
-    using Clock = std::chrono::steady_clock;
     TfrmQueryWindow *w = openMonth("frmQryCKDetail");
-    double footer = 0, b = 0;
+    Ratio sum;
     bool bareFirst = false;
     for (auto _ : state) {
-        const auto timeBare = [&] {
-            const auto t0 = Clock::now();
-            bare(QStringLiteral("select count(*) from V_CKMoves m where m.OrderDate >= '2025-06-01'"
-                                " and m.OrderDate < '2025-07-01'"),
-                 {});
-            b += std::chrono::duration<double>(Clock::now() - t0).count();
-        };
-        if (bareFirst)
-            timeBare();
-        w->QueryClick();
-        const auto t0 = Clock::now();
-        w->WaitForTotals(600000);
-        footer += std::chrono::duration<double>(Clock::now() - t0).count();
-        benchmark::DoNotOptimize(w->TotalRows());
-        if (!bareFirst)
-            timeBare();
+        oneRound(
+            sum, bareFirst,
+            [&] {
+                w->QueryClick();
+                const double footer = seconds([&] { w->WaitForTotals(600000); });
+                benchmark::DoNotOptimize(w->TotalRows());
+                return footer;
+            },
+            [] {
+                bare(QStringLiteral("select count(*) from V_CKMoves m where m.OrderDate >= '2025-06-01'"
+                                    " and m.OrderDate < '2025-07-01'"),
+                     {});
+            });
         bareFirst = !bareFirst;
     }
-    const double n = double(state.iterations());
-    g_ratios["list footer after the page vs bare count"] = {footer / n, b / n};
-    state.counters["footer_ms"] = 1000.0 * footer / n;
-    state.counters["bare_ms"] = 1000.0 * b / n;
-    state.counters["ratio"] = b > 0 ? footer / b : 0;
+    report(state, "list footer after the page vs bare count", sum, "footer_ms");
     w->close();
 }
 } // namespace
