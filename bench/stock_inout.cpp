@@ -2,16 +2,17 @@
 // against the fastest hand-written SQL of the same figures, alternately in
 // one run. Goal: each ratio at most 2.
 //   - the summary for one month through the window's Search against the
-//     same figures per goods summed table by table, then per goods;
+//     same figures per goods in one hand-written aggregate of the recorded
+//     movements (CKStockMoves);
 //   - the list's first page for that month against an index-ordered LIMIT
-//     over the movement rows themselves (the bills' audited headers in date
-//     and number order, their lines; no goods or names looked up);
+//     over the recorded movements themselves (no goods or names looked up);
 //   - the list's footer count (after the page) against a bare count of the
 //     month's movements.
 // The movements (VELTO_BENCH_MOVEMENTS, default 10,000,000 bill lines) are
 // generated set-based across the stock bill tables, 100 lines a bill, over
-// one year. The list's first page is timed on a set a tenth the size as
-// well, for the growth line (10 times the movements). Needs the development server (PGHOST, PGPORT, PGUSER,
+// one year, with the movements their postings record. The list's first page
+// is timed on a set a tenth the size as well, for the growth line (10 times
+// the movements). Needs the development server (PGHOST, PGPORT, PGUSER,
 // PGPASSWORD); the set is a throwaway database cloned from the account
 // template.
 #include <QStringList> // PgTest.h needs it
@@ -76,6 +77,58 @@ void bills(const QSqlDatabase &db, const char *table, int percent, const char *h
     serial += count;
 }
 
+// The movements the postings of those bills record, written set-based as
+// the stock triggers would (each line at its cost amount).
+void recordMoves(const QSqlDatabase &db)
+{
+    struct Source {
+        int src;
+        const char *from, *store, *goods, *serial, *qty, *type, *cat;
+    };
+    static const Source sources[] = {
+        {1, "CKJHCheck h join CKJHCheckDetail d on d.OrderNo = h.OrderNo", "h.StoreNo", "d.GoodsNo",
+         "d.SerialNo", "case when h.InOutTypeNo = 2 then -1 else 1 end",
+         "case when h.InOutTypeNo = 2 then 'Purchase return' else 'Purchase receiving' end", "1"},
+        {2, "CKXSCheck h join CKXSCheckDetail d on d.OrderNo = h.OrderNo", "h.StoreNo", "d.GoodsNo",
+         "d.SerialNo", "case when h.InOutTypeNo = 2 then 1 else -1 end",
+         "case when h.InOutTypeNo = 2 then 'Sales return' else 'Sales deliver' end", "3"},
+        {3, "CKInitStore h join CKInitStoreDetail d on d.OrderNo = h.OrderNo", "h.StoreNo", "d.GoodsNo",
+         "d.SerialNo", "1", "'Input Beginning Stock'", "2"},
+        {4, "CKMove h join CKMoveDetail d on d.OrderNo = h.OrderNo", "h.OutStoreNo", "d.GoodsNo",
+         "d.SerialNo", "-1", "'Allocation out-warehouse'", "4"},
+        {4, "CKMove h join CKMoveDetail d on d.OrderNo = h.OrderNo", "h.InStoreNo", "d.GoodsNo", "d.SerialNo",
+         "1", "'Allocation in-warehouse'", "2"},
+        {5, "CKOtherInOut h join CKOtherInOutDetail d on d.OrderNo = h.OrderNo", "h.StoreNo", "d.GoodsNo",
+         "d.SerialNo", "case when h.InOutFlag = 1 then -1 else 1 end",
+         "case when h.InOutFlag = 1 then 'Ohter out-warehouse' else 'Other in-warehouse' end",
+         "case when h.InOutFlag = 1 then 4 else 2 end"},
+        {6, "CKCombine h", "h.StoreNo", "h.GoodsNo", "0", "1", "'Assembling in-warehouse'", "2"},
+        {6, "CKCombine h join CKCombineDetail d on d.OrderNo = h.OrderNo", "h.StoreNo", "d.GoodsNo",
+         "d.SerialNo", "-1", "'Assembling out-warehouse'", "4"},
+        {7, "CKDepart h", "h.StoreNo", "h.GoodsNo", "0", "-1", "'Teardown out-warehouse'", "4"},
+        {7, "CKDepart h join CKDepartDetail d on d.OrderNo = h.OrderNo", "h.StoreNo", "d.GoodsNo",
+         "d.SerialNo", "1", "'Teardown in-warehouse'", "2"},
+        {8, "CKLose h join CKLoseDetail d on d.OrderNo = h.OrderNo", "h.StoreNo", "d.GoodsNo", "d.SerialNo",
+         "-1", "'Abandon out-warehouse'", "4"},
+        {9, "CKCheck h join CKCheckDetail d on d.OrderNo = h.OrderNo", "h.StoreNo", "d.GoodsNo", "d.SerialNo",
+         "1", "case when d.Quantity < 0 then 'Check loss out-warehouse' else 'Check proft in-warehouse' end",
+         "case when d.Quantity < 0 then 4 else 2 end"},
+    };
+    for (const Source &x : sources) {
+        const char *line = QByteArray(x.goods).startsWith("h.") ? "h" : "d";
+        sqlExec(db, QStringLiteral(
+                        "insert into CKStockMoves (Src, OrderNo, SerialNo, StoreNo, GoodsNo, OrderDate, Type,"
+                        " Cat, DepartmentNo, EmployeeNo, Qty, Amt)"
+                        " select %1, h.OrderNo, %2, %3, %4, h.OrderDate, %5, %6, h.DepartmentNo,"
+                        " h.EmployeeNo, (%7) * %8.Quantity, (%7) * %8.CKAmount from %9"
+                        " where h.CheckFlag = 1 and %4 is not null")
+                        .arg(x.src)
+                        .arg(QLatin1String(x.serial), QLatin1String(x.store), QLatin1String(x.goods),
+                             QLatin1String(x.type), QLatin1String(x.cat), QLatin1String(x.qty),
+                             QLatin1String(line), QLatin1String(x.from)));
+    }
+}
+
 void prepare(const QSqlDatabase &db, qint64 movements)
 {
     g_movements = movements;
@@ -97,6 +150,7 @@ void prepare(const QSqlDatabase &db, qint64 movements)
           serial);
     bills(db, "CKDepart", 4, "StoreNo, GoodsNo, Quantity, CKAmount", "'W' || (1 + b % 5), 'G' || (1 + b % 5000), 10, 20",
           serial);
+    recordMoves(db);
     sqlExec(db, "analyze");
 }
 
@@ -173,93 +227,17 @@ TfrmQueryWindow *openMonth(const char *module)
     return w;
 }
 
-// The same month's figures per goods, written by hand over the bill tables
-// as one UNION ALL (kept for comparison; the floor is FastHandSummary).
-[[maybe_unused]] const char *const HandSummary = R"(
-with m as (
- select d.GoodsNo, h.OrderDate, case when h.InOutTypeNo = 2 then -1 else 1 end * d.Quantity as q, case when h.InOutTypeNo = 2 then -1 else 1 end * d.CKAmount as a, 1 as c from CKJHCheck h join CKJHCheckDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
- union all select d.GoodsNo, h.OrderDate, case when h.InOutTypeNo = 2 then 1 else -1 end * d.Quantity, case when h.InOutTypeNo = 2 then 1 else -1 end * d.CKAmount, 3 from CKXSCheck h join CKXSCheckDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
- union all select d.GoodsNo, h.OrderDate, d.Quantity, d.CKAmount, 2 from CKInitStore h join CKInitStoreDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
- union all select d.GoodsNo, h.OrderDate, -d.Quantity, -d.CKAmount, 4 from CKMove h join CKMoveDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
- union all select d.GoodsNo, h.OrderDate, d.Quantity, d.CKAmount, 2 from CKMove h join CKMoveDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
- union all select d.GoodsNo, h.OrderDate, case when h.InOutFlag = 1 then -1 else 1 end * d.Quantity, case when h.InOutFlag = 1 then -1 else 1 end * d.CKAmount, case when h.InOutFlag = 1 then 4 else 2 end from CKOtherInOut h join CKOtherInOutDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
- union all select h.GoodsNo, h.OrderDate, h.Quantity, h.CKAmount, 2 from CKCombine h where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
- union all select d.GoodsNo, h.OrderDate, -d.Quantity, -d.CKAmount, 4 from CKCombine h join CKCombineDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
- union all select h.GoodsNo, h.OrderDate, -h.Quantity, -h.CKAmount, 4 from CKDepart h where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
- union all select d.GoodsNo, h.OrderDate, d.Quantity, d.CKAmount, 2 from CKDepart h join CKDepartDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
- union all select d.GoodsNo, h.OrderDate, -d.Quantity, -d.CKAmount, 4 from CKLose h join CKLoseDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
- union all select d.GoodsNo, h.OrderDate, d.Quantity, d.CKAmount, case when d.Quantity < 0 then 4 else 2 end from CKCheck h join CKCheckDetail d on d.OrderNo = h.OrderNo where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'
-)
-select g.GoodsCode, g.GoodsName, sum(q) filter (where OrderDate < '2025-06-01'), sum(a) filter (where OrderDate < '2025-06-01'),
-       sum(q) filter (where OrderDate >= '2025-06-01' and c = 1), sum(a) filter (where OrderDate >= '2025-06-01' and c = 1),
-       sum(q) filter (where OrderDate >= '2025-06-01' and c = 2), sum(a) filter (where OrderDate >= '2025-06-01' and c = 2),
-       -sum(q) filter (where OrderDate >= '2025-06-01' and c = 3), -sum(a) filter (where OrderDate >= '2025-06-01' and c = 3),
-       -sum(q) filter (where OrderDate >= '2025-06-01' and c = 4), -sum(a) filter (where OrderDate >= '2025-06-01' and c = 4),
-       sum(q), sum(a)
-  from JBGoods g left join m on m.GoodsNo = g.GoodsNo group by g.GoodsNo, g.GoodsCode, g.GoodsName order by g.GoodsCode)";
-
-// The month's figures summed in each bill table first (one aggregate per
-// table, its rows read once), then per goods: the fastest hand SQL found.
-QString fastHandSummary()
-{
-    struct Source {
-        const char *from, *goods, *sign, *cat;
-    };
-    const Source sources[] = {
-        {"CKJHCheck h join CKJHCheckDetail d on d.OrderNo = h.OrderNo", "d.GoodsNo",
-         "case when h.InOutTypeNo = 2 then -1 else 1 end", "1"},
-        {"CKXSCheck h join CKXSCheckDetail d on d.OrderNo = h.OrderNo", "d.GoodsNo",
-         "case when h.InOutTypeNo = 2 then 1 else -1 end", "3"},
-        {"CKInitStore h join CKInitStoreDetail d on d.OrderNo = h.OrderNo", "d.GoodsNo", "1", "2"},
-        {"CKMove h join CKMoveDetail d on d.OrderNo = h.OrderNo", "d.GoodsNo", "0", "0"}, // out and in: no sum
-        {"CKOtherInOut h join CKOtherInOutDetail d on d.OrderNo = h.OrderNo", "d.GoodsNo",
-         "case when h.InOutFlag = 1 then -1 else 1 end", "case when h.InOutFlag = 1 then 4 else 2 end"},
-        {"CKCombine h", "h.GoodsNo", "1", "2"},
-        {"CKCombine h join CKCombineDetail d on d.OrderNo = h.OrderNo", "d.GoodsNo", "-1", "4"},
-        {"CKDepart h", "h.GoodsNo", "-1", "4"},
-        {"CKDepart h join CKDepartDetail d on d.OrderNo = h.OrderNo", "d.GoodsNo", "1", "2"},
-        {"CKLose h join CKLoseDetail d on d.OrderNo = h.OrderNo", "d.GoodsNo", "-1", "4"},
-        {"CKCheck h join CKCheckDetail d on d.OrderNo = h.OrderNo", "d.GoodsNo", "1",
-         "case when d.Quantity < 0 then 4 else 2 end"},
-    };
-    QStringList parts;
-    for (const Source &src : sources) {
-        const bool header = QByteArray(src.goods).startsWith("h.");
-        const QString q = QStringLiteral("(%1) * %2.Quantity").arg(QLatin1String(src.sign), header ? "h" : "d"),
-                      a = QStringLiteral("(%1) * %2.CKAmount").arg(QLatin1String(src.sign), header ? "h" : "d");
-        QStringList sums = {QStringLiteral("sum(%1) filter (where h.OrderDate < '2025-06-01')").arg(q),
-                            QStringLiteral("sum(%1) filter (where h.OrderDate < '2025-06-01')").arg(a)};
-        for (int c = 1; c <= 4; ++c)
-            for (const QString &v : {q, a})
-                sums << QStringLiteral("sum(%1) filter (where h.OrderDate >= '2025-06-01' and (%2) = %3)")
-                            .arg(v, QLatin1String(src.cat))
-                            .arg(c);
-        sums << QStringLiteral("sum(%1)").arg(q) << QStringLiteral("sum(%1)").arg(a);
-        parts << QStringLiteral("select %1 as GoodsNo, %2 from %3 where h.CheckFlag = 1 and h.OrderDate < '2025-07-01'"
-                                " group by 1")
-                     .arg(QLatin1String(src.goods), sums.join(QStringLiteral(", ")), QLatin1String(src.from));
-    }
-    // A transfer moves stock between warehouses: in the summary of all
-    // warehouses its out and in rows cancel, in the categories too (4 out, 2 in).
-    parts << QStringLiteral(
-        "select d.GoodsNo, 0, 0, 0, 0, sum(d.Quantity) filter (where h.OrderDate >= '2025-06-01'),"
-        " sum(d.CKAmount) filter (where h.OrderDate >= '2025-06-01'), 0, 0,"
-        " -sum(d.Quantity) filter (where h.OrderDate >= '2025-06-01'),"
-        " -sum(d.CKAmount) filter (where h.OrderDate >= '2025-06-01'), 0, 0"
-        " from CKMove h join CKMoveDetail d on d.OrderNo = h.OrderNo"
-        " where h.CheckFlag = 1 and h.OrderDate < '2025-07-01' group by 1");
-    parts.removeAt(3); // the transfer's placeholder
-    QStringList outer;
-    for (int i = 1; i <= 12; ++i)
-        outer << QStringLiteral("%1sum(c%2)").arg(i >= 7 && i <= 10 ? "-" : "").arg(i);
-    QStringList names;
-    for (int i = 1; i <= 12; ++i)
-        names << QStringLiteral("c%1").arg(i);
-    return QStringLiteral("select g.GoodsCode, g.GoodsName, %1 from JBGoods g left join (%2) m (GoodsNo, %3)"
-                          " on m.GoodsNo = g.GoodsNo group by g.GoodsNo, g.GoodsCode, g.GoodsName order by g.GoodsCode")
-        .arg(outer.join(QStringLiteral(", ")), parts.join(QStringLiteral(" union all ")),
-             names.join(QStringLiteral(", ")));
-}
+// The same month's figures per goods, written by hand as one aggregate over
+// the recorded movements, then the goods: the fastest hand SQL found.
+const char *const HandSummary = R"(
+select g.GoodsCode, g.GoodsName, sum(m.Qty) filter (where m.OrderDate < '2025-06-01'), sum(m.Amt) filter (where m.OrderDate < '2025-06-01'),
+       sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 1), sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 1),
+       sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 2), sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 2),
+       -sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 3), -sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 3),
+       -sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 4), -sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 4),
+       sum(m.Qty), sum(m.Amt)
+  from JBGoods g left join CKStockMoves m on m.GoodsNo = g.GoodsNo and m.OrderDate < '2025-07-01'
+ group by g.GoodsNo, g.GoodsCode, g.GoodsName order by g.GoodsCode)";
 
 SqlParams monthParams()
 {
@@ -281,14 +259,14 @@ void BM_Summary(benchmark::State &state)
             w->WaitForTotals(600000);
             benchmark::DoNotOptimize(w->dtsReport->recordCount());
         },
-        [&] { bare(fastHandSummary(), {}); });
+        [&] { bare(QString::fromLatin1(HandSummary), {}); });
     w->close();
 }
 
-// The physical floor of the list's first page: the month's movement rows in
-// the window's order from the bills' header indexes, a page and one row.
+// The physical floor of the list's first page: the month's recorded
+// movements in the window's order from their date index, a page and one row.
 const char *const FirstPageFloor =
-    "select * from V_CKMovesByBill m where m.OrderDate >= '2025-06-01' and m.OrderDate < '2025-07-01'"
+    "select * from CKStockMoves m where m.OrderDate >= '2025-06-01' and m.OrderDate < '2025-07-01'"
     " order by m.OrderDate, m.OrderNo, m.SerialNo, m.Type limit 201";
 
 // Seconds of the list's first page (window) and of its floor, alternating

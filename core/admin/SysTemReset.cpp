@@ -68,23 +68,21 @@ void setColumns(const QSqlDatabase &db, const char *table, const QList<std::pair
         sqlCommand(db, QStringLiteral("update %1 set %2").arg(sqlName(t), sets.join(QStringLiteral(", "))));
 }
 
-// Posts the audited opening-stock bills again: cost price, then stock.
+// Posts the audited opening-stock bills again, bill by bill in date order,
+// as their audit posted them: cost price, then stock, line by line.
 void repostOpeningStock(const QSqlDatabase &db)
 {
-    QSqlQuery q = sqlExec(db, QStringLiteral("select d.GoodsNo, h.StoreNo, d.CKPrice, sum(coalesce(d.Quantity, 0))"
-                                             " from CKInitStoreDetail d join CKInitStore h on h.OrderNo = d.OrderNo"
-                                             " where h.CheckFlag = 1 group by d.GoodsNo, h.StoreNo, d.CKPrice"
-                                             " order by d.GoodsNo, h.StoreNo, d.CKPrice"));
-    QList<QVariantList> groups;
+    QSqlQuery q = sqlExec(db, QStringLiteral("select OrderNo from CKInitStore where CheckFlag = 1"
+                                             " order by OrderDate, OrderNo"));
+    QStringList bills;
     while (q.next())
-        groups << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3)};
-    for (const QVariantList &g : std::as_const(groups)) {
-        sqlExec(db, QStringLiteral("select CostPrice from p_updatecostprice(:goods, :qty, :price, cast(0 as smallint))"),
-                {{QStringLiteral("goods"), g[0]}, {QStringLiteral("qty"), g[3]}, {QStringLiteral("price"), g[2]}});
-        sqlExec(db, QStringLiteral("select ReturnMsg from p_inoutcurrstock(:goods, :store, :qty,"
-                                   " cast(0 as smallint), cast(0 as smallint))"),
-                {{QStringLiteral("goods"), g[0]}, {QStringLiteral("store"), g[1]}, {QStringLiteral("qty"), g[3]}});
-    }
+        bills << q.value(0).toString();
+    for (const QString &no : std::as_const(bills))
+        sqlExec(
+            db,
+            QStringLiteral("select ReturnMsg from p_postlinesstock('CKInitStore', :no, cast(0 as smallint),"
+                           " cast(0 as smallint), true, 'CKPrice', 'StoreNo')"),
+            {{QStringLiteral("no"), no}});
 }
 
 // Fills the tables of the defaults file that the set has (after emptying

@@ -56,6 +56,7 @@ begin
         ('SCTakeMaterial', 'RedDate', 'fixed'),
         ('SCInstoreOrder', 'OrderDate', 'anchor'), ('SCInstoreOrder', 'CheckDate', 'fixed'),
         ('SCInstoreOrder', 'RedDate', 'fixed'),
+        ('CKStockMoves', 'OrderDate', 'anchor'),
         ('KHOPChange', 'ChangeDate', 'anchor'),
         ('KHServer', 'ServerDate', 'anchor'),
         ('KHCompact', 'EndorseDate', 'anchor'), ('KHCompact', 'ExcueDate', 'fixed'), ('KHCompact', 'EndDate', 'ahead')

@@ -58,6 +58,13 @@ StockMove BillPosting::InOutCurrStock(const QString &goodsNo, const QString &sto
     return readMove(q);
 }
 
+void BillPosting::SetStockBill(const QString &headerTable, const QString &orderNo) const
+{
+    requireTransaction();
+    sqlExec(m_db, QStringLiteral("select p_stockbill(:table, :no)"),
+            {{QStringLiteral("table"), headerTable}, {QStringLiteral("no"), orderNo}});
+}
+
 double BillPosting::UpdateCostPrice(const QString &goodsNo, int inOutFlag, double quantity, double price) const
 {
     requireTransaction();

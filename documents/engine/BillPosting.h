@@ -47,6 +47,12 @@ public:
     // out of (1) a warehouse. Raises nothing for a refusal: see refusal().
     StockMove InOutCurrStock(const QString &goodsNo, const QString &storeNo, double quantity, int negInFlag,
                              int inOutFlag) const;
+    // Names the bill (header table and number) whose posting the following
+    // stock changes of this transaction belong to, for the stock value
+    // ledger (CKStockMoves). UpdateCKStock and PostLinesStock name their
+    // bill themselves; line-by-line postings (InOutCurrStock,
+    // UpdateCostPrice, cost adjustments) call this first.
+    void SetStockBill(const QString &headerTable, const QString &orderNo) const;
     // Recomputes the goods' moving cost price for `quantity` at `price`
     // entering (0) or leaving (1); call it before posting the same quantity.
     // Returns the new cost price.

@@ -133,11 +133,13 @@ QString PostInStoreBill(const BillPosting &posting, TInStoreAction action, const
     }
     QString copy;
     QString target = orderNo;
+    posting.SetStockBill(kTable, target);
     for (const TInStoreStep &s : InStorePostingPlan(action)) {
         switch (s.kind) {
         case TInStoreStep::BuildRedCopy:
             copy = buildCopy ? buildCopy() : BuildRedCopy(posting.db(), kTable, orderNo, posting.operatorName(), redCopy());
             target = copy;
+            posting.SetStockBill(kTable, target);
             break;
         case TInStoreStep::UpdateCostPrice:
         case TInStoreStep::ProductStock: {

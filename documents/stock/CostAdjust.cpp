@@ -95,6 +95,8 @@ QString LaterCostAdjustRefusal(const QString &laterOrderNo)
 void ApplyCostPrices(const QSqlDatabase &db, const QString &orderNo, bool newPrices, const TCostProgress &progress)
 {
     const SqlParams no{{QStringLiteral("no"), orderNo}};
+    // The stock revalued below is recorded as this bill's (CKStockMoves).
+    sqlExec(db, QStringLiteral("select p_stockbill('CKAdjustPc', :no)"), no);
     const auto step = [&progress](int amount) {
         if (progress)
             progress(amount);

@@ -287,11 +287,13 @@ QString ExecuteStockPlan(const BillPosting &posting, const TStockPlan &plan, con
         throw DbError(plan.refusal);
     QString copy;
     QString target = orderNo;
+    posting.SetStockBill(headerTable, target);
     for (const TStockStep &s : plan.steps) {
         switch (s.kind) {
         case TStockStep::BuildRedCopy:
             copy = buildCopy();
             target = copy;
+            posting.SetStockBill(headerTable, target);
             break;
         case TStockStep::UpdateCKStock:
             posting.UpdateCKStock(target, headerTable, s.inOutFlag, 0, s.jxFlag, s.isUnCheck, posting.operatorName());

@@ -291,7 +291,8 @@ void QueryRows::appendStockInOutRows(QList<TQueryRow> &rows)
                                  {"Returned-material", "frmReturnMaterial"},
                                  {"生产加工验收入库", "frmSCInStoreOrder"},
                                  {"Taken-material", "frmSCTakeMaterial"},
-                                 {"Abandon out-warehouse", "frmCKLose"}});
+                                 {"Abandon out-warehouse", "frmCKLose"},
+                                 {"Cost adjusting", "frmCKAdjPrice"}});
         // The two count types open the first-method window for a number
         // holding its prefix anywhere.
         r.Routing.Target = "frmCKAllCheck";

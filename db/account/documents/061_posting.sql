@@ -289,11 +289,13 @@ begin
         return;
     end if;
 
-    for r in execute format('select l.GoodsNo, l.Quantity, l.%I as Price from %I l'
+    for r in execute format('select l.SerialNo, l.GoodsNo, l.Quantity, l.%I as Price from %I l'
                             ' where l.OrderNo = $1 and l.GoodsNo is not null order by l.SerialNo',
                             pPriceColumn, pLinesTable)
         using pOrderNo
     loop
+        -- The stock changes of this line are recorded as the line's.
+        perform set_config('velto.stockline', r.SerialNo || '|' || coalesce(r.Quantity, 0), true);
         if pWithCost then
             perform p_updatecostprice(r.GoodsNo, r.Quantity, r.Price, pInOutFlag);
         end if;
@@ -304,6 +306,7 @@ begin
             return;
         end if;
     end loop;
+    perform set_config('velto.stockline', '', true);
     return query select 0::smallint, null::numeric, null::citext;
 end;
 $$;
@@ -456,6 +459,8 @@ begin
     if vRows = 0 then
         raise exception 'bill % of % does not exist', pOrderNo, pTableName using errcode = '23503';
     end if;
+    -- The stock changes that follow are this bill's (CKStockMoves).
+    perform p_stockbill(vTable, pOrderNo);
 
     select * into m
       from p_postbilllines(vLines, pOrderNo, vStoreNo, pInOutFlag, pNegInFlag, pChangCPrice = 1, 'price');
@@ -528,6 +533,8 @@ begin
         raise exception 'column % is not a price column', pPriceColumn using errcode = '42703';
     end if;
     execute format('select h.%I from %I h where h.OrderNo = $1', vStore, vTable) into vStoreNo using pOrderNo;
+    -- The stock changes that follow are this bill's (CKStockMoves).
+    perform p_stockbill(vTable, pOrderNo);
     return query
         select * from p_postbilllines(vTable || 'detail', pOrderNo, vStoreNo, pInOutFlag, pNegInFlag,
                                       coalesce(pWithCost, false), vPrice);

@@ -9,6 +9,7 @@
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/windows/WindowRegistry.h"
+#include "documents/stock/CostAdjust.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Sql.h"
 #include "platform/ui/DataGrid.h"
@@ -19,8 +20,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <map>
 #include <utility>
 
 class StockInOut : public QueryWindowTest
@@ -77,12 +80,75 @@ protected:
         bill("CKLose", "BS1", "2026-02-07", "StoreNo", "'W2'", 2, 3);
         post("BS1", 1, 0, 4, "CKLose");
     }
-    // Goods N01-N12 and 40 audited bills of every stock bill table, every
-    // second day of 2026 from 3 January, three lines each.
+    // Posts the audited bills stored so far (all, or those named), in date
+    // order, the way their audit moves stock (at the goods' cost price): the
+    // lines in or out of the bill's warehouse, both sides of a transfer, the
+    // own goods of an assembly, a teardown and a production stock-in.
+    void postStored(const QStringList &only = {})
+    {
+        static const struct {
+            const char *table, *direction, *ownGoods;
+        } kinds[] = {
+            {"CKJHCheck", "case when h.InOutTypeNo = 2 then 1 else 0 end", nullptr},
+            {"CKXSCheck", "case when h.InOutTypeNo = 2 then 0 else 1 end", nullptr},
+            {"CKInitStore", "0", nullptr},
+            {"CKMove", "1", nullptr},
+            {"CKOtherInOut", "case when h.InOutFlag = 1 then 1 else 0 end", nullptr},
+            {"CKCombine", "1", "0"},
+            {"CKDepart", "0", "1"},
+            {"CKLose", "1", nullptr},
+            {"CKCheck", "0", nullptr},
+            {"CKWholeCheck", "0", nullptr},
+            {"SCTakeMaterial", "1", nullptr},
+            {"SCReturnMaterial", "0", nullptr},
+            {"SCInStoreOrder", nullptr, "0"},
+        };
+        QStringList union_;
+        for (const auto &k : kinds)
+            union_ << QStringLiteral("select h.OrderDate, h.OrderNo, '%1' as t, %2 as dir, %3 as own,"
+                                     " %4 as goods, %5 as qty, h.%6 as store from %1 h where h.CheckFlag = 1")
+                          .arg(QLatin1String(k.table),
+                               QLatin1String(k.direction ? k.direction : "null::integer"),
+                               QLatin1String(k.ownGoods ? k.ownGoods : "null::integer"),
+                               QLatin1String(k.ownGoods ? "h.GoodsNo" : "null::citext"),
+                               QLatin1String(k.ownGoods ? "h.Quantity::numeric" : "null::numeric"),
+                               QLatin1String(std::strcmp(k.table, "CKMove") == 0 ? "OutStoreNo" : "StoreNo"));
+        QSqlQuery q = sqlExec(db(), QStringLiteral("select OrderNo, t, dir, own, goods, qty, store from (") +
+                                        union_.join(QStringLiteral(" union all ")) +
+                                        QStringLiteral(") b order by OrderDate, OrderNo"));
+        QList<QSqlRecord> bills;
+        while (q.next())
+            bills << q.record();
+        for (const QSqlRecord &b : std::as_const(bills)) {
+            const QString no = b.value(0).toString(), table = b.value(1).toString();
+            if (!only.isEmpty() && !only.contains(no))
+                continue;
+            const auto lines = [&](int dir, const char *store) {
+                sqlExec(
+                    db(),
+                    "select * from p_postlinesstock(:t, :o, :d::smallint, 0::smallint, false, 'Price', :s)",
+                    {{"t", table}, {"o", no}, {"d", dir}, {"s", QString::fromLatin1(store)}});
+            };
+            Transaction t(db());
+            if (!b.value(2).isNull())
+                lines(b.value(2).toInt(), table == QLatin1String("CKMove") ? "OutStoreNo" : "StoreNo");
+            if (table == QLatin1String("CKMove"))
+                lines(0, "InStoreNo");
+            if (!b.value(3).isNull() && !b.value(4).isNull()) {
+                sqlExec(db(), "select p_stockbill(:t, :o)", {{"t", table}, {"o", no}});
+                sqlExec(db(), "select * from p_inoutcurrstock(:g, :s, :q, 0::smallint, :d::smallint)",
+                        {{"g", b.value(4)}, {"s", b.value(6)}, {"q", b.value(5)}, {"d", b.value(3).toInt()}});
+            }
+            t.commit();
+        }
+    }
+    // Goods N01-N12 (cost 1.5) and 40 audited bills of every stock bill
+    // table, every second day of 2026 from 3 January, three lines each,
+    // posted.
     void everyKind()
     {
-        sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName) select 'N' || i, 'N' || lpad(i::text, 2, '0'),"
-                      " 'Goods ' || i from generate_series(1, 12) i");
+        sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice) select 'N' || i,"
+                      " 'N' || lpad(i::text, 2, '0'), 'Goods ' || i, 1.5 from generate_series(1, 12) i");
         const struct {
             const char *table, *columns, *values;
             bool lines;
@@ -112,6 +178,7 @@ protected:
                                          " ((b + l) % 7 - 2) * 1.5 from generate_series(1, 40) b, generate_series(1, 3) l")
                               .arg(t));
         }
+        postStored();
     }
     static QStringList figures(TfrmQueryWindow *w, const char *goodsCode)
     {
@@ -156,16 +223,20 @@ TEST_F(StockInOut, SummaryFollowsTheWorkedTable)
         // A goods without movements shows with zeros.
         EXPECT_EQ(figures(w, "B"), QStringList({"0", "0", "0", "0", "0", "0"}));
     }
-    // Amounts at the lines' costs obey the same identity.
+    // Amounts as the postings moved them: the purchase and its return at
+    // their price (20 x 2 - 3 x 2), sale, transfer and loss at the moving
+    // cost (1.6297 after the return); the ending is the books' value.
     ASSERT_TRUE(search(w, "2026-02-01", "2026-02-28"));
     ASSERT_TRUE(w->dtsReport->locate(QStringLiteral("GoodsCode"), QStringLiteral("A")));
     const auto amount = [w](const char *c) { return w->dtsReport->value(QString::fromLatin1(c)).toDouble(); };
+    const double books =
+        sqlScalar(db(), "select sum(Amount)::float8 from CKCurrStore where GoodsNo = 'GA'").toDouble();
     EXPECT_DOUBLE_EQ(amount("BeginAmount"), 10);
-    EXPECT_DOUBLE_EQ(amount("TBuyAmount"), 34);
-    EXPECT_DOUBLE_EQ(amount("TNotBuyAmount"), 7.5);
-    EXPECT_DOUBLE_EQ(amount("TSaleAmount"), 12);
-    EXPECT_DOUBLE_EQ(amount("TNotSaleAmount"), 10.5);
-    EXPECT_DOUBLE_EQ(amount("EndAmount"), 29);
+    EXPECT_NEAR(amount("TBuyAmount"), 34, 0.01);
+    EXPECT_NEAR(amount("TNotBuyAmount"), 5 * 1.6297, 1e-6);
+    EXPECT_NEAR(amount("TSaleAmount"), 8 * 1.6297, 1e-6);
+    EXPECT_NEAR(amount("TNotSaleAmount"), 7 * 1.6297, 1e-6);
+    EXPECT_NEAR(amount("EndAmount"), books, 1e-6);
     // The summary reads its goods whole: count and footer come from the rows
     // of the same statement, set as soon as Search returns.
     const auto footer = [w](const char *c) {
@@ -173,8 +244,8 @@ TEST_F(StockInOut, SummaryFollowsTheWorkedTable)
     };
     EXPECT_EQ(w->TotalRows(), w->dtsReport->recordCount());
     EXPECT_EQ(footer("TBuyQuantity"), QStringLiteral("17.00"));
-    EXPECT_EQ(footer("TNotSaleAmount"), QStringLiteral("10.50"));
-    EXPECT_EQ(footer("EndAmount"), QStringLiteral("29.00"));
+    EXPECT_EQ(footer("TNotSaleAmount"), QString::number(7 * 1.6297, 'f', 2));
+    EXPECT_EQ(footer("EndAmount"), QString::number(books, 'f', 2));
 
     // Ticked, only goods that moved in the period stay.
     w->pnlSimpleQuery->findChild<QCheckBox *>(QStringLiteral("suiCheckBox1"))->setChecked(true);
@@ -208,6 +279,7 @@ TEST_F(StockInOut, ListShowsEachMovementAndOpensItsBill)
                   " ('QP1', '2026-02-09', 'W1', 1)");
     sqlExec(db(), "insert into CKCheckDetail (OrderNo, SerialNo, GoodsNo, Quantity, CKAmount) values"
                   " ('X1PD2', 1, 'GA', 1, 1), ('QP1', 1, 'GA', -1, -1)");
+    postStored({"X1PD2", "QP1"});
     TfrmQueryWindow *summary = open("frmQryCKTotal");
     ASSERT_TRUE(search(summary, "2026-02-01", "2026-02-28", "Main"));
     ASSERT_TRUE(summary->dtsReport->locate(QStringLiteral("GoodsCode"), QStringLiteral("A")));
@@ -263,6 +335,7 @@ TEST_F(StockInOut, ListCountsEveryMovementOfTheMonth)
     sqlExec(db(), "insert into CKJHCheckDetail (OrderNo, SerialNo, GoodsNo, Quantity, CKAmount) select 'JH' || b, l,"
                   " case when l = 1 then 'GA' else 'GB' end, l, l from generate_series(1, 300) b,"
                   " generate_series(1, 2) l");
+    postStored();
     TfrmQueryWindow *list = open("frmQryCKDetail");
     ASSERT_TRUE(list);
     const struct {
@@ -304,6 +377,7 @@ TEST_F(StockInOut, ListFiltersEachMovementByItsGoodsPlaceAndPeople)
                   " ('L1', '2026-02-03', 'W1', 'D1', 'E1', 1), ('L2', '2026-02-04', 'W2', null, null, 1)");
     sqlExec(db(), "insert into CKLoseDetail (OrderNo, SerialNo, GoodsNo, Quantity, CKAmount) values"
                   " ('L1', 1, 'GA', 1, 1), ('L1', 2, 'GB', 1, 1), ('L2', 1, 'ga', 1, 1)");
+    postStored();
     TfrmQueryWindow *list = open("frmQryCKDetail");
     ASSERT_TRUE(list);
     const QString sql = QStringLiteral("select OrderNO || '/' || SerialNo from (") + list->ReportSQL +
@@ -395,19 +469,129 @@ TEST_F(StockInOut, EveryMovementKindKeepsTheIdentity)
         }
 }
 
-// The list reads the movements bill by bill (V_CKMovesByBill): over bills of
-// every kind it holds exactly the rows of V_CKMoves, and the window shows
-// the period's movements in date, number, line and type order.
-TEST_F(StockInOut, ListReadsEveryMovementKindBillByBill)
+// The summary values each movement at what its posting moved: a typed
+// purchase line entered at an older cost enters at its price, the moving
+// cost price revalues the goods' stock in the other warehouse, a cost
+// adjustment and a purchase taken back by an anti-audit count as they
+// changed the stock. For every warehouse and period the ending amount is
+// the stock value the books held then, the next period begins where one
+// ends, and at the last day it is CKCurrStore's.
+TEST_F(StockInOut, SummaryValuesEachMovementAsItWasPosted)
+{
+    const auto stockValue = [this](const char *store) {
+        return sqlScalar(db(),
+                         "select coalesce(sum(c.Amount), 0)::float8 from CKCurrStore c join JBStore t"
+                         " on t.StoreNo = c.StoreNo where c.GoodsNo = 'GA' and (:s = '' or t.StoreName = :s)",
+                         {{"s", QString::fromLatin1(store)}})
+            .toDouble();
+    };
+    std::map<std::string, double> booked; // "<day>|<store>": the stock value after that day
+    const auto book = [&](const char *day) {
+        for (const char *store : {"", "Main", "Branch"})
+            booked[std::string(day) + "|" + store] = stockValue(store);
+    };
+    // January: 10 at 1.80 in each warehouse.
+    for (const char *no : {"QC1", "QC2"}) {
+        bill("CKInitStore", no, "2026-01-10", "StoreNo", no[2] == '1' ? "'W1'" : "'W2'", 10, 18);
+        sqlExec(db(),
+                "select * from p_postlinesstock('CKInitStore', :o, 0::smallint, 0::smallint, true, 'CKPrice',"
+                " 'StoreNo')",
+                {{"o", QString::fromLatin1(no)}});
+    }
+    book("2026-01-31");
+    // 3 February: 100 bought at 2.00 on a line entered at the cost of 1.80.
+    bill("CKJHCheck", "JH1", "2026-02-03", "StoreNo, InOutTypeNo", "'W1', 1", 100, 180);
+    sqlExec(db(), "update CKJHCheckDetail set Price = 2 where OrderNo = 'JH1'");
+    post("JH1", 0, 1, 0, "CKJHCheck");
+    book("2026-02-03");
+    // 5 February: 8 sold; 7 February: the cost adjusted to 2.50.
+    bill("CKXSCheck", "XS1", "2026-02-05", "StoreNo, InOutTypeNo", "'W1', 1", 8, 12);
+    post("XS1", 1, 0, 2, "CKXSCheck");
+    sqlExec(db(), "insert into CKAdjustPc (OrderNo, OrderDate) values ('TJ1', '2026-02-07')");
+    sqlExec(db(), "insert into CKAdjustPcDetail (OrderNo, SerialNo, GoodsNo, CKOPrice, CkNPrice)"
+                  " select 'TJ1', 1, 'GA', CostPrice, 2.5 from JBGoods where GoodsNo = 'GA'");
+    {
+        Transaction t(db());
+        ApplyCostPrices(db(), QStringLiteral("TJ1"), true);
+        t.commit();
+    }
+    sqlExec(db(), "update CKAdjustPc set CheckFlag = 1 where OrderNo = 'TJ1'");
+    // 9 February: 5 bought at 4.00 into the branch, then taken back.
+    bill("CKJHCheck", "JH2", "2026-02-09", "StoreNo, InOutTypeNo", "'W2', 1", 5, 12.5);
+    sqlExec(db(), "update CKJHCheckDetail set Price = 4 where OrderNo = 'JH2'");
+    post("JH2", 0, 1, 0, "CKJHCheck");
+    sqlExec(db(), "select * from p_updateckstock('JH2', 1::smallint, 0::smallint, 1::smallint, 0::smallint,"
+                  " 'CKJHCheck', 1::smallint, '')");
+    book("2026-02-28");
+
+    TfrmQueryWindow *w = open("frmQryCKTotal");
+    ASSERT_TRUE(w);
+    const auto amount = [w](const char *column) {
+        return w->dtsReport->locate(QStringLiteral("GoodsCode"), QStringLiteral("A"))
+                   ? w->dtsReport->value(QString::fromLatin1(column)).toDouble()
+                   : 0.0;
+    };
+    const struct {
+        const char *begin, *end, *before;
+    } periods[] = {
+        {"2026-01-01", "2026-01-31", nullptr},      {"2026-02-01", "2026-02-03", "2026-01-31"},
+        {"2026-02-04", "2026-02-28", "2026-02-03"}, {"2026-02-01", "2026-02-28", "2026-01-31"},
+        {"2026-01-01", "2026-02-28", nullptr},
+    };
+    for (const char *store : {"", "Main", "Branch"})
+        for (const auto &p : periods) {
+            SCOPED_TRACE(std::string(store) + " " + p.begin + ".." + p.end);
+            ASSERT_TRUE(search(w, p.begin, p.end, store));
+            EXPECT_NEAR(amount("EndAmount"), booked[std::string(p.end) + "|" + store], 1e-6);
+            EXPECT_NEAR(amount("BeginAmount"), p.before ? booked[std::string(p.before) + "|" + store] : 0.0,
+                        1e-6);
+        }
+    // The purchase entered at its price (200 over both warehouses, up to
+    // the cost price's rounding); the adjustment raised the value of the
+    // 112 left by 112 x 0.50 less the purchase's rounding, as other receipts.
+    ASSERT_TRUE(search(w, "2026-02-01", "2026-02-28"));
+    EXPECT_NEAR(amount("TBuyAmount"), 200, 0.01);
+    EXPECT_NEAR(amount("TSaleAmount"), 8 * sqlScalar(db(), "select round(236.0 / 120, 4)").toDouble(), 0.01);
+    EXPECT_GT(amount("TNotBuyAmount"), 50);
+    EXPECT_NEAR(amount("EndAmount"), stockValue(""), 1e-6);
+    EXPECT_NEAR(amount("EndAmount"), 112 * 2.5, 1e-6);
+
+    // The list shows the same movements, each bill's row by its warehouse,
+    // the cost adjustment opening its bill; its rows add up to the summary.
+    TfrmQueryWindow *list = open("frmQryCKDetail");
+    ASSERT_TRUE(search(list, "2026-02-01", "2026-02-28"));
+    list->dtsReport->fetchAll();
+    double in = 0, out = 0;
+    QStringList types;
+    for (list->dtsReport->first(); !list->dtsReport->eof(); list->dtsReport->next()) {
+        in += list->dtsReport->value(QStringLiteral("InAmount")).toDouble();
+        out += list->dtsReport->value(QStringLiteral("OutAmount")).toDouble();
+        types << list->dtsReport->text(QStringLiteral("OrderNO")) + QLatin1Char('|') +
+                     list->dtsReport->text(QStringLiteral("Type")) + QLatin1Char('|') +
+                     list->dtsReport->text(QStringLiteral("StoreName"));
+    }
+    EXPECT_NEAR(in - out, amount("EndAmount") - amount("BeginAmount"), 1e-6);
+    EXPECT_TRUE(types.contains(QStringLiteral("TJ1|Cost adjusting|Main")))
+        << types.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(types.contains(QStringLiteral("TJ1|Cost adjusting|Branch")));
+    EXPECT_TRUE(
+        types.contains(QStringLiteral("JH1|Purchase receiving|Branch"))); // the branch's stock revalued
+}
+
+// Over bills of every kind, the recorded movements add up to the stock
+// the postings left, in quantity and value, for every goods and warehouse;
+// the list shows the period's movements in date, number, line and type
+// order.
+TEST_F(StockInOut, ListShowsTheRecordedMovementsOfEveryKind)
 {
     everyKind();
-    for (const char *order : {"V_CKMoves except all select * from V_CKMovesByBill",
-                              "V_CKMovesByBill except all select * from V_CKMoves"})
-        EXPECT_EQ(sqlScalar(db(), QStringLiteral("select count(*) from (select * from %1) x").arg(QLatin1String(order)))
-                      .toInt(),
-                  0)
-            << order;
-    EXPECT_GT(sqlScalar(db(), "select count(*) from V_CKMovesByBill").toInt(), 13 * 40 * 3);
+    EXPECT_EQ(rowsOf(db(), "select c.StoreNo, c.GoodsNo, c.Quantity, c.Amount, m.q, m.a from CKCurrStore c"
+                           " full join (select StoreNo, GoodsNo, sum(Qty) as q, sum(Amt) as a from V_CKMoves"
+                           "            group by StoreNo, GoodsNo) m using (StoreNo, GoodsNo)"
+                           " where coalesce(c.Quantity, 0) <> coalesce(m.q, 0) or coalesce(c.Amount, 0) <> "
+                           "coalesce(m.a, 0)"),
+              QStringList());
+    EXPECT_GT(sqlScalar(db(), "select count(*) from V_CKMoves").toInt(), 13 * 40 * 2);
 
     TfrmQueryWindow *list = open("frmQryCKDetail");
     ASSERT_TRUE(search(list, "2026-01-15", "2026-02-10"));
