@@ -17,6 +17,8 @@
 #include "platform/db/Sql.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -28,6 +30,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace
@@ -465,6 +468,7 @@ WindowClass TfrmCKCheck::windowClass()
 void TfrmCKCheck::AfterGoodsChosen()
 {
     TfrmStockBill::AfterGoodsChosen();
+    m_awaitingCount.insert(dtsDetail->bookmark());
     const QString store = dtsMain->isEmpty() ? QString() : dtsMain->text(QStringLiteral("StoreNo"));
     if (store.trimmed().isEmpty()) {
         ShowHint(QStringLiteral("Please choose the warehouse!"));
@@ -512,6 +516,7 @@ void TfrmCKCheck::UnitChanged(const QString &)
 void TfrmCKCheck::HookDetailFields()
 {
     TfrmStockBill::HookDetailFields();
+    m_awaitingCount.clear();
     if (dtsDetail->hasField(QStringLiteral("RealQuantity")))
         dtsDetail->onFieldChange(QStringLiteral("RealQuantity"),
                                  [this](DataSet &, const DataField &f) { DetailFieldChanged(f.name); });
@@ -523,6 +528,9 @@ void TfrmCKCheck::DetailFieldChanged(const QString &field)
     DataSet &lines = *dtsDetail;
     if (lines.isEmpty())
         return;
+    // The count is entered, in the base unit or the line's unit.
+    if (is(field, QStringLiteral("RealQuantity")) || is(field, QStringLiteral("UnitQuantity")))
+        m_awaitingCount.remove(lines.bookmark());
     DetachedHandlers detached(lines, {QStringLiteral("Quantity"), QStringLiteral("UnitQuantity"),
                                       QStringLiteral("CKAmount"), QStringLiteral("MixUnit")});
     const double difference = number(lines, QStringLiteral("RealQuantity")) - number(lines, QStringLiteral("AccountQuantity"));
@@ -558,6 +566,13 @@ static QString stampCountForSave(TfrmRootOrder &w)
 
 QString TfrmCKCheck::SaveBill(int flag)
 {
+    if (intEdit == 1 || intEdit == 2) {
+        try {
+            MergeAllCountedTwice();
+        } catch (const std::exception &e) {
+            return ShowSaveError(e);
+        }
+    }
     const QString error = stampCountForSave(*this);
     return error.isEmpty() ? TfrmStockBill::SaveBill(flag) : error;
 }
@@ -581,7 +596,29 @@ void TfrmCKCheck::dtsDetailAfterPost()
     DataSet &lines = *dtsDetail;
     if (m_merging || !bSave->isEnabled() || dbgDetail->isGridReadOnly() || lines.isEmpty())
         return;
-    const int row = lines.recNo();
+    // Posted with its goods only: the count comes next, and with it the question.
+    if (m_awaitingCount.contains(lines.bookmark()))
+        return;
+    // Typed into the grid, the line is posted while the cell's editor is
+    // committing; lines are removed only once that editor has closed.
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != dbgDetail && dbgDetail->isAncestorOf(focus) &&
+        !qobject_cast<const QAbstractItemView *>(focus)) {
+        QTimer::singleShot(0, this, [this, line = lines.bookmark()] {
+            DataSet &lines = *dtsDetail;
+            if (!lines.isActive() || lines.state() != DataSet::State::Browse || !bSave->isEnabled() ||
+                dbgDetail->isGridReadOnly() || m_merging || !lines.gotoBookmark(line))
+                return; // the save asks about whatever is still counted twice
+            MergeCountedTwiceAt(lines.recNo());
+        });
+        return;
+    }
+    MergeCountedTwiceAt(lines.recNo());
+}
+
+void TfrmCKCheck::MergeCountedTwiceAt(int row)
+{
+    DataSet &lines = *dtsDetail;
     QStringList goods;
     for (int i = 0; i < lines.recordCount(); ++i)
         goods << lines.valueAt(i, QStringLiteral("GoodsNo")).toString();
@@ -603,11 +640,36 @@ void TfrmCKCheck::dtsDetailAfterPost()
         lines.setValue(QStringLiteral("RealQuantity"), merge.realQuantity); // the handler recalculates
         lines.post();
     }
+    m_awaitingCount.remove(lines.bookmarkAt(merge.removeRow));
     lines.moveTo(merge.removeRow);
     lines.deleteRow();
     // The cursor stays on the counted goods' line.
     const int kept = merge.removeRow == row ? qMax(0, row - 1) : (merge.removeRow < row ? row - 1 : row);
     lines.moveTo(kept);
+}
+
+void TfrmCKCheck::MergeAllCountedTwice()
+{
+    DataSet &lines = *dtsDetail;
+    if (!lines.isActive() || lines.isEmpty())
+        return;
+    if (lines.state() != DataSet::State::Browse)
+        lines.post();
+    m_awaitingCount.clear();
+    // Each merge removes one line; of two lines, the later one is the new count.
+    for (bool merged = true; merged;) {
+        merged = false;
+        QStringList goods;
+        for (int i = 0; i < lines.recordCount(); ++i)
+            goods << lines.valueAt(i, QStringLiteral("GoodsNo")).toString();
+        for (int row = 0; row < goods.size() && !merged; ++row) {
+            const int earlier = FindCountedTwice(goods, row);
+            if (earlier >= 0 && earlier < row) {
+                MergeCountedTwiceAt(row);
+                merged = true;
+            }
+        }
+    }
 }
 
 // ---- Whole-warehouse check bill -------------------------------------------------

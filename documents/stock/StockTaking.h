@@ -3,6 +3,8 @@
 #include "documents/engine/LineCalculator.h"
 #include "documents/stock/StockBills.h"
 
+#include <QSet>
+
 #include <functional>
 
 class QPlainTextEdit;
@@ -140,10 +142,23 @@ public:
     void HookDetailFields() override;
     QString SaveBill(int flag) override;
     bool PrepareCheck() override;
+    // A line posted with its count whose goods another line counts already:
+    // the operator accumulates, overwrites or drops the new count.
     void dtsDetailAfterPost() override;
 
 private:
+    // Asks about the goods of line `row` when another line counts it too
+    // and merges as answered; the cursor stays on the counted goods' line.
+    void MergeCountedTwiceAt(int row);
+    // Before a save: every goods still on two lines is merged as answered,
+    // so that no goods posts its difference twice.
+    void MergeAllCountedTwice();
+
     bool m_merging = false;
+    // Lines whose goods was chosen and whose count is not entered yet.
+    // Every cell typed posts the line, so the goods alone posts it once
+    // before the count; the question waits for the count.
+    QSet<quint64> m_awaitingCount; // DataSet bookmarks
 };
 
 // Whole-warehouse check bill (second method).

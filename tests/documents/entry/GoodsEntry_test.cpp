@@ -16,6 +16,7 @@
 #include "core/windows/WindowRegistry.h"
 #include "documents/engine/BillCatalogue.h"
 #include "documents/engine/RootOrderBill.h"
+#include "documents/stock/StockTaking.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Sql.h"
 #include "platform/ui/DataGrid.h"
@@ -377,6 +378,133 @@ TEST_F(GoodsEntry, StockBillsSaveAndAuditTypedLines)
         EXPECT_EQ(header.value(0).toInt(), 1) << answers->texts.join('|').toStdString();
         expected += c.stockChange;
         EXPECT_DOUBLE_EQ(stockOf(db(), DemoGoodsNo), expected);
+        closeWindow(w);
+    }
+}
+
+// A count bill typed by hand: a goods counted on a second line is asked
+// about when that line is posted with its count, not when its code is typed,
+// and the answer accumulates or overwrites the first count; another goods
+// asks nothing; a second line left without a count is asked about on saving.
+// Each line's book quantity, difference and value follow its count; Save
+// and Audit by the toolbar bring the stock to what was counted.
+TEST_F(GoodsEntry, CountBillAsksAboutAGoodsCountedTwiceOnceItsCountIsTyped)
+{
+    struct Line {
+        const char *code;
+        double counted;
+    };
+    struct Case {
+        const char *name;
+        const char *secondCode;
+        const char *secondCount; // typed on the second line; nullptr: left without one
+        int answer;              // to the question about a goods counted twice
+        int askedOnCount;        // questions when the second count is typed
+        int askedOnSave;         // and when the bill is saved
+        QList<Line> lines;       // the saved lines
+    };
+    const Case cases[] = {
+        {"accumulate", "00003", "5", 0, 1, 0, {{"00003", 15}}},
+        {"overwrite", "00003", "5", 1, 1, 0, {{"00003", 5}}},
+        {"another goods", "00005", "5", 0, 0, 0, {{"00003", 10}, {"00005", 5}}},
+        {"no second count", "00003", nullptr, 0, 0, 1, {{"00003", 10}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *w = qobject_cast<TfrmCKCheck *>(addGoodsBill("TfrmCKCheck"));
+        ASSERT_NE(w, nullptr);
+        const QString store = w->dtsMain->text("StoreNo");
+        ASSERT_FALSE(store.isEmpty());
+        struct Goods {
+            QString no;
+            double cost = 0;
+            double stock = 0; // in the bill's warehouse
+        };
+        auto goodsOf = [&](const QString &code) {
+            QSqlQuery q =
+                sqlExec(db(),
+                        "select g.GoodsNo, g.CostPrice, coalesce((select s.Quantity from CKCurrStore s"
+                        " where s.StoreNo = :store and s.GoodsNo = g.GoodsNo), 0)"
+                        " from JBGoods g where g.GoodsCode = :code",
+                        {{"store", store}, {"code", code}});
+            Goods g;
+            if (q.next())
+                g = {q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble()};
+            return g;
+        };
+        QHash<QString, double> book;
+        for (const Line &l : c.lines)
+            book[l.code] = goodsOf(l.code).stock;
+        int asked = 0;
+        w->AskCountedTwice = [&] {
+            ++asked;
+            return c.answer;
+        };
+        DataGrid *grid = w->dbgDetail;
+        GridEvents::type(grid, 0, "GoodsCode", "00003");
+        GridEvents::type(grid, 0, "RealQuantity", "10");
+        GridEvents::type(grid, 1, "GoodsCode", c.secondCode);
+        EXPECT_EQ(asked, 0) << "asked before the second count was typed";
+        if (c.secondCount)
+            GridEvents::type(grid, 1, "RealQuantity", c.secondCount);
+        EXPECT_EQ(asked, c.askedOnCount);
+
+        answers->texts.clear();
+        pressTool(w, "bSave");
+        EXPECT_TRUE(answers->texts.isEmpty()) << answers->texts.join('|').toStdString();
+        EXPECT_EQ(asked, c.askedOnCount + c.askedOnSave);
+        const QString no = w->dtsMain->text("OrderNo");
+        ASSERT_FALSE(no.isEmpty());
+        // The lines shown and stored: one per goods, with its book quantity,
+        // difference and value.
+        DataSet &lines = *w->dtsDetail;
+        QStringList shown;
+        for (int i = 0; i < lines.recordCount(); ++i)
+            if (!lines.valueAt(i, "GoodsNo").isNull())
+                shown << lines.valueAt(i, "GoodsCode").toString();
+        ASSERT_EQ(shown.size(), c.lines.size()) << shown.join(',').toStdString();
+        double total = 0;
+        for (int i = 0; i < c.lines.size(); ++i) {
+            const Line &l = c.lines.at(i);
+            SCOPED_TRACE(l.code);
+            const Goods goods = goodsOf(l.code);
+            const double difference = l.counted - book[l.code];
+            EXPECT_EQ(lines.valueAt(i, "GoodsCode").toString(), l.code);
+            EXPECT_DOUBLE_EQ(lines.valueAt(i, "RealQuantity").toDouble(), l.counted);
+            EXPECT_DOUBLE_EQ(lines.valueAt(i, "AccountQuantity").toDouble(), book[l.code]);
+            EXPECT_DOUBLE_EQ(lines.valueAt(i, "Quantity").toDouble(), difference);
+            EXPECT_DOUBLE_EQ(lines.valueAt(i, "CKPrice").toDouble(), goods.cost);
+            EXPECT_NEAR(lines.valueAt(i, "CKAmount").toDouble(), difference * goods.cost, 1e-6);
+            QSqlQuery stored = sqlExec(db(),
+                                       "select RealQuantity, AccountQuantity, Quantity from CKCheckDetail"
+                                       " where OrderNo = :no and GoodsNo = :goods",
+                                       {{"no", no}, {"goods", goods.no}});
+            ASSERT_TRUE(stored.next());
+            EXPECT_DOUBLE_EQ(stored.value(0).toDouble(), l.counted);
+            EXPECT_DOUBLE_EQ(stored.value(1).toDouble(), book[l.code]);
+            EXPECT_DOUBLE_EQ(stored.value(2).toDouble(), difference);
+            EXPECT_FALSE(stored.next()) << "the goods is stored twice";
+            total += difference * goods.cost;
+        }
+        QSqlQuery header = sqlExec(db(), "select Amount from CKCheck where OrderNo = :no", {{"no", no}});
+        ASSERT_TRUE(header.next());
+        EXPECT_NEAR(header.value(0).toDouble(), total, 1e-6);
+
+        int methods = 0;
+        w->AskCheckMethod = [&methods] {
+            ++methods;
+            return 0; // a partial count
+        };
+        pressTool(w, "bCheck");
+        EXPECT_EQ(methods, 1);
+        EXPECT_TRUE(answers->texts.isEmpty()) << answers->texts.join('|').toStdString();
+        header = sqlExec(db(), "select CheckFlag from CKCheck where OrderNo = :no", {{"no", no}});
+        ASSERT_TRUE(header.next());
+        EXPECT_EQ(header.value(0).toInt(), 1);
+        // The stock is the book quantity plus the difference: what was counted.
+        for (const Line &l : c.lines)
+            EXPECT_DOUBLE_EQ(goodsOf(l.code).stock, l.counted) << l.code;
+        EXPECT_EQ(asked, c.askedOnCount + c.askedOnSave);
         closeWindow(w);
     }
 }
