@@ -120,7 +120,7 @@ QString PayPosting::overSettledBill(const QString &orderNo) const
                        " left join %2 v on v.PDOrderNo = l.PayOrderNo and v.TableType = l.TableType"
                        " where v.PDOrderNo is null or coalesce(v.CheckFlag, 0) <> 1 or coalesce(v.RedFlag, 0) = 1"
                        "    or coalesce(v.HasRed, 0) = 1"
-                       "    or round(abs(coalesce(v.PayAmount, 0) + coalesce(v.AdjustAmount, 0) + l.Settles), 4)"
+                       "    or round(abs(v.RealPayAmount + l.Settles), 4)"
                        "       > round(abs(coalesce(v.NeedPayAmount, 0)), 4)"
                        " order by l.PayOrderNo limit 1")
             .arg(sqlName(m_side.PayLinesTable), sqlName(m_side.PayOpenBillsView)),

@@ -7,16 +7,29 @@
 
 -- The bills a purchase payment settles, one row each: audited or not,
 -- purchase stock bills (TableType 1) and purchase expense bills (TableType 2)
--- with the amount to pay (NeedPayAmount) and what payment lines settled so far
--- (RealPayAmount = PayAmount + AdjustAmount). An expense bill the supplier
--- paid for us is owed to it (positive), one we paid for the supplier is owed
--- by it (negative) and the company's own fee is owed to nobody. The picker
--- and the payment audit both read it, so they agree on what is open.
+-- with the amount to pay (NeedPayAmount) signed as the bill moved NeedPay,
+-- and what was settled so far (RealPayAmount = PayAmount + AdjustAmount). A
+-- purchase return is owed by the supplier (negative), as is an expense bill
+-- we paid for the supplier; one the supplier paid for us is owed to it
+-- (positive) and the company's own fee is owed to nobody. What settled a bill
+-- (PayAmount, AdjustAmount) counts in the direction of its amount to pay,
+-- whichever sign it was stored with: payment lines and the bill's own payment
+-- at audit store a return's settlement negative, a return order that refunds
+-- at once and an expense bill settled at once positive. So the open amounts
+-- (NeedPayAmount - RealPayAmount) of one supplier add up to what is owed on
+-- its bills. The picker, the payment audit and the list of unpaid bills read
+-- it, so they agree on what is open.
 create view V_JHPayOpenBills as
+select u.PDOrderNo, u.ORderDate, u.BillOrderNo, u.CollateType, u.StoreName, u.Operator, u.CheckMan,
+       u.CheckDate, u.DepartMentName, u.EmployeeName, u.TableType, u.NeedPayAmount,
+       k.Sign * u.PayAmount as PayAmount, k.Sign * u.AdjustAmount as AdjustAmount, k.Sign * u.Settled as RealPayAmount,
+       u.SupplierNo, u.SupplierName, u.CheckFlag, u.RedFlag, u.HasRed, u.Memo
+  from (
 select c.OrderNo as PDOrderNo, c.OrderDate as ORderDate, c.BillOrderNo, c.CollateType, st.StoreName,
        c.Operator, c.CheckMan, c.CheckDate, dp.DepartmentName as DepartMentName, em.EmployeeName,
-       1 as TableType, c.Amount as NeedPayAmount, c.PayAmount, c.AdjustAmount,
-       coalesce(c.PayAmount, 0) + coalesce(c.AdjustAmount, 0) as RealPayAmount,
+       1 as TableType,
+       (case when c.InOutTypeNo = 2 then -1 else 1 end * c.Amount)::numeric(18,4) as NeedPayAmount,
+       c.PayAmount, c.AdjustAmount, coalesce(c.PayAmount, 0) + coalesce(c.AdjustAmount, 0) as Settled,
        c.SupplierNo, s.SupplierName, c.CheckFlag, c.RedFlag, c.HasRed, c.Memo
   from CKJHCheck c
   left join JBSupplier s on s.SupplierNo = c.SupplierNo
@@ -30,13 +43,13 @@ select e.OrderNo, e.OrderDate, null::citext, e.CollateType, null::citext,
               when 'supplier pay on behalf of us' then e.Amount
               when 'we pay on behalf of supplier' then -e.Amount
               else 0 end::numeric(18,4),
-       e.PayAmount, e.AdjustAmount,
-       coalesce(e.PayAmount, 0) + coalesce(e.AdjustAmount, 0),
+       e.PayAmount, e.AdjustAmount, coalesce(e.PayAmount, 0) + coalesce(e.AdjustAmount, 0),
        e.SupplierNo, s.SupplierName, e.CheckFlag, e.RedFlag, e.HasRed, e.Memo
   from JHExpense e
   left join JBSupplier s on s.SupplierNo = e.SupplierNo
   left join JBDepartMent dp on dp.DepartmentNo = e.DepartmentNo
-  left join JBEmployee em on em.EmployeeNo = e.EmployeeNo;
+  left join JBEmployee em on em.EmployeeNo = e.EmployeeNo) u
+  cross join lateral (select case when u.NeedPayAmount * u.Settled < 0 then -1 else 1 end as Sign) k;
 GO
 
 insert into XTSqlData (DataNo, Name, DataType, DataSql, ClientUseFlag) values

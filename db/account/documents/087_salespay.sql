@@ -5,16 +5,29 @@
 
 -- The bills a receipt settles, one row each: audited or not, sales stock
 -- bills (TableType 1) and sales expense bills (TableType 2) with the amount
--- to receive (NeedPayAmount) and what receipt lines settled so far
--- (RealPayAmount = PayAmount + AdjustAmount). An expense bill we paid for the
--- client is owed by it (positive), one the client paid for us is owed to it
--- (negative) and the company's own fee is owed by nobody. The picker and the
--- receipt audit both read it, so they agree on what is open.
+-- to receive (NeedPayAmount) signed as the bill moved NeedRecive, and what
+-- was settled so far (RealPayAmount = PayAmount + AdjustAmount). A sales
+-- return is owed to the client (negative), as is an expense bill the client
+-- paid for us; one we paid for the client is owed by it (positive) and the
+-- company's own fee is owed by nobody. What settled a bill (PayAmount,
+-- AdjustAmount) counts in the direction of its amount to receive, whichever
+-- sign it was stored with: receipt lines and the bill's own receipt at audit
+-- store a return's settlement negative, a return order that refunds at once,
+-- the daily balance's returns and an expense bill settled at once positive.
+-- So the open amounts (NeedPayAmount - RealPayAmount) of one client add up to
+-- what is owed on its bills. The picker, the receipt audit and the list of
+-- un-gathered bills read it, so they agree on what is open.
 create view V_XSPayOpenBills as
+select u.PDOrderNo, u.ORderDate, u.BillOrderNo, u.CollateType, u.StoreName, u.Operator, u.CheckMan,
+       u.CheckDate, u.DepartMentName, u.EmployeeName, u.TableType, u.NeedPayAmount,
+       k.Sign * u.PayAmount as PayAmount, k.Sign * u.AdjustAmount as AdjustAmount, k.Sign * u.Settled as RealPayAmount,
+       u.ClientNo, u.ClientName, u.CheckFlag, u.RedFlag, u.HasRed, u.Memo
+  from (
 select c.OrderNo as PDOrderNo, c.OrderDate as ORderDate, c.BillOrderNo, c.CollateType, st.StoreName,
        c.Operator, c.CheckMan, c.CheckDate, dp.DepartmentName as DepartMentName, em.EmployeeName,
-       1 as TableType, c.Amount as NeedPayAmount, c.PayAmount, c.AdjustAmount,
-       coalesce(c.PayAmount, 0) + coalesce(c.AdjustAmount, 0) as RealPayAmount,
+       1 as TableType,
+       (case when c.InOutTypeNo = 2 then -1 else 1 end * c.Amount)::numeric(18,4) as NeedPayAmount,
+       c.PayAmount, c.AdjustAmount, coalesce(c.PayAmount, 0) + coalesce(c.AdjustAmount, 0) as Settled,
        c.ClientNo, s.ClientName, c.CheckFlag, c.RedFlag, c.HasRed, c.Memo
   from CKXSCheck c
   left join JBClient s on s.ClientNo = c.ClientNo
@@ -28,13 +41,13 @@ select e.OrderNo, e.OrderDate, null::citext, e.CollateType, null::citext,
               when 'client pay on behalf of us' then -e.Amount
               when 'we pay on behalf of client' then e.Amount
               else 0 end::numeric(18,4),
-       e.PayAmount, e.AdjustAmount,
-       coalesce(e.PayAmount, 0) + coalesce(e.AdjustAmount, 0),
+       e.PayAmount, e.AdjustAmount, coalesce(e.PayAmount, 0) + coalesce(e.AdjustAmount, 0),
        e.ClientNo, s.ClientName, e.CheckFlag, e.RedFlag, e.HasRed, e.Memo
   from XSExpense e
   left join JBClient s on s.ClientNo = e.ClientNo
   left join JBDepartMent dp on dp.DepartmentNo = e.DepartmentNo
-  left join JBEmployee em on em.EmployeeNo = e.EmployeeNo;
+  left join JBEmployee em on em.EmployeeNo = e.EmployeeNo) u
+  cross join lateral (select case when u.NeedPayAmount * u.Settled < 0 then -1 else 1 end as Sign) k;
 GO
 
 insert into XTSqlData (DataNo, Name, DataType, DataSql, ClientUseFlag) values

@@ -3,7 +3,12 @@
 -- from the audited bills through three views; the movement lists compute
 -- their running balance in SQL (a window sum per partner or account in the
 -- list's order, each one's opening row first), so the balance is a value of
--- the row on every page and after any sort. A partner's opening is its
+-- the row on every page and after any sort. A day's rows of the payable and
+-- receivable lists come as they happened: by audit time (CheckDate holds the
+-- audit's time stamp), at one instant a bill before the payment it generated,
+-- then by number; so a receipt comes after the delivery it settles.
+-- The lists of unpaid and un-gathered bills read the open-bill views the
+-- payment pickers read. A partner's opening is its
 -- opening amount (PreAmount) plus every movement before the period, an
 -- account's its BeginAmount plus the same, so a period reaching today closes
 -- on the partner's NeedPay / NeedRecive and the account's Amount. Windows with named parameters
@@ -18,16 +23,19 @@
 -- amount (paid part in YFAmount, adjustment in AdjustAmount), an advance
 -- payment only fills the advance (all zero here), an advance offset lowers it
 -- (FKAmount), and turning payable into advance raises it (negative FKAmount).
+-- CheckDate (the audit time, else the bill date) and Rank (0 bills, 1
+-- payments) order the rows of one day.
 create view V_JHPayMoves as
 select c.SupplierNo, c.OrderDate, c.OrderNo,
        (case when c.InOutTypeNo = 2 then 'Purchase return' else 'Purchase receiving' end)::citext as Type,
        (case when c.InOutTypeNo = 2 then -1 else 1 end) * coalesce(c.Amount, 0) as HKAmount,
-       0::numeric as FYAmount, 0::numeric as YFAmount, 0::numeric as FKAmount, 0::numeric as AdjustAmount
+       0::numeric as FYAmount, 0::numeric as YFAmount, 0::numeric as FKAmount, 0::numeric as AdjustAmount,
+       coalesce(c.CheckDate, c.OrderDate) as CheckDate, 0 as Rank
   from CKJHCheck c where c.CheckFlag = 1
 union all
 select e.SupplierNo, e.OrderDate, e.OrderNo, trim(e.ExpenseType::text)::citext, 0,
        case trim(e.ExpenseType::text) when 'supplier pay on behalf of us' then 1 else -1 end * coalesce(e.Amount, 0),
-       0, 0, 0
+       0, 0, 0, coalesce(e.CheckDate, e.OrderDate), 0
   from JHExpense e
  where e.CheckFlag = 1 and trim(e.ExpenseType::text) in ('supplier pay on behalf of us', 'we pay on behalf of supplier')
 union all
@@ -40,7 +48,8 @@ select p.SupplierNo, p.OrderDate, p.OrderNo,
                       when 5 then coalesce(p.Amount, 0) - coalesce(p.TAdjustAmount, 0) else 0 end,
        case p.PayType when 3 then coalesce(p.Amount, 0) - coalesce(p.TAdjustAmount, 0)
                       when 4 then -coalesce(p.Amount, 0) else 0 end,
-       case when p.PayType in (1, 3, 5) then coalesce(p.TAdjustAmount, 0) else 0 end
+       case when p.PayType in (1, 3, 5) then coalesce(p.TAdjustAmount, 0) else 0 end,
+       coalesce(p.CheckDate, p.OrderDate), 1
   from JHPay p where p.CheckFlag = 1;
 GO
 
@@ -49,12 +58,13 @@ create view V_XSRecMoves as
 select c.ClientNo, c.OrderDate, c.OrderNo,
        (case when c.InOutTypeNo = 2 then 'Sales return' else 'Sales deliver' end)::citext as Type,
        (case when c.InOutTypeNo = 2 then -1 else 1 end) * coalesce(c.Amount, 0) as HKAmount,
-       0::numeric as FYAmount, 0::numeric as YSAmount, 0::numeric as SKAmount, 0::numeric as AdjustAmount
+       0::numeric as FYAmount, 0::numeric as YSAmount, 0::numeric as SKAmount, 0::numeric as AdjustAmount,
+       coalesce(c.CheckDate, c.OrderDate) as CheckDate, 0 as Rank
   from CKXSCheck c where c.CheckFlag = 1
 union all
 select e.ClientNo, e.OrderDate, e.OrderNo, trim(e.ExpenseType::text)::citext, 0,
        case trim(e.ExpenseType::text) when 'we pay on behalf of client' then 1 else -1 end * coalesce(e.Amount, 0),
-       0, 0, 0
+       0, 0, 0, coalesce(e.CheckDate, e.OrderDate), 0
   from XSExpense e
  where e.CheckFlag = 1 and trim(e.ExpenseType::text) in ('we pay on behalf of client', 'client pay on behalf of us')
 union all
@@ -67,7 +77,8 @@ select p.ClientNo, p.OrderDate, p.OrderNo,
                       when 5 then coalesce(p.Amount, 0) - coalesce(p.TAdjustAmount, 0) else 0 end,
        case p.PayType when 3 then coalesce(p.Amount, 0) - coalesce(p.TAdjustAmount, 0)
                       when 4 then -coalesce(p.Amount, 0) else 0 end,
-       case when p.PayType in (1, 3, 5) then coalesce(p.TAdjustAmount, 0) else 0 end
+       case when p.PayType in (1, 3, 5) then coalesce(p.TAdjustAmount, 0) else 0 end,
+       coalesce(p.CheckDate, p.OrderDate), 1
   from XSReceive p where p.CheckFlag = 1;
 GO
 
@@ -102,13 +113,13 @@ insert into XTSqlData (DataNo, Name, DataType, DataSql, ClientUseFlag) values
      'with p as (select cast(:BeginDate as timestamp) as b, cast(:EndDate as timestamp) + interval ''1 day'' as e, coalesce(cast(:SupplierCode as text), '''') as code, coalesce(cast(:SupplierName as text), '''') as name) select s.SupplierNo, s.SupplierCode, s.SupplierName, coalesce(s.PreAmount, 0) + coalesce(sum(case when m.OrderDate < p.b then m.HKAmount + m.FYAmount - m.YFAmount - m.FKAmount - m.AdjustAmount end), 0) as BeAmount, coalesce(sum(case when m.OrderDate >= p.b then m.HKAmount end), 0) as HKAmount, coalesce(sum(case when m.OrderDate >= p.b then m.FYAmount end), 0) as FYAmount, coalesce(sum(case when m.OrderDate >= p.b then m.YFAmount end), 0) as YFAmount, coalesce(sum(case when m.OrderDate >= p.b then m.FKAmount end), 0) as FKAmount, coalesce(sum(case when m.OrderDate >= p.b then m.AdjustAmount end), 0) as AdjustAmount, coalesce(s.PreAmount, 0) + coalesce(sum(m.HKAmount + m.FYAmount - m.YFAmount - m.FKAmount - m.AdjustAmount), 0) as EnAmount from p cross join JBSupplier s left join V_JHPayMoves m on m.SupplierNo = s.SupplierNo and m.OrderDate < p.e where (p.code = '''' or s.SupplierCode = p.code) and (p.name = '''' or s.SupplierName = p.name) group by s.SupplierNo, s.SupplierCode, s.SupplierName, s.PreAmount having coalesce(s.PreAmount, 0) <> 0 or count(m.SupplierNo) > 0 order by s.SupplierCode',
      true),
     ('SQLQryPayDetail', 'Payable list', 'Report',
-     'with p as (select cast(:BeginDate as timestamp) as b, cast(:EndDate as timestamp) + interval ''1 day'' as e, coalesce(cast(:SupplierCode as text), '''') as code, coalesce(cast(:SupplierName as text), '''') as name), s as (select t.SupplierNo, t.SupplierCode, t.SupplierName, coalesce(t.PreAmount, 0) as PreAmount from p cross join JBSupplier t where (p.code = '''' or t.SupplierCode = p.code) and (p.name = '''' or t.SupplierName = p.name)), r as (select s.SupplierNo, 0 as Part, null::timestamp as OrderDate, ''''::citext as OrderNo, ''Beginning payable''::citext as Type, 0::numeric as HKAmount, 0::numeric as FYAmount, 0::numeric as YFAmount, 0::numeric as FKAmount, 0::numeric as AdjustAmount, s.PreAmount + coalesce(sum(m.HKAmount + m.FYAmount - m.YFAmount - m.FKAmount - m.AdjustAmount), 0) as Opening from p cross join s left join V_JHPayMoves m on m.SupplierNo = s.SupplierNo and m.OrderDate < p.b group by s.SupplierNo, s.PreAmount having s.PreAmount + coalesce(sum(m.HKAmount + m.FYAmount - m.YFAmount - m.FKAmount - m.AdjustAmount), 0) <> 0 or exists (select 1 from V_JHPayMoves x where x.SupplierNo = s.SupplierNo and x.OrderDate >= min(p.b) and x.OrderDate < min(p.e)) union all select m.SupplierNo, 1, m.OrderDate, m.OrderNo, m.Type, m.HKAmount, m.FYAmount, m.YFAmount, m.FKAmount, m.AdjustAmount, 0 from p cross join s join V_JHPayMoves m on m.SupplierNo = s.SupplierNo and m.OrderDate >= p.b and m.OrderDate < p.e) select r.SupplierNo, row_number() over w as LineNo, s.SupplierCode, s.SupplierName, r.OrderDate, r.OrderNo as OrderNO, r.Type, r.HKAmount, r.FYAmount, r.YFAmount, r.FKAmount, r.AdjustAmount, sum(r.Opening + r.HKAmount + r.FYAmount - r.YFAmount - r.FKAmount - r.AdjustAmount) over (w rows unbounded preceding) as EnAmount from r join s on s.SupplierNo = r.SupplierNo where (select b from p) is not null window w as (partition by r.SupplierNo order by r.Part, r.OrderDate, r.OrderNo) order by s.SupplierCode, r.SupplierNo, LineNo',
+     'with p as (select cast(:BeginDate as timestamp) as b, cast(:EndDate as timestamp) + interval ''1 day'' as e, coalesce(cast(:SupplierCode as text), '''') as code, coalesce(cast(:SupplierName as text), '''') as name), s as (select t.SupplierNo, t.SupplierCode, t.SupplierName, coalesce(t.PreAmount, 0) as PreAmount from p cross join JBSupplier t where (p.code = '''' or t.SupplierCode = p.code) and (p.name = '''' or t.SupplierName = p.name)), r as (select s.SupplierNo, 0 as Part, null::timestamp as OrderDate, ''''::citext as OrderNo, ''Beginning payable''::citext as Type, 0::numeric as HKAmount, 0::numeric as FYAmount, 0::numeric as YFAmount, 0::numeric as FKAmount, 0::numeric as AdjustAmount, null::timestamp as CheckDate, 0 as Rank, s.PreAmount + coalesce(sum(m.HKAmount + m.FYAmount - m.YFAmount - m.FKAmount - m.AdjustAmount), 0) as Opening from p cross join s left join V_JHPayMoves m on m.SupplierNo = s.SupplierNo and m.OrderDate < p.b group by s.SupplierNo, s.PreAmount having s.PreAmount + coalesce(sum(m.HKAmount + m.FYAmount - m.YFAmount - m.FKAmount - m.AdjustAmount), 0) <> 0 or exists (select 1 from V_JHPayMoves x where x.SupplierNo = s.SupplierNo and x.OrderDate >= min(p.b) and x.OrderDate < min(p.e)) union all select m.SupplierNo, 1, m.OrderDate, m.OrderNo, m.Type, m.HKAmount, m.FYAmount, m.YFAmount, m.FKAmount, m.AdjustAmount, m.CheckDate, m.Rank, 0 from p cross join s join V_JHPayMoves m on m.SupplierNo = s.SupplierNo and m.OrderDate >= p.b and m.OrderDate < p.e) select r.SupplierNo, row_number() over w as LineNo, s.SupplierCode, s.SupplierName, r.OrderDate, r.OrderNo as OrderNO, r.Type, r.HKAmount, r.FYAmount, r.YFAmount, r.FKAmount, r.AdjustAmount, sum(r.Opening + r.HKAmount + r.FYAmount - r.YFAmount - r.FKAmount - r.AdjustAmount) over (w rows unbounded preceding) as EnAmount from r join s on s.SupplierNo = r.SupplierNo where (select b from p) is not null window w as (partition by r.SupplierNo order by r.Part, r.OrderDate::date, r.CheckDate, r.Rank, r.OrderNo) order by s.SupplierCode, r.SupplierNo, LineNo',
      true),
     ('SQLQryRecTotal', 'Receivable summary', 'Report',
      'with p as (select cast(:BeginDate as timestamp) as b, cast(:EndDate as timestamp) + interval ''1 day'' as e, coalesce(cast(:ClientCode as text), '''') as code, coalesce(cast(:ClientName as text), '''') as name) select s.ClientNo, s.ClientCode, s.ClientName, coalesce(s.PreAmount, 0) + coalesce(sum(case when m.OrderDate < p.b then m.HKAmount + m.FYAmount - m.YSAmount - m.SKAmount - m.AdjustAmount end), 0) as BeAmount, coalesce(sum(case when m.OrderDate >= p.b then m.HKAmount end), 0) as HKAmount, coalesce(sum(case when m.OrderDate >= p.b then m.FYAmount end), 0) as FYAmount, coalesce(sum(case when m.OrderDate >= p.b then m.YSAmount end), 0) as YSAmount, coalesce(sum(case when m.OrderDate >= p.b then m.SKAmount end), 0) as SKAmount, coalesce(sum(case when m.OrderDate >= p.b then m.AdjustAmount end), 0) as AdjustAmount, coalesce(s.PreAmount, 0) + coalesce(sum(m.HKAmount + m.FYAmount - m.YSAmount - m.SKAmount - m.AdjustAmount), 0) as EnAmount from p cross join JBClient s left join V_XSRecMoves m on m.ClientNo = s.ClientNo and m.OrderDate < p.e where (p.code = '''' or s.ClientCode = p.code) and (p.name = '''' or s.ClientName = p.name) group by s.ClientNo, s.ClientCode, s.ClientName, s.PreAmount having coalesce(s.PreAmount, 0) <> 0 or count(m.ClientNo) > 0 order by s.ClientCode',
      true),
     ('SQLQryRecDetail', 'Receivable list', 'Report',
-     'with p as (select cast(:BeginDate as timestamp) as b, cast(:EndDate as timestamp) + interval ''1 day'' as e, coalesce(cast(:ClientCode as text), '''') as code, coalesce(cast(:ClientName as text), '''') as name), s as (select t.ClientNo, t.ClientCode, t.ClientName, coalesce(t.PreAmount, 0) as PreAmount from p cross join JBClient t where (p.code = '''' or t.ClientCode = p.code) and (p.name = '''' or t.ClientName = p.name)), r as (select s.ClientNo, 0 as Part, null::timestamp as OrderDate, ''''::citext as OrderNo, ''Beginning receivable''::citext as Type, 0::numeric as HKAmount, 0::numeric as FYAmount, 0::numeric as YSAmount, 0::numeric as SKAmount, 0::numeric as AdjustAmount, s.PreAmount + coalesce(sum(m.HKAmount + m.FYAmount - m.YSAmount - m.SKAmount - m.AdjustAmount), 0) as Opening from p cross join s left join V_XSRecMoves m on m.ClientNo = s.ClientNo and m.OrderDate < p.b group by s.ClientNo, s.PreAmount having s.PreAmount + coalesce(sum(m.HKAmount + m.FYAmount - m.YSAmount - m.SKAmount - m.AdjustAmount), 0) <> 0 or exists (select 1 from V_XSRecMoves x where x.ClientNo = s.ClientNo and x.OrderDate >= min(p.b) and x.OrderDate < min(p.e)) union all select m.ClientNo, 1, m.OrderDate, m.OrderNo, m.Type, m.HKAmount, m.FYAmount, m.YSAmount, m.SKAmount, m.AdjustAmount, 0 from p cross join s join V_XSRecMoves m on m.ClientNo = s.ClientNo and m.OrderDate >= p.b and m.OrderDate < p.e) select r.ClientNo, row_number() over w as LineNo, s.ClientCode, s.ClientName, r.OrderDate, r.OrderNo as OrderNO, r.Type, r.HKAmount, r.FYAmount, r.YSAmount, r.SKAmount, r.AdjustAmount, sum(r.Opening + r.HKAmount + r.FYAmount - r.YSAmount - r.SKAmount - r.AdjustAmount) over (w rows unbounded preceding) as EnAmount from r join s on s.ClientNo = r.ClientNo where (select b from p) is not null window w as (partition by r.ClientNo order by r.Part, r.OrderDate, r.OrderNo) order by s.ClientCode, r.ClientNo, LineNo',
+     'with p as (select cast(:BeginDate as timestamp) as b, cast(:EndDate as timestamp) + interval ''1 day'' as e, coalesce(cast(:ClientCode as text), '''') as code, coalesce(cast(:ClientName as text), '''') as name), s as (select t.ClientNo, t.ClientCode, t.ClientName, coalesce(t.PreAmount, 0) as PreAmount from p cross join JBClient t where (p.code = '''' or t.ClientCode = p.code) and (p.name = '''' or t.ClientName = p.name)), r as (select s.ClientNo, 0 as Part, null::timestamp as OrderDate, ''''::citext as OrderNo, ''Beginning receivable''::citext as Type, 0::numeric as HKAmount, 0::numeric as FYAmount, 0::numeric as YSAmount, 0::numeric as SKAmount, 0::numeric as AdjustAmount, null::timestamp as CheckDate, 0 as Rank, s.PreAmount + coalesce(sum(m.HKAmount + m.FYAmount - m.YSAmount - m.SKAmount - m.AdjustAmount), 0) as Opening from p cross join s left join V_XSRecMoves m on m.ClientNo = s.ClientNo and m.OrderDate < p.b group by s.ClientNo, s.PreAmount having s.PreAmount + coalesce(sum(m.HKAmount + m.FYAmount - m.YSAmount - m.SKAmount - m.AdjustAmount), 0) <> 0 or exists (select 1 from V_XSRecMoves x where x.ClientNo = s.ClientNo and x.OrderDate >= min(p.b) and x.OrderDate < min(p.e)) union all select m.ClientNo, 1, m.OrderDate, m.OrderNo, m.Type, m.HKAmount, m.FYAmount, m.YSAmount, m.SKAmount, m.AdjustAmount, m.CheckDate, m.Rank, 0 from p cross join s join V_XSRecMoves m on m.ClientNo = s.ClientNo and m.OrderDate >= p.b and m.OrderDate < p.e) select r.ClientNo, row_number() over w as LineNo, s.ClientCode, s.ClientName, r.OrderDate, r.OrderNo as OrderNO, r.Type, r.HKAmount, r.FYAmount, r.YSAmount, r.SKAmount, r.AdjustAmount, sum(r.Opening + r.HKAmount + r.FYAmount - r.YSAmount - r.SKAmount - r.AdjustAmount) over (w rows unbounded preceding) as EnAmount from r join s on s.ClientNo = r.ClientNo where (select b from p) is not null window w as (partition by r.ClientNo order by r.Part, r.OrderDate::date, r.CheckDate, r.Rank, r.OrderNo) order by s.ClientCode, r.ClientNo, LineNo',
      true),
     ('SqlQryAccountTotal', 'Cash and bank summary', 'Report',
      'with p as (select cast(:BeginDate as timestamp) as b, cast(:EndDate as timestamp) + interval ''1 day'' as e, coalesce(trim(cast(:AccSubjectCode as text)), '''') as code, coalesce(trim(cast(:AccSubjectName as text)), '''') as name) select a.AccSubjectNo, a.AccSubjectCode, a.AccSubjectName, coalesce(a.BeginAmount, 0) + coalesce(sum(case when m.OrderDate < p.b then m.NowInAmount - m.NowOutAmount end), 0) as BeginAmount, coalesce(sum(case when m.OrderDate >= p.b then m.NowInAmount end), 0) as NowInAmount, coalesce(sum(case when m.OrderDate >= p.b then m.NowOutAmount end), 0) as NowOutAmount, coalesce(a.BeginAmount, 0) + coalesce(sum(m.NowInAmount - m.NowOutAmount), 0) as EndAmount from p cross join JBAccountDetail a left join V_AccountMoves m on m.AccSubjectNo = a.AccSubjectNo and m.OrderDate < p.e where p.b is not null and (p.code = '''' or a.AccSubjectCode = p.code) and (p.name = '''' or a.AccSubjectName = p.name) group by a.AccSubjectNo, a.AccSubjectCode, a.AccSubjectName, a.BeginAmount order by a.AccSubjectCode',
@@ -117,10 +128,10 @@ insert into XTSqlData (DataNo, Name, DataType, DataSql, ClientUseFlag) values
      'with p as (select cast(:BeginDate as timestamp) as b, cast(:EndDate as timestamp) + interval ''1 day'' as e, coalesce(trim(cast(:AccSubjectCode as text)), '''') as code, coalesce(trim(cast(:AccSubjectName as text)), '''') as name), s as (select a.* from p cross join JBAccountDetail a where (p.code = '''' or a.AccSubjectCode = p.code) and (p.name = '''' or a.AccSubjectName = p.name)), r as (select s.AccSubjectNo, 0 as Part, null::timestamp as OrderDate, ''''::citext as OrderNo, ''Beginning Amount''::citext as Type, 0::numeric as NowInAmount, 0::numeric as NowOutAmount, coalesce(s.BeginAmount, 0) + coalesce(sum(m.NowInAmount - m.NowOutAmount), 0) as Opening from p cross join s left join V_AccountMoves m on m.AccSubjectNo = s.AccSubjectNo and m.OrderDate < p.b group by s.AccSubjectNo, s.BeginAmount having coalesce(s.BeginAmount, 0) + coalesce(sum(m.NowInAmount - m.NowOutAmount), 0) <> 0 or exists (select 1 from V_AccountMoves x where x.AccSubjectNo = s.AccSubjectNo and x.OrderDate >= min(p.b) and x.OrderDate < min(p.e)) union all select m.AccSubjectNo, 1, m.OrderDate, m.OrderNo, m.Type, m.NowInAmount, m.NowOutAmount, 0 from p cross join s join V_AccountMoves m on m.AccSubjectNo = s.AccSubjectNo and m.OrderDate >= p.b and m.OrderDate < p.e) select r.AccSubjectNo, row_number() over w as LineNo, s.AccSubjectCode, s.AccSubjectName, r.OrderDate, r.OrderNo, r.Type, r.NowInAmount, r.NowOutAmount, sum(r.Opening + r.NowInAmount - r.NowOutAmount) over (w rows unbounded preceding) as EndAmount from r join s on s.AccSubjectNo = r.AccSubjectNo where (select b from p) is not null window w as (partition by r.AccSubjectNo order by r.Part, r.OrderDate, r.OrderNo) order by s.AccSubjectCode, r.AccSubjectNo, LineNo',
      true),
     ('SqlQryClientQKTotal', 'Sales un-gathering bills', 'Report',
-     'select OrderNO, OrderDate, ClientCode, ClientName, EmployeeName, Amount, PayAmount, QKAmount, AdjustAmount, Days from (select u.OrderNo as OrderNO, u.OrderDate, s.ClientCode, s.ClientName, em.EmployeeName, u.Amount, u.PayAmount, u.Amount - u.PayAmount - u.AdjustAmount as QKAmount, u.AdjustAmount, current_date - u.OrderDate::date as Days from (select b.OrderNo, b.OrderDate, b.ClientNo, b.EmployeeNo, case when b.InOutTypeNo = 2 then -1 else 1 end * coalesce(b.Amount, 0) as Amount, coalesce(b.PayAmount, 0) as PayAmount, coalesce(b.AdjustAmount, 0) as AdjustAmount from CKXSCheck b where b.CheckFlag = 1 union all select b.OrderNo, b.OrderDate, b.ClientNo, b.EmployeeNo, case trim(b.ExpenseType::text) when ''client pay on behalf of us'' then -1 else 1 end * coalesce(b.Amount, 0) as Amount, coalesce(b.PayAmount, 0) as PayAmount, coalesce(b.AdjustAmount, 0) as AdjustAmount from XSExpense b where b.CheckFlag = 1) u left join JBClient s on s.ClientNo = u.ClientNo left join JBEmployee em on em.EmployeeNo = u.EmployeeNo where u.Amount - u.PayAmount - u.AdjustAmount <> 0) a where %s',
+     'select OrderNO, OrderDate, ClientCode, ClientName, EmployeeName, Amount, PayAmount, QKAmount, AdjustAmount, Days from (select v.PDOrderNo as OrderNO, v.ORderDate as OrderDate, s.ClientCode, s.ClientName, v.EmployeeName, coalesce(v.NeedPayAmount, 0) as Amount, coalesce(v.PayAmount, 0) as PayAmount, coalesce(v.NeedPayAmount, 0) - v.RealPayAmount as QKAmount, coalesce(v.AdjustAmount, 0) as AdjustAmount, current_date - v.ORderDate::date as Days from V_XSPayOpenBills v left join JBClient s on s.ClientNo = v.ClientNo where v.CheckFlag = 1 and coalesce(v.NeedPayAmount, 0) - v.RealPayAmount <> 0) a where %s',
      true),
     ('SqlQrySupplierTotal', 'Purchase un-payment bills', 'Report',
-     'select OrderNO, OrderDate, SupplierCode, SupplierName, EmployeeName, Amount, PayAmount, FKAmount, AdjustAmount, Days from (select u.OrderNo as OrderNO, u.OrderDate, s.SupplierCode, s.SupplierName, em.EmployeeName, u.Amount, u.PayAmount, u.Amount - u.PayAmount - u.AdjustAmount as FKAmount, u.AdjustAmount, current_date - u.OrderDate::date as Days from (select b.OrderNo, b.OrderDate, b.SupplierNo, b.EmployeeNo, case when b.InOutTypeNo = 2 then -1 else 1 end * coalesce(b.Amount, 0) as Amount, coalesce(b.PayAmount, 0) as PayAmount, coalesce(b.AdjustAmount, 0) as AdjustAmount from CKJHCheck b where b.CheckFlag = 1 union all select b.OrderNo, b.OrderDate, b.SupplierNo, b.EmployeeNo, case trim(b.ExpenseType::text) when ''we pay on behalf of supplier'' then -1 else 1 end * coalesce(b.Amount, 0) as Amount, coalesce(b.PayAmount, 0) as PayAmount, coalesce(b.AdjustAmount, 0) as AdjustAmount from JHExpense b where b.CheckFlag = 1) u left join JBSupplier s on s.SupplierNo = u.SupplierNo left join JBEmployee em on em.EmployeeNo = u.EmployeeNo where u.Amount - u.PayAmount - u.AdjustAmount <> 0) a where %s',
+     'select OrderNO, OrderDate, SupplierCode, SupplierName, EmployeeName, Amount, PayAmount, FKAmount, AdjustAmount, Days from (select v.PDOrderNo as OrderNO, v.ORderDate as OrderDate, s.SupplierCode, s.SupplierName, v.EmployeeName, coalesce(v.NeedPayAmount, 0) as Amount, coalesce(v.PayAmount, 0) as PayAmount, coalesce(v.NeedPayAmount, 0) - v.RealPayAmount as FKAmount, coalesce(v.AdjustAmount, 0) as AdjustAmount, current_date - v.ORderDate::date as Days from V_JHPayOpenBills v left join JBSupplier s on s.SupplierNo = v.SupplierNo where v.CheckFlag = 1 and coalesce(v.NeedPayAmount, 0) - v.RealPayAmount <> 0) a where %s',
      true),
     ('SQLQryXSMLClientTotal', 'Client sales gross profit summary', 'Report',
      'select ClientCode, ClientName, sum(Amount) as Amount, sum(CKAmount) as CKAmount, sum(ProfitAmount) as ProfitAmount from (select c.OrderNo, d.SerialNo, c.OrderDate, (case when c.InOutTypeNo = 2 then ''Sales return'' else ''Sales deliver'' end)::citext as Type, k.ClientCode, k.ClientName, t.StoreName, g.GoodsCode, g.GoodsName, s.f * coalesce(d.Quantity, 0) as Quantity, s.f * coalesce(d.Amount, 0) as Amount, s.f * coalesce(d.CKAmount, 0) as CKAmount, s.f * (coalesce(d.Amount, 0) - coalesce(d.CKAmount, 0)) as ProfitAmount from CKXSCheck c join CKXSCheckDetail d on d.OrderNo = c.OrderNo cross join lateral (select case when c.InOutTypeNo = 2 then -1 else 1 end as f) s left join JBClient k on k.ClientNo = c.ClientNo left join JBStore t on t.StoreNo = c.StoreNo left join JBGoods g on g.GoodsNo = d.GoodsNo where c.CheckFlag = 1) a where %s group by ClientCode, ClientName order by ClientCode',
@@ -156,10 +167,10 @@ insert into XTSqlField (DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth,
     ('SQLQryPayTotal', 1, 'SupplierCode', 'Supplier Code', 130, true, true, false, true, 130, true, 'Supplier Code'),
     ('SQLQryPayTotal', 2, 'SupplierName', 'Supplier', 140, true, true, false, false, 140, true, 'Supplier'),
     ('SQLQryPayTotal', 3, 'BeAmount', 'Beginning', 110, true, true, false, false, 110, true, 'Beginning'),
-    ('SQLQryPayTotal', 4, 'HKAmount', 'Receipts', 100, true, true, false, false, 100, true, 'Receipts'),
+    ('SQLQryPayTotal', 4, 'HKAmount', 'Purchases', 100, true, true, false, false, 100, true, 'Purchases'),
     ('SQLQryPayTotal', 5, 'FYAmount', 'On behalf', 100, true, true, false, false, 100, true, 'On behalf'),
-    ('SQLQryPayTotal', 6, 'YFAmount', 'Payable', 100, true, true, false, false, 100, true, 'Payable'),
-    ('SQLQryPayTotal', 7, 'FKAmount', 'Payment', 100, true, true, false, false, 100, true, 'Payment'),
+    ('SQLQryPayTotal', 6, 'YFAmount', 'Paid', 100, true, true, false, false, 100, true, 'Paid'),
+    ('SQLQryPayTotal', 7, 'FKAmount', 'Advance offset', 140, true, true, false, false, 140, true, 'Advance offset'),
     ('SQLQryPayTotal', 8, 'AdjustAmount', 'Adjustment', 100, true, true, false, false, 100, true, 'Adjustment'),
     ('SQLQryPayTotal', 9, 'EnAmount', 'Balance', 110, true, true, false, false, 110, true, 'Balance'),
     ('SQLQryPayDetail', 1, 'SupplierNo', 'Supplier No.', 110, true, true, false, false, 110, true, 'Supplier No.'),
@@ -169,19 +180,19 @@ insert into XTSqlField (DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth,
     ('SQLQryPayDetail', 5, 'OrderDate', 'Date', 100, true, true, false, false, 100, true, 'Date'),
     ('SQLQryPayDetail', 6, 'OrderNO', 'Bill No.', 120, true, true, false, true, 120, true, 'Bill No.'),
     ('SQLQryPayDetail', 7, 'Type', 'Type', 150, true, true, false, false, 150, true, 'Type'),
-    ('SQLQryPayDetail', 8, 'HKAmount', 'Receipts', 100, true, true, false, false, 100, true, 'Receipts'),
+    ('SQLQryPayDetail', 8, 'HKAmount', 'Purchases', 100, true, true, false, false, 100, true, 'Purchases'),
     ('SQLQryPayDetail', 9, 'FYAmount', 'On behalf', 100, true, true, false, false, 100, true, 'On behalf'),
-    ('SQLQryPayDetail', 10, 'YFAmount', 'Payable', 100, true, true, false, false, 100, true, 'Payable'),
-    ('SQLQryPayDetail', 11, 'FKAmount', 'Payment', 100, true, true, false, false, 100, true, 'Payment'),
+    ('SQLQryPayDetail', 10, 'YFAmount', 'Paid', 100, true, true, false, false, 100, true, 'Paid'),
+    ('SQLQryPayDetail', 11, 'FKAmount', 'Advance offset', 140, true, true, false, false, 140, true, 'Advance offset'),
     ('SQLQryPayDetail', 12, 'AdjustAmount', 'Adjustment', 100, true, true, false, false, 100, true, 'Adjustment'),
     ('SQLQryPayDetail', 13, 'EnAmount', 'Balance', 110, true, true, false, false, 110, true, 'Balance'),
     ('SQLQryRecTotal', 1, 'ClientCode', 'Client Code', 110, true, true, false, true, 110, true, 'Client Code'),
     ('SQLQryRecTotal', 2, 'ClientName', 'Client', 140, true, true, false, false, 140, true, 'Client'),
     ('SQLQryRecTotal', 3, 'BeAmount', 'Beginning', 110, true, true, false, false, 110, true, 'Beginning'),
-    ('SQLQryRecTotal', 4, 'HKAmount', 'Receipts', 100, true, true, false, false, 100, true, 'Receipts'),
+    ('SQLQryRecTotal', 4, 'HKAmount', 'Sales', 100, true, true, false, false, 100, true, 'Sales'),
     ('SQLQryRecTotal', 5, 'FYAmount', 'On behalf', 100, true, true, false, false, 100, true, 'On behalf'),
-    ('SQLQryRecTotal', 6, 'YSAmount', 'Receivable', 100, true, true, false, false, 100, true, 'Receivable'),
-    ('SQLQryRecTotal', 7, 'SKAmount', 'Gathering', 100, true, true, false, false, 100, true, 'Gathering'),
+    ('SQLQryRecTotal', 6, 'YSAmount', 'Received', 100, true, true, false, false, 100, true, 'Received'),
+    ('SQLQryRecTotal', 7, 'SKAmount', 'Advance offset', 140, true, true, false, false, 140, true, 'Advance offset'),
     ('SQLQryRecTotal', 8, 'AdjustAmount', 'Adjustment', 100, true, true, false, false, 100, true, 'Adjustment'),
     ('SQLQryRecTotal', 9, 'EnAmount', 'Balance', 110, true, true, false, false, 110, true, 'Balance'),
     ('SQLQryRecDetail', 1, 'ClientNo', 'Client No.', 110, true, true, false, false, 110, true, 'Client No.'),
@@ -191,10 +202,10 @@ insert into XTSqlField (DataNo, SerialNo, SqFieldName, SqCFieldName, FieldWidth,
     ('SQLQryRecDetail', 5, 'OrderDate', 'Date', 100, true, true, false, false, 100, true, 'Date'),
     ('SQLQryRecDetail', 6, 'OrderNO', 'Bill No.', 120, true, true, false, true, 120, true, 'Bill No.'),
     ('SQLQryRecDetail', 7, 'Type', 'Type', 150, true, true, false, false, 150, true, 'Type'),
-    ('SQLQryRecDetail', 8, 'HKAmount', 'Receipts', 100, true, true, false, false, 100, true, 'Receipts'),
+    ('SQLQryRecDetail', 8, 'HKAmount', 'Sales', 100, true, true, false, false, 100, true, 'Sales'),
     ('SQLQryRecDetail', 9, 'FYAmount', 'On behalf', 100, true, true, false, false, 100, true, 'On behalf'),
-    ('SQLQryRecDetail', 10, 'YSAmount', 'Receivable', 100, true, true, false, false, 100, true, 'Receivable'),
-    ('SQLQryRecDetail', 11, 'SKAmount', 'Gathering', 100, true, true, false, false, 100, true, 'Gathering'),
+    ('SQLQryRecDetail', 10, 'YSAmount', 'Received', 100, true, true, false, false, 100, true, 'Received'),
+    ('SQLQryRecDetail', 11, 'SKAmount', 'Advance offset', 140, true, true, false, false, 140, true, 'Advance offset'),
     ('SQLQryRecDetail', 12, 'AdjustAmount', 'Adjustment', 100, true, true, false, false, 100, true, 'Adjustment'),
     ('SQLQryRecDetail', 13, 'EnAmount', 'Balance', 110, true, true, false, false, 110, true, 'Balance'),
     ('SqlQryAccountTotal', 1, 'AccSubjectNo', 'Account No.', 110, true, true, false, false, 110, true, 'Account No.'),

@@ -103,15 +103,7 @@ protected:
     }
     QStringList lines(TfrmTradePay &w) const
     {
-        QStringList out;
-        for (int r = 0; r < w.dtsDetail->recordCount(); ++r)
-            if (!w.dtsDetail->valueAt(r, "PayOrderNo").toString().isEmpty())
-                out << QStringLiteral("%1|%2|%3|%4")
-                           .arg(w.dtsDetail->valueAt(r, "PayOrderNo").toString())
-                           .arg(w.dtsDetail->valueAt(r, "NeedPayAmount").toDouble())
-                           .arg(w.dtsDetail->valueAt(r, "NowCollated").toDouble())
-                           .arg(w.dtsDetail->valueAt(r, "Amount").toDouble());
-        return out;
+        return PayLineRows(*w.dtsDetail, {"NeedPayAmount", "NowCollated", "Amount"});
     }
     QString take()
     {

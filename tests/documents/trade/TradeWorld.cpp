@@ -1,6 +1,7 @@
 #include "TradeWorld.h"
 
 #include "TestUtil.h"
+#include "platform/db/DataSet.h"
 
 void SeedTradeWorld(const QSqlDatabase &db, const TradeWorld &world)
 {
@@ -47,4 +48,18 @@ QString PartnerBalances(const QSqlDatabase &db, const char *partnerTable, const 
                                      " JBAccountDetail a where p.%3 = '%4' and a.AccSubjectNo = 'A1'")
                           .arg(q(dueColumn), q(partnerTable), q(partnerKey), q(partnerNo)))
         .value(0);
+}
+
+QStringList PayLineRows(const DataSet &lines, const QStringList &amounts)
+{
+    QStringList out;
+    for (int r = 0; r < lines.recordCount(); ++r) {
+        QString row = lines.valueAt(r, "PayOrderNo").toString();
+        if (row.isEmpty())
+            continue;
+        for (const QString &f : amounts)
+            row += QStringLiteral("|%1").arg(lines.valueAt(r, f).toDouble());
+        out << row;
+    }
+    return out;
 }

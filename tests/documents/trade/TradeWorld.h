@@ -34,6 +34,11 @@ QStringList BillRows(const QSqlDatabase &db, const QString &sql, const QString &
 QString PartnerBalances(const QSqlDatabase &db, const char *partnerTable, const char *partnerKey, const char *partnerNo,
                         const char *dueColumn);
 
+class DataSet;
+// The lines of a payment (receipt) window that name a bill, as
+// PayOrderNo|amount|amount... with the given amount fields.
+QStringList PayLineRows(const DataSet &lines, const QStringList &amounts);
+
 enum class PostingOp { Audit, AntiAudit, Reverse };
 
 // Which status columns a test writes after a committed posting, as the
