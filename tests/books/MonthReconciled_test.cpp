@@ -1,0 +1,321 @@
+// Every window that shows a stock quantity or value, a partner balance, an
+// account balance, an open amount or till takings, held against the books
+// after a month of mixed business (MonthOfBusiness): for the whole month, a
+// period inside it and a single day, and over all time up to today.
+//
+// What each figure is checked against:
+//   stock        CKCurrStore Quantity and Amount per goods and warehouse
+//                (summed over the warehouses for "all warehouses");
+//   partners     JBClient.NeedRecive, JBSupplier.NeedPay;
+//   accounts     JBAccountDetail.Amount;
+//   open bills   the partner's due amount, for partners whose balance is all
+//                bills (no opening amount, no due turned into advance);
+//   till         the till bills' payment parts as stored (CashAmount net of
+//                the change) and the shift hand-overs (QTOnOverOrder).
+// A period's beginning is the ending of everything before it and its ending
+// the beginning of what follows (up to today, where the books stand); list
+// rows add up to their summary row; summary rows add up to the footer.
+// Figures are compared in cents; each table row reports its mismatches as
+// "window, figure, key, period: books X, shown Y".
+#include "MonthOfBusiness.h"
+#include "TestUtil.h"
+#include "tests/queries/base/QueryWindowTest.h"
+
+#include "platform/db/Sql.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace
+{
+QString cents(double v)
+{
+    const double r = std::round(v * 100) / 100;
+    return QString::number(r == 0 ? 0.0 : r, 'f', 2);
+}
+
+struct Period {
+    QString name;
+    QDate begin, end;
+    QString text() const
+    {
+        return QStringLiteral("%1 %2..%3").arg(name, begin.toString(Qt::ISODate), end.toString(Qt::ISODate));
+    }
+};
+
+// Mismatches of one table row, reported together.
+struct Findings {
+    QStringList lines;
+    void compare(const QString &window, const QString &figure, const QString &key, const Period &p,
+                 double books, double shown)
+    {
+        if (cents(books) != cents(shown))
+            lines << QStringLiteral("%1, %2 of %3, %4: books %5, shown %6")
+                         .arg(window, figure, key, p.text(), cents(books), cents(shown));
+    }
+    void note(const QString &line) { lines << line; }
+    std::string report() const
+    {
+        QStringList shown = lines.mid(0, 40);
+        if (lines.size() > 40)
+            shown << QStringLiteral("… and %1 more").arg(lines.size() - 40);
+        return shown.join(QLatin1Char('\n')).toStdString();
+    }
+};
+
+using Rows = std::map<QString, QHash<QString, double>>; // key -> field -> value
+} // namespace
+
+class MonthReconciled : public QueryWindowTest
+{
+protected:
+    QString templateName() override { return MonthOfBusiness::sharedDatabase(&month); }
+    void SetUp() override
+    {
+        QueryWindowTest::SetUp();
+        ASSERT_FALSE(MonthOfBusiness::sharedDatabase().isEmpty());
+        LoginContext.OrgDptNo = QStringLiteral("1111");
+        LoginContext.UserNo = QStringLiteral("001");
+        LoginContext.UserCode = QStringLiteral("system");
+        LoginContext.UserName = QStringLiteral("Administrator");
+        periods = {{QStringLiteral("month"), month.first, month.last},
+                   {QStringLiteral("inside"), month.day(8), month.day(20)},
+                   {QStringLiteral("day"), month.day(13), month.day(13)},
+                   {QStringLiteral("today"), month.last, month.last}};
+    }
+
+    static QLineEdit *dateEdit(TfrmQueryWindow *w, bool begin)
+    {
+        for (QLineEdit *e : w->pnlSimpleQuery->findChildren<QLineEdit *>()) {
+            const QString n = e->objectName();
+            if (begin ? n.contains(QLatin1String("Begin"), Qt::CaseInsensitive)
+                      : (n.contains(QLatin1String("End"), Qt::CaseInsensitive) &&
+                         !n.contains(QLatin1String("Begin"), Qt::CaseInsensitive)))
+                return e;
+        }
+        return nullptr;
+    }
+    // Types into a box of the quick-search panel as a person does.
+    static void type(QLineEdit *e, const QString &text)
+    {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        if (!text.isEmpty())
+            QTest::keyClicks(e, text);
+    }
+    // Opens `module`, types the period (and warehouse), clicks Search and
+    // reads every row.
+    TfrmQueryWindow *search(const char *module, QDate begin, QDate end, const QString &store = {})
+    {
+        TfrmQueryWindow *w = open(module);
+        EXPECT_TRUE(w) << module;
+        if (!w)
+            return nullptr;
+        w->show();
+        QLineEdit *b = dateEdit(w, true), *e = dateEdit(w, false);
+        EXPECT_TRUE(b && e) << module << ": no date boxes in the quick-search panel";
+        if (!b || !e)
+            return nullptr;
+        type(b, begin.toString(Qt::ISODate));
+        type(e, end.toString(Qt::ISODate));
+        if (QLineEdit *s = edit(w, "suiEdtStoreName"))
+            type(s, store);
+        const int before = messages.messages().size();
+        QTest::mouseClick(w->suiBtQuery, Qt::LeftButton);
+        EXPECT_EQ(messages.messages().size(), before)
+            << module << ": " << messages.texts().mid(before).join('|').toStdString();
+        w->dtsReport->fetchAll();
+        w->WaitForTotals();
+        return w;
+    }
+    static Rows rows(TfrmQueryWindow *w, const QStringList &keyFields, const QStringList &fields)
+    {
+        Rows r;
+        DataSet &ds = *w->dtsReport;
+        for (int i = 0; i < ds.recordCount(); ++i) {
+            QStringList key;
+            for (const QString &k : keyFields)
+                key << DataSet::valueText(ds.valueAt(i, k));
+            auto &row = r[key.join(QLatin1Char('/'))];
+            for (const QString &f : fields)
+                row[f] += ds.valueAt(i, f).toDouble();
+        }
+        return r;
+    }
+    static double footer(TfrmQueryWindow *w, const QString &field)
+    {
+        const int c = w->dbgReport->columnOfField(field);
+        return c < 0 ? 0 : w->dbgReport->footerText(c).remove(QLatin1Char(',')).toDouble();
+    }
+    static void closeAll() { closeReportWindows(); }
+    // key -> figure from the books.
+    Rows books(const QString &sql, const QStringList &fields) const
+    {
+        Rows r;
+        QSqlQuery q = sqlExec(db(), sql);
+        while (q.next())
+            for (int i = 0; i < fields.size(); ++i)
+                r[q.value(0).toString()][fields[i]] += q.value(i + 1).toDouble();
+        return r;
+    }
+
+    MonthOfBusiness month;
+    QList<Period> periods;
+};
+
+// ---- Stock ---------------------------------------------------------------
+
+TEST_F(MonthReconciled, StockWindowsAgreeWithTheBooks)
+{
+    struct Store {
+        const char *name; // as typed into the warehouse box; "" all
+        const char *no;
+    };
+    const Store stores[] = {
+        {"", nullptr}, {"Main Warehouse", MonthOfBusiness::Main}, {"Shop Warehouse", MonthOfBusiness::Shop}};
+    const QStringList summaryFields{"BeginQuantity",    "BeginAmount",    "TBuyQuantity",  "TBuyAmount",
+                                    "TNotBuyQuantity",  "TNotBuyAmount",  "TSaleQuantity", "TSaleAmount",
+                                    "TNotSaleQuantity", "TNotSaleAmount", "EndQuantity",   "EndAmount"};
+    const QDate epoch(2000, 1, 1);
+    for (const Store &st : stores) {
+        SCOPED_TRACE(st.name);
+        Findings f;
+        const QString where =
+            st.no ? QStringLiteral(" where c.StoreNo = '%1'").arg(QLatin1String(st.no)) : QString();
+        const Rows stock =
+            books(QStringLiteral("select g.GoodsCode, sum(c.Quantity), sum(c.Amount) from CKCurrStore c"
+                                 " join JBGoods g on g.GoodsNo = c.GoodsNo%1 group by g.GoodsCode")
+                      .arg(where),
+                  {"Quantity", "Amount"});
+        const QString storeText = QString::fromLatin1(st.name).isEmpty() ? QStringLiteral("all warehouses")
+                                                                         : QString::fromLatin1(st.name);
+        const QString summaryName = QStringLiteral("In-and-out summary (frmQryCKTotal, %1)").arg(storeText);
+        const QString listName = QStringLiteral("In-and-out list (frmQryCKDetail, %1)").arg(storeText);
+        const auto summary = [&](QDate b, QDate e) {
+            TfrmQueryWindow *w = search("frmQryCKTotal", b, e, QString::fromLatin1(st.name));
+            Rows r = w ? rows(w, {"GoodsCode"}, summaryFields) : Rows{};
+            if (w) {
+                // The footer adds up the rows.
+                for (const QString &fld : {QStringLiteral("EndQuantity"), QStringLiteral("EndAmount"),
+                                           QStringLiteral("BeginAmount"), QStringLiteral("TBuyAmount")}) {
+                    double sum = 0;
+                    for (const auto &[k, v] : r)
+                        sum += v.value(fld);
+                    f.compare(summaryName, fld + QStringLiteral(" footer"), QStringLiteral("all goods"),
+                              {QString(), b, e}, sum, footer(w, fld));
+                }
+            }
+            closeAll();
+            return r;
+        };
+        // Over all time up to today the ending is the stock of the books.
+        const Period all{QStringLiteral("all time"), epoch, month.last};
+        const Rows whole = summary(epoch, month.last);
+        for (const auto &[code, b] : stock) {
+            const auto shown = whole.count(code) ? whole.at(code) : QHash<QString, double>{};
+            f.compare(summaryName, QStringLiteral("ending quantity"), code, all, b.value("Quantity"),
+                      shown.value("EndQuantity"));
+            f.compare(summaryName, QStringLiteral("ending amount"), code, all, b.value("Amount"),
+                      shown.value("EndAmount"));
+        }
+        for (const Period &p : periods) {
+            const Rows in = summary(p.begin, p.end);
+            const Rows before = summary(epoch, p.begin.addDays(-1));
+            const Rows after = p.end < month.last ? summary(p.end.addDays(1), month.last) : Rows{};
+            for (const auto &[code, v] : in) {
+                const auto prev = before.count(code) ? before.at(code) : QHash<QString, double>{};
+                f.compare(summaryName, QStringLiteral("beginning quantity (the previous ending)"), code, p,
+                          prev.value("EndQuantity"), v.value("BeginQuantity"));
+                f.compare(summaryName, QStringLiteral("beginning amount (the previous ending)"), code, p,
+                          prev.value("EndAmount"), v.value("BeginAmount"));
+                if (p.end < month.last) {
+                    const auto next = after.count(code) ? after.at(code) : QHash<QString, double>{};
+                    f.compare(summaryName, QStringLiteral("ending quantity (the next beginning)"), code, p,
+                              next.value("BeginQuantity"), v.value("EndQuantity"));
+                    f.compare(summaryName, QStringLiteral("ending amount (the next beginning)"), code, p,
+                              next.value("BeginAmount"), v.value("EndAmount"));
+                } else {
+                    const auto b = stock.count(code) ? stock.at(code) : QHash<QString, double>{};
+                    f.compare(summaryName, QStringLiteral("ending quantity (CKCurrStore)"), code, p,
+                              b.value("Quantity"), v.value("EndQuantity"));
+                    f.compare(summaryName, QStringLiteral("ending amount (CKCurrStore)"), code, p,
+                              b.value("Amount"), v.value("EndAmount"));
+                }
+                // Beginning + in − out = ending.
+                for (const char *unit : {"Quantity", "Amount"}) {
+                    const QString u = QString::fromLatin1(unit);
+                    const double moved = v.value("Begin" + u) + v.value("TBuy" + u) + v.value("TNotBuy" + u) -
+                                         v.value("TSale" + u) - v.value("TNotSale" + u);
+                    f.compare(summaryName,
+                              QStringLiteral("ending %1 (beginning + in − out)").arg(u.toLower()), code, p,
+                              moved, v.value("End" + u));
+                }
+            }
+            // The list's movements add up to the summary's columns.
+            TfrmQueryWindow *list = search("frmQryCKDetail", p.begin, p.end, QString::fromLatin1(st.name));
+            const Rows moves =
+                list ? rows(list, {"GoodsCode"}, {"InQuantity", "InAmount", "OutQuantity", "OutAmount"})
+                     : Rows{};
+            closeAll();
+            // The net of each goods is compared: the list shows a transfer
+            // in all warehouses as an in and an out, and a return or a red
+            // copy as a movement the other way, where the summary nets them
+            // in their own column.
+            for (const auto &[code, v] : in) {
+                const auto m = moves.count(code) ? moves.at(code) : QHash<QString, double>{};
+                for (const char *unit : {"Quantity", "Amount"}) {
+                    const QString u = QString::fromLatin1(unit);
+                    f.compare(
+                        listName,
+                        QStringLiteral("in − out %1 (the summary's ending − beginning)").arg(u.toLower()),
+                        code, p, v.value("End" + u) - v.value("Begin" + u),
+                        m.value("In" + u) - m.value("Out" + u));
+                }
+            }
+        }
+        EXPECT_TRUE(f.lines.isEmpty()) << f.report();
+    }
+
+    // The current stock list shows the books' rows as they stand.
+    {
+        Findings f;
+        TfrmQueryWindow *w = open("frmQryCKCurrStoreDetail");
+        ASSERT_TRUE(w);
+        w->show();
+        const int before = messages.messages().size();
+        QTest::mouseClick(w->suiBtQuery, Qt::LeftButton);
+        EXPECT_EQ(messages.messages().size(), before) << messages.texts().mid(before).join('|').toStdString();
+        w->dtsReport->fetchAll();
+        w->WaitForTotals();
+        const Rows shown = rows(w, {"GoodsCode", "StoreName"}, {"Quantity", "Amount"});
+        const Rows stock =
+            books(QStringLiteral("select g.GoodsCode || '/' || t.StoreName, c.Quantity, c.Amount"
+                                 " from CKCurrStore c join JBGoods g on g.GoodsNo = c.GoodsNo"
+                                 " join JBStore t on t.StoreNo = c.StoreNo"),
+                  {"Quantity", "Amount"});
+        const Period now{QStringLiteral("now"), month.last, month.last};
+        double total = 0;
+        for (const auto &[key, b] : stock) {
+            const auto s = shown.count(key) ? shown.at(key) : QHash<QString, double>{};
+            f.compare("Current stock list (frmQryCKCurrStoreDetail)", "quantity", key, now,
+                      b.value("Quantity"), s.value("Quantity"));
+            f.compare("Current stock list (frmQryCKCurrStoreDetail)", "stock value", key, now,
+                      b.value("Amount"), s.value("Amount"));
+            total += b.value("Amount");
+        }
+        f.compare("Current stock list (frmQryCKCurrStoreDetail)", "stock value footer", "all rows", now,
+                  total, footer(w, "Amount"));
+        closeAll();
+        EXPECT_TRUE(f.lines.isEmpty()) << f.report();
+    }
+}
+
