@@ -319,3 +319,196 @@ TEST_F(MonthReconciled, StockWindowsAgreeWithTheBooks)
     }
 }
 
+// ---- Partners, accounts and open bills ----------------------------------
+
+TEST_F(MonthReconciled, BalancesAndOpenAmountsAgreeWithTheBooks)
+{
+    struct Balance {
+        const char *summary, *list, *name;
+        const char *key;   // the row's key field
+        QStringList moves; // the movement columns, summary and list alike
+        const char *beginField, *endField;
+        const char *booksSql; // key, figure
+    };
+    const QDate epoch(2000, 1, 1);
+    const Balance table[] = {
+        {"frmQryRecTotal",
+         "frmQryRecDetail",
+         "Receivables",
+         "ClientCode",
+         {"HKAmount", "FYAmount", "YSAmount", "SKAmount", "AdjustAmount"},
+         "BeAmount",
+         "EnAmount",
+         "select ClientCode, NeedRecive from JBClient"},
+        {"frmQryPayTotal",
+         "frmQryPayDetail",
+         "Payables",
+         "SupplierCode",
+         {"HKAmount", "FYAmount", "YFAmount", "FKAmount", "AdjustAmount"},
+         "BeAmount",
+         "EnAmount",
+         "select SupplierCode, NeedPay from JBSupplier"},
+        {"frmQryAccountTotal",
+         "frmQryAccountDetail",
+         "Cash and bank",
+         "AccSubjectCode",
+         {"NowInAmount", "NowOutAmount"},
+         "BeginAmount",
+         "EndAmount",
+         "select AccSubjectCode, Amount from JBAccountDetail"},
+    };
+    for (const Balance &t : table) {
+        SCOPED_TRACE(t.name);
+        Findings f;
+        const QString sName =
+            QStringLiteral("%1 summary (%2)").arg(QLatin1String(t.name), QLatin1String(t.summary));
+        const QString lName =
+            QStringLiteral("%1 list (%2)").arg(QLatin1String(t.name), QLatin1String(t.list));
+        QStringList fields = t.moves;
+        fields << t.beginField << t.endField;
+        const Rows owed = books(QString::fromLatin1(t.booksSql), {"Figure"});
+        const auto summary = [&](QDate b, QDate e) {
+            TfrmQueryWindow *w = search(t.summary, b, e);
+            Rows r = w ? rows(w, {t.key}, fields) : Rows{};
+            closeAll();
+            return r;
+        };
+        const Period all{QStringLiteral("all time"), epoch, month.last};
+        const Rows whole = summary(epoch, month.last);
+        for (const auto &[code, b] : owed) {
+            const auto s = whole.count(code) ? whole.at(code) : QHash<QString, double>{};
+            f.compare(sName, QStringLiteral("ending balance"), code, all, b.value("Figure"),
+                      s.value(t.endField));
+        }
+        for (const Period &p : periods) {
+            const Rows in = summary(p.begin, p.end);
+            const Rows before = summary(epoch, p.begin.addDays(-1));
+            const Rows after = p.end < month.last ? summary(p.end.addDays(1), month.last) : Rows{};
+            for (const auto &[code, v] : in) {
+                const auto prev = before.count(code) ? before.at(code) : QHash<QString, double>{};
+                f.compare(sName, QStringLiteral("beginning (the previous ending)"), code, p,
+                          prev.value(t.endField), v.value(t.beginField));
+                if (p.end < month.last) {
+                    const auto next = after.count(code) ? after.at(code) : QHash<QString, double>{};
+                    f.compare(sName, QStringLiteral("ending (the next beginning)"), code, p,
+                              next.value(t.beginField), v.value(t.endField));
+                } else {
+                    const auto b = owed.count(code) ? owed.at(code) : QHash<QString, double>{};
+                    f.compare(sName, QStringLiteral("ending (the books)"), code, p, b.value("Figure"),
+                              v.value(t.endField));
+                }
+            }
+            // The list: its movement rows add up to the summary row, and its
+            // last balance of a partner (account) is the summary's ending.
+            TfrmQueryWindow *list = search(t.list, p.begin, p.end);
+            if (!list)
+                continue;
+            DataSet &ds = *list->dtsReport;
+            Rows sums;
+            QHash<QString, double> last;
+            QHash<QString, QString> lastNo;
+            for (int i = 0; i < ds.recordCount(); ++i) {
+                const QString code = DataSet::valueText(ds.valueAt(i, QString::fromLatin1(t.key)));
+                for (const QString &m : t.moves)
+                    sums[code][m] += ds.valueAt(i, m).toDouble();
+                last[code] = ds.valueAt(i, QString::fromLatin1(t.endField)).toDouble();
+            }
+            closeAll();
+            for (const auto &[code, v] : in) {
+                const auto s = sums.count(code) ? sums.at(code) : QHash<QString, double>{};
+                for (const QString &m : t.moves)
+                    f.compare(lName, m + QStringLiteral(" (the summary's)"), code, p, v.value(m), s.value(m));
+                f.compare(lName, QStringLiteral("last balance (the summary's ending)"), code, p,
+                          v.value(t.endField), last.value(code));
+            }
+        }
+        EXPECT_TRUE(f.lines.isEmpty()) << f.report();
+    }
+
+    // The partner lists order a day's rows as they happened: no row of a
+    // partner on a day was audited before the row above it.
+    for (const auto &[module, key] :
+         {std::pair{"frmQryRecDetail", "ClientCode"}, {"frmQryPayDetail", "SupplierCode"}}) {
+        Findings f;
+        const Period p{QStringLiteral("month"), month.first, month.last};
+        QHash<QString, QDateTime> audited;
+        QSqlQuery q =
+            sqlExec(db(), "select OrderNo, CheckDate from CKXSCheck union all select OrderNo, CheckDate from"
+                          " XSReceive union all select OrderNo, CheckDate from CKJHCheck union all select"
+                          " OrderNo, CheckDate from JHPay union all select OrderNo, CheckDate from XSExpense"
+                          " union all select OrderNo, CheckDate from JHExpense");
+        while (q.next())
+            audited[q.value(0).toString()] = q.value(1).toDateTime();
+        TfrmQueryWindow *w = search(module, p.begin, p.end);
+        ASSERT_TRUE(w);
+        DataSet &ds = *w->dtsReport;
+        QString prevCode, prevDay, prevNo;
+        QDateTime prevAt;
+        for (int i = 0; i < ds.recordCount(); ++i) {
+            const QString code = DataSet::valueText(ds.valueAt(i, QString::fromLatin1(key)));
+            const QString no = DataSet::valueText(ds.valueAt(i, QStringLiteral("OrderNO")));
+            const QString day = ds.valueAt(i, QStringLiteral("OrderDate")).toDate().toString(Qt::ISODate);
+            const QDateTime at = audited.value(no);
+            if (code == prevCode && day == prevDay && at.isValid() && prevAt.isValid() && at < prevAt)
+                f.note(QStringLiteral(
+                           "%1, row order of %2 on %3: %4 (audited %5) is listed after %6 (audited %7)")
+                           .arg(QLatin1String(module), code, day, no, at.toString(Qt::ISODate), prevNo,
+                                prevAt.toString(Qt::ISODate)));
+            prevCode = code;
+            prevDay = day;
+            prevNo = no;
+            prevAt = at.isValid() ? at : prevAt;
+        }
+        closeAll();
+        EXPECT_TRUE(f.lines.isEmpty()) << f.report();
+    }
+
+    // The open-bill pickers of the receipt and the payment: what they offer
+    // a partner adds up to what it owes, for the month's two partners whose
+    // balance is all bills.
+    struct Picker {
+        const char *key, *partnerTable, *partnerKey, *figure, *partner, *view, *name;
+    };
+    const Picker pickers[] = {
+        {"SQLSelectReciveDetail", "JBClient", "ClientNo", "NeedRecive", MonthOfBusiness::Client, "ClientNo",
+         "Un-gathered bills picker (TfrmSelectReciveDetail)"},
+        {"SQLSelectPayDetail", "JBSupplier", "SupplierNo", "NeedPay", MonthOfBusiness::Supplier, "SupplierNo",
+         "Unpaid bills picker (TfrmSelectPayDetail)"},
+    };
+    for (const Picker &pk : pickers) {
+        Findings f;
+        const QString dictionary = sqlScalar(db(), "select DataSql from XTSqlData where DataNo = :k",
+                                             {{"k", QString::fromLatin1(pk.key)}})
+                                       .toString();
+        ASSERT_FALSE(dictionary.isEmpty()) << pk.key;
+        const QString filter =
+            QString::fromLatin1(pk.key).contains(QLatin1String("Recive"))
+                ? QStringLiteral(
+                      " CheckFlag=1  And coalesce(RedFlag,0)<>1 and coalesce(HasRed,0)<>1 And "
+                      "abs(coalesce(NeedPayAmount,0))>abs(coalesce(PayAmount,0)+coalesce(AdjustAmount,0)) ")
+                : QStringLiteral(
+                      " CheckFlag=1 and coalesce(RedFlag,0)<>1 and coalesce(HasRed,0)<>1  And "
+                      "abs(coalesce(NeedPayAmount,0))>abs(coalesce(PayAmount,0)+coalesce(AdjustAmount,0)) ");
+        const QString sql = QString(dictionary)
+                                .replace(QLatin1String("%s"),
+                                         filter + QStringLiteral(" and %1 = :p").arg(QLatin1String(pk.view)));
+        const double offered =
+            sqlScalar(db(),
+                      QStringLiteral("select coalesce(sum(coalesce(NeedPayAmount, 0) - coalesce(PayAmount, 0)"
+                                     " - coalesce(AdjustAmount, 0)), 0)::float8 from (") +
+                          sql + QStringLiteral(") o"),
+                      {{"p", QString::fromLatin1(pk.partner)}})
+                .toDouble();
+        const double owes = sqlScalar(db(),
+                                      QStringLiteral("select coalesce(%1, 0)::float8 from %2 where %3 = :p")
+                                          .arg(QLatin1String(pk.figure), QLatin1String(pk.partnerTable),
+                                               QLatin1String(pk.partnerKey)),
+                                      {{"p", QString::fromLatin1(pk.partner)}})
+                                .toDouble();
+        f.compare(QString::fromLatin1(pk.name), QStringLiteral("open amounts offered"),
+                  QString::fromLatin1(pk.partner), {QStringLiteral("now"), month.last, month.last}, owes,
+                  offered);
+        EXPECT_TRUE(f.lines.isEmpty()) << f.report();
+    }
+}
+
