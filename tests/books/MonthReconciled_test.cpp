@@ -21,6 +21,7 @@
 #include "TestUtil.h"
 #include "tests/queries/base/QueryWindowTest.h"
 
+#include "core/home/MainDock.h"
 #include "platform/db/Sql.h"
 #include "platform/ui/DataGrid.h"
 
@@ -512,3 +513,132 @@ TEST_F(MonthReconciled, BalancesAndOpenAmountsAgreeWithTheBooks)
     }
 }
 
+// ---- Till takings and the desktop ------------------------------------------
+
+TEST_F(MonthReconciled, TillSummariesAndDesktopAgreeWithTheTillBills)
+{
+    // Each summary or list groups the till bills by a key; its payment parts
+    // are held against the bills' parts as stored (CashAmount is net of the
+    // change, as the till saves it), and the parts must add up to what was
+    // received (RealAmount) where the window shows all of them.
+    struct Till {
+        const char *module, *name, *key;
+        const char *booksKey; // SQL of the key over h (QTSaleOrder), c (QTCashier), p (QTShop)
+        const char *booksWhere;
+        QStringList parts;
+        bool addsUp;
+    };
+    const QStringList all{"CashAmount", "CardAmount",   "BankCardAmount", "CashCardAmount",
+                          "RealAmount", "AdjustAmount", "Amount"};
+    const QStringList card{"CardAmount", "CashAmount", "AdjustAmount", "Amount"};
+    const Till table[] = {
+        {"frmQryQTXSCashierTotal", "Till sales by cashier summary", "CashierCode", "c.CashierCode", "true",
+         all, true},
+        {"frmQryQTXSCashierDetail", "Till sales by cashier list", "CashierCode", "c.CashierCode", "true", all,
+         true},
+        {"frmQryShopSaleT", "Till sales by shop summary", "ShopCode", "p.ShopCode", "true", all, true},
+        {"frmQryQTCardTotal", "Till sales by member card summary", "CardsCode", "h.CardCode",
+         "coalesce(h.CardCode, '') <> ''", card, false},
+        {"frmQryCardsDetail", "Till sales by member card list", "CardsCode", "h.CardCode",
+         "coalesce(h.CardCode, '') <> ''", card, false},
+    };
+    for (const Period &p : periods) {
+        Findings f;
+        const SqlParams range{{"b", QDateTime(p.begin, QTime(0, 0))},
+                              {"e", QDateTime(p.end.addDays(1), QTime(0, 0))}};
+        for (const Till &t : table) {
+            Rows bills;
+            QSqlQuery q = sqlExec(
+                db(),
+                QStringLiteral("select %1, sum(h.CashAmount), sum(h.CardAmount), sum(h.BankCardAmount),"
+                               " sum(h.Card1Amount), sum(h.RealAmount), sum(h.AdjustAmount), sum(h.Amount)"
+                               " from QTSaleOrder h left join QTCashier c on c.CashierNo = h.CashierNo"
+                               " left join QTShop p on p.ShopNo = h.ShopNo"
+                               " where h.OrderDate >= :b and h.OrderDate < :e and %2 group by 1")
+                    .arg(QLatin1String(t.booksKey), QLatin1String(t.booksWhere)),
+                range);
+            while (q.next())
+                for (int i = 0; i < all.size(); ++i)
+                    bills[q.value(0).toString()][all[i]] = q.value(i + 1).toDouble();
+            TfrmQueryWindow *w = search(t.module, p.begin, p.end);
+            if (!w)
+                continue;
+            const Rows shown = rows(w, {t.key}, t.parts);
+            closeAll();
+            const QString name =
+                QStringLiteral("%1 (%2)").arg(QLatin1String(t.name), QLatin1String(t.module));
+            for (const auto &[code, b] : bills) {
+                const auto s = shown.count(code) ? shown.at(code) : QHash<QString, double>{};
+                for (const QString &part : t.parts)
+                    f.compare(name, part + QStringLiteral(" (the till bills)"), code, p, b.value(part),
+                              s.value(part));
+                if (t.addsUp)
+                    f.compare(name, QStringLiteral("received (cash + card + bank card + cash card)"), code, p,
+                              s.value("CashAmount") + s.value("CardAmount") + s.value("BankCardAmount") +
+                                  s.value("CashCardAmount"),
+                              s.value("RealAmount"));
+            }
+        }
+        // The month's cashier hands over the cash of its bills; the
+        // hand-over summary shows each hand-over as the till wrote it.
+        {
+            const Rows handed =
+                books(QStringLiteral("select o.OrderNo, o.SaleAmount, o.GetAmount, o.OverAmount,"
+                                     " (select coalesce(sum(h.CashAmount), 0) from QTSaleOrder h"
+                                     "  where h.OnOverOrderNo = o.OrderNo)"
+                                     " from QTOnOverOrder o where o.OverFlag = 1"
+                                     " and o.OverTime >= '%1' and o.OverTime < '%2'")
+                          .arg(p.begin.toString(Qt::ISODate), p.end.addDays(1).toString(Qt::ISODate)),
+                      {"SaleAmount", "GetAmount", "OverAmount", "BillsCash"});
+            TfrmQueryWindow *w = search("frmQryQTOverTotal", p.begin, p.end);
+            const Rows shown =
+                w ? rows(w, {"OrderNo"}, {"SaleAmount", "GetAmount", "OverAmount", "OnBoxAmount"}) : Rows{};
+            closeAll();
+            for (const auto &[no, b] : handed) {
+                const auto s = shown.count(no) ? shown.at(no) : QHash<QString, double>{};
+                for (const char *c : {"SaleAmount", "GetAmount", "OverAmount"})
+                    f.compare("Cashier take cash summary (frmQryQTOverTotal)",
+                              QString::fromLatin1(c) + " (the hand-over)", no, p, b.value(c), s.value(c));
+                if (no.startsWith(QLatin1String("MB-")))
+                    f.compare("Cashier take cash summary (frmQryQTOverTotal)",
+                              QStringLiteral("cash in the box (opening + the shift's bills' cash)"), no, p,
+                              s.value("OnBoxAmount") + b.value("BillsCash") - s.value("GetAmount"),
+                              s.value("OverAmount"));
+            }
+        }
+        // The desktop's "Operation" figures, read as the desktop reads them:
+        // the front-desk amounts against the till bills' parts, the
+        // back-office sales at sales price against the sales stock bills
+        // that the daily balance did not generate (returns negative).
+        {
+            const TOperations ops = Operations(p.begin, p.end);
+            const auto sum = [&](const char *sql) {
+                return sqlScalar(db(), QString::fromLatin1(sql), range).toDouble();
+            };
+            const char *desk = "Desktop operations (core/home)";
+            f.compare(desk, "front-desk sales amount", "all shops", p,
+                      sum("select coalesce(sum(Amount), 0)::float8 from QTSaleOrder where OrderDate >= :b "
+                          "and OrderDate < :e"),
+                      ops.QSaleAmount);
+            f.compare(desk, "front-desk cash (the till bills' CashAmount)", "all shops", p,
+                      sum("select coalesce(sum(CashAmount), 0)::float8 from QTSaleOrder where OrderDate >= "
+                          ":b and OrderDate < :e"),
+                      ops.QCashAmount);
+            f.compare(desk, "front-desk member card", "all shops", p,
+                      sum("select coalesce(sum(CardAmount), 0)::float8 from QTSaleOrder where OrderDate >= "
+                          ":b and OrderDate < :e"),
+                      ops.QCardAmount);
+            f.compare(desk, "front-desk bank card", "all shops", p,
+                      sum("select coalesce(sum(BankCardAmount), 0)::float8 from QTSaleOrder where OrderDate "
+                          ">= :b and OrderDate < :e"),
+                      ops.QBankCardAmount);
+            f.compare(
+                desk, "back-office sales at sales price", "all clients", p,
+                sum("select coalesce(sum(case when InOutTypeNo = 2 then -Amount else Amount end), 0)::float8"
+                    " from CKXSCheck where OrderDate >= :b and OrderDate < :e and coalesce(PosBalanceFlag, "
+                    "0) = 0"),
+                ops.HSaleAmount);
+        }
+        EXPECT_TRUE(f.lines.isEmpty()) << f.report();
+    }
+}
