@@ -169,6 +169,39 @@ protected:
         return r;
     }
 
+    static QHash<QString, double> at(const Rows &r, const QString &key)
+    {
+        const auto it = r.find(key);
+        return it == r.end() ? QHash<QString, double>{} : it->second;
+    }
+    // A summary over a period and over what lies before and after it.
+    struct Chained {
+        Rows in, before, after;
+    };
+    Chained chained(const std::function<Rows(QDate, QDate)> &summary, const Period &p) const
+    {
+        return {summary(p.begin, p.end), summary(QDate(2000, 1, 1), p.begin.addDays(-1)),
+                p.end < month.last ? summary(p.end.addDays(1), month.last) : Rows{}};
+    }
+    // Each row's beginning is the ending of all before the period; its
+    // ending is the beginning of what follows, or the books' figure when the
+    // period reaches today.
+    void expectChained(Findings &f, const QString &window, const QString &what, const Period &p,
+                       const Chained &c, const Rows &booksRows, const QString &booksField,
+                       const QString &beginField, const QString &endField) const
+    {
+        for (const auto &[key, v] : c.in) {
+            f.compare(window, QStringLiteral("beginning %1 (the previous ending)").arg(what), key, p,
+                      at(c.before, key).value(endField), v.value(beginField));
+            if (p.end < month.last)
+                f.compare(window, QStringLiteral("ending %1 (the next beginning)").arg(what), key, p,
+                          at(c.after, key).value(beginField), v.value(endField));
+            else
+                f.compare(window, QStringLiteral("ending %1 (the books)").arg(what), key, p,
+                          at(booksRows, key).value(booksField), v.value(endField));
+        }
+    }
+
     MonthOfBusiness month;
     QList<Period> periods;
 };
@@ -222,35 +255,20 @@ TEST_F(MonthReconciled, StockWindowsAgreeWithTheBooks)
         const Period all{QStringLiteral("all time"), epoch, month.last};
         const Rows whole = summary(epoch, month.last);
         for (const auto &[code, b] : stock) {
-            const auto shown = whole.count(code) ? whole.at(code) : QHash<QString, double>{};
+            const auto shown = at(whole, code);
             f.compare(summaryName, QStringLiteral("ending quantity"), code, all, b.value("Quantity"),
                       shown.value("EndQuantity"));
             f.compare(summaryName, QStringLiteral("ending amount"), code, all, b.value("Amount"),
                       shown.value("EndAmount"));
         }
         for (const Period &p : periods) {
-            const Rows in = summary(p.begin, p.end);
-            const Rows before = summary(epoch, p.begin.addDays(-1));
-            const Rows after = p.end < month.last ? summary(p.end.addDays(1), month.last) : Rows{};
+            const Chained c = chained(summary, p);
+            const Rows &in = c.in;
+            expectChained(f, summaryName, QStringLiteral("quantity"), p, c, stock, QStringLiteral("Quantity"),
+                          QStringLiteral("BeginQuantity"), QStringLiteral("EndQuantity"));
+            expectChained(f, summaryName, QStringLiteral("amount"), p, c, stock, QStringLiteral("Amount"),
+                          QStringLiteral("BeginAmount"), QStringLiteral("EndAmount"));
             for (const auto &[code, v] : in) {
-                const auto prev = before.count(code) ? before.at(code) : QHash<QString, double>{};
-                f.compare(summaryName, QStringLiteral("beginning quantity (the previous ending)"), code, p,
-                          prev.value("EndQuantity"), v.value("BeginQuantity"));
-                f.compare(summaryName, QStringLiteral("beginning amount (the previous ending)"), code, p,
-                          prev.value("EndAmount"), v.value("BeginAmount"));
-                if (p.end < month.last) {
-                    const auto next = after.count(code) ? after.at(code) : QHash<QString, double>{};
-                    f.compare(summaryName, QStringLiteral("ending quantity (the next beginning)"), code, p,
-                              next.value("BeginQuantity"), v.value("EndQuantity"));
-                    f.compare(summaryName, QStringLiteral("ending amount (the next beginning)"), code, p,
-                              next.value("BeginAmount"), v.value("EndAmount"));
-                } else {
-                    const auto b = stock.count(code) ? stock.at(code) : QHash<QString, double>{};
-                    f.compare(summaryName, QStringLiteral("ending quantity (CKCurrStore)"), code, p,
-                              b.value("Quantity"), v.value("EndQuantity"));
-                    f.compare(summaryName, QStringLiteral("ending amount (CKCurrStore)"), code, p,
-                              b.value("Amount"), v.value("EndAmount"));
-                }
                 // Beginning + in − out = ending.
                 for (const char *unit : {"Quantity", "Amount"}) {
                     const QString u = QString::fromLatin1(unit);
@@ -272,7 +290,7 @@ TEST_F(MonthReconciled, StockWindowsAgreeWithTheBooks)
             // copy as a movement the other way, where the summary nets them
             // in their own column.
             for (const auto &[code, v] : in) {
-                const auto m = moves.count(code) ? moves.at(code) : QHash<QString, double>{};
+                const auto m = at(moves, code);
                 for (const char *unit : {"Quantity", "Amount"}) {
                     const QString u = QString::fromLatin1(unit);
                     f.compare(
@@ -306,7 +324,7 @@ TEST_F(MonthReconciled, StockWindowsAgreeWithTheBooks)
         const Period now{QStringLiteral("now"), month.last, month.last};
         double total = 0;
         for (const auto &[key, b] : stock) {
-            const auto s = shown.count(key) ? shown.at(key) : QHash<QString, double>{};
+            const auto s = at(shown, key);
             f.compare("Current stock list (frmQryCKCurrStoreDetail)", "quantity", key, now,
                       b.value("Quantity"), s.value("Quantity"));
             f.compare("Current stock list (frmQryCKCurrStoreDetail)", "stock value", key, now,
@@ -377,28 +395,15 @@ TEST_F(MonthReconciled, BalancesAndOpenAmountsAgreeWithTheBooks)
         const Period all{QStringLiteral("all time"), epoch, month.last};
         const Rows whole = summary(epoch, month.last);
         for (const auto &[code, b] : owed) {
-            const auto s = whole.count(code) ? whole.at(code) : QHash<QString, double>{};
+            const auto s = at(whole, code);
             f.compare(sName, QStringLiteral("ending balance"), code, all, b.value("Figure"),
                       s.value(t.endField));
         }
         for (const Period &p : periods) {
-            const Rows in = summary(p.begin, p.end);
-            const Rows before = summary(epoch, p.begin.addDays(-1));
-            const Rows after = p.end < month.last ? summary(p.end.addDays(1), month.last) : Rows{};
-            for (const auto &[code, v] : in) {
-                const auto prev = before.count(code) ? before.at(code) : QHash<QString, double>{};
-                f.compare(sName, QStringLiteral("beginning (the previous ending)"), code, p,
-                          prev.value(t.endField), v.value(t.beginField));
-                if (p.end < month.last) {
-                    const auto next = after.count(code) ? after.at(code) : QHash<QString, double>{};
-                    f.compare(sName, QStringLiteral("ending (the next beginning)"), code, p,
-                              next.value(t.beginField), v.value(t.endField));
-                } else {
-                    const auto b = owed.count(code) ? owed.at(code) : QHash<QString, double>{};
-                    f.compare(sName, QStringLiteral("ending (the books)"), code, p, b.value("Figure"),
-                              v.value(t.endField));
-                }
-            }
+            const Chained c = chained(summary, p);
+            const Rows &in = c.in;
+            expectChained(f, sName, QStringLiteral("balance"), p, c, owed, QStringLiteral("Figure"),
+                          QString::fromLatin1(t.beginField), QString::fromLatin1(t.endField));
             // The list: its movement rows add up to the summary row, and its
             // last balance of a partner (account) is the summary's ending.
             TfrmQueryWindow *list = search(t.list, p.begin, p.end);
@@ -416,7 +421,7 @@ TEST_F(MonthReconciled, BalancesAndOpenAmountsAgreeWithTheBooks)
             }
             closeAll();
             for (const auto &[code, v] : in) {
-                const auto s = sums.count(code) ? sums.at(code) : QHash<QString, double>{};
+                const auto s = at(sums, code);
                 for (const QString &m : t.moves)
                     f.compare(lName, m + QStringLiteral(" (the summary's)"), code, p, v.value(m), s.value(m));
                 f.compare(lName, QStringLiteral("last balance (the summary's ending)"), code, p,
@@ -568,7 +573,7 @@ TEST_F(MonthReconciled, TillSummariesAndDesktopAgreeWithTheTillBills)
             const QString name =
                 QStringLiteral("%1 (%2)").arg(QLatin1String(t.name), QLatin1String(t.module));
             for (const auto &[code, b] : bills) {
-                const auto s = shown.count(code) ? shown.at(code) : QHash<QString, double>{};
+                const auto s = at(shown, code);
                 for (const QString &part : t.parts)
                     f.compare(name, part + QStringLiteral(" (the till bills)"), code, p, b.value(part),
                               s.value(part));
@@ -595,7 +600,7 @@ TEST_F(MonthReconciled, TillSummariesAndDesktopAgreeWithTheTillBills)
                 w ? rows(w, {"OrderNo"}, {"SaleAmount", "GetAmount", "OverAmount", "OnBoxAmount"}) : Rows{};
             closeAll();
             for (const auto &[no, b] : handed) {
-                const auto s = shown.count(no) ? shown.at(no) : QHash<QString, double>{};
+                const auto s = at(shown, no);
                 for (const char *c : {"SaleAmount", "GetAmount", "OverAmount"})
                     f.compare("Cashier take cash summary (frmQryQTOverTotal)",
                               QString::fromLatin1(c) + " (the hand-over)", no, p, b.value(c), s.value(c));
