@@ -338,6 +338,69 @@ TEST_F(MonthReconciled, StockWindowsAgreeWithTheBooks)
     }
 }
 
+// The stock-in and stock-out analyses show amounts at purchase and sales
+// price by design: they are held against the audited purchase and sales
+// stock bills' lines (returns negative), and their quantities per goods
+// against the in-and-out summary's purchase and sales columns.
+TEST_F(MonthReconciled, StockInAndOutAnalysesAgreeWithTheStockBills)
+{
+    struct Analysis {
+        const char *module, *name, *key, *table, *keySql, *joinSql;
+        const char *inOutColumn; // the in-and-out summary's column of the same quantity; null: none
+    };
+    const Analysis table[] = {
+        {"frmQryCKGoodsTotal", "Goods purchase summary", "GoodsCode", "CKJHCheck", "g.GoodsCode",
+         "join JBGoods g on g.GoodsNo = d.GoodsNo", "TBuyQuantity"},
+        {"frmQryCKSupplierTotal", "Supplier purchase summary", "SupplierCode", "CKJHCheck", "s.SupplierCode",
+         "join JBSupplier s on s.SupplierNo = h.SupplierNo", nullptr},
+        {"frmQryCKXSGoodsTotal", "Goods sales summary", "GoodsCode", "CKXSCheck", "g.GoodsCode",
+         "join JBGoods g on g.GoodsNo = d.GoodsNo", "TSaleQuantity"},
+        {"frmQryCKXSClientTotal", "Client sales summary", "ClientCode", "CKXSCheck", "c.ClientCode",
+         "join JBClient c on c.ClientNo = h.ClientNo", nullptr},
+    };
+    for (const Period &p : periods) {
+        Findings f;
+        TfrmQueryWindow *io = search("frmQryCKTotal", p.begin, p.end);
+        const Rows inOut = io ? rows(io, {"GoodsCode"}, {"TBuyQuantity", "TSaleQuantity"}) : Rows{};
+        closeAll();
+        for (const Analysis &t : table) {
+            const QString name =
+                QStringLiteral("%1 (%2)").arg(QLatin1String(t.name), QLatin1String(t.module));
+            Rows bills;
+            QSqlQuery q = sqlExec(
+                db(),
+                QStringLiteral(
+                    "select %1, sum(case when h.InOutTypeNo = 2 then -d.Quantity else d.Quantity end),"
+                    " sum(case when h.InOutTypeNo = 2 then -d.Amount else d.Amount end)"
+                    " from %2 h join %2Detail d on d.OrderNo = h.OrderNo %3"
+                    " where h.CheckFlag = 1 and h.OrderDate >= :b and h.OrderDate < :e group by 1")
+                    .arg(QLatin1String(t.keySql), QLatin1String(t.table), QLatin1String(t.joinSql)),
+                {{"b", QDateTime(p.begin, QTime(0, 0))}, {"e", QDateTime(p.end.addDays(1), QTime(0, 0))}});
+            while (q.next()) {
+                bills[q.value(0).toString()]["Quantity"] = q.value(1).toDouble();
+                bills[q.value(0).toString()]["Amount"] = q.value(2).toDouble();
+            }
+            TfrmQueryWindow *w = search(t.module, p.begin, p.end);
+            const Rows shown = w ? rows(w, {t.key}, {"Quantity", "Amount"}) : Rows{};
+            closeAll();
+            for (const auto &[key, b] : bills) {
+                f.compare(name, QStringLiteral("quantity (the stock bills)"), key, p, b.value("Quantity"),
+                          at(shown, key).value("Quantity"));
+                f.compare(name, QStringLiteral("amount at price (the stock bills)"), key, p,
+                          b.value("Amount"), at(shown, key).value("Amount"));
+            }
+            if (t.inOutColumn)
+                for (const auto &[key, v] : shown)
+                    f.compare(name,
+                              QStringLiteral("quantity (the in-and-out summary's %1)")
+                                  .arg(QLatin1String(t.inOutColumn)),
+                              key, p, at(inOut, key).value(QString::fromLatin1(t.inOutColumn)),
+                              v.value("Quantity"));
+        }
+        EXPECT_TRUE(f.lines.isEmpty()) << f.report();
+    }
+}
+
 // ---- Partners, accounts and open bills ----------------------------------
 
 TEST_F(MonthReconciled, BalancesAndOpenAmountsAgreeWithTheBooks)
