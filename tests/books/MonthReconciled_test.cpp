@@ -22,6 +22,7 @@
 #include "tests/queries/base/QueryWindowTest.h"
 
 #include "core/home/MainDock.h"
+#include "documents/trade/TradeSide.h"
 #include "platform/db/Sql.h"
 #include "platform/ui/DataGrid.h"
 
@@ -537,12 +538,13 @@ TEST_F(MonthReconciled, BalancesAndOpenAmountsAgreeWithTheBooks)
     // balance is all bills.
     struct Picker {
         const char *key, *partnerTable, *partnerKey, *figure, *partner, *view, *name;
+        const TradeSide &(*side)();
     };
     const Picker pickers[] = {
         {"SQLSelectReciveDetail", "JBClient", "ClientNo", "NeedRecive", MonthOfBusiness::Client, "ClientNo",
-         "Un-gathered bills picker (TfrmSelectReciveDetail)"},
+         "Un-gathered bills picker (TfrmSelectReciveDetail)", &SalesSide},
         {"SQLSelectPayDetail", "JBSupplier", "SupplierNo", "NeedPay", MonthOfBusiness::Supplier, "SupplierNo",
-         "Unpaid bills picker (TfrmSelectPayDetail)"},
+         "Unpaid bills picker (TfrmSelectPayDetail)", &PurchaseSide},
     };
     for (const Picker &pk : pickers) {
         Findings f;
@@ -550,14 +552,8 @@ TEST_F(MonthReconciled, BalancesAndOpenAmountsAgreeWithTheBooks)
                                              {{"k", QString::fromLatin1(pk.key)}})
                                        .toString();
         ASSERT_FALSE(dictionary.isEmpty()) << pk.key;
-        const QString filter =
-            QString::fromLatin1(pk.key).contains(QLatin1String("Recive"))
-                ? QStringLiteral(
-                      " CheckFlag=1  And coalesce(RedFlag,0)<>1 and coalesce(HasRed,0)<>1 And "
-                      "abs(coalesce(NeedPayAmount,0))>abs(coalesce(PayAmount,0)+coalesce(AdjustAmount,0)) ")
-                : QStringLiteral(
-                      " CheckFlag=1 and coalesce(RedFlag,0)<>1 and coalesce(HasRed,0)<>1  And "
-                      "abs(coalesce(NeedPayAmount,0))>abs(coalesce(PayAmount,0)+coalesce(AdjustAmount,0)) ");
+        // The condition the receipt (payment) window gives its picker.
+        const QString filter = pk.side().PayImportFilter;
         const QString sql = QString(dictionary)
                                 .replace(QLatin1String("%s"),
                                          filter + QStringLiteral(" and %1 = :p").arg(QLatin1String(pk.view)));
