@@ -533,6 +533,39 @@ TEST_F(MonthReconciled, BalancesAndOpenAmountsAgreeWithTheBooks)
         EXPECT_TRUE(f.lines.isEmpty()) << f.report();
     }
 
+    // The open-bill lists (sales un-gathering, purchase un-payment bills)
+    // over all time: a partner's open amounts add up to what it owes, for
+    // the partners whose balance is all bills; the footer adds up the rows.
+    {
+        Findings f;
+        const Period all{QStringLiteral("all time"), QDate(2000, 1, 1), month.last};
+        const struct {
+            const char *module, *name, *key, *open, *booksSql;
+        } lists[] = {
+            {"frmQryClientTotal", "Sales un-gathering bills", "ClientCode", "QKAmount",
+             "select ClientCode, NeedRecive from JBClient where ClientNo = '1111000001'"},
+            {"frmQrySupplierTotal", "Purchase un-payment bills", "SupplierCode", "FKAmount",
+             "select SupplierCode, NeedPay from JBSupplier where SupplierNo = '1111000001'"},
+        };
+        for (const auto &l : lists) {
+            const QString name =
+                QStringLiteral("%1 (%2)").arg(QLatin1String(l.name), QLatin1String(l.module));
+            TfrmQueryWindow *w = search(l.module, all.begin, all.end);
+            ASSERT_TRUE(w);
+            const Rows shown = rows(w, {l.key}, {l.open});
+            double sum = 0;
+            for (const auto &[k, v] : shown)
+                sum += v.value(l.open);
+            f.compare(name, QStringLiteral("open amount footer"), QStringLiteral("all rows"), all, sum,
+                      footer(w, l.open));
+            closeAll();
+            for (const auto &[code, b] : books(QString::fromLatin1(l.booksSql), {"Figure"}))
+                f.compare(name, QStringLiteral("open amounts (what the partner owes)"), code, all,
+                          b.value("Figure"), at(shown, code).value(l.open));
+        }
+        EXPECT_TRUE(f.lines.isEmpty()) << f.report();
+    }
+
     // The open-bill pickers of the receipt and the payment: what they offer
     // a partner adds up to what it owes, for the month's two partners whose
     // balance is all bills.
