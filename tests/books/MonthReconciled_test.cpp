@@ -736,6 +736,22 @@ TEST_F(MonthReconciled, TillSummariesAndDesktopAgreeWithTheTillBills)
                     "0) = 0"),
                 ops.HSaleAmount);
         }
+        // The desktop's chart of daily sales: each day's point against the
+        // day's sales stock bills at sales price, returns negative (audited
+        // or not, as the chart is drawn before audits too).
+        {
+            QHash<QString, double> chart;
+            for (const TDaySales &d : DailySales(p.begin, p.end))
+                chart[d.Day] = d.Amount;
+            QSqlQuery q = sqlExec(db(),
+                                  "select to_char(OrderDate::date, 'YYYY-MM-DD'),"
+                                  " sum(case when InOutTypeNo = 2 then -Amount else Amount end)::float8"
+                                  " from CKXSCheck where OrderDate >= :b and OrderDate < :e group by 1",
+                                  range);
+            while (q.next())
+                f.compare("Desktop daily sales chart (core/home)", "sales of the day", q.value(0).toString(),
+                          p, q.value(1).toDouble(), chart.value(q.value(0).toString()));
+        }
         EXPECT_TRUE(f.lines.isEmpty()) << f.report();
     }
 }
