@@ -6,9 +6,12 @@
 // adjustments and counts.
 //
 // The month is the 28 days that end on the server's today; demo bills that
-// lie in it stay and count like any other. Bills are numbered "MB…", dated
-// on their day at 09:00 plus ten minutes per bill of that day, and stamped
-// audited at that time, as if each had been audited when it was made.
+// lie in it stay and count like any other. Back-office bills are numbered
+// "MB…" and dated on their day (the date alone, as the bill windows store
+// it); each is audited at 09:00 plus ten minutes per earlier bill of its day
+// (its CheckDate five minutes later), so that the audit times give the
+// order in which a day's business happened. Till bills keep their time of
+// day, and each cashier's shift of a day is handed over at 20:00.
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
