@@ -12,8 +12,9 @@
 //                bills (no opening amount, no due turned into advance);
 //   till         the till bills' payment parts as stored (CashAmount net of
 //                the change) and the shift hand-overs (QTOnOverOrder).
-// A period's beginning is the ending of everything before it and its ending
-// the beginning of what follows (up to today, where the books stand); list
+// A period's beginning is the ending of everything before it (over all time:
+// the opening amount of the books) and its ending the beginning of what
+// follows (up to today, where the books stand); list
 // rows add up to their summary row; summary rows add up to the footer.
 // Figures are compared in cents; each table row reports its mismatches as
 // "window, figure, key, period: books X, shown Y".
@@ -74,6 +75,9 @@ struct Findings {
 };
 
 using Rows = std::map<QString, QHash<QString, double>>; // key -> field -> value
+
+// The beginning of "all time".
+const QDate Epoch(2000, 1, 1);
 } // namespace
 
 class MonthReconciled : public QueryWindowTest
@@ -88,7 +92,8 @@ protected:
         LoginContext.UserNo = QStringLiteral("001");
         LoginContext.UserCode = QStringLiteral("system");
         LoginContext.UserName = QStringLiteral("Administrator");
-        periods = {{QStringLiteral("month"), month.first, month.last},
+        periods = {{QStringLiteral("all time"), Epoch, month.last},
+                   {QStringLiteral("month"), month.first, month.last},
                    {QStringLiteral("inside"), month.day(8), month.day(20)},
                    {QStringLiteral("day"), month.day(13), month.day(13)},
                    {QStringLiteral("today"), month.last, month.last}};
@@ -181,25 +186,38 @@ protected:
     };
     Chained chained(const std::function<Rows(QDate, QDate)> &summary, const Period &p) const
     {
-        return {summary(p.begin, p.end), summary(QDate(2000, 1, 1), p.begin.addDays(-1)),
+        return {summary(p.begin, p.end), p.begin > Epoch ? summary(Epoch, p.begin.addDays(-1)) : Rows{},
                 p.end < month.last ? summary(p.end.addDays(1), month.last) : Rows{}};
     }
     // Each row's beginning is the ending of all before the period; its
     // ending is the beginning of what follows, or the books' figure when the
     // period reaches today.
+    // Over all time the beginning is the opening amount of the books
+    // (`opening`, field "Opening"; none: 0).
     void expectChained(Findings &f, const QString &window, const QString &what, const Period &p,
                        const Chained &c, const Rows &booksRows, const QString &booksField,
-                       const QString &beginField, const QString &endField) const
+                       const QString &beginField, const QString &endField, const Rows &opening = {}) const
     {
         for (const auto &[key, v] : c.in) {
-            f.compare(window, QStringLiteral("beginning %1 (the previous ending)").arg(what), key, p,
-                      at(c.before, key).value(endField), v.value(beginField));
+            if (p.begin > Epoch)
+                f.compare(window, QStringLiteral("beginning %1 (the previous ending)").arg(what), key, p,
+                          at(c.before, key).value(endField), v.value(beginField));
+            else
+                f.compare(window, QStringLiteral("beginning %1 (the opening amount)").arg(what), key, p,
+                          at(opening, key).value("Opening"), v.value(beginField));
             if (p.end < month.last)
                 f.compare(window, QStringLiteral("ending %1 (the next beginning)").arg(what), key, p,
                           at(c.after, key).value(beginField), v.value(endField));
-            else
+        }
+        // Up to today every key of the books or the window ends on the books.
+        if (p.end == month.last) {
+            for (const auto &[key, b] : booksRows)
                 f.compare(window, QStringLiteral("ending %1 (the books)").arg(what), key, p,
-                          at(booksRows, key).value(booksField), v.value(endField));
+                          b.value(booksField), at(c.in, key).value(endField));
+            for (const auto &[key, v] : c.in)
+                if (!booksRows.count(key))
+                    f.compare(window, QStringLiteral("ending %1 (the books)").arg(what), key, p, 0,
+                              v.value(endField));
         }
     }
 
@@ -220,7 +238,6 @@ TEST_F(MonthReconciled, StockWindowsAgreeWithTheBooks)
     const QStringList summaryFields{"BeginQuantity",    "BeginAmount",    "TBuyQuantity",  "TBuyAmount",
                                     "TNotBuyQuantity",  "TNotBuyAmount",  "TSaleQuantity", "TSaleAmount",
                                     "TNotSaleQuantity", "TNotSaleAmount", "EndQuantity",   "EndAmount"};
-    const QDate epoch(2000, 1, 1);
     for (const Store &st : stores) {
         SCOPED_TRACE(st.name);
         Findings f;
@@ -252,16 +269,6 @@ TEST_F(MonthReconciled, StockWindowsAgreeWithTheBooks)
             closeAll();
             return r;
         };
-        // Over all time up to today the ending is the stock of the books.
-        const Period all{QStringLiteral("all time"), epoch, month.last};
-        const Rows whole = summary(epoch, month.last);
-        for (const auto &[code, b] : stock) {
-            const auto shown = at(whole, code);
-            f.compare(summaryName, QStringLiteral("ending quantity"), code, all, b.value("Quantity"),
-                      shown.value("EndQuantity"));
-            f.compare(summaryName, QStringLiteral("ending amount"), code, all, b.value("Amount"),
-                      shown.value("EndAmount"));
-        }
         for (const Period &p : periods) {
             const Chained c = chained(summary, p);
             const Rows &in = c.in;
@@ -411,9 +418,9 @@ TEST_F(MonthReconciled, BalancesAndOpenAmountsAgreeWithTheBooks)
         const char *key;   // the row's key field
         QStringList moves; // the movement columns, summary and list alike
         const char *beginField, *endField;
-        const char *booksSql; // key, figure
+        const char *booksSql;   // key, figure
+        const char *openingSql; // key, the opening amount
     };
-    const QDate epoch(2000, 1, 1);
     const Balance table[] = {
         {"frmQryRecTotal",
          "frmQryRecDetail",
@@ -422,7 +429,8 @@ TEST_F(MonthReconciled, BalancesAndOpenAmountsAgreeWithTheBooks)
          {"HKAmount", "FYAmount", "YSAmount", "SKAmount", "AdjustAmount"},
          "BeAmount",
          "EnAmount",
-         "select ClientCode, NeedRecive from JBClient"},
+         "select ClientCode, NeedRecive from JBClient",
+         "select ClientCode, PreAmount from JBClient"},
         {"frmQryPayTotal",
          "frmQryPayDetail",
          "Payables",
@@ -430,7 +438,8 @@ TEST_F(MonthReconciled, BalancesAndOpenAmountsAgreeWithTheBooks)
          {"HKAmount", "FYAmount", "YFAmount", "FKAmount", "AdjustAmount"},
          "BeAmount",
          "EnAmount",
-         "select SupplierCode, NeedPay from JBSupplier"},
+         "select SupplierCode, NeedPay from JBSupplier",
+         "select SupplierCode, PreAmount from JBSupplier"},
         {"frmQryAccountTotal",
          "frmQryAccountDetail",
          "Cash and bank",
@@ -438,7 +447,8 @@ TEST_F(MonthReconciled, BalancesAndOpenAmountsAgreeWithTheBooks)
          {"NowInAmount", "NowOutAmount"},
          "BeginAmount",
          "EndAmount",
-         "select AccSubjectCode, Amount from JBAccountDetail"},
+         "select AccSubjectCode, Amount from JBAccountDetail",
+         "select AccSubjectCode, BeginAmount from JBAccountDetail"},
     };
     for (const Balance &t : table) {
         SCOPED_TRACE(t.name);
@@ -456,18 +466,12 @@ TEST_F(MonthReconciled, BalancesAndOpenAmountsAgreeWithTheBooks)
             closeAll();
             return r;
         };
-        const Period all{QStringLiteral("all time"), epoch, month.last};
-        const Rows whole = summary(epoch, month.last);
-        for (const auto &[code, b] : owed) {
-            const auto s = at(whole, code);
-            f.compare(sName, QStringLiteral("ending balance"), code, all, b.value("Figure"),
-                      s.value(t.endField));
-        }
         for (const Period &p : periods) {
             const Chained c = chained(summary, p);
             const Rows &in = c.in;
             expectChained(f, sName, QStringLiteral("balance"), p, c, owed, QStringLiteral("Figure"),
-                          QString::fromLatin1(t.beginField), QString::fromLatin1(t.endField));
+                          QString::fromLatin1(t.beginField), QString::fromLatin1(t.endField),
+                          books(QString::fromLatin1(t.openingSql), {"Opening"}));
             // The list: its movement rows add up to the summary row, and its
             // last balance of a partner (account) is the summary's ending.
             TfrmQueryWindow *list = search(t.list, p.begin, p.end);
@@ -538,7 +542,7 @@ TEST_F(MonthReconciled, BalancesAndOpenAmountsAgreeWithTheBooks)
     // the partners whose balance is all bills; the footer adds up the rows.
     {
         Findings f;
-        const Period all{QStringLiteral("all time"), QDate(2000, 1, 1), month.last};
+        const Period all{QStringLiteral("all time"), Epoch, month.last};
         const struct {
             const char *module, *name, *key, *open, *booksSql;
         } lists[] = {
