@@ -101,7 +101,9 @@ bool BirthdayDue(const QDate &birth, const QDate &today, int alarmDays)
 QList<TDaySales> DailySales(const QDate &from, const QDate &to)
 {
     QSqlQuery q = sqlExec(DMFM.PADOConnetion1(),
-                          QStringLiteral("select to_char(OrderDate::date, 'YYYY-MM-DD') as Day, sum(Amount) as Amount "
+                          QStringLiteral("select to_char(OrderDate::date, 'YYYY-MM-DD') as Day, "
+                                         "sum(case when InOutTypeNo = 2 then -Amount else Amount end) "
+                                         "as Amount "
                                          "from CKXSCheck where OrderDate::date between :fromDay and :toDay "
                                          "group by OrderDate::date order by OrderDate::date"),
                           {{QStringLiteral("fromDay"), from}, {QStringLiteral("toDay"), to}});

@@ -28,7 +28,8 @@ struct TDaySales {
     double Amount = 0;
 };
 // The sales stock bills' amount per day from `from` to `to` (both included),
-// audited or not; days without sales are left out. Throws DbError.
+// audited or not, returns (InOutTypeNo 2) taken off; days without sales
+// bills are left out. Throws DbError.
 QList<TDaySales> DailySales(const QDate &from, const QDate &to);
 
 // The unaudited bills per bill type (V_JXCAllOrder) dated from `from` to
