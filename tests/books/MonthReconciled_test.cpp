@@ -16,7 +16,7 @@
 // the opening amount of the books) and its ending the beginning of what
 // follows (up to today, where the books stand); list
 // rows add up to their summary row; summary rows add up to the footer.
-// Figures are compared in cents; each table row reports its mismatches as
+// Figures agree when they differ by less than half a cent; each table row reports its mismatches as
 // "window, figure, key, period: books X, shown Y".
 #include "MonthOfBusiness.h"
 #include "TestUtil.h"
@@ -60,7 +60,9 @@ struct Findings {
     void compare(const QString &window, const QString &figure, const QString &key, const Period &p,
                  double books, double shown)
     {
-        if (cents(books) != cents(shown))
+        // Equal to the cent: a figure summed from four-decimal amounts may
+        // round the other way at half a cent without differing by one.
+        if (std::abs(books - shown) >= 0.005)
             lines << QStringLiteral("%1, %2 of %3, %4: books %5, shown %6")
                          .arg(window, figure, key, p.text(), cents(books), cents(shown));
     }
