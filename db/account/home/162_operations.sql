@@ -7,7 +7,7 @@
 --   QSaleQty        the quantity sold (lines with a positive quantity)
 --   QSaleAmount     the bills' Amount (returns, as negative lines, net off)
 --   QSaleOutQty     the quantity taken back (negative lines, as a positive number)
---   QCashAmount     cash taken less change given back
+--   QCashAmount     cash the till kept (CashAmount, stored net of the change)
 --   QCardAmount     paid by member card
 --   QBankCardAmount paid by bank card
 --   QOrtherAmount   paid by cash card
@@ -31,7 +31,7 @@ as $$
 begin
     return query
     with till as (
-        select h.OrderNo, h.Amount, h.CashAmount, h.BackAmount, h.CardAmount, h.BankCardAmount, h.Card1Amount
+        select h.OrderNo, h.Amount, h.CashAmount, h.CardAmount, h.BankCardAmount, h.Card1Amount
         from QTSaleOrder h
         where h.OrderDate >= Operations.BeginDate and h.OrderDate < Operations.EndDate + 1
     ), tillLines as (
@@ -54,7 +54,7 @@ begin
         (select coalesce(sum(Quantity), 0) from tillLines where Quantity > 0),
         (select coalesce(sum(coalesce(Amount, 0)), 0) from till),
         (select coalesce(sum(-Quantity), 0) from tillLines where Quantity < 0),
-        (select coalesce(sum(coalesce(CashAmount, 0) - coalesce(BackAmount, 0)), 0) from till),
+        (select coalesce(sum(coalesce(CashAmount, 0)), 0) from till),
         (select coalesce(sum(coalesce(CardAmount, 0)), 0) from till),
         (select coalesce(sum(coalesce(BankCardAmount, 0)), 0) from till),
         (select coalesce(sum(coalesce(Card1Amount, 0)), 0) from till),

@@ -361,12 +361,14 @@ TEST_F(HomeData, OperationTotalsOfTheFrontDeskAndTheBackOffice)
 {
     // Bills on days of their own, far from the demo's: two till bills (one a
     // return) and three back-office sales stock bills in range, one of each
-    // the next day, and one stock bill the daily balance generated.
+    // the next day, and one stock bill the daily balance generated. The till
+    // bills keep their cash net of the change: B1 took 20 and gave 5 back,
+    // B2 paid 6 out.
     const QDate day = sqlScalar(db(), "select current_date + 300").toDate();
     sqlExec(db(), "insert into QTSaleOrder (OrderNo, OrderDate, Amount, CashAmount, BackAmount, CardAmount,"
                   " BankCardAmount, Card1Amount) values"
-                  " ('B1', current_date + 300 + time '10:00', 30, 20, 5, 8, 4, 3),"
-                  " ('B2', current_date + 300 + time '23:59', -6, 0, 6, 0, 0, 0),"
+                  " ('B1', current_date + 300 + time '10:00', 30, 15, 5, 8, 4, 3),"
+                  " ('B2', current_date + 300 + time '23:59', -6, -6, 0, 0, 0, 0),"
                   " ('B3', current_date + 301, 70, 70, 0, 0, 0, 0)");
     sqlExec(db(), "insert into QTSaleOrderDetail (OrderNo, SerialNo, Quantity, Amount) values"
                   " ('B1', 1, 2, 20), ('B1', 2, 1, 10), ('B2', 1, -1, -6), ('B3', 1, 7, 70)");
