@@ -1,10 +1,13 @@
 -- Till bills of the Market Street Shop still waiting for the daily balance
 -- (POS → "POS sales daily-balance"): two days, with and without shopping
--- guide, a decimal deduction and goods taken back.
+-- guide, a decimal deduction and goods taken back. As the till writes them,
+-- CashAmount is the cash kept (the received amount less the other kinds of
+-- payment) and BackAmount the change given on top: the first bill was paid
+-- with 20.00, kept 17.00 and gave 3.00 back.
 insert into QTSaleOrder (OrderNo, OrderDate, StoreNo, ShopNo, CashierNo, EmployeeNo, Discount, Amount, RealAmount,
                          CashAmount, AdjustAmount, BackAmount, TotalFlag) values
     ('S0120261215-0001', '2026-12-15 10:12:00', '1111000002', '1111000001', '1111000001', '1111000004', 100,
-     17.70, 17.00, 20.00, 0.70, 3.00, 0),
+     17.70, 17.00, 17.00, 0.70, 3.00, 0),
     ('S0120261215-0002', '2026-12-15 16:40:00', '1111000002', '1111000001', '1111000001', null, 100,
      3.51, 3.51, 3.51, 0, 0, 0),
     ('S0120261216-0001', '2026-12-16 11:05:00', '1111000002', '1111000001', '1111000001', '1111000004', 100,

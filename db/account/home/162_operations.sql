@@ -7,8 +7,7 @@
 --   QSaleQty        the quantity sold (lines with a positive quantity)
 --   QSaleAmount     the bills' Amount (returns, as negative lines, net off)
 --   QSaleOutQty     the quantity taken back (negative lines, as a positive number)
---   QCashAmount     cash taken: CashAmount as the till stores it, already net
---                   of the change given back (BackAmount)
+--   QCashAmount     cash the till kept (CashAmount, stored net of the change)
 --   QCardAmount     paid by member card
 --   QBankCardAmount paid by bank card
 --   QOrtherAmount   paid by cash card

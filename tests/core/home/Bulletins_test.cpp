@@ -361,9 +361,10 @@ TEST_F(HomeData, OperationTotalsOfTheFrontDeskAndTheBackOffice)
 {
     // Bills on days of their own, far from the demo's: two till bills (one a
     // return) and three back-office sales stock bills in range, one of each
-    // the next day, and one stock bill the daily balance generated.
+    // the next day, and one stock bill the daily balance generated. The till
+    // bills keep their cash net of the change: B1 took 20 and gave 5 back,
+    // B2 paid 6 out.
     const QDate day = sqlScalar(db(), "select current_date + 300").toDate();
-    // Cash as the till stores it: net of the change (B1: 20 paid, 5 back).
     sqlExec(db(), "insert into QTSaleOrder (OrderNo, OrderDate, Amount, CashAmount, BackAmount, CardAmount,"
                   " BankCardAmount, Card1Amount) values"
                   " ('B1', current_date + 300 + time '10:00', 30, 15, 5, 8, 4, 3),"

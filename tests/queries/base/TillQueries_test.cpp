@@ -49,12 +49,13 @@ protected:
         sqlExec(db(), "insert into QTCards (CardNo, CardsCode, HolderNAme, CardType, SalesType, PointTotal) values"
                       " ('C1', 'VIP1', 'Li', 'Saving card', 'Consume at member price', 50),"
                       " ('C2', 'VIP2', 'Wu', 'Common card', 'Consume at member price', 7)");
-        // B1: guide, member card; 20 cash less 6 change, 10 saving card,
-        // 3 bank card, 2 cash card; 1 adjusted. B2: no guide, cash only.
+        // B1: guide, member card; 14 cash kept (20 handed over, 6 change),
+        // 10 saving card, 3 bank card, 2 cash card; 1 adjusted. B2: no
+        // guide, cash only.
         sqlExec(db(), "insert into QTSaleOrder (OrderNo, OrderDate, StoreNo, ShopNo, CashierNo, EmployeeNo, Amount,"
                       " RealAmount, CardCode, CashAmount, CardAmount, BankCardAmount, Card1Amount, AdjustAmount,"
                       " BackAmount) values"
-                      " ('B1', localtimestamp, 'W1', 'P1', 'K1', 'E1', 30, 29, 'VIP1', 20, 10, 3, 2, 1, 6),"
+                      " ('B1', localtimestamp, 'W1', 'P1', 'K1', 'E1', 30, 29, 'VIP1', 14, 10, 3, 2, 1, 6),"
                       " ('B2', localtimestamp, 'W1', 'P1', 'K1', null, 5, 5, null, 5, 0, 0, 0, 0, 0)");
         sqlExec(db(), "insert into QTSaleOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, OrigPrice, Price, Amount)"
                       " values ('B1', 1, 'G1', 2, 10, 9, 18), ('B1', 2, 'G2', 1, 12, 12, 12),"
@@ -73,8 +74,9 @@ protected:
     }
 };
 
-// Cash is what was taken less the change, the cash card is Card1Amount; the
-// shop and card summaries split the same bills the same way.
+// Cash is the cash the till kept (the change is not taken off again), the
+// cash card is Card1Amount; the shop and card summaries split the same bills
+// the same way.
 TEST_F(TillQueries, PaymentSplitFollowsTheBillColumns)
 {
     const struct {
