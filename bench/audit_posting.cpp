@@ -1,10 +1,10 @@
 // Auditing a 50-line purchase stock bill through the posting routines (stock,
-// moving cost, the supplier's payable and the stamp) against the same changes
-// written by hand as set-based SQL, alternately in one run; each audit is
-// rolled back so both always start from the same state. Goal: the engine
-// takes at most 2 times the hand-written SQL. Needs the development server
-// (PGHOST, PGPORT, PGUSER, PGPASSWORD); the set is a throwaway database
-// cloned from the account template.
+// moving cost, the stock value ledger, the supplier's payable and the stamp)
+// against the same changes written by hand as set-based SQL, alternately in
+// one run; each audit is rolled back so both always start from the same
+// state. Goal: the engine takes at most 2 times the hand-written SQL. Needs
+// the development server (PGHOST, PGPORT, PGUSER, PGPASSWORD); the set is a
+// throwaway database cloned from the account template.
 #include <QStringList> // PgTest.h needs it
 
 #include "PgTest.h"
@@ -48,6 +48,10 @@ void fill(const QSqlDatabase &db)
                     .arg(Lines));
     sqlExec(db, "update CKJHCheck set Amount = (select sum(Amount) from CKJHCheckDetail) where OrderNo = 'B1'");
     sqlExec(db, "analyze");
+    // The hand-written audit's snapshot of the stock rows it changes, for
+    // the stock value ledger's rows.
+    sqlExec(db, "create temporary table bench_before (StoreNo citext, GoodsNo citext, Quantity numeric,"
+                " Amount numeric) on commit delete rows");
 }
 
 void auditByEngine(const QSqlDatabase &db)
@@ -66,6 +70,8 @@ void auditByHand(const QSqlDatabase &db)
     sqlExec(db, "select 1 from CKJHCheck where OrderNo = 'B1' for update");
     sqlExec(db, "select 1 from JBGoods where GoodsNo in (select GoodsNo from CKJHCheckDetail where OrderNo = 'B1')"
                 " order by GoodsNo for no key update");
+    sqlExec(db, "insert into bench_before select StoreNo, GoodsNo, Quantity, Amount from CKCurrStore"
+                " where GoodsNo in (select GoodsNo from CKJHCheckDetail where OrderNo = 'B1')");
     sqlExec(db, "update JBGoods g set CostPrice = round((s.q * g.CostPrice + l.q * l.p) / (s.q + l.q), 4)"
                 " from (select GoodsNo, Quantity as q, Price as p from CKJHCheckDetail where OrderNo = 'B1') l,"
                 " (select GoodsNo, sum(Quantity) as q from CKCurrStore where GoodsNo in"
@@ -77,6 +83,16 @@ void auditByHand(const QSqlDatabase &db)
     sqlExec(db, "update CKCurrStore c set CostPrice = g.CostPrice, Amount = round(c.Quantity * g.CostPrice, 4)"
                 " from JBGoods g where g.GoodsNo = c.GoodsNo"
                 " and g.GoodsNo in (select GoodsNo from CKJHCheckDetail where OrderNo = 'B1')");
+    // What the stock rows moved, per line and warehouse (CKStockMoves).
+    sqlExec(
+        db,
+        "insert into CKStockMoves (Src, OrderNo, SerialNo, StoreNo, GoodsNo, OrderDate, Type, Cat, Qty, Amt)"
+        " select 1, 'B1', l.SerialNo, c.StoreNo, c.GoodsNo, h.OrderDate, 'Purchase receiving', 1,"
+        " c.Quantity - coalesce(b.Quantity, 0), c.Amount - coalesce(b.Amount, 0)"
+        " from CKCurrStore c join CKJHCheckDetail l on l.OrderNo = 'B1' and l.GoodsNo = c.GoodsNo"
+        " left join bench_before b on b.StoreNo = c.StoreNo and b.GoodsNo = c.GoodsNo"
+        " cross join CKJHCheck h where h.OrderNo = 'B1'"
+        " and (c.Quantity <> coalesce(b.Quantity, 0) or c.Amount <> coalesce(b.Amount, 0))");
     sqlExec(db, "update JBSupplier set NeedPay = coalesce(NeedPay, 0) + (select Amount from CKJHCheck where OrderNo = 'B1')"
                 " where SupplierNo = 'S1'");
     sqlExec(db, "update CKJHCheck set CheckFlag = 1, CheckMan = 'Bench', CheckDate = localtimestamp"
