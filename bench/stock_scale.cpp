@@ -1,5 +1,6 @@
 // Stocktaking and cost adjustment at scale, each case against hand-written
-// set-based SQL making the same changes, alternately in one run; every write
+// set-based SQL making the same changes (the stock value ledger's rows
+// among them), alternately in one run; every write
 // is rolled back so both ways start from the same state. Goal: the engine
 // takes at most 2 times the hand-written SQL in each case, 1.5 times in the
 // whole-warehouse audit, which is also timed on a set a tenth the size for
@@ -187,6 +188,26 @@ void beginCheckByHand(const QSqlDatabase &db)
     benchmark::DoNotOptimize(sum);
 }
 
+// Posts the counted differences of bill `no` (lines in `lines`) into W1 and
+// records what each stock row moved in the stock value ledger, as bill
+// kind `src`.
+void postCountByHand(const QSqlDatabase &db, const char *lines, const char *no, int src)
+{
+    exec(db, QStringLiteral(
+                 "with u as (update CKCurrStore c set Quantity = c.Quantity + d.Quantity,"
+                 " Amount = round((c.Quantity + d.Quantity) * c.CostPrice, 4)"
+                 " from %1 d where d.OrderNo = '%2' and c.StoreNo = 'W1' and c.GoodsNo = d.GoodsNo"
+                 " returning d.SerialNo, c.StoreNo, c.GoodsNo, d.Quantity as dq,"
+                 " c.Amount - round((c.Quantity - d.Quantity) * c.CostPrice, 4) as da)"
+                 " insert into CKStockMoves (Src, OrderNo, SerialNo, StoreNo, GoodsNo, OrderDate, Type,"
+                 " Cat, Qty, Amt)"
+                 " select %3, '%2', SerialNo, StoreNo, GoodsNo, localtimestamp,"
+                 " case when dq < 0 then 'Check loss out-warehouse' else 'Check proft in-warehouse' end,"
+                 " case when dq < 0 then 4 else 2 end, dq, da from u where dq <> 0 or da <> 0")
+                 .arg(QLatin1String(lines), QLatin1String(no))
+                 .arg(src));
+}
+
 void countByHand(const QSqlDatabase &db)
 {
     Transaction t(db);
@@ -202,8 +223,7 @@ void countByHand(const QSqlDatabase &db)
              " and not exists (select 1 from CKCheckDetail d where d.OrderNo = 'C1' and d.GoodsNo = c.GoodsNo)");
     exec(db, "update CKCheck set Amount = (select sum(CKAmount) from CKCheckDetail where OrderNo = 'C1')"
              " where OrderNo = 'C1'");
-    exec(db, "update CKCurrStore c set Quantity = c.Quantity + d.Quantity, Amount = round((c.Quantity + d.Quantity) * c.CostPrice, 4)"
-             " from CKCheckDetail d where d.OrderNo = 'C1' and c.StoreNo = 'W1' and c.GoodsNo = d.GoodsNo");
+    postCountByHand(db, "CKCheckDetail", "C1", 9);
     t.rollback();
 }
 
@@ -218,8 +238,7 @@ void wholeCheckByHand(const QSqlDatabase &db)
              " from (select l.GoodsNo, sum(l.Quantity) as q from CKSaveCheckDetail l join CKSaveCheck h on h.OrderNo = l.OrderNo"
              "       where h.WholeOrderNo = 'A1' group by l.GoodsNo) s"
              " where d.OrderNo = 'A1' and d.GoodsNo = s.GoodsNo");
-    exec(db, "update CKCurrStore c set Quantity = c.Quantity + d.Quantity, Amount = round((c.Quantity + d.Quantity) * c.CostPrice, 4)"
-             " from CKWholeCheckDetail d where d.OrderNo = 'A1' and c.StoreNo = 'W1' and c.GoodsNo = d.GoodsNo");
+    postCountByHand(db, "CKWholeCheckDetail", "A1", 10);
     exec(db, "update CKWholeCheck set EndTime = localtimestamp(0) where OrderNo = 'A1'");
     t.rollback();
 }
@@ -232,8 +251,17 @@ void costAdjustByHand(const QSqlDatabase &db)
                             " order by OrderNo for no key update").arg(goods));
     exec(db, QStringLiteral("select 1 from JBGoods where GoodsNo in %1 order by GoodsNo for no key update").arg(goods));
     const QString prices = QStringLiteral("(select GoodsNo, CkNPrice as P from CKAdjustPcDetail where OrderNo = 'P1') p");
-    exec(db, "update CKCurrStore c set CostPrice = p.P, Amount = round(c.Quantity * p.P, 4) from " + prices +
-                 " where c.GoodsNo = p.GoodsNo");
+    // The stock revalued, and what that moved recorded (CKStockMoves).
+    exec(
+        db,
+        "with u as (update CKCurrStore c set CostPrice = p.P, Amount = round(c.Quantity * p.P, 4)"
+        " from (select d.SerialNo, d.GoodsNo, d.CkNPrice as P, g.CostPrice as Old from CKAdjustPcDetail d"
+        "       join JBGoods g on g.GoodsNo = d.GoodsNo where d.OrderNo = 'P1') p"
+        " where c.GoodsNo = p.GoodsNo"
+        " returning p.SerialNo, c.StoreNo, c.GoodsNo, c.Amount - round(c.Quantity * p.Old, 4) as da)"
+        " insert into CKStockMoves (Src, OrderNo, SerialNo, StoreNo, GoodsNo, OrderDate, Type, Cat, Qty, Amt)"
+        " select 14, 'P1', SerialNo, StoreNo, GoodsNo, localtimestamp, 'Cost adjusting',"
+        " case when da < 0 then 4 else 2 end, 0, da from u where da <> 0");
     exec(db, "update JBGoods g set CostPrice = p.P from " + prices + " where g.GoodsNo = p.GoodsNo");
     exec(db, "update QTSaleOrderDetail d set CKPrice = p.P, CKAmount = round(p.P * d.Quantity, 4) from " + prices +
                  " where d.GoodsNo = p.GoodsNo");

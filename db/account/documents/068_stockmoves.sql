@@ -47,8 +47,6 @@ create table CKStockMoves (
 GO
 create index CKStockMoves_OrderDate on CKStockMoves (OrderDate, OrderNo, SerialNo);
 GO
-create index CKStockMoves_Goods on CKStockMoves (GoodsNo, StoreNo);
-GO
 
 insert into XTTables (TableName, TType, TLevel, SysDefault) values
     ('CKStockMoves', 0, 3, 0);
@@ -89,10 +87,11 @@ GO
 -- The list's type text and the summary's column of one movement: Src and
 -- the header's kind, whether the goods is the bill's own goods, whether the
 -- warehouse is the transfer's receiving one, the line's quantity (a count's
--- sign tells profit from loss) and the movement's amount (a cost adjustment
--- counts as an other receipt when it raises the value, else as an issue).
-create function p_movetype(pSrc smallint, pKind integer, pOwnGoods boolean, pInStore boolean, pLineQty numeric,
-                           pAmt numeric, out Type citext, out Cat smallint)
+-- sign tells profit from loss) and, for the column, the movement's amount
+-- (a cost adjustment counts as an other receipt when it raises the value,
+-- else as an issue). Plain SQL expressions, inlined where they are used.
+create function p_movetype(pSrc smallint, pKind integer, pOwnGoods boolean, pInStore boolean, pLineQty numeric)
+returns citext
 language sql
 immutable
 as $$
@@ -114,8 +113,16 @@ as $$
                 when 17 then 'Sales deliver'
                 when 18 then 'Sales return'
                 else case when pLineQty < 0 then 'Check loss out-warehouse' else 'Check proft in-warehouse' end
-            end)::citext,
-           (case
+            end)::citext
+$$;
+GO
+create function p_movecat(pSrc smallint, pKind integer, pOwnGoods boolean, pInStore boolean, pLineQty numeric,
+                          pAmt numeric)
+returns smallint
+language sql
+immutable
+as $$
+    select (case
                 when pSrc in (1, 15, 16) then 1
                 when pSrc in (2, 17, 18) then 3
                 when pSrc in (3, 12, 13) then 2
@@ -171,6 +178,10 @@ declare
     h       record;
     vSerial integer;
     vLineQty numeric;
+    zSerial integer[];
+    zStore  citext[];
+    zGoods  citext[];
+    vFresh  boolean;
 begin
     if vCtx = '' or coalesce(cardinality(pGoods), 0) = 0 then
         return;
@@ -189,10 +200,18 @@ begin
         vLineQty := nullif(split_part(vLine, '|', 2), '')::numeric;
     end if;
 
+    -- The rows this change brought back to zero are returned by the upsert
+    -- and deleted after it, by their keys. The bill's first change meets no
+    -- row of its own, so it inserts without the conflict check, which costs
+    -- about as much again for every row.
+    vFresh := not exists (select 1 from CKStockMoves m where m.OrderNo = vNo and m.Src = vSrc);
     execute format(
+        'with r as ('
         'insert into CKStockMoves as m (Src, OrderNo, SerialNo, StoreNo, GoodsNo, OrderDate, Type, Cat,'
         '                              DepartmentNo, EmployeeNo, Qty, Amt)'
-        ' select $1, $2, s.SerialNo, d.StoreNo, d.GoodsNo, $3, k.Type, k.Cat, $4, $5, d.dq, d.da'
+        ' select $1, $2, s.SerialNo, d.StoreNo, d.GoodsNo, $3,'
+        '        p_movetype($1, $10, coalesce(o.Own, false), d.StoreNo = $14, s.LineQty),'
+        '        p_movecat($1, $10, coalesce(o.Own, false), d.StoreNo = $14, s.LineQty, d.da), $4, $5, d.dq, d.da'
         '   from unnest($6::citext[], $7::citext[], $8::numeric[], $9::numeric[]) d(StoreNo, GoodsNo, dq, da)'
         '   left join (select l.GoodsNo, min(l.SerialNo) as SerialNo, sum(l.Quantity) as LineQty from %I l'
         '               where l.OrderNo = $2 and $12::integer is null group by l.GoodsNo) x'
@@ -201,17 +220,26 @@ begin
         '  cross join lateral (select case when coalesce(o.Own, false) then 0'
         '                                  else coalesce($12::integer, x.SerialNo, 0) end as SerialNo,'
         '                             coalesce($13::numeric, x.LineQty) as LineQty) s'
-        '  cross join lateral p_movetype($1, $10, coalesce(o.Own, false), d.StoreNo = $14, s.LineQty, d.da) k'
         '  where d.dq <> 0 or d.da <> 0'
-        ' on conflict on constraint CKStockMoves_pkey do update'
-        '    set Qty = m.Qty + excluded.Qty, Amt = m.Amt + excluded.Amt, OrderDate = excluded.OrderDate,'
-        '        Type = excluded.Type, DepartmentNo = excluded.DepartmentNo, EmployeeNo = excluded.EmployeeNo,'
-        '        Cat = case when m.Src = 14 then case when m.Amt + excluded.Amt < 0 then 4 else 2 end'
-        '                   else excluded.Cat end', t.LinesTable)
+        ' %s'
+        ' returning m.SerialNo, m.StoreNo, m.GoodsNo, m.Qty, m.Amt)'
+        ' select array_agg(r.SerialNo), array_agg(r.StoreNo), array_agg(r.GoodsNo) from r'
+        '  where r.Qty = 0 and r.Amt = 0', t.LinesTable,
+        case when vFresh then ''
+             else 'on conflict on constraint CKStockMoves_pkey do update'
+                  '   set Qty = m.Qty + excluded.Qty, Amt = m.Amt + excluded.Amt, OrderDate = excluded.OrderDate,'
+                  '       Type = excluded.Type, DepartmentNo = excluded.DepartmentNo, EmployeeNo = excluded.EmployeeNo,'
+                  '       Cat = case when m.Src = 14 then case when m.Amt + excluded.Amt < 0 then 4 else 2 end'
+                  '                  else excluded.Cat end' end)
+        into zSerial, zStore, zGoods
         using vSrc, vNo, h.OrderDate, h.DepartmentNo, h.EmployeeNo, pStores, pGoods, pQty, pAmt, h.Kind,
               h.GoodsNo, vSerial, vLineQty, h.InStoreNo;
-    delete from CKStockMoves m
-     where m.OrderNo = vNo and m.Src = vSrc and m.Qty = 0 and m.Amt = 0 and m.GoodsNo = any (pGoods);
+    if zGoods is not null then
+        delete from CKStockMoves m
+         using unnest(zSerial, zStore, zGoods) z(SerialNo, StoreNo, GoodsNo)
+         where m.OrderNo = vNo and m.Src = vSrc and m.SerialNo = z.SerialNo and m.StoreNo = z.StoreNo
+           and m.GoodsNo = z.GoodsNo and m.Qty = 0 and m.Amt = 0;
+    end if;
 end;
 $$;
 GO
