@@ -55,33 +55,27 @@ GO
 -- The bill tables that move stock, by Src: header table, lines table, the
 -- header's kind column (InOutTypeNo, InOutFlag), its receiving warehouse
 -- (a transfer) and its own goods (assembly, teardown, production stock-in).
-create function p_stockbilltable(pSrc smallint)
-returns table (HeaderTable text, LinesTable text, KindColumn text, InStoreColumn text, GoodsColumn text)
-language sql
-immutable
-as $$
-    select t.h, t.l, t.k, t.i, t.g
-      from (values (1, 'ckjhcheck', 'ckjhcheckdetail', 'inouttypeno', null, null),
-                   (2, 'ckxscheck', 'ckxscheckdetail', 'inouttypeno', null, null),
-                   (3, 'ckinitstore', 'ckinitstoredetail', null, null, null),
-                   (4, 'ckmove', 'ckmovedetail', null, 'instoreno', null),
-                   (5, 'ckotherinout', 'ckotherinoutdetail', 'inoutflag', null, null),
-                   (6, 'ckcombine', 'ckcombinedetail', null, null, 'goodsno'),
-                   (7, 'ckdepart', 'ckdepartdetail', null, null, 'goodsno'),
-                   (8, 'cklose', 'cklosedetail', null, null, null),
-                   (9, 'ckcheck', 'ckcheckdetail', null, null, null),
-                   (10, 'ckwholecheck', 'ckwholecheckdetail', null, null, null),
-                   (11, 'sctakematerial', 'sctakematerialdetail', null, null, null),
-                   (12, 'screturnmaterial', 'screturnmaterialdetail', null, null, null),
-                   (13, 'scinstoreorder', 'scinstoreorderdetail', null, null, 'goodsno'),
-                   (14, 'ckadjustpc', 'ckadjustpcdetail', null, null, null),
-                   (15, 'jhorder', 'jhorderdetail', null, null, null),
-                   (16, 'jhreorder', 'jhreorderdetail', null, null, null),
-                   (17, 'xsorder', 'xsorderdetail', null, null, null),
-                   (18, 'xsreorder', 'xsreorderdetail', null, null, null))
-           as t(s, h, l, k, i, g)
-     where t.s = pSrc
-$$;
+create view V_StockBillTables as
+select t.Src::smallint as Src, t.HeaderTable, t.LinesTable, t.KindColumn, t.InStoreColumn, t.GoodsColumn
+  from (values (1, 'ckjhcheck', 'ckjhcheckdetail', 'inouttypeno', null, null),
+               (2, 'ckxscheck', 'ckxscheckdetail', 'inouttypeno', null, null),
+               (3, 'ckinitstore', 'ckinitstoredetail', null, null, null),
+               (4, 'ckmove', 'ckmovedetail', null, 'instoreno', null),
+               (5, 'ckotherinout', 'ckotherinoutdetail', 'inoutflag', null, null),
+               (6, 'ckcombine', 'ckcombinedetail', null, null, 'goodsno'),
+               (7, 'ckdepart', 'ckdepartdetail', null, null, 'goodsno'),
+               (8, 'cklose', 'cklosedetail', null, null, null),
+               (9, 'ckcheck', 'ckcheckdetail', null, null, null),
+               (10, 'ckwholecheck', 'ckwholecheckdetail', null, null, null),
+               (11, 'sctakematerial', 'sctakematerialdetail', null, null, null),
+               (12, 'screturnmaterial', 'screturnmaterialdetail', null, null, null),
+               (13, 'scinstoreorder', 'scinstoreorderdetail', null, null, 'goodsno'),
+               (14, 'ckadjustpc', 'ckadjustpcdetail', null, null, null),
+               (15, 'jhorder', 'jhorderdetail', null, null, null),
+               (16, 'jhreorder', 'jhreorderdetail', null, null, null),
+               (17, 'xsorder', 'xsorderdetail', null, null, null),
+               (18, 'xsreorder', 'xsreorderdetail', null, null, null))
+       as t(Src, HeaderTable, LinesTable, KindColumn, InStoreColumn, GoodsColumn);
 GO
 
 -- The list's type text and the summary's column of one movement: Src and
@@ -148,12 +142,7 @@ as $$
 declare
     vSrc smallint;
 begin
-    select t.s into vSrc
-      from (values (1, 'ckjhcheck'), (2, 'ckxscheck'), (3, 'ckinitstore'), (4, 'ckmove'), (5, 'ckotherinout'),
-                   (6, 'ckcombine'), (7, 'ckdepart'), (8, 'cklose'), (9, 'ckcheck'), (10, 'ckwholecheck'),
-                   (11, 'sctakematerial'), (12, 'screturnmaterial'), (13, 'scinstoreorder'), (14, 'ckadjustpc'),
-                   (15, 'jhorder'), (16, 'jhreorder'), (17, 'xsorder'), (18, 'xsreorder')) as t(s, n)
-     where t.n = lower(pTableName);
+    select t.Src into vSrc from V_StockBillTables t where t.HeaderTable = lower(pTableName);
     perform set_config('velto.stockbill', coalesce(vSrc || '|' || pOrderNo, ''), true);
     perform set_config('velto.stockline', '', true);
 end;
@@ -188,7 +177,7 @@ begin
     end if;
     vSrc := split_part(vCtx, '|', 1)::smallint;
     vNo := substr(vCtx, position('|' in vCtx) + 1);
-    select * into t from p_stockbilltable(vSrc);
+    select * into t from V_StockBillTables b where b.Src = vSrc;
     execute format('select h.OrderDate, h.DepartmentNo, h.EmployeeNo, %s as Kind, %s as InStoreNo, %s as GoodsNo'
                    '  from %I h where h.OrderNo = $1',
                    coalesce('h.' || quote_ident(t.KindColumn), 'null::integer'),
