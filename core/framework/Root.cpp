@@ -13,6 +13,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
+#include "platform/report/ReportDefaults.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QAbstractSpinBox>
@@ -644,6 +645,11 @@ void TfrmRoot::PrintMenuClick(QAction *sender)
         return;
     }
 
+    PrintTemplate(templateBytes, title);
+}
+
+void TfrmRoot::PrintTemplate(const QByteArray &templateBytes, const QString &title)
+{
     TReportVariables variables;
     SetReportVariables(variables);
     ReportPrintService *engine = ReportPrintService::current();
@@ -652,6 +658,14 @@ void TfrmRoot::PrintMenuClick(QAction *sender)
         return;
     }
     engine->print(templateBytes, title, variables, ReportDataSources(), LoginContext.PrintPrivew);
+}
+
+QByteArray TfrmRoot::DefaultReportTemplate()
+{
+    for (const ReportSource &s : m_reportSources)
+        if (s.grid && s.grid->dataSet())
+            return makeListReportTemplate(windowTitle(), reportColumnsOfGrid(*s.grid), s.name).toXml();
+    return {};
 }
 
 // ---------------------------------------------------------------------------

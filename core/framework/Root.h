@@ -135,6 +135,11 @@ public:
     // LoginContext.PrintPrivew) or opens the template designer for the
     // "Designer" item; nothing unless CanPrint().
     virtual void PrintMenuClick(QAction *sender);
+    // The template the designer starts a new template from when no model is
+    // chosen: here a list of the first report source shown by a grid, under
+    // the grid's captions and visible columns, summed where its footer sums
+    // (empty when no grid prints). Documents lay out their bill.
+    virtual QByteArray DefaultReportTemplate();
     // Applies the logged-in operator's rights on the module to the guarded
     // actions and sets OpNoViewRight.
     virtual void LoadUserRights();
@@ -187,6 +192,10 @@ public:
     void addReportDataSource(DataGrid *grid, const QString &name = QStringLiteral("frDBDataSet1"));
     void addReportDataSource(DataSet *dataSet, const QString &name = QStringLiteral("frDBDataSet1"));
     QList<TReportDataSource> ReportDataSources() const;
+    // Prints `templateBytes` titled `title` with the window's report
+    // variables and data sources: the preview when LoginContext.PrintPrivew,
+    // otherwise straight to the default printer.
+    void PrintTemplate(const QByteArray &templateBytes, const QString &title);
 
     // ---- Keys.
     enum class KeyAction {

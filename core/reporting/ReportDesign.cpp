@@ -131,6 +131,8 @@ void TfrmReportDesign::setPrintDataSet(QObject *dataSet)
 
 QByteArray TfrmReportDesign::DefaultTemplate(const QString &title) const
 {
+    if (!m_windowDefault.isEmpty())
+        return m_windowDefault;
     for (const TReportDataSource &s : m_sources) {
         if (!s.dataSet || s.name.isEmpty())
             continue;
@@ -628,6 +630,7 @@ WindowClass ReportDesignWindowClass()
         if (auto *window = qobject_cast<TfrmRoot *>(owner)) {
             manager->setPrintModule(window->ModuleNo());
             manager->setPrintDataSources(window->ReportDataSources());
+            manager->setWindowDefaultTemplate(window->DefaultReportTemplate());
             TReportVariables variables;
             window->SetReportVariables(variables);
             if (!variables.isEmpty())

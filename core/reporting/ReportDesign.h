@@ -30,8 +30,9 @@ class ReportDesigner;
 // Add: a name (TfrmRepNameInPut), an optional model (TfrmReptModel), then
 // the designer opens on the model's template; without a model on the
 // template this manager loaded last, or, when it has loaded none yet, on the
-// default list template generated from the window's first data source (a
-// blank template when the window has none). The row is inserted only when
+// window's own starting template (its grid's captions and visible columns,
+// a document's header and lines), else the default list template generated
+// from the window's first data source (a blank template when it has none). The row is inserted only when
 // the designer saves, so closing the designer without saving leaves no row
 // behind; later saves in the same designer update that row.
 //
@@ -83,6 +84,11 @@ public:
     // previews with them; the default template is made from the first).
     void setPrintDataSources(const QList<TReportDataSource> &sources) { m_sources = sources; }
     QList<TReportDataSource> PrintDataSources() const { return m_sources; }
+    // The window's own starting template (TfrmRoot::DefaultReportTemplate):
+    // what Add starts from without a model; empty: the default list of the
+    // first data source.
+    QByteArray WindowDefaultTemplate() const { return m_windowDefault; }
+    void setWindowDefaultTemplate(const QByteArray &bytes) { m_windowDefault = bytes; }
     // The variables the window passes when it prints ("操作员" by default).
     void setPrintVariables(const QStringList &names) { m_variables = names; }
     QStringList PrintVariables() const { return m_variables; }
@@ -121,8 +127,9 @@ public:
     // The file an export writes: the chosen name with ".frf" appended unless
     // it already ends so (in any letter case).
     static QString ExportFileName(const QString &chosenName);
-    // The default list template of the first data source titled `title`;
-    // empty when there is no data source (the designer then opens a blank
+    // The window's own starting template when it gave one; otherwise the
+    // default list template of the first data source titled `title`; empty
+    // when there is no data source (the designer then opens a blank
     // template).
     QByteArray DefaultTemplate(const QString &title) const;
 
@@ -156,6 +163,7 @@ private:
     QString m_module;
     QList<TReportDataSource> m_sources;
     QStringList m_variables;
+    QByteArray m_windowDefault;
     QByteArray m_engineTemplate; // the template loaded or saved last in this visit
     int m_designReportNo = 0;    // the row the open designer saves to; 0: not stored yet
     QString m_designName;
@@ -166,8 +174,9 @@ private:
 
 // The window class of the template manager: TfrmReportDesign, form name
 // "frmReportDesign", a modal dialog. Opened by a window (TfrmRoot) it takes
-// that window's ModuleNo as PrintModule, its report data sources and the
-// names of the variables it prints with.
+// that window's ModuleNo as PrintModule, its report data sources, the
+// names of the variables it prints with and its default layout
+// (TfrmRoot::DefaultReportTemplate).
 WindowClass ReportDesignWindowClass();
 // Adds that class to the window registry; false when a class of that name
 // is registered already.

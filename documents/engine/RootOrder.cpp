@@ -13,8 +13,11 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
+#include "platform/report/ReportDefaults.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageService.h"
+
+#include <algorithm>
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -22,6 +25,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -1042,6 +1046,119 @@ bool TfrmRootOrder::CanPrint()
     return false;
 }
 
+namespace
+{
+const QString DefaultPrintItem = QStringLiteral("PmDefault");
+
+// A window's caption as printed: a menu caption's escaped ampersand is one.
+QString printTitle(QString caption)
+{
+    return caption.replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
+// The text of the label standing left of `control` in its grid layout, or of
+// a label naming it as its buddy; empty when it has none.
+QString labelOf(const QWidget *control)
+{
+    auto clean = [](QString text) {
+        text.remove(QLatin1Char('&'));
+        text = text.trimmed();
+        while (text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xFF1A)))
+            text.chop(1);
+        return text.trimmed();
+    };
+    if (QWidget *parent = control->parentWidget()) {
+        if (auto *grid = qobject_cast<QGridLayout *>(parent->layout())) {
+            const int index = grid->indexOf(const_cast<QWidget *>(control));
+            if (index >= 0) {
+                int row = 0, column = 0, rows = 0, columns = 0;
+                grid->getItemPosition(index, &row, &column, &rows, &columns);
+                if (column > 0)
+                    if (QLayoutItem *item = grid->itemAtPosition(row, column - 1))
+                        if (auto *label = qobject_cast<QLabel *>(item->widget()))
+                            return clean(label->text());
+            }
+        }
+        for (const QLabel *label : parent->findChildren<QLabel *>())
+            if (label->buddy() == control)
+                return clean(label->text());
+    }
+    return {};
+}
+} // namespace
+
+QList<ReportColumn> TfrmRootOrder::PrintHeaderFields() const
+{
+    struct Placed {
+        QPoint at;
+        ReportColumn column;
+    };
+    QList<Placed> placed;
+    for (QWidget *control : dsMain->controls()) {
+        const bool kind = qobject_cast<QLineEdit *>(control) || qobject_cast<QAbstractSpinBox *>(control) ||
+                          qobject_cast<QPlainTextEdit *>(control) || qobject_cast<QTextEdit *>(control);
+        if (!kind || !pnlMain->isAncestorOf(control) || !control->isVisibleTo(pnlMain))
+            continue;
+        const QString caption = labelOf(control);
+        if (caption.isEmpty())
+            continue;
+        ReportColumn c;
+        c.field = dsMain->fieldOf(control);
+        c.caption = caption;
+        const int index = dtsMain->fieldIndex(c.field);
+        const int type = index >= 0 ? dtsMain->field(index).type.id() : QMetaType::UnknownType;
+        if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
+            auto *edit = qobject_cast<QDateTimeEdit *>(control);
+            c.format = edit && edit->displayFormat().contains(QLatin1Char('H'))
+                           ? QStringLiteral("yyyy-mm-dd hh:nn:ss")
+                           : QStringLiteral("yyyy-mm-dd");
+        } else if (type == QMetaType::Double || type == QMetaType::Float) {
+            c.format = QStringLiteral("#,##0.00##");
+        }
+        placed.append({control->mapTo(pnlMain, QPoint(0, 0)), c});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
+        return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+    });
+    QList<ReportColumn> out;
+    for (const Placed &p : placed)
+        out << p.column;
+    return out;
+}
+
+QByteArray TfrmRootOrder::DefaultReportTemplate()
+{
+    const QList<ReportColumn> lines = reportColumnsOfGrid(*dbgDetail);
+    QString amountField;
+    for (const ReportColumn &c : lines)
+        if (c.visible && c.summed && c.field.compare(QLatin1String("Amount"), Qt::CaseInsensitive) == 0)
+            amountField = c.field;
+    return makeDocumentReportTemplate(printTitle(caption()), PrintHeaderFields(), lines, amountField,
+                                      QStringLiteral("dtsMain"), QStringLiteral("frDBDataSet1"))
+        .toXml();
+}
+
+void TfrmRootOrder::InitPrintMenu()
+{
+    TfrmRootMDI::InitPrintMenu();
+    bool supplied = false;
+    try {
+        supplied = sqlExec(db(),
+                           QStringLiteral("select 1 from XTReport where ModuleNo = :ModuleNo"
+                                          " and coalesce(IsDefault, 0) = 1 limit 1"),
+                           {{QStringLiteral("ModuleNo"), strModuleNo}})
+                       .next();
+    } catch (const DbError &) {
+        return; // the menu has told the operator already
+    }
+    if (supplied)
+        return;
+    auto *item = new QAction(caption(), suiPrintMenu);
+    item->setObjectName(DefaultPrintItem);
+    const QList<QAction *> items = suiPrintMenu->actions();
+    suiPrintMenu->insertAction(items.isEmpty() ? nullptr : items.first(), item);
+}
+
 void TfrmRootOrder::PrintMenuClick(QAction *sender)
 {
     FrozenControls frozen(*dtsDetail);
@@ -1058,6 +1175,11 @@ void TfrmRootOrder::PrintMenuClick(QAction *sender)
             }
         }
     } padBack{*dtsDetail};
+    if (sender && sender->objectName() == DefaultPrintItem) {
+        if (CanPrint())
+            PrintTemplate(DefaultReportTemplate(), printTitle(caption()));
+        return;
+    }
     TfrmRootMDI::PrintMenuClick(sender);
 }
 

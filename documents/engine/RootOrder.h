@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolBar;
+struct ReportColumn;
 
 // The base window of every business document: one header row (dtsMain) and
 // its line rows (dtsDetail), opened from the SQL dictionary keys strMDataSQL
@@ -142,8 +143,23 @@ public:
     virtual void ShowStateRefusal(const QString &text);
 
     bool CanPrint() override;
+    // The module's templates; when none of them is supplied with the system
+    // (IsDefault), the bill's default layout comes first ("PmDefault",
+    // captioned as the window): DefaultReportTemplate printed as it stands.
+    void InitPrintMenu() override;
     void PrintMenuClick(QAction *sender) override;
     void IniForm() override;
+    // The bill as a person sees it: the window's caption as title; the
+    // labelled header fields of pnlMain (number, date, partner or
+    // warehouses, operator, ...) under their labels, in the order they
+    // stand; the lines under the grid's captions, its visible columns only,
+    // totalled where the grid's footer sums, with the amount in words of a
+    // summed "Amount"; the operator printing it in the footer.
+    QByteArray DefaultReportTemplate() override;
+    // The header fields DefaultReportTemplate prints: each control of
+    // pnlMain bound to dtsMain (edits, date and number editors, memos) that
+    // is shown and has a label beside it, captioned with that label.
+    QList<ReportColumn> PrintHeaderFields() const;
 
     // ---- Routines for the documents.
     // Deletes the lines, then the header of bill `KeyValue`, in the caller's

@@ -1,7 +1,9 @@
 #include "platform/report/ReportDefaults.h"
 #include "platform/db/ValueTypes.h"
 
+#include "platform/db/DataSet.h"
 #include "platform/report/ReportDataSource.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QMetaType>
 
@@ -72,11 +74,15 @@ ReportObject cell(const QString &name, int x, int width, int height, const QStri
     return o;
 }
 
-ReportValueFormat numberFormat(const ReportColumn &c)
+// A pattern holding "yy" or "dd" formats dates, any other one numbers.
+ReportValueFormat valueFormat(const ReportColumn &c)
 {
     if (c.format.isEmpty())
         return ReportValueFormat();
-    return ReportValueFormat{ReportValueFormat::Kind::Number, c.format};
+    const bool date = c.format.contains(QLatin1String("yy"), Qt::CaseInsensitive) ||
+                      c.format.contains(QLatin1String("dd"), Qt::CaseInsensitive);
+    return ReportValueFormat{date ? ReportValueFormat::Kind::DateTime : ReportValueFormat::Kind::Number,
+                             c.format};
 }
 
 // Caption, data and sum rows for `placed`.
@@ -96,7 +102,7 @@ void addTable(ReportTemplate &t, const QList<PlacedColumn> &placed, const QStrin
     sum.name = prefix + QStringLiteral("Summary");
     sum.height = RowHeight;
 
-    bool anyNumeric = false;
+    bool anySum = false;
     for (int i = 0; i < placed.size(); ++i) {
         const PlacedColumn &p = placed[i];
         const QString n = QString::number(i + 1);
@@ -109,22 +115,23 @@ void addTable(ReportTemplate &t, const QList<PlacedColumn> &placed, const QStrin
 
         ReportObject value = cell(QStringLiteral("Field") + n, p.x, p.width, RowHeight, fieldRef(p.column.field));
         ReportObject total = cell(QStringLiteral("Sum") + n, p.x, p.width, RowHeight, QString());
+        value.format = valueFormat(p.column);
         if (p.column.numeric) {
-            anyNumeric = true;
             value.alignment = int(Qt::AlignRight | Qt::AlignVCenter);
-            value.format = numberFormat(p.column);
             total.alignment = value.alignment;
             total.format = value.format;
-            if (p.column.summed)
+            if (p.column.summed) {
+                anySum = true;
                 total.text = QStringLiteral("[SUM(%1)]").arg(fieldRef(p.column.field));
-        } else if (i == 0) {
-            total.text = QStringLiteral("合计");
+            }
         }
+        if (i == 0 && total.text.isEmpty())
+            total.text = QStringLiteral("Total");
         data.objects << value;
         sum.objects << total;
     }
     t.bands << header << data;
-    if (anyNumeric)
+    if (anySum)
         t.bands << sum;
 }
 
@@ -136,9 +143,10 @@ ReportBand pageFooter(const QString &left, int width)
     f.height = 60;
     if (!left.isEmpty())
         f.objects << ReportObject::makeText(QStringLiteral("FooterLeft"), QRect(0, 10, width / 2, 50), left);
-    ReportObject page = ReportObject::makeText(QStringLiteral("PageNo"), QRect(left.isEmpty() ? 0 : width / 2, 10,
-                                                                              left.isEmpty() ? width : width / 2, 50),
-                                               QStringLiteral("第 [PAGE] 页 / 共 [TOTALPAGES] 页"));
+    ReportObject page = ReportObject::makeText(
+        QStringLiteral("PageNo"),
+        QRect(left.isEmpty() ? 0 : width / 2, 10, left.isEmpty() ? width : width / 2, 50),
+        QStringLiteral("Page [PAGE] of [TOTALPAGES]"));
     page.alignment = int((left.isEmpty() ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter);
     f.objects << page;
     return f;
@@ -164,6 +172,32 @@ QList<ReportColumn> reportColumnsOf(const ReportDataSource &source)
         c.field = source.fieldName(i);
         c.caption = source.fieldLabel(i);
         c.numeric = isNumericMetaType(source.fieldType(i).id());
+        out << c;
+    }
+    return out;
+}
+
+QList<ReportColumn> reportColumnsOfGrid(const DataGrid &grid)
+{
+    QList<ReportColumn> out;
+    const DataSet *ds = grid.dataSet();
+    for (const GridColumn &g : grid.currentColumns()) {
+        ReportColumn c;
+        c.field = g.fieldName;
+        const int index = ds ? ds->fieldIndex(g.fieldName) : -1;
+        const QMetaType type = index >= 0 ? ds->field(index).type : QMetaType();
+        c.caption = g.caption.isEmpty() && index >= 0 ? ds->field(index).displayLabel() : g.caption;
+        c.width = g.effectiveWidth();
+        c.visible = g.visible && index >= 0;
+        c.numeric = isNumericMetaType(type.id());
+        c.summed = c.numeric && g.footer == GridFooterKind::Sum;
+        const int t = type.id();
+        if (t == QMetaType::QDate || t == QMetaType::QDateTime)
+            c.format = QStringLiteral("yyyy-mm-dd"); // the grid's date formats are Qt's, not the engine's
+        else if (c.numeric)
+            c.format = grid.displayFormat(g.fieldName);
+        if (c.format.isEmpty() && (t == QMetaType::Double || t == QMetaType::Float))
+            c.format = QStringLiteral("#,##0.00##");
         out << c;
     }
     return out;
@@ -200,12 +234,14 @@ ReportTemplate makeListReportTemplate(const QString &title, const QList<ReportCo
     head.name = QStringLiteral("PageHeader");
     head.height = 160;
     head.objects << titleText(title, width, 14);
-    ReportObject condition = ReportObject::makeText(QStringLiteral("Condition"), QRect(0, 100, width * 7 / 10, 50),
-                                                    QStringLiteral("查询条件：[查询条件]"));
+    ReportObject condition =
+        ReportObject::makeText(QStringLiteral("Condition"), QRect(0, 100, width * 7 / 10, 50),
+                               QStringLiteral("Condition: [查询条件]"));
     condition.wordWrap = condition.autoStretch = true;
     condition.alignment = int(Qt::AlignLeft | Qt::AlignTop);
-    ReportObject op = ReportObject::makeText(QStringLiteral("Operator"), QRect(width * 7 / 10, 100, width - width * 7 / 10, 50),
-                                             QStringLiteral("操作员：[操作员]"));
+    ReportObject op = ReportObject::makeText(QStringLiteral("Operator"),
+                                             QRect(width * 7 / 10, 100, width - width * 7 / 10, 50),
+                                             QStringLiteral("Operator: [操作员]"));
     op.alignment = int(Qt::AlignRight | Qt::AlignTop);
     head.objects << condition << op;
     t.bands << head;
@@ -238,11 +274,10 @@ ReportTemplate makeDocumentReportTemplate(const QString &title, const QList<Repo
     for (const ReportColumn &c : headerFields) {
         if (!c.visible)
             continue;
-        ReportObject o = ReportObject::makeText(QStringLiteral("HeaderField%1").arg(++n),
-                                                QRect(col * cellWidth, y, cellWidth, 50),
-                                                reportLiteralText(captionOf(c)) + QStringLiteral("：") +
-                                                    fieldRef(c.field, headerSource));
-        o.format = numberFormat(c);
+        ReportObject o = ReportObject::makeText(
+            QStringLiteral("HeaderField%1").arg(++n), QRect(col * cellWidth, y, cellWidth, 50),
+            reportLiteralText(captionOf(c)) + QStringLiteral(": ") + fieldRef(c.field, headerSource));
+        o.format = valueFormat(c);
         head.objects << o;
         if (++col == 3) {
             col = 0;
@@ -272,11 +307,11 @@ ReportTemplate makeDocumentReportTemplate(const QString &title, const QList<Repo
         const int top = sum->height;
         ReportObject words = ReportObject::makeText(
             QStringLiteral("AmountInWords"), QRect(0, top, tableWidth, RowHeight),
-            QStringLiteral("金额大写：[ChangeToCh(SUM(%1))]").arg(fieldRef(amountField, linesSource)));
+            QStringLiteral("Amount in words: [ChangeToCh(SUM(%1))]").arg(fieldRef(amountField, linesSource)));
         words.frame.sides = ReportFrame::All;
         sum->objects << words;
         sum->height = top + RowHeight;
     }
-    t.bands << pageFooter(QStringLiteral("制单人：[操作员]"), width);
+    t.bands << pageFooter(QStringLiteral("Printed by: [操作员]"), width);
     return t;
 }

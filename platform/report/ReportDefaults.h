@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+class DataGrid;
 class ReportDataSource;
 
 // Generators of the templates the system ships: a tabular list for query and
@@ -19,7 +20,8 @@ struct ReportColumn {
     int width = 90;       // grid width in pixels (the dictionary's ClientWidth); below 1: 90
     bool visible = true;  // invisible columns are left out
     bool numeric = false; // right-aligned and, when summed, totalled
-    QString format;       // number pattern of the column and its sum ("#,##0.00"); empty: plain numbers
+    QString format;       // pattern of the column and its sum: numbers ("#,##0.00"), or dates when it
+                          // holds "yy" or "dd" ("yyyy-mm-dd"); empty: plain values
     bool summed = true;   // a numeric column's total in the summary (not for prices and rates)
 
     bool operator==(const ReportColumn &) const = default;
@@ -28,16 +30,23 @@ struct ReportColumn {
 // The fields of a source as columns; numeric field types are marked numeric.
 QList<ReportColumn> reportColumnsOf(const ReportDataSource &source);
 
+// The columns of a grid as the person sees them: in the grid's order, with
+// its captions, widths and hidden columns; numeric fields right-aligned in
+// the grid's display format (decimal numbers without one: "#,##0.00##",
+// dates "yyyy-mm-dd"), and totalled only where the grid's footer sums.
+QList<ReportColumn> reportColumnsOfGrid(const DataGrid &grid);
+
 // Text for a text object that prints `text` exactly, brackets included.
 QString reportLiteralText(const QString &text);
 
 // A list of the rows of `dataSource` (empty: the print's only source):
-// - page header: the title, "查询条件：" with the variable "查询条件" (wrapping)
-//   and "操作员：" with the variable "操作员";
+// - page header: the title, "Condition: " with the variable "查询条件"
+//   (wrapping) and "Operator: " with the variable "操作员";
 // - column header: the captions, framed, on every page;
 // - one framed row per data row; numeric columns right-aligned;
-// - summary: "合计" and the sum of every summed numeric column;
-// - page footer: "第 N 页 / 共 M 页".
+// - summary (when a column is summed): "Total" and the sum of every summed
+//   numeric column;
+// - page footer: "Page N of M".
 // Columns are sized from their pixel widths; when they do not fit an upright
 // A4 page the page is turned, and when they still do not fit they are
 // narrowed in proportion. The template declares the variables "查询条件",
@@ -45,12 +54,13 @@ QString reportLiteralText(const QString &text);
 ReportTemplate makeListReportTemplate(const QString &title, const QList<ReportColumn> &columns,
                                       const QString &dataSource = QString());
 
-// A document: the title and the header fields ("caption：value", three to a
+// A document: the title and the header fields ("caption: value", three to a
 // row, from `headerSource`) on every page, the lines of `linesSource` as a
-// framed table, a summary with the sums of the summed numeric line columns and, when
-// `amountField` is set, "金额大写：" with ChangeToCh(SUM(amountField)) (the
-// program registers ChangeToCh), and a footer with "制单人：" and the
-// operator ("操作员") and the page number.
+// framed table under their captions, a summary with "Total" and the sums of
+// the summed numeric line columns and, when `amountField` is set, "Amount in
+// words: " with ChangeToCh(SUM(amountField)) (the program registers
+// ChangeToCh), and a footer with "Printed by: " and the operator ("操作员")
+// and the page number.
 ReportTemplate makeDocumentReportTemplate(const QString &title, const QList<ReportColumn> &headerFields,
                                           const QList<ReportColumn> &lineColumns, const QString &amountField,
                                           const QString &headerSource = QStringLiteral("Header"),

@@ -66,28 +66,56 @@ insert into XTModule (ModuleId, ModuleNo, ModuleName, IsMain) values
     (2141, 'frmQTSaleOrder', 'POS Bill query', 1);
 GO
 
--- Its default print template: number, date, shop and cashier, one line per
--- goods line, the total.
+-- Its default print template: number, date, shop, warehouse, cashier and
+-- salesman, the lines as a ruled table under their captions with the totals
+-- of quantity and amount and the amount in words, the operator printing it
+-- in the footer.
 insert into XTReport (ModuleNo, ReportName, Report, IsDefault)
 values ('frmQTSaleOrder', 'Front-POS bill', convert_to('<?xml version="1.0" encoding="UTF-8"?>
 <VeltoReport version="1" title="Front-POS bill">
- <Page paper="A4" width="2100" height="2970" left="100" top="100" right="100" bottom="100"/>
+ <Page paper="A4" width="2100" height="2970" orientation="Portrait" left="100" top="100" right="100" bottom="100"/>
+ <Variables>
+  <Variable name="操作员" type="string" value=""/>
+  <Variable name="StortStr" type="string" value=""/>
+ </Variables>
  <Bands>
-  <Band type="ReportTitle" name="Title" height="200">
-   <Text name="Caption" x="0" y="0" width="1900" height="70" text="Front-POS bill"/>
-   <Text name="Bill" x="0" y="80" width="950" height="50" text="Bill No.: [dtsMain.OrderNo]"/>
-   <Text name="Date" x="950" y="80" width="950" height="50" text="Bill Date: [dtsMain.OrderDate]"/>
-   <Text name="Shop" x="0" y="140" width="950" height="50" text="Shop: [dtsMain.ShopName]"/>
-   <Text name="Cashier" x="950" y="140" width="950" height="50" text="Cashier: [dtsMain.CashierName]"/>
+  <Band type="PageHeader" name="PageHeader" height="230">
+   <Text name="Title" x="0" y="0" width="1900" height="90" text="Front-POS bill" fontSize="16" bold="1" align="HCenter,VCenter"/>
+   <Text name="HeaderField1" x="0" y="110" width="633" height="50" text="Bill No.: [dtsMain.OrderNo]"/>
+   <Text name="HeaderField2" x="633" y="110" width="633" height="50" text="Bill Date: [dtsMain.OrderDate]" formatKind="DateTime" format="yyyy-mm-dd hh:nn:ss"/>
+   <Text name="HeaderField3" x="1266" y="110" width="633" height="50" text="Shop: [dtsMain.ShopName]"/>
+   <Text name="HeaderField4" x="0" y="165" width="633" height="50" text="Warehouse: [dtsMain.StoreName]"/>
+   <Text name="HeaderField5" x="633" y="165" width="633" height="50" text="Cashier: [dtsMain.CashierName]"/>
+   <Text name="HeaderField6" x="1266" y="165" width="633" height="50" text="Salesman: [dtsMain.EmployeeName]"/>
   </Band>
-  <Band type="MasterData" name="Lines" height="50" dataSource="frDBDataSet1">
-   <Text name="Item" x="0" y="0" width="1000" height="50" text="[GoodsCode] [GoodsName]"/>
-   <Text name="Quantity" x="1000" y="0" width="300" height="50" text="[Quantity]"/>
-   <Text name="Price" x="1300" y="0" width="300" height="50" text="[Price]"/>
-   <Text name="Amount" x="1600" y="0" width="300" height="50" text="[Amount]"/>
+  <Band type="ColumnHeader" name="ColumnHeader" height="65">
+   <Text name="Caption1" x="0" y="0" width="291" height="65" text="Goods Code" bold="1" align="HCenter,VCenter" frame="Left,Top,Right,Bottom" background="#e8e8e8"/>
+   <Text name="Caption2" x="291" y="0" width="529" height="65" text="Goods Name" bold="1" align="HCenter,VCenter" frame="Left,Top,Right,Bottom" background="#e8e8e8"/>
+   <Text name="Caption3" x="820" y="0" width="159" height="65" text="Unit" bold="1" align="HCenter,VCenter" frame="Left,Top,Right,Bottom" background="#e8e8e8"/>
+   <Text name="Caption4" x="979" y="0" width="212" height="65" text="Quantity" bold="1" align="HCenter,VCenter" frame="Left,Top,Right,Bottom" background="#e8e8e8"/>
+   <Text name="Caption5" x="1191" y="0" width="212" height="65" text="Price" bold="1" align="HCenter,VCenter" frame="Left,Top,Right,Bottom" background="#e8e8e8"/>
+   <Text name="Caption6" x="1403" y="0" width="265" height="65" text="Amount" bold="1" align="HCenter,VCenter" frame="Left,Top,Right,Bottom" background="#e8e8e8"/>
   </Band>
-  <Band type="Summary" name="Total" height="60">
-   <Text name="Sum" x="0" y="0" width="1900" height="50" text="Total: [SUM([Amount])]"/>
+  <Band type="MasterData" name="Data" height="60" dataSource="frDBDataSet1">
+   <Text name="Field1" x="0" y="0" width="291" height="60" text="[GoodsCode]" frame="Left,Top,Right,Bottom"/>
+   <Text name="Field2" x="291" y="0" width="529" height="60" text="[GoodsName]" frame="Left,Top,Right,Bottom"/>
+   <Text name="Field3" x="820" y="0" width="159" height="60" text="[BaseUnit]" frame="Left,Top,Right,Bottom"/>
+   <Text name="Field4" x="979" y="0" width="212" height="60" text="[Quantity]" align="Right,VCenter" formatKind="Number" format="#,##0.00##" frame="Left,Top,Right,Bottom"/>
+   <Text name="Field5" x="1191" y="0" width="212" height="60" text="[Price]" align="Right,VCenter" formatKind="Number" format="#,##0.00##" frame="Left,Top,Right,Bottom"/>
+   <Text name="Field6" x="1403" y="0" width="265" height="60" text="[Amount]" align="Right,VCenter" formatKind="Number" format="#,##0.00" frame="Left,Top,Right,Bottom"/>
+  </Band>
+  <Band type="Summary" name="Summary" height="120">
+   <Text name="Sum1" x="0" y="0" width="291" height="60" text="Total" frame="Left,Top,Right,Bottom"/>
+   <Text name="Sum2" x="291" y="0" width="529" height="60" frame="Left,Top,Right,Bottom"/>
+   <Text name="Sum3" x="820" y="0" width="159" height="60" frame="Left,Top,Right,Bottom"/>
+   <Text name="Sum4" x="979" y="0" width="212" height="60" text="[SUM([Quantity])]" align="Right,VCenter" formatKind="Number" format="#,##0.00##" frame="Left,Top,Right,Bottom"/>
+   <Text name="Sum5" x="1191" y="0" width="212" height="60" frame="Left,Top,Right,Bottom"/>
+   <Text name="Sum6" x="1403" y="0" width="265" height="60" text="[SUM([Amount])]" align="Right,VCenter" formatKind="Number" format="#,##0.00" frame="Left,Top,Right,Bottom"/>
+   <Text name="AmountInWords" x="0" y="60" width="1668" height="60" text="Amount in words: [ChangeToCh(SUM([frDBDataSet1.Amount]))]" frame="Left,Top,Right,Bottom"/>
+  </Band>
+  <Band type="PageFooter" name="PageFooter" height="60">
+   <Text name="FooterLeft" x="0" y="10" width="950" height="50" text="Printed by: [操作员]"/>
+   <Text name="PageNo" x="950" y="10" width="950" height="50" text="Page [PAGE] of [TOTALPAGES]" align="Right,VCenter"/>
   </Band>
  </Bands>
 </VeltoReport>', 'UTF8'), 1);

@@ -95,17 +95,17 @@ TEST_F(PurchasePrint, EachWindowFromItsMenuAddsSavesAuditsAndPrintsItsDefaultTem
         std::function<void(TfrmRootOrder &)> fill;
     };
     const Case cases[] = {
-        {"NJHORder", "frmBuyOrder", "PurchaseOrder", {"G1", "Greentea", "10.00", "金额大写：拾元整"},
+        {"NJHORder", "frmBuyOrder", "PurchaseOrder", {"G1", "Greentea", "10.00", "Amountinwords:拾元整"},
          [](TfrmRootOrder &w) {
              setFields(*w.dtsMain, SupplierAndStore);
              setFirstLine(*w.dtsDetail, GoodsLine);
          }},
-        {"NJHReORder", "frmBuyReturnOrder", "PurchaseReturnOrder", {"G1", "Greentea", "10.00", "金额大写：拾元整"},
+        {"NJHReORder", "frmBuyReturnOrder", "PurchaseReturnOrder", {"G1", "Greentea", "10.00", "Amountinwords:拾元整"},
          [](TfrmRootOrder &w) {
              setFields(*w.dtsMain, SupplierAndStore);
              setFirstLine(*w.dtsDetail, GoodsLine);
          }},
-        {"NCKBuyOrder", "frmCKJHOrder", "PurchaseBill", {"G1", "Greentea", "10.00", "金额大写：拾元整"},
+        {"NCKBuyOrder", "frmCKJHOrder", "PurchaseBill", {"G1", "Greentea", "10.00", "Amountinwords:拾元整"},
          [](TfrmRootOrder &w) {
              auto &bill = dynamic_cast<TfrmTradeStockBill &>(w);
              bill.suiCmbInStoreType->setCurrentIndex(0);
@@ -114,13 +114,13 @@ TEST_F(PurchasePrint, EachWindowFromItsMenuAddsSavesAuditsAndPrintsItsDefaultTem
              line.insert({{"CKPrice", 5}, {"CKAmount", 10}});
              setFirstLine(*w.dtsDetail, line);
          }},
-        {"NCWJHExpense", "frmJHExpense", "PurchaseExpenseBill", {"E1", "Freight", "30.00", "金额大写：叁拾元整"},
+        {"NCWJHExpense", "frmJHExpense", "PurchaseExpenseBill", {"E1", "Freight", "30.00", "Amountinwords:叁拾元整"},
          [](TfrmRootOrder &w) {
              setFields(*w.dtsMain, {{"SupplierNo", "S1"}, {"SupplierName", "Tea farm"}, {"CollateType", 0}});
              setFirstLine(*w.dtsDetail,
                           {{"ExpenseNo", "E1"}, {"ExpenseCode", "E1"}, {"ExpenseName", "Freight"}, {"Amount", 30}});
          }},
-        {"NCWJhPay", "frmJHPay", "PaymentBill", {"CK1", "2024-03-01", "100.00", "40.00", "金额大写：肆拾元整"},
+        {"NCWJhPay", "frmJHPay", "PaymentBill", {"CK1", "2024-03-01", "100.00", "40.00", "Amountinwords:肆拾元整"},
          [](TfrmRootOrder &w) {
              auto &pay = dynamic_cast<TfrmTradePay &>(w);
              setFields(*w.dtsMain, {{"SupplierNo", "S1"}, {"SupplierName", "Tea farm"}, {"RePayType", "A1"},
@@ -183,10 +183,10 @@ TEST_F(PurchasePrint, EachWindowFromItsMenuAddsSavesAuditsAndPrintsItsDefaultTem
         messages.clear();
         const QString text = pdfText(direct.outputFile);
         EXPECT_TRUE(text.startsWith(c.title)) << text.toStdString();
-        EXPECT_TRUE(text.contains("BillNo.：" + no)) << text.toStdString();
+        EXPECT_TRUE(text.contains("BillNo.:" + no)) << text.toStdString();
         for (const QString &printed : c.printed)
             EXPECT_TRUE(text.contains(printed)) << printed.toStdString() << " in " << text.toStdString();
-        EXPECT_TRUE(text.contains("制单人：Administrator")) << text.toStdString();
+        EXPECT_TRUE(text.contains("Printedby:Administrator")) << text.toStdString();
 
         w->close();
         delete opened.data();

@@ -430,9 +430,9 @@ TEST_F(SalesWindows, EachWindowPrintsItsDefaultTemplate)
     auto order = open<TfrmSaleOrder>("O1");
     print(*order, "Sales Order", "G1");
     auto bill = open<TfrmCKXSOrder>("XB1");
-    print(*bill, "Sales Bill", "Total:15");
+    print(*bill, "Sales Bill", "15.00"); // the total, with two decimals
     auto back = open<TfrmSaleReturnOrder>("XR1");
-    print(*back, "Sales Return Order", "Total:10");
+    print(*back, "Sales Return Order", "10.00");
     auto pay = open<TfrmXSPay>("SK1");
     print(*pay, "Gathering Bill", "XB1");
 }
