@@ -683,3 +683,59 @@ TEST_F(ReportDesignTest, TheRootFormsDesignerItemOpensTheManager)
         items << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(items, (QStringList{"Delivery note", "Invoice", "Shelf label", "-", "Design Report..."}));
 }
+
+// "Add" without a model, opened from a window's "Design Report...", starts
+// from the window's own layout: the grid's captions and shown columns, and a
+// total only where the grid's footer sums (here none: the grid sums nothing).
+TEST_F(ReportDesignTest, AddFromAWindowStartsFromItsGridAsShown)
+{
+    class PrintingForm : public TfrmRoot
+    {
+    public:
+        PrintingForm() : TfrmRoot(QStringLiteral("frmBuyOrder"))
+        {
+            setWindowTitle(QStringLiteral("Order list"));
+        }
+        bool CanPrint() override { return true; }
+    } form;
+    auto *grid = new DataGrid(&form);
+    grid->setDataSet(&ds);
+    GridColumn code, qty;
+    code.fieldName = "GoodsCode";
+    code.caption = "Goods Code";
+    qty.fieldName = "Qty";
+    qty.caption = "Quantity";
+    grid->setColumns({code, qty});
+    form.addReportDataSource(grid);
+    form.InitPrintMenu();
+
+    ScopedWindowClass registered(ReportDesignWindowClass());
+    ASSERT_TRUE(registered.added());
+    QStringList captions;
+    bool summary = true;
+    ScopedModalRunner runner([&](QWidget *w) {
+        auto *m = qobject_cast<TfrmReportDesign *>(w);
+        ASSERT_NE(m, nullptr);
+        std::deque<DialogStep> steps{typeName("Layout"), chooseModel(QString())};
+        m->setDialogRunner([&steps](TfrmRootDialog &dialog) {
+            DialogStep step = std::move(steps.front());
+            steps.pop_front();
+            return step(dialog);
+        });
+        m->setDesignerRunner([&](ReportDesigner &d) {
+            const ReportTemplate &t = d.model()->reportTemplate();
+            summary = t.band(QStringLiteral("Summary")) != nullptr;
+            if (const ReportBand *head = t.band(QStringLiteral("ColumnHeader")))
+                for (const ReportObject &o : head->objects)
+                    captions << o.text;
+        });
+        m->RefreshList();
+        m->Add();
+        m->Exit();
+    });
+    for (QAction *a : form.suiPrintMenu->actions())
+        if (a->objectName() == "Designer")
+            a->trigger();
+    EXPECT_EQ(captions, (QStringList{"Goods Code", "Quantity"}));
+    EXPECT_FALSE(summary) << "a total of a column the grid does not sum";
+}
