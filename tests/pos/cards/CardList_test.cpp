@@ -321,7 +321,7 @@ TEST_F(CardList, F11OfTheHomeScreenOpensTheCardList)
         TillWindowRegistry::instance().remove(name);
 }
 
-TEST_F(CardList, ExportWritesTheGridAsItShowsToTheChosenNameWithXls)
+TEST_F(CardList, ExportWritesTheGridAsItShowsToTheChosenNameWithXlsx)
 {
     QTemporaryDir dir;
     TfrmQryCards list;

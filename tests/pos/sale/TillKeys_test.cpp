@@ -9,6 +9,8 @@
 #include "pos/sale/SaleScreen.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,9 +58,22 @@ public:
     explicit Cashier(QList<Step> steps) : m_steps(std::move(steps))
     {
         m_timer.setInterval(10);
+        m_clock.start();
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget *modal = QApplication::activeModalWidget();
             QWidget *focus = QApplication::focusWidget();
+            // A dialog the keys cannot finish stays open: it is closed after a
+            // while so that the test fails instead of waiting for ever.
+            if (modal && !m_busy && m_clock.elapsed() > 15000) {
+                ADD_FAILURE() << "the dialog \"" << modal->windowTitle().toStdString()
+                              << "\" was still open; the keys did not finish it";
+                m_steps.clear();
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+                return;
+            }
             if (m_busy || !modal || !focus || focus->window() != modal || m_steps.isEmpty() ||
                 modal->windowTitle() != m_steps.first().title)
                 return;
@@ -77,6 +92,7 @@ public:
 private:
     QList<Step> m_steps;
     QTimer m_timer;
+    QElapsedTimer m_clock;
     bool m_busy = false;
 };
 
@@ -174,10 +190,11 @@ TEST_F(TillKeys, EveryKeypadTakesATypedValueOnEnterAndNothingOnEsc)
 }
 
 // A bill of 50.00 with a saving card holding 30: F12 proposes 30.00 from the
-// card and 20.00 in cash; the cashier lowers the card part to 20 (Enter sets
-// the cash to 30.00 and moves there), Enter moves to OK and Enter presses
-// it; the gathering dialog shows 50.00 paid and Enter, Enter saves the bill
-// with its card and cash parts.
+// card and 20.00 in cash (Enter on the proposal moves to the cash part); the
+// cashier goes back and lowers the card part to 20 (Enter sets the cash to
+// 30.00 and moves there), Enter moves to OK and Enter presses it; the
+// gathering dialog shows 50.00 paid and Enter, Enter saves the bill with its
+// card and cash parts.
 TEST_F(TillKeys, ASavingCardBillIsPaidByKeysOnly)
 {
     onBoth("insert into QTCards (CardNo, CardsCode, CardType, SalesType, Discount, Amount) values"
@@ -203,6 +220,9 @@ TEST_F(TillKeys, ASavingCardBillIsPaidByKeysOnly)
              auto *pay = static_cast<TfrmCardPay *>(dialog);
              EXPECT_EQ(focus, pay->edtCardPay);
              seen << pay->edtCardPay->text().trimmed() << pay->edtCash->text().trimmed();
+             press(Qt::Key_Return); // the proposal as it stands
+             seen << nameOf(QApplication::focusWidget());
+             press(Qt::Key_Tab, Qt::ShiftModifier);
              type("20");
              press(Qt::Key_Return);
              seen << nameOf(QApplication::focusWidget()) << pay->edtCash->text().trimmed()
@@ -228,8 +248,8 @@ TEST_F(TillKeys, ASavingCardBillIsPaidByKeysOnly)
     });
     press(Qt::Key_F12);
     EXPECT_EQ(cashier.done, (QStringList{card, "Gathering"}));
-    EXPECT_EQ(seen, (QStringList{"30.00", "20.00", "edtCash", "30.00", "50.00", "btnOK", "suiEdtReciveAmount",
-                                 "50.00", "0.00", "btnOK", "closed"}));
+    EXPECT_EQ(seen, (QStringList{"30.00", "20.00", "edtCash", "edtCash", "30.00", "50.00", "btnOK",
+                                 "suiEdtReciveAmount", "50.00", "0.00", "btnOK", "closed"}));
     EXPECT_TRUE(messages.empty()) << messages.texts().join('\n').toStdString();
     QSqlQuery bill = local().exec("select RealAmount, CardAmount, CashAmount, CardCode from QTSaleOrder"
                                   " where OrderNo = :no",
