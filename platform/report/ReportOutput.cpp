@@ -3,6 +3,7 @@
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/XlsxWriter.h"
 
+#include "platform/report/PrintQueues.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportTemplate.h"
 
@@ -14,8 +15,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -62,6 +63,44 @@ void setError(QString *error, const QString &text)
 
 } // namespace
 
+namespace
+{
+
+// Paints pages `from`..`to` (from 1) `copies` times, each set in page order,
+// on `printer`. False with `error` set when the device cannot be opened.
+bool paintPages(ReportDocument &doc, QPrinter &printer, int from, int to, int copies, const QString &device,
+                QString *error)
+{
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        setError(error, device);
+        return false;
+    }
+    bool first = true;
+    for (int c = 0; c < copies; ++c) {
+        for (int i = from - 1; i < to; ++i) {
+            if (!first) {
+                printer.setPageLayout(pageLayout(doc.pageSize(i)));
+                if (!printer.newPage()) {
+                    painter.end();
+                    setError(error, QStringLiteral("Printing stopped at page %1.").arg(i + 1));
+                    return false;
+                }
+            }
+            first = false;
+            paintOnDevice(doc, i, painter);
+        }
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error ||
+        printer.printerState() == QPrinter::Aborted) {
+        setError(error, QStringLiteral("The printer reported an error; the report may not have printed."));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool printReport(ReportDocument &doc, const ReportPrintOptions &options, QString *error)
 {
     if (!layOut(doc, error))
@@ -77,63 +116,58 @@ bool printReport(ReportDocument &doc, const ReportPrintOptions &options, QString
         return false;
     }
     const int copies = qMax(1, options.copies);
+    const QString title = options.documentName.isEmpty() ? doc.reportTemplate().title : options.documentName;
 
     QPrinter printer(QPrinter::HighResolution);
-    if (!options.outputFile.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(options.outputFile);
-    } else {
-        QPrinterInfo info;
-        if (options.printerName.isEmpty()) {
-            info = QPrinterInfo::defaultPrinter();
-            if (info.isNull()) {
-                setError(error, QStringLiteral("No default printer is set up."));
-                return false;
-            }
-        } else {
-            info = QPrinterInfo::printerInfo(options.printerName);
-            if (info.isNull()) {
-                setError(error, QStringLiteral("The printer \"%1\" is not installed.").arg(options.printerName));
-                return false;
-            }
-        }
-        printer.setPrinterName(info.printerName());
-    }
-    printer.setDocName(options.documentName.isEmpty() ? doc.reportTemplate().title : options.documentName);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setDocName(title);
     printer.setFullPage(true);
     printer.setPageLayout(pageLayout(doc.pageSize(from - 1)));
-    int repeat = copies;
-    printer.setCopyCount(copies);
-    if (printer.copyCount() == copies && printer.supportsMultipleCopies() && options.outputFile.isEmpty()) {
-        repeat = 1; // the printer makes the copies
-    } else {
-        printer.setCopyCount(1);
+    if (!options.outputFile.isEmpty()) {
+        printer.setOutputFileName(options.outputFile);
+        return paintPages(doc, printer, from, to, copies,
+                          QStringLiteral("The file \"%1\" cannot be written.").arg(options.outputFile),
+                          error);
     }
 
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        setError(error, options.outputFile.isEmpty()
-                            ? QStringLiteral("The printer \"%1\" cannot be opened.").arg(printer.printerName())
-                            : QStringLiteral("The file \"%1\" cannot be written.").arg(options.outputFile));
-        return false;
-    }
-    bool first = true;
-    for (int c = 0; c < repeat; ++c) {
-        for (int i = from - 1; i < to; ++i) {
-            if (!first) {
-                printer.setPageLayout(pageLayout(doc.pageSize(i)));
-                if (!printer.newPage()) {
-                    painter.end();
-                    setError(error, QStringLiteral("Printing stopped at page %1.").arg(i + 1));
-                    return false;
-                }
-            }
-            first = false;
-            paintOnDevice(doc, i, painter);
+    // A printer of the system's print service: the pages go to it as one PDF
+    // job, and a job the service does not take is reported, not lost.
+    PrintQueueService &service = PrintQueueService::current();
+    std::optional<PrintQueueInfo> queue;
+    if (options.printerName.isEmpty()) {
+        queue = service.defaultQueue();
+        if (!queue) {
+            setError(error, QStringLiteral("No default printer is set up."));
+            return false;
+        }
+    } else {
+        queue = service.find(options.printerName);
+        if (!queue) {
+            setError(error, QStringLiteral("The printer \"%1\" is not installed.").arg(options.printerName));
+            return false;
         }
     }
-    if (!painter.end() || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
-        setError(error, QStringLiteral("The printer reported an error; the report may not have printed."));
+    const QString notPrinted =
+        QStringLiteral("The printer \"%1\" did not take the job: %2 Nothing was printed.");
+    if (!queue->acceptingJobs) {
+        setError(error, notPrinted.arg(queue->name, QStringLiteral("it is not accepting jobs.")));
+        return false;
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("job.pdf"));
+    printer.setOutputFileName(pdf);
+    if (!dir.isValid() || !paintPages(doc, printer, from, to, copies,
+                                      QStringLiteral("The print job cannot be prepared."), error))
+        return false;
+    // The paper of the first page, as a printer driver names it ("A4",
+    // "Custom.80x297mm").
+    PrintQueueService::JobOptions jobOptions{
+        {"media", pageLayout(doc.pageSize(from - 1)).pageSize().key().toUtf8()}};
+    QString reason;
+    if (!service.submitPdf(queue->name, pdf, title, jobOptions, &reason)) {
+        if (!reason.endsWith(QLatin1Char('.')))
+            reason += QLatin1Char('.');
+        setError(error, notPrinted.arg(queue->name, reason));
         return false;
     }
     return true;
@@ -234,12 +268,16 @@ bool exportReportPng(ReportDocument &doc, const QString &fileName, int dpi, QStr
 
 QStringList reportPrinterNames()
 {
-    return QPrinterInfo::availablePrinterNames();
+    QStringList names;
+    for (const PrintQueueInfo &q : PrintQueueService::current().queues())
+        names << q.name;
+    return names;
 }
 
 QString defaultReportPrinterName()
 {
-    return QPrinterInfo::defaultPrinterName();
+    const std::optional<PrintQueueInfo> q = PrintQueueService::current().defaultQueue();
+    return q ? q->name : QString();
 }
 
 bool exportReportXlsx(const ReportDocument &document, const QString &fileName, QString *error)

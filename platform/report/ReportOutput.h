@@ -11,7 +11,7 @@ class ReportDocument;
 // (A worksheet of the report's data is written by the worksheet writers, not here.)
 
 struct ReportPrintOptions {
-    QString printerName;  // a CUPS printer; empty: the default printer
+    QString printerName;  // a queue of the print service; empty: the default printer
     int copies = 1;       // whole sets, in page order
     int fromPage = 0;     // first page to print, from 1; 0: the first
     int toPage = 0;       // last page to print; 0: the last
@@ -19,10 +19,12 @@ struct ReportPrintOptions {
     QString outputFile;   // print into this PDF file instead of a printer ("print to file")
 };
 
-// Prints through QPrinter on the printer's full paper, each page at the
-// template's paper size. Refused with a message (and nothing printed) when
-// the printer is not installed, there is no default printer, the page range
-// is empty or the printer cannot be opened.
+// Prints on the printer's full paper, each page at the template's paper
+// size: the pages are rendered into one PDF and sent as one job through the
+// system's print service (PrintQueueService). Refused with a message (and
+// nothing printed) when the printer is not installed, there is no default
+// printer, the page range is empty, or the service does not take the job
+// (a queue not accepting jobs among them).
 bool printReport(ReportDocument &document, const ReportPrintOptions &options, QString *error);
 
 // Writes every page into one PDF file (text stays text; fonts embedded). The

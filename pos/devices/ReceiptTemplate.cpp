@@ -3,6 +3,7 @@
 #include "common/IniFile.h"
 #include "common/Messages.h"
 #include "platform/db/DataSet.h"
+#include "platform/report/PrintQueues.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportOutput.h"
@@ -45,13 +46,14 @@ ReportData ReceiptReportData(const ReceiptHeader &header, const QList<ReceiptLin
 {
     QList<QVariantList> rows;
     for (const ReceiptLine &l : lines)
-        rows << QVariantList{header.OrderNo, l.GoodsCode, l.GoodsName, l.BarCode, l.Quantity, l.Price, l.Discount,
-                             l.Amount, l.Mark};
+        rows << QVariantList{header.OrderNo, l.GoodsCode, l.GoodsName, l.BarCode, l.Quantity,
+                             l.Price,        l.Discount,  l.Amount,    l.Mark,    header.OrderDate};
     ReportData data;
     data.addTable(QStringLiteral("Lines"),
                   {QStringLiteral("OrderNo"), QStringLiteral("GoodsCode"), QStringLiteral("GoodsName"),
                    QStringLiteral("BarCode"), QStringLiteral("Quantity"), QStringLiteral("Price"),
-                   QStringLiteral("Discount"), QStringLiteral("Amount"), QStringLiteral("Mark")},
+                   QStringLiteral("Discount"), QStringLiteral("Amount"), QStringLiteral("Mark"),
+                   QStringLiteral("OrderDate")},
                   rows);
     return data;
 }
@@ -71,6 +73,31 @@ QString SaleReprintTemplateFile()
     return QDir(ProgramFolderOf(PosContext.IniFileName)).filePath(QStringLiteral("SysFile/QTSalePrint.frf"));
 }
 
+bool TemplatePrinter(const QString &port, QString &printerName, QString *error)
+{
+    printerName.clear();
+    if (!port.startsWith(PrinterQueuePrefix, Qt::CaseInsensitive))
+        return true;
+    const QString queue = port.mid(PrinterQueuePrefix.size());
+    PrintQueueService &service = PrintQueueService::current();
+    const std::optional<PrintQueueInfo> info = service.find(queue);
+    if (info && !info->rawOnly) {
+        printerName = queue;
+        return true;
+    }
+    // A raw queue passes the page's PDF to the printer unchanged, which a
+    // receipt printer prints as garbage: the page goes to the default printer.
+    if (!service.defaultQueue()) {
+        if (error)
+            *error = QStringLiteral("The receipt printer \"%1\" %2, and no default printer is set up:"
+                                    " the template was not printed.")
+                         .arg(queue, info ? QStringLiteral("takes only raw text (a raw queue)")
+                                          : QStringLiteral("is not installed"));
+        return false;
+    }
+    return true;
+}
+
 bool PrintTemplateFile(const QString &templateFile, const ReportData &data, const ReceiptPeople &people,
                        const QString &documentName, QString *error, const QString &outputFile)
 {
@@ -84,11 +111,15 @@ bool PrintTemplateFile(const QString &templateFile, const ReportData &data, cons
     ReportDocument document(*t, data);
     SetReceiptVariables(document, ReceiptOptions::read(PosContext.IniFileName), people);
     ReportPrintOptions options;
-    const QString port = ReadIniString(PosContext.IniFileName, IniSection::HardWareSet, QStringLiteral("PrintPort")).trimmed();
-    if (port.startsWith(PrinterQueuePrefix, Qt::CaseInsensitive))
-        options.printerName = port.mid(PrinterQueuePrefix.size());
     options.outputFile = outputFile;
     options.documentName = documentName;
+    if (outputFile.isEmpty()) {
+        const QString port =
+            ReadIniString(PosContext.IniFileName, IniSection::HardWareSet, QStringLiteral("PrintPort"))
+                .trimmed();
+        if (!TemplatePrinter(port, options.printerName, error))
+            return false;
+    }
     return printReport(document, options, error);
 }
 

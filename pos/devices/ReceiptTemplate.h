@@ -20,7 +20,7 @@ namespace till {
 QList<std::pair<QString, QVariant>> ReceiptVariables(const ReceiptOptions &options, const ReceiptPeople &people);
 // SetReceiptVariables: sets them on `document`.
 void SetReceiptVariables(ReportDocument &document, const ReceiptOptions &options, const ReceiptPeople &people);
-// The data source "Lines": the bill's lines with its number.
+// The data source "Lines": the bill's lines with its number and date.
 ReportData ReceiptReportData(const ReceiptHeader &header, const QList<ReceiptLine> &lines);
 
 // The template files below the program folder of PosContext.IniFileName.
@@ -28,10 +28,16 @@ QString ReceiptTemplateFile();     // "SysFile/QTPrint.frf"
 QString SaleReprintTemplateFile(); // "SysFile/QTSalePrint.frf"
 QString OverTemplateFile();        // "SysFile/QTOver.frf" (the shift hand-over)
 
+// The printer of a template print for the receipt printer port `port`: the
+// queue of a "USB|" port when that queue has a driver (it takes rendered
+// pages), otherwise the default printer (empty name): a raw queue would get
+// the page's PDF as bytes. False with `error` set when the port's queue
+// cannot take the page and there is no default printer.
+bool TemplatePrinter(const QString &port, QString &printerName, QString *error);
+
 // Prints a template file once, without preview, with `data` and the receipt
-// variables, on the receipt printer ("USB|" + queue of PrintPort, else the
-// default printer) or into the PDF `outputFile` when given. False with
-// `error` set.
+// variables, on the printer TemplatePrinter chooses for PrintPort, or into
+// the PDF `outputFile` when given. False with `error` set.
 bool PrintTemplateFile(const QString &templateFile, const ReportData &data, const ReceiptPeople &people,
                        const QString &documentName, QString *error, const QString &outputFile = QString());
 // Opens a template file in the report designer with `data` and the receipt

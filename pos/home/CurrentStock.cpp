@@ -103,7 +103,7 @@ TfrmQryCKCurrStore::~TfrmQryCKCurrStore()
 
 bool TfrmQryCKCurrStore::Search()
 {
-    lblStore->setText(QStringLiteral("本地仓库：") + PosContext.StoreName);
+    lblStore->setText(QStringLiteral("Local Warehouse: ") + PosContext.StoreName);
     const StockQuery q = CurrentStockQuery(PosContext.StoreNo, edtGoodsCode->text().trimmed(),
                                            edtGoodsName->text().trimmed());
     try {

@@ -30,7 +30,7 @@ public:
     QLineEdit *edtGoodsName; // "Goods Name"
     QPushButton *btnSearch;
     DataGrid *grdStock;
-    QLabel *lblStore; // "本地仓库：" + the warehouse's name
+    QLabel *lblStore; // "Local Warehouse: " + the warehouse's name
 
     DataSet &Stock() { return *m_stock; }
     // Reads the rows with the filters of the two edits; false (the error

@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,6 +60,63 @@ bool TfrmSelectEmployee::AcceptInput(const QString &text, QString &result)
     return true;
 }
 
+namespace
+{
+
+// Drops the typed characters an amount cannot hold.
+class AmountKeyFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || !text.at(0).isPrint() ||
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        for (const QChar c : text)
+            if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('-') &&
+                c != QLatin1Char('.'))
+                return true;
+        return false;
+    }
+};
+
+// Enter on the button that has the focus presses it (a button that is not
+// the dialog's default ignores Enter otherwise).
+class EnterPressesButton : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            auto *button = qobject_cast<QPushButton *>(watched);
+            if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                !(key->modifiers() & ~Qt::KeypadModifier) && !button->autoDefault()) {
+                button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void AcceptAmountKeysOnly(QLineEdit *edit)
+{
+    edit->installEventFilter(new AmountKeyFilter(edit));
+}
+
 std::optional<QString> AskInput(QWidget *owner, const QString &caption, const QString &label, int type,
                                 bool masked)
 {
@@ -93,6 +151,8 @@ void AddOkCancelRow(QDialog *dialog, QBoxLayout *layout, QPushButton *&okButton,
     layout->addLayout(buttons);
     QObject::connect(okButton, &QPushButton::clicked, dialog, ok);
     QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
+    for (QPushButton *button : {okButton, cancelButton})
+        button->installEventFilter(new EnterPressesButton(button));
 }
 
 QLineEdit *AddPasswordRow(QWidget *dialog, QGridLayout *grid, int row, const QString &caption, const QString &name)

@@ -49,10 +49,17 @@ std::optional<QString> AskInput(QWidget *owner, const QString &caption, const QS
 
 // The dialog's OK/Cancel row at the right end of `layout`: buttons named
 // "btnOK" and "btnCancel" with these captions, not pressed by Enter
-// elsewhere unless `enterPressesOk`; OK runs `ok`, Cancel rejects.
+// elsewhere unless `enterPressesOk`; OK runs `ok`, Cancel rejects. Enter on
+// a button that has the focus presses it.
 void AddOkCancelRow(QDialog *dialog, QBoxLayout *layout, QPushButton *&okButton, QPushButton *&cancelButton,
                     const QString &okText, const QString &cancelText, const std::function<void()> &ok,
                     bool enterPressesOk = true);
+
+// An amount edit of the payment dialogs: of the typed characters it takes
+// only the digits, "-" and "."; editing and moving keys, Tab and Enter work
+// as usual. (Unlike a validator, it leaves texts the dialog writes, such as
+// "20.00  ", editable and Enter working on them.)
+void AcceptAmountKeysOnly(QLineEdit *edit);
 
 // A captioned password box (masked, named `name`) on row `row` of `grid`.
 QLineEdit *AddPasswordRow(QWidget *dialog, QGridLayout *grid, int row, const QString &caption, const QString &name);

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -82,7 +81,6 @@ TfrmBankCardPay::TfrmBankCardPay(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Bank Card Payment/Voucher"));
     auto *root = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
-    auto *amounts = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), this);
     grid->addWidget(new QLabel(QStringLiteral("Account receivable:"), this), 0, 0);
     lblAmount = new QLabel(this);
     lblAmount->setObjectName(QStringLiteral("lblAmount"));
@@ -91,7 +89,7 @@ TfrmBankCardPay::TfrmBankCardPay(QWidget *parent) : QDialog(parent)
         grid->addWidget(new QLabel(caption, this), row, 0);
         auto *e = new QLineEdit(this);
         e->setObjectName(name);
-        e->setValidator(amounts);
+        AcceptAmountKeysOnly(e);
         grid->addWidget(e, row, 1);
         return e;
     };
@@ -149,6 +147,7 @@ void TfrmBankCardPay::fillCash()
         PaymentText(CashAfterParts(fltRealAmount, edtBank->text().toDouble(), edtVoucher->text().toDouble()))
             .trimmed());
     edtCash->setFocus();
+    edtCash->selectAll();
 }
 
 bool TfrmBankCardPay::VoucherEntered()

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace till
@@ -30,13 +29,11 @@ TfrmCardPay::TfrmCardPay(QWidget *parent) : QDialog(parent)
         grid->addWidget(l, row++, 1);
         return l;
     };
-    // Amount edits take digits, "-" and "." only.
-    auto *amounts = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), this);
     const auto edit = [&](const QString &caption, const QString &name) {
         grid->addWidget(new QLabel(caption, this), row, 0);
         auto *e = new QLineEdit(this);
         e->setObjectName(name);
-        e->setValidator(amounts);
+        AcceptAmountKeysOnly(e);
         grid->addWidget(e, row++, 1);
         return e;
     };
@@ -53,6 +50,11 @@ TfrmCardPay::TfrmCardPay(QWidget *parent) : QDialog(parent)
         false);
     connect(edtCardPay, &QLineEdit::returnPressed, this, [this] { PaymentEntered(); });
     connect(edtCash, &QLineEdit::returnPressed, this, [this] { btnOK->setFocus(); });
+    // The cash part follows the card part as it is typed, so that the two
+    // always make up the bill unless the cashier changes the cash part.
+    connect(edtCardPay, &QLineEdit::textEdited, this, [this] {
+        edtCash->setText(PaymentText(fltRealAmount - edtCardPay->text().trimmed().toDouble()));
+    });
     const auto total = [this] {
         lblTotal->setText(PaymentText(edtCardPay->text().toDouble() + edtCash->text().toDouble()).trimmed());
     };
@@ -83,6 +85,7 @@ bool TfrmCardPay::PaymentEntered()
     }
     edtCash->setText(PaymentText(fltRealAmount - part));
     edtCash->setFocus();
+    edtCash->selectAll();
     return true;
 }
 

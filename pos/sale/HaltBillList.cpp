@@ -27,6 +27,8 @@ TfrmHaltSaleOrder::TfrmHaltSaleOrder(const PosStore &local, QWidget *parent) : Q
                       {QStringLiteral("Item"), QStringLiteral("Goods Code"), QStringLiteral("Bar Code"),
                        QStringLiteral("Goods Name"), QStringLiteral("Price"), QStringLiteral("Disc"),
                        QStringLiteral("Qty"), QStringLiteral("Amount"), QStringLiteral("Memo")});
+    SetTillMoneyColumns(grdBills, {4});
+    SetTillMoneyColumns(grdLines, {4, 7});
     root->addWidget(grdBills, 1);
     root->addWidget(grdLines, 1);
     connect(grdBills, &QTableWidget::currentCellChanged, this, [this] { LoadLines(); });

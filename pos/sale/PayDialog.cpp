@@ -93,7 +93,9 @@ TfrmQTXSPay::TfrmQTXSPay(QWidget *parent) : QDialog(parent)
     connect(btnOK, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(suiEdtReciveAmount, &QLineEdit::textEdited, this, [this] { PaymentChanged(); });
-    connect(suiEdtReciveAmount, &QLineEdit::returnPressed, this, [this] { btnOK->setFocus(); });
+    // Enter in the payment box moves to OK (and only there: the dialog's
+    // default button would press it at once); Enter on OK presses it.
+    suiEdtReciveAmount->installEventFilter(this);
     OpenScreenKeyboardOnDoubleClick(suiEdtReciveAmount);
     // Clicking the F4 and F5 labels acts as the keys.
     lblDeduction->installEventFilter(this);
@@ -154,6 +156,7 @@ void TfrmQTXSPay::SavingCard()
     suiEdtReciveAmount->setText(PaymentText(CardPayAmount + CashAmount));
     suiEdtBackAmount->setText(PaymentText(Change(CardPayAmount + CashAmount, amount)));
     PaymentChanged();
+    focusPayment();
 }
 
 void TfrmQTXSPay::BankAndVoucher()
@@ -168,6 +171,14 @@ void TfrmQTXSPay::BankAndVoucher()
     CashAmount = parts->cash;
     suiEdtReciveAmount->setText(PaymentText(parts->bank + parts->cash + parts->voucher));
     PaymentChanged();
+    focusPayment();
+}
+
+void TfrmQTXSPay::focusPayment()
+{
+    // What a card dialog wrote is selected: a typed amount replaces it.
+    suiEdtReciveAmount->setFocus();
+    suiEdtReciveAmount->selectAll();
 }
 
 void TfrmQTXSPay::PaymentChanged()
@@ -318,6 +329,13 @@ void TfrmQTXSPay::keyPressEvent(QKeyEvent *event)
 
 bool TfrmQTXSPay::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == suiEdtReciveAmount && event->type() == QEvent::KeyPress && !blnFinish) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            btnOK->setFocus();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease && !blnFinish) {
         if (watched == lblDeduction) {
             Deduct();

@@ -73,6 +73,8 @@ protected:
 
 private:
     double receivable() const;
+    // The payment box focused with its text selected.
+    void focusPayment();
     bool m_shown = false;
 };
 

@@ -86,7 +86,7 @@ TillList::TillList(const QString &name, const QString &caption, int right, const
     connect(btnSearch, &QPushButton::clicked, this, [this] { Search(); });
     ChooseFile = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(),
-                                            QStringLiteral("Excel (*.xls)"));
+                                            QStringLiteral("Excel workbook (*.xlsx)"));
     };
     resize(900, 520);
 }
@@ -112,8 +112,11 @@ bool TillList::Export(QTableWidget *grid)
     if (file.isEmpty())
         return false;
     // The dialog may hand back the name with the extension it offered.
-    if (file.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
-        file.chop(4);
+    for (const QLatin1String extension : {QLatin1String(".xlsx"), QLatin1String(".xls")})
+        if (file.endsWith(extension, Qt::CaseInsensitive)) {
+            file.chop(extension.size());
+            break;
+        }
     return ExportTillTable(grid, file);
 }
 
@@ -286,6 +289,8 @@ TfrmQrySaleDetail::TfrmQrySaleDetail(QWidget *parent)
                        QStringLiteral("Standard Price"), QStringLiteral("Price"), QStringLiteral("Discount"),
                        QStringLiteral("Amount"), QStringLiteral("Memo")});
     layout()->addWidget(grdLines);
+    SetTillMoneyColumns(grdList, {6, 7, 8});
+    SetTillMoneyColumns(grdLines, {6, 7, 9});
     // The export and print buttons under the lines.
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -35,11 +35,11 @@ public:
     // "Search": lists again with the filters.
     virtual void Search() = 0;
     QLineEdit *filter(const QString &name) const;
-    // "Export": `grid` into a chosen file name with ".xls" appended; false
+    // "Export": `grid` into a chosen file name with ".xlsx" appended; false
     // when cancelled, empty or failed.
     bool Export(QTableWidget *grid);
 
-    // The file name an export writes to (".xls" is appended); empty when
+    // The file name an export writes to (".xlsx" is appended); empty when
     // cancelled. Default: a save-file dialog.
     std::function<QString()> ChooseFile;
 

@@ -33,6 +33,9 @@ QVariant localDateTime(const QVariant &v)
     return t.isValid() ? QVariant(t) : v;
 }
 
+// The table's property that lists its money columns.
+const char *const MoneyColumnsProperty = "tillMoneyColumns";
+
 } // namespace
 
 QTableWidget *MakeTillTable(QWidget *parent, const QString &name, const QStringList &titles)
@@ -48,26 +51,47 @@ QTableWidget *MakeTillTable(QWidget *parent, const QString &name, const QStringL
     return g;
 }
 
+void SetTillMoneyColumns(QTableWidget *table, const QList<int> &columns)
+{
+    table->setProperty(MoneyColumnsProperty, QVariant::fromValue(columns));
+}
+
+QString TillMoneyText(double value)
+{
+    QString text = QString::number(RoundAmount(value, 4), 'f', 4);
+    while (text.endsWith(QLatin1Char('0')) && text.indexOf(QLatin1Char('.')) < text.size() - 3)
+        text.chop(1);
+    return text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text;
+}
+
 void FillTillTable(QTableWidget *table, QSqlQuery &query, bool append)
 {
     if (!append)
         table->setRowCount(0);
+    const QList<int> money = table->property(MoneyColumnsProperty).value<QList<int>>();
     while (query.next()) {
         const int row = table->rowCount();
         table->insertRow(row);
         for (int c = 0; c < table->columnCount(); ++c) {
             const QVariant v = localDateTime(query.value(c));
             QString text;
-            switch (v.metaType().id()) {
-            case QMetaType::Double:
-                text = QString::number(RoundAmount(v.toDouble(), 4), 'g', 15);
-                break;
-            case QMetaType::QDateTime:
-                text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-                break;
-            default:
-                text = v.toString();
-            }
+            bool isMoney = false;
+            double amount = 0;
+            if (money.contains(c) && !v.isNull() && v.metaType().id() != QMetaType::QDateTime)
+                amount = v.toDouble(&isMoney);
+            if (isMoney)
+                text = TillMoneyText(amount);
+            else
+                switch (v.metaType().id()) {
+                case QMetaType::Double:
+                    text = QString::number(RoundAmount(v.toDouble(), 4), 'g', 15);
+                    break;
+                case QMetaType::QDateTime:
+                    text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+                    break;
+                default:
+                    text = v.toString();
+                }
             auto *item = new QTableWidgetItem(text);
             item->setData(Qt::UserRole, v);
             table->setItem(row, c, item);
@@ -92,7 +116,7 @@ bool ExportTillTable(QTableWidget *table, const QString &fileName)
         titles << XlsxColumn{title ? title->text() : QString(), table->columnWidth(c)};
     }
     try {
-        XlsxWriter w(fileName + QStringLiteral(".xls"));
+        XlsxWriter w(fileName + QStringLiteral(".xlsx"));
         w.setColumns(titles, true);
         QVariantList values;
         for (int row = 0; row < table->rowCount(); ++row) {

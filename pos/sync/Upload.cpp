@@ -139,7 +139,6 @@ UploadCounts Uploader::sendBills(const QStringList &orders)
                        {{"no", orderNo}});
         } catch (const DbError &e) {
             // The local store cannot be read: the rest stays for the next run.
-            ShowError(e.message());
             counts.Failed.append({orderNo, e.message()});
             counts.Stopped = true;
             break;
@@ -147,17 +146,17 @@ UploadCounts Uploader::sendBills(const QStringList &orders)
         if (header.recordCount() == 0)
             continue; // gone meanwhile (sent by another window's run)
         const SaveOutcome outcome = SaveBillOn(m_server, m_local, header, lines, false);
+        // A bill not sent is told once, with its reason, in the summary of
+        // the run (UploadSummary), not in boxes of its own.
         if (!outcome.saved) {
-            counts.Failed.append({orderNo, outcome.refusal});
             if (!ServerReachable(m_server)) {
-                ShowError(QStringLiteral("The connection to the server is lost: the up-sending has stopped. "
-                                         "Reason: %1")
-                              .arg(outcome.refusal));
+                counts.Failed.append({orderNo, QStringLiteral("The connection to the server is lost: the "
+                                                              "up-sending has stopped. Reason: %1")
+                                                   .arg(outcome.refusal)});
                 counts.Stopped = true;
                 break;
             }
-            ShowError(outcome.refusal);
-            ShowHint(QStringLiteral("Uploading pos bill[%1] has failed!").arg(orderNo));
+            counts.Failed.append({orderNo, outcome.refusal});
             if (outcome.refused) {
                 // The server's data refuses it until someone settles the
                 // cause: it waits aside with the reason, never lost.

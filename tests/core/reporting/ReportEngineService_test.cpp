@@ -1,12 +1,13 @@
+#include "FakePrintQueues.h"
 #include "MessageRecorder.h"
 #include "PgTest.h"
 #include "TestUtil.h"
+#include "core/framework/Root.h"
+#include "core/reporting/ReportDesign.h"
+#include "core/reporting/ReportEngineService.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/Prices.h"
-#include "core/reporting/ReportDesign.h"
-#include "core/reporting/ReportEngineService.h"
-#include "core/framework/Root.h"
 #include "core/windows/WindowRegistry.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Sql.h"
@@ -246,6 +247,38 @@ TEST_F(ReportEngine, ARefusedTemplateShowsTheEnginesMessageAndPrintsNothing)
         EXPECT_TRUE(messages.last().text.contains(QString::fromLatin1(c.says), Qt::CaseInsensitive))
             << messages.last().text.toStdString();
         EXPECT_FALSE(QFile::exists(printedFile()));
+    }
+}
+
+// A direct print to a queue of the print service that does not take the job
+// (stopped, not accepting jobs) tells the operator; one that takes it says
+// nothing.
+TEST_F(ReportEngine, APrintTheServiceRefusesIsToldToTheOperator)
+{
+    FakePrintQueues queues({PrintQueue(QStringLiteral("office"), true),
+                            PrintQueue(QStringLiteral("closed"), false, false, false)});
+    QAction *item = stored("Goods", goodsTemplate(false).toXml());
+    ASSERT_NE(item, nullptr);
+    LoginContext.PrintPrivew = false;
+    for (const char *printer : {"closed", "office"}) {
+        SCOPED_TRACE(printer);
+        messages.clear();
+        ReportPrintOptions direct;
+        direct.printerName = QString::fromLatin1(printer);
+        service.setDirectPrintOptions(direct);
+        item->trigger();
+        if (QLatin1String(printer) == QLatin1String("closed")) {
+            ASSERT_EQ(messages.messages().size(), 1);
+            EXPECT_EQ(messages.last().caption, "Error!");
+            EXPECT_EQ(messages.last().text,
+                      "The printer \"closed\" did not take the job: it is not accepting jobs."
+                      " Nothing was printed.");
+            EXPECT_TRUE(queues.jobs.isEmpty());
+        } else {
+            EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
+            ASSERT_EQ(queues.jobs.size(), 1);
+            EXPECT_EQ(queues.jobs.first().queue, "office");
+        }
     }
 }
 

@@ -321,7 +321,7 @@ TEST_F(CardList, F11OfTheHomeScreenOpensTheCardList)
         TillWindowRegistry::instance().remove(name);
 }
 
-TEST_F(CardList, ExportWritesTheGridAsItShowsToTheChosenNameWithXls)
+TEST_F(CardList, ExportWritesTheGridAsItShowsToTheChosenNameWithXlsx)
 {
     QTemporaryDir dir;
     TfrmQryCards list;
@@ -331,7 +331,7 @@ TEST_F(CardList, ExportWritesTheGridAsItShowsToTheChosenNameWithXls)
     list.cboCardType->setCurrentText("Saving card");
     list.Search();
     ASSERT_TRUE(list.Export(list.grdList));
-    const Worksheet sheet = ReadWorkbook(dir.filePath("cards.xls"));
+    const Worksheet sheet = ReadWorkbook(dir.filePath("cards.xlsx"));
     ASSERT_EQ(sheet.rows.size(), 2);
     EXPECT_EQ(sheet.rows[0].value(0), "Card Id");
     EXPECT_EQ(sheet.rows[0].value(12), "Total mark");
@@ -346,10 +346,10 @@ TEST_F(CardList, ExportWritesTheGridAsItShowsToTheChosenNameWithXls)
     chosen = dir.filePath("empty");
     EXPECT_FALSE(list.Export(list.grdList));
     EXPECT_EQ(messages.texts(), QStringList{"No data can be export!"});
-    EXPECT_FALSE(QFile::exists(chosen + ".xls"));
+    EXPECT_FALSE(QFile::exists(chosen + ".xlsx"));
     list.filter("CardsCode")->clear();
     list.Search();
     chosen.clear();
     EXPECT_FALSE(list.Export(list.grdList));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"cards.xls"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"cards.xlsx"});
 }

@@ -1,6 +1,7 @@
 // The template receipt: the shipped template prints the 14 variables and the
 // lines (PDF read back with pdftotext), and PrintReceipt picks the way.
 #include "DeviceFixture.h"
+#include "FakePrintQueues.h"
 #include "MessageRecorder.h"
 
 #include "platform/report/ReportDataSource.h"
@@ -143,4 +144,53 @@ TEST_F(ReceiptTemplate, HandOverTemplatePrintsTheShiftRow)
     const QString got = QString::fromUtf8(text.readAllStandardOutput()).simplified();
     for (const char *expected : {"Velto Demo Shop", "Cashier: C07 Anna", "BC01202612170001", "325.5", "245.5"})
         EXPECT_TRUE(got.contains(expected)) << expected << " in " << got.toStdString();
+}
+
+// Every template print of the till (receipt, reprint, hand-over) goes to a
+// printer that takes rendered pages: the receipt printer's queue when it has
+// a driver, the default printer when the queue is raw (it would print the
+// page's PDF as garbage) or unknown; a refusal of the print service is told.
+TEST_F(ReceiptTemplate, ATemplateNeverGoesToARawQueue)
+{
+    FakePrintQueues queues({PrintQueue("office", true), PrintQueue("Receipt58", false, true),
+                            PrintQueue("Thermal80"), PrintQueue("Stopped", false, false, false)});
+    struct Case {
+        const char *port;
+        const char *queue; // where the page goes; empty: nowhere
+        const char *error;
+    };
+    const Case cases[] = {
+        {"USB|Receipt58", "office", ""},
+        {"USB|Thermal80", "Thermal80", ""},
+        {"USB|Gone", "office", ""},
+        {"LPT1", "office", ""},
+        {"USB|Stopped", "",
+         "The printer \"Stopped\" did not take the job: it is not accepting jobs. Nothing was printed."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.port);
+        queues.jobs.clear();
+        hardware("PrintPort", c.port);
+        QString error;
+        EXPECT_EQ(PrintReceiptTemplate(ReceiptTemplateFile(), m_header, m_lines, m_people, &error),
+                  !*c.error);
+        EXPECT_EQ(error, QString::fromUtf8(c.error));
+        if (!*c.queue) {
+            EXPECT_TRUE(queues.jobs.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(queues.jobs.size(), 1);
+        EXPECT_EQ(queues.jobs[0].queue, c.queue);
+        EXPECT_EQ(queues.jobs[0].title, m_header.OrderNo);
+    }
+
+    // A raw receipt queue and no default printer: said, nothing printed.
+    FakePrintQueues rawOnly({PrintQueue("Receipt58", false, true)});
+    hardware("PrintPort", "USB|Receipt58");
+    QString error;
+    EXPECT_FALSE(PrintReceiptTemplate(ReceiptTemplateFile(), m_header, m_lines, m_people, &error));
+    EXPECT_EQ(error,
+              "The receipt printer \"Receipt58\" takes only raw text (a raw queue), and no default printer is"
+              " set up: the template was not printed.");
+    EXPECT_TRUE(rawOnly.jobs.isEmpty());
 }

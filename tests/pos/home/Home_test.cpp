@@ -369,7 +369,7 @@ TEST_F(Home, CurrentStockFiltersWithBoundTextsAndSortsByMarkedColumns)
         ASSERT_TRUE(window.Search());
         EXPECT_EQ(codes(), c.rows) << c.code << "/" << c.name;
     }
-    EXPECT_EQ(window.lblStore->text(), QStringLiteral("本地仓库：Main shop store"));
+    EXPECT_EQ(window.lblStore->text(), QStringLiteral("Local Warehouse: Main shop store"));
 
     window.edtGoodsCode->clear();
     window.edtGoodsName->clear();

@@ -352,4 +352,11 @@ TEST_F(SaleCashier, TheHeldBillListShowsDateAndTime)
     TfrmHaltSaleOrder list(local());
     ASSERT_EQ(list.grdBills->rowCount(), 1);
     EXPECT_EQ(list.grdBills->item(0, 1)->text(), "2024-03-10 12:00:00");
+    // Money with two decimals, as on the sale screen.
+    EXPECT_EQ(list.grdBills->item(0, 4)->text(), "5.00");
+    list.grdBills->setCurrentCell(0, 0);
+    ASSERT_EQ(list.grdLines->rowCount(), 1);
+    EXPECT_EQ(list.grdLines->item(0, 4)->text(), "5.00") << "the price";
+    EXPECT_EQ(list.grdLines->item(0, 6)->text(), "1") << "the quantity";
+    EXPECT_EQ(list.grdLines->item(0, 7)->text(), "5.00") << "the amount";
 }

@@ -1,5 +1,6 @@
 // The sale screen offscreen: rights, goods entry and totals, line actions,
 // payment through the payment dialog, and a lost server during a scan.
+#include "FakePrintQueues.h"
 #include "SaleScreenFixture.h"
 
 #include "common/IniFile.h"
@@ -699,7 +700,7 @@ TEST_F(SaleDevices, TheListsExportTheirVisibleColumnsAsTypedCells)
     goods.ChooseFile = chooser;
     ASSERT_TRUE(goods.FormShow());
     ASSERT_TRUE(goods.Export(goods.grdList));
-    Worksheet sheet = ReadWorkbook(file("goods.xls"));
+    Worksheet sheet = ReadWorkbook(file("goods.xlsx"));
     ASSERT_EQ(sheet.rows.size(), 3);
     EXPECT_EQ(sheet.rows[0].mid(0, 3), (QStringList{"Goods Code", "Bar Code", "Goods Name"}));
     EXPECT_EQ(sheet.rows[1].mid(0, 3), (QStringList{"0001", "6900000000011", "Green tea"}))
@@ -710,14 +711,14 @@ TEST_F(SaleDevices, TheListsExportTheirVisibleColumnsAsTypedCells)
     TfrmQrySPGoods promotions;
     promotions.ChooseFile = chooser;
     ASSERT_TRUE(promotions.FormShow());
-    chosen = file("promotions.xls"); // the dialog's name with the extension
+    chosen = file("promotions.xlsx"); // the dialog's name with the extension
     ASSERT_TRUE(promotions.Export(promotions.grdList));
-    sheet = ReadWorkbook(file("promotions.xls"));
+    sheet = ReadWorkbook(file("promotions.xlsx"));
     ASSERT_EQ(sheet.rows.size(), 2);
     EXPECT_FALSE(sheet.rows[0].contains("promotion quantity"));
     EXPECT_TRUE(sheet.rows[0].contains("Beginning time"));
     EXPECT_EQ(sheet.rows[1].value(6), "4.5");
-    EXPECT_FALSE(QFile::exists(file("promotions.xls.xls")));
+    EXPECT_FALSE(QFile::exists(file("promotions.xlsx.xlsx")));
 
     promotions.filter("GoodsCode")->setText("none");
     promotions.Search();
@@ -730,6 +731,35 @@ TEST_F(SaleDevices, TheListsExportTheirVisibleColumnsAsTypedCells)
     // A cancelled file choice writes nothing.
     chosen.clear();
     EXPECT_FALSE(goods.Export(goods.grdList));
+}
+
+// "Print" in the bill list on the till's printers: a reprint the print
+// service refuses is told in one message; one it takes says nothing.
+TEST_F(SaleDevices, TheBillListTellsAReprintThePrintServiceRefuses)
+{
+    onBoth("insert into QTSaleOrder (OrderNo, OrderDate, ShopNo, CashierNo, Amount, RealAmount, CashAmount)"
+           " values ('QT07A', '2024-03-10 09:00:00', 'S07', 'K1', 10, 10, 10)");
+    onBoth(
+        "insert into QTSaleOrderDetail (OrderNo, SerialNo, GoodsNo, Quantity, Price, Discount, Amount) values"
+        " ('QT07A', 1, 'G1', 2, 5, 100, 10)");
+    FakePrintQueues queues({PrintQueue("office", true), PrintQueue("Thermal80")});
+    queues.refuse("Thermal80", "The printer or class is not accepting jobs.");
+    hardware("PrintPort", "USB|Thermal80");
+    TfrmQrySaleDetail list;
+    ASSERT_TRUE(list.FormShow());
+    list.grdList->setCurrentCell(0, 0);
+    messages.clear();
+    EXPECT_FALSE(list.Print());
+    EXPECT_EQ(messages.texts(),
+              QStringList{"The printer \"Thermal80\" did not take the job: The printer or class is"
+                          " not accepting jobs. Nothing was printed."});
+    EXPECT_TRUE(queues.jobs.isEmpty());
+    messages.clear();
+    hardware("PrintPort", "LPT1");
+    EXPECT_TRUE(list.Print());
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('\n').toStdString();
+    ASSERT_EQ(queues.jobs.size(), 1);
+    EXPECT_EQ(queues.jobs[0].queue, "office");
 }
 
 TEST_F(SaleDevices, TheBillListExportsAndReprintsTheCurrentBill)
@@ -760,8 +790,17 @@ TEST_F(SaleDevices, TheBillListExportsAndReprintsTheCurrentBill)
         EXPECT_FALSE(list.Export(list.grdLines)) << "no lines before a bill is chosen";
 
         list.grdList->setCurrentCell(0, 0);
+        // Money with two decimals, as the sale screen and the receipts show it.
+        EXPECT_EQ(list.grdList->item(0, 6)->text(), "13.00");
+        EXPECT_EQ(list.grdList->item(0, 8)->text(), "13.00");
+        ASSERT_EQ(list.grdLines->rowCount(), 2);
+        EXPECT_EQ(list.grdLines->item(0, 7)->text(), "5.00");
+        EXPECT_EQ(list.grdLines->item(0, 9)->text(), "10.00");
+        EXPECT_EQ(list.grdLines->item(0, 5)->text(), "2") << "a quantity is no money";
         ASSERT_TRUE(list.Export(list.grdList));
-        const Worksheet bills = ReadWorkbook(file(online ? "bills_on.xls" : "bills_off.xls"));
+        // The workbook is named as what it is.
+        EXPECT_FALSE(QFile::exists(file(online ? "bills_on.xls" : "bills_off.xls")));
+        const Worksheet bills = ReadWorkbook(file(online ? "bills_on.xlsx" : "bills_off.xlsx"));
         ASSERT_EQ(bills.rows.size(), 2);
         EXPECT_EQ(bills.rows[1].value(0), "QT07A");
         EXPECT_EQ(bills.rows[1].mid(2, 3), (QStringList{"Ann", "Lin", "V9"}));
@@ -770,8 +809,8 @@ TEST_F(SaleDevices, TheBillListExportsAndReprintsTheCurrentBill)
         messages.clear();
         ASSERT_TRUE(list.Print()) << messages.texts().join('\n').toStdString();
         const QString text = pdfText(pdf); // without blanks
-        for (const char *shown :
-             {"BillNo.:QT07A", "Greentea", "Crackers", "Guide:G7Lin", "Cardholder:Wang", "Marks:42", "Balance:18"})
+        for (const char *shown : {"BillNo.:QT07A", "Date:2024-03-1009:00:00", "Greentea", "Crackers",
+                                  "Guide:G7Lin", "Cardholder:Wang", "Marks:42", "Balance:18"})
             EXPECT_TRUE(text.contains(shown)) << shown << "\n" << text.toStdString();
 
         // Ctrl+Alt+Y: the same template in the designer, for right 6 only.

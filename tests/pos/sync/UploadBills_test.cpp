@@ -107,7 +107,8 @@ TEST_F(UploadBills, ARefusedBillIsSetAsideUntilSentAgain)
     EXPECT_EQ(orders(local()), QStringList{"QT2"});
     EXPECT_EQ(orders(server()), (QStringList{"QT1", "QT3"}));
     EXPECT_EQ(count(local(), "select count(*) from QTSaleOrderDetail"), 1);
-    EXPECT_EQ(m_messages.texts(), (QStringList{CardBalanceRefusal, "Uploading pos bill[QT2] has failed!"}));
+    EXPECT_TRUE(m_messages.empty()) << "told once, in the run's summary: "
+                                    << m_messages.texts().join('\n').toStdString();
     ASSERT_EQ(counts.SetAside.size(), 1);
     EXPECT_EQ(counts.SetAside[0].OrderNo, "QT2");
     EXPECT_EQ(counts.SetAside[0].Reason, CardBalanceRefusal);
@@ -289,6 +290,21 @@ TEST_F(UploadBills, TheWaitWindowShowsTheCountsWhileItRuns)
     }
 }
 
+// A bill the server refuses is told once: one message at the end of the run
+// names the bill and the server's reason (no box of its own before it).
+TEST_F(UploadBills, ARefusedBillIsToldInOneMessage)
+{
+    sellOffNet("QT1", 20);
+    sellOffNet("QT2", 90, 90);
+    server().command("update QTCards set Amount = 10 where CardsCode = 'S1'");
+    const UploadCounts counts = UploadWithStores(server(), local());
+    EXPECT_EQ(counts.BillsSent, 1);
+    ASSERT_EQ(m_messages.messages().size(), 1) << m_messages.texts().join("\n---\n").toStdString();
+    const QString text = m_messages.last().text;
+    EXPECT_TRUE(text.startsWith("Up-sending has finished: 1 of 2 pos bill(s)")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("pos bill[QT2]: ") + CardBalanceRefusal)) << text.toStdString();
+}
+
 // Another till's bill holds the number on the server: this bill was printed
 // with that number, so it is not renumbered but kept and reported; the
 // next bill goes.
@@ -304,5 +320,7 @@ TEST_F(UploadBills, ANumberTheServerHoldsForAnotherBillIsKeptAndReported)
     EXPECT_EQ(count(local(), "select count(*) from QTSaleOrderDetail"), 1);
     EXPECT_EQ(orders(server()), (QStringList{"QT1", "QT2"}));
     EXPECT_EQ(server().scalar("select Amount from QTSaleOrder where OrderNo = 'QT1'").toDouble(), 5);
-    EXPECT_EQ(m_messages.texts(), (QStringList{NumberTakenRefusal.arg("QT1"), "Uploading pos bill[QT1] has failed!"}));
+    EXPECT_TRUE(m_messages.empty()) << m_messages.texts().join('\n').toStdString();
+    ASSERT_EQ(counts.SetAside.size(), 1);
+    EXPECT_EQ(counts.SetAside[0].Reason, NumberTakenRefusal.arg("QT1"));
 }

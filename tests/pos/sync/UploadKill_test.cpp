@@ -203,12 +203,14 @@ TEST_F(UploadKill, KilledUpSendingsLeaveEveryBillOnTheServerOnce)
     ASSERT_EQ(counts.SetAside.size(), 1);
     EXPECT_EQ(counts.SetAside[0].OrderNo, taken);
     EXPECT_EQ(counts.SetAside[0].Reason, NumberTakenRefusal.arg(taken));
-    if (messages.empty()) {
+    EXPECT_TRUE(messages.empty()) << messages.texts().join('\n').toStdString();
+    if (counts.Failed.isEmpty()) {
         EXPECT_EQ(counts.BillsSent, counts.Bills) << "set aside by an earlier run, passed by";
     } else {
         EXPECT_EQ(counts.BillsSent, counts.Bills - 1);
-        EXPECT_EQ(messages.texts(), (QStringList{NumberTakenRefusal.arg(taken),
-                                                 QStringLiteral("Uploading pos bill[%1] has failed!").arg(taken)}));
+        ASSERT_EQ(counts.Failed.size(), 1);
+        EXPECT_EQ(counts.Failed[0].OrderNo, taken);
+        EXPECT_EQ(counts.Failed[0].Reason, NumberTakenRefusal.arg(taken));
     }
 
     // Every other bill on the server exactly once, with all its lines.
