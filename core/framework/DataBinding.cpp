@@ -1,13 +1,48 @@
 #include "core/framework/DataBinding.h"
 
+#include "common/Messages.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/DateTimeTyping.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimeEdit>
+
+namespace
+{
+// The type of `field` in `ds`; an invalid id when unknown.
+int fieldTypeOf(const DataSet *ds, const QString &field)
+{
+    if (!ds || !ds->isActive() || !ds->hasField(field))
+        return QMetaType::UnknownType;
+    return ds->field(field).type.id();
+}
+
+bool isDateType(int type)
+{
+    return type == QMetaType::QDate || type == QMetaType::QDateTime;
+}
+
+// Whether a line edit on a field of `type` writes its text as it stands.
+bool isTextField(int type)
+{
+    return type == QMetaType::UnknownType || type == QMetaType::QString || type == QMetaType::QByteArray
+           || type == QMetaType::QChar;
+}
+
+QString refusedText(int type, const QString &text)
+{
+    if (isDateType(type))
+        return QStringLiteral("\"%1\" is not a valid date! Type it as YYYY-MM-DD.").arg(text);
+    if (type == QMetaType::QTime)
+        return QStringLiteral("\"%1\" is not a valid time! Type it as HH:MM:SS.").arg(text);
+    return QStringLiteral("\"%1\" is not a valid number!").arg(text);
+}
+} // namespace
 
 DataBinding::DataBinding(DataSet *dataSet, QObject *parent) : QObject(parent), m_ds(dataSet)
 {
@@ -34,7 +69,7 @@ bool DataBinding::bind(QWidget *control, const QString &field)
 {
     if (!qobject_cast<QLineEdit *>(control) && !qobject_cast<QPlainTextEdit *>(control)
         && !qobject_cast<QComboBox *>(control) && !qobject_cast<QCheckBox *>(control)
-        && !qobject_cast<QDateEdit *>(control))
+        && !qobject_cast<QDateTimeEdit *>(control))
         return false;
     const int i = indexOf(control);
     if (i >= 0) {
@@ -111,6 +146,8 @@ void DataBinding::show(const Entry &e)
     ++m_loading;
     QWidget *c = e.control.data();
     if (auto *edit = qobject_cast<QLineEdit *>(c)) {
+        if (isDateType(fieldTypeOf(m_ds, e.field)) && edit->placeholderText().isEmpty())
+            edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
         const QString text = DataSet::valueText(v);
         if (edit->text() != text)
             edit->setText(text);
@@ -133,8 +170,15 @@ void DataBinding::show(const Entry &e)
     } else if (auto *check = qobject_cast<QCheckBox *>(c)) {
         const bool on = !v.isNull() && (v.toBool() || v.toInt() != 0);
         check->setChecked(on);
-    } else if (auto *date = qobject_cast<QDateEdit *>(c)) {
-        date->setDate(v.isNull() ? date->minimumDate() : v.toDate());
+    } else if (auto *edit = qobject_cast<QDateTimeEdit *>(c)) {
+        if (v.isNull())
+            edit->setDateTime(edit->minimumDateTime());
+        else if (qobject_cast<QTimeEdit *>(edit))
+            edit->setTime(v.typeId() == QMetaType::QTime ? v.toTime() : v.toDateTime().time());
+        else if (qobject_cast<QDateEdit *>(edit))
+            edit->setDate(v.toDate());
+        else
+            edit->setDateTime(v.toDateTime());
     }
     --m_loading;
 }
@@ -142,24 +186,23 @@ void DataBinding::show(const Entry &e)
 void DataBinding::connectControl(QWidget *control)
 {
     auto changed = [this, control] { write(control); };
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
+    if (auto *edit = qobject_cast<QLineEdit *>(control)) {
         connect(edit, &QLineEdit::textChanged, this, changed);
-    else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+        edit->installEventFilter(this);
+    } else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
         connect(memo, &QPlainTextEdit::textChanged, this, changed);
     else if (auto *combo = qobject_cast<QComboBox *>(control)) {
         connect(combo, &QComboBox::currentIndexChanged, this, changed);
         connect(combo, &QComboBox::editTextChanged, this, changed);
     } else if (auto *check = qobject_cast<QCheckBox *>(control))
         connect(check, &QCheckBox::toggled, this, changed);
-    else if (auto *date = qobject_cast<QDateEdit *>(control)) {
-        // A NULL date shows as the edit's minimum date: shown blank, not as
-        // an odd date like 1752-09-14.
-        if (date->specialValueText().isEmpty())
-            date->setSpecialValueText(QStringLiteral(" "));
-        connect(date, &QDateEdit::dateChanged, this, changed);
-        // Its calendar opens on the current month then, not on the minimum's.
-        if (date->calendarPopup() && date->calendarWidget())
-            date->calendarWidget()->installEventFilter(this);
+    else if (auto *edit = qobject_cast<QDateTimeEdit *>(control)) {
+        // A NULL value shows as the edit's minimum: shown blank, not as an
+        // odd date like 1752-09-14.
+        if (edit->specialValueText().isEmpty())
+            edit->setSpecialValueText(QStringLiteral(" "));
+        connect(edit, &QDateTimeEdit::dateTimeChanged, this, changed);
+        DateTimeTyping::install(edit);
     }
     connect(control, &QObject::destroyed, this, [this, control] {
         const int i = indexOf(control);
@@ -170,26 +213,35 @@ void DataBinding::connectControl(QWidget *control)
 
 bool DataBinding::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Show) {
-        for (const Entry &e : std::as_const(m_entries)) {
-            auto *date = qobject_cast<QDateEdit *>(e.control.data());
-            if (date && date->calendarPopup() && date->calendarWidget() == watched
-                && date->date() == date->minimumDate()) {
-                const QDate today = QDate::currentDate();
-                date->calendarWidget()->setCurrentPage(today.year(), today.month());
-            }
-        }
+    // Leaving by Tab, Enter or a click; not when a message or a pop-up takes
+    // the focus for a moment.
+    if (event->type() == QEvent::FocusOut && watched->isWidgetType()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            leave(static_cast<QWidget *>(watched));
     }
     return QObject::eventFilter(watched, event);
 }
 
-void DataBinding::write(QWidget *control)
+void DataBinding::leave(QWidget *control)
+{
+    auto *edit = qobject_cast<QLineEdit *>(control);
+    const int i = indexOf(control);
+    if (!edit || i < 0 || edit->isReadOnly() || write(control) != Written::Refused)
+        return;
+    const QString text = edit->text().trimmed();
+    const int type = fieldTypeOf(m_ds, m_entries.at(i).field);
+    show(m_entries.at(i));
+    ShowError(refusedText(type, text));
+}
+
+DataBinding::Written DataBinding::write(QWidget *control)
 {
     if (m_loading || m_writingControl || !m_ds || !m_ds->isActive())
-        return;
+        return Written::Unchanged;
     const int i = indexOf(control);
     if (i < 0 || !m_ds->hasField(m_entries.at(i).field))
-        return;
+        return Written::Unchanged;
     const QString field = m_entries.at(i).field;
 
     QVariant v;
@@ -206,13 +258,21 @@ void DataBinding::write(QWidget *control)
             v = combo->currentText();
     } else if (auto *check = qobject_cast<QCheckBox *>(control))
         v = check->isChecked() ? 1 : 0;
-    else if (auto *date = qobject_cast<QDateEdit *>(control))
-        v = date->date();
+    else if (auto *edit = qobject_cast<QDateTimeEdit *>(control)) {
+        if (DateTimeTyping::isBlank(edit))
+            v = QVariant();
+        else if (qobject_cast<QTimeEdit *>(edit))
+            v = edit->time();
+        else if (qobject_cast<QDateEdit *>(edit))
+            v = edit->date();
+        else
+            v = edit->dateTime();
+    }
 
     // Nothing to write when the field already holds what the control shows.
     if (m_ds->recNo() >= 0) {
         if (DataSet::valueText(m_ds->value(field)) == DataSet::valueText(v))
-            return;
+            return Written::Unchanged;
     }
 
     m_writingControl = control;
@@ -221,12 +281,15 @@ void DataBinding::write(QWidget *control)
             m_ds->edit();
         m_ds->setValue(field, v);
     } catch (const DataSetError &) {
-        // A value the field cannot take: the control shows the stored value again.
         m_writingControl = nullptr;
-        show(m_entries.at(indexOf(control)));
-        return;
+        // A line edit keeps a text on its way to a value ("2026-1", "-");
+        // other controls show the stored value again.
+        if (!qobject_cast<QLineEdit *>(control) || isTextField(fieldTypeOf(m_ds, field)))
+            show(m_entries.at(indexOf(control)));
+        return Written::Refused;
     }
     m_writingControl = nullptr;
+    return Written::Done;
 }
 
 DataSet *DataBinding::dataSet() const

@@ -22,9 +22,18 @@ class QWidget;
 //                    otherwise the current or typed text; a value is shown
 //                    by selecting the item whose data, else text, equals it
 //   QCheckBox        1 when checked, 0 otherwise (a NULL value shows unchecked)
-//   QDateEdit        its date (a NULL value shows the edit's minimum date,
-//                    blank; its calendar then opens on the current month)
+//   QDateEdit,       its date, time or date and time; a NULL value shows the
+//   QTimeEdit,       edit's minimum, blank, and a blank edit writes NULL.
+//   QDateTimeEdit    Typing follows DateTimeTyping (a blank edit starts from
+//                    today, its calendar opens on today's month).
 // Other widgets are refused by bind() (false).
+//
+// A line edit on a field that is not text (a date, a number) keeps what is
+// typed while it is not yet a value of the field ("2026-1", "-"): the field
+// takes each text that converts, and keeps its value meanwhile. Leaving the
+// edit with a text that never converted tells so ("Error!") and shows the
+// field's value again. A line edit on a date field shows the placeholder
+// "yyyy-mm-dd" when it has none.
 class DataBinding : public QObject
 {
     Q_OBJECT
@@ -53,8 +62,11 @@ private:
         QPointer<QWidget> control;
         QString field;
     };
+    enum class Written { Done, Unchanged, Refused };
     void show(const Entry &entry);
-    void write(QWidget *control);
+    Written write(QWidget *control);
+    // Leaving a line edit: a text the field refused is told and replaced.
+    void leave(QWidget *control);
     void connectControl(QWidget *control);
     int indexOf(const QWidget *control) const;
 

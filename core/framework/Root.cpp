@@ -15,12 +15,14 @@
 #include "platform/db/Sql.h"
 #include "platform/report/ReportDefaults.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateTimeTyping.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QChildEvent>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -696,7 +698,8 @@ TfrmRoot::KeyAction TfrmRoot::KeyActionFor(QWidget *control, int key, Qt::Keyboa
     case Qt::Key_Up:
     case Qt::Key_Down: {
         const bool up = key == Qt::Key_Up;
-        if (editor || isMemo(control) || isTree(control))
+        // A date, time or number edit steps its value with the arrows.
+        if (editor || isMemo(control) || isTree(control) || qobject_cast<QAbstractSpinBox *>(control))
             return KeyAction::LeaveToControl;
         if (auto *combo = qobject_cast<QComboBox *>(control)) {
             if ((combo->view() && combo->view()->isVisible()) || (mods & Qt::AltModifier))
@@ -804,6 +807,12 @@ bool TfrmRoot::eventFilter(QObject *watched, QEvent *event)
             watch(static_cast<QWidget *>(child));
         break;
     }
+    case QEvent::Polish:
+        // Every date and time edit of a window takes typed dates and times
+        // (made whole by now, the edit can be told from other widgets).
+        if (auto *edit = qobject_cast<QDateTimeEdit *>(watched))
+            DateTimeTyping::install(edit);
+        break;
     case QEvent::KeyPress: {
         if (!watched->isWidgetType())
             break;

@@ -74,6 +74,7 @@ TfrmTradeOrder::TfrmTradeOrder(const TradeSide &side, QWidget *parent)
                                QStringLiteral("suidbStoreName"), QStringLiteral("btStoreName"));
     dbDtDeleryDate = new QDateEdit(pnlMain);
     dbDtDeleryDate->setObjectName(QStringLiteral("dbDtDeleryDate"));
+    dbDtDeleryDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dbDtDeleryDate->setCalendarPopup(true);
     dsMain->bind(dbDtDeleryDate, QStringLiteral("DeliveryDate"));
     addLabelled(3, 0, side.DeliveryLabel, dbDtDeleryDate);
