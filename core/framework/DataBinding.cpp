@@ -9,6 +9,18 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+namespace
+{
+// What an edit shows of a value: date-times to the second, whatever the
+// fractions of a second the server clock stamped.
+QString editText(const QVariant &v)
+{
+    if (!v.isNull() && v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return DataSet::valueText(v);
+}
+} // namespace
+
 DataBinding::DataBinding(DataSet *dataSet, QObject *parent) : QObject(parent), m_ds(dataSet)
 {
     if (!dataSet)
@@ -111,7 +123,7 @@ void DataBinding::show(const Entry &e)
     ++m_loading;
     QWidget *c = e.control.data();
     if (auto *edit = qobject_cast<QLineEdit *>(c)) {
-        const QString text = DataSet::valueText(v);
+        const QString text = editText(v);
         if (edit->text() != text)
             edit->setText(text);
     } else if (auto *memo = qobject_cast<QPlainTextEdit *>(c)) {
@@ -211,7 +223,7 @@ void DataBinding::write(QWidget *control)
 
     // Nothing to write when the field already holds what the control shows.
     if (m_ds->recNo() >= 0) {
-        if (DataSet::valueText(m_ds->value(field)) == DataSet::valueText(v))
+        if (editText(m_ds->value(field)) == editText(v))
             return;
     }
 
