@@ -369,4 +369,7 @@ void ApplyAccountOptions(const TAccountInfo &row)
     LoginContext.BuyPriceType = row.BuyPriceType;
     LoginContext.OrgDptNo = row.OrgDptNo;
     LoginContext.PrintPrivew = row.PrintPrivew;
+    // The message poll reads it each tick: a changed "Using OA Msg" takes
+    // effect at once.
+    LoginContext.UseOA = row.UseOA;
 }

@@ -138,8 +138,8 @@ bool WriteAccountOptions(const TAccountInfo &options, const QSqlDatabase &regist
 
 // After "OK": copies the row into LoginContext (AccountNo, AccountName,
 // DBName, SqlPath, GetBillType, OrderNoLength, MinusStorage, AlarmBeforeDay,
-// SGetPriceType, BuyPriceType, OrgDptNo, PrintPrivew) when it is the set open
-// on the shared connection (LoginContext.AccountNo); the options of another
-// set take effect when that set is chosen. UseOA and the workstation defaults
+// SGetPriceType, BuyPriceType, OrgDptNo, PrintPrivew, UseOA) when it is the
+// set open on the shared connection (LoginContext.AccountNo); the options of
+// another set take effect when that set is chosen. The workstation defaults
 // are not copied.
 void ApplyAccountOptions(const TAccountInfo &row);

@@ -13,6 +13,7 @@
 #include "platform/db/SqlScript.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -202,7 +203,11 @@ int UpdateAccountSet(const QString &file, QWidget *owner, const CreateNewAccount
     try {
         package = OpenUpgradePackage(file);
     } catch (const UpgradeError &e) {
-        ShowError(e.text());
+        // Every start would stop here: the message names the file and the way out.
+        ShowError(e.text() +
+                  QStringLiteral(".\nThe file: %1\nRemove this file, or replace it with the "
+                                 "Upgrade.dat of the program's release, then start the program again.")
+                      .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
         return 0;
     }
     const QSqlDatabase db = DMFM.PADOConnetion1();

@@ -42,6 +42,15 @@ QString refusedText(int type, const QString &text)
         return QStringLiteral("\"%1\" is not a valid time! Type it as HH:MM:SS.").arg(text);
     return QStringLiteral("\"%1\" is not a valid number!").arg(text);
 }
+
+// What an edit shows of a value: date-times to the second, whatever the
+// fractions of a second the server clock stamped.
+QString editText(const QVariant &v)
+{
+    if (!v.isNull() && v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return DataSet::valueText(v);
+}
 } // namespace
 
 DataBinding::DataBinding(DataSet *dataSet, QObject *parent) : QObject(parent), m_ds(dataSet)
@@ -148,7 +157,7 @@ void DataBinding::show(const Entry &e)
     if (auto *edit = qobject_cast<QLineEdit *>(c)) {
         if (isDateType(fieldTypeOf(m_ds, e.field)) && edit->placeholderText().isEmpty())
             edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
-        const QString text = DataSet::valueText(v);
+        const QString text = editText(v);
         if (edit->text() != text)
             edit->setText(text);
     } else if (auto *memo = qobject_cast<QPlainTextEdit *>(c)) {
@@ -271,7 +280,7 @@ DataBinding::Written DataBinding::write(QWidget *control)
 
     // Nothing to write when the field already holds what the control shows.
     if (m_ds->recNo() >= 0) {
-        if (DataSet::valueText(m_ds->value(field)) == DataSet::valueText(v))
+        if (editText(m_ds->value(field)) == editText(v))
             return Written::Unchanged;
     }
 

@@ -16,7 +16,8 @@ class QWidget;
 // field the data set lacks shows nothing and writes nothing.
 //
 // Supported controls and what they write:
-//   QLineEdit        its text (an empty text stores NULL in a non-text field)
+//   QLineEdit        its text (an empty text stores NULL in a non-text field);
+//                    a date-time shows as "yyyy-MM-dd HH:mm:ss"
 //   QPlainTextEdit   its plain text
 //   QComboBox        the current item's data (Qt::UserRole) when it has any,
 //                    otherwise the current or typed text; a value is shown

@@ -35,6 +35,8 @@ void TfrmRootDialog::showEvent(QShowEvent *event)
         }
     }
     TfrmRootSui::showEvent(event);
+    if (!event->spontaneous() && FirstFocus && FirstFocus->isVisible() && FirstFocus->isEnabled())
+        FirstFocus->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmRootDialog::FormShow()

@@ -45,6 +45,11 @@ protected:
     QHBoxLayout *LabelledEdit(QLabel *&label, QLineEdit *&edit, const QString &caption, const QString &editName,
                               const QString &labelName = QStringLiteral("Label1"));
 
+    // The control that has the keyboard when the dialog opens (a pick
+    // dialog's list, so that Down and Enter pick without a click); set by
+    // the concrete dialog, given the focus after the show handler ran.
+    QWidget *FirstFocus = nullptr;
+
     void FormShow() override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

@@ -63,6 +63,7 @@ TfrmSelect::TfrmSelect(const QString &name, QWidget *parent) : TfrmRootDialog(na
     dbgSelect->setChoiceList();
     dbgSelect->setSortingEnabled(true);
     dbgSelect->setDataSet(dtsSelect);
+    FirstFocus = dbgSelect;
     const TGridMenu gridMenu = AddGridMenu(this, dbgSelect, &strMDataSQL);
     pmGrid = gridMenu.menu;
     miSaveInterface = gridMenu.saveInterface;
@@ -134,7 +135,6 @@ void TfrmSelect::FormShow()
     LoadUserRights();
     IniForm();
     LoadTypes();
-    dbgSelect->setFocus();
 }
 
 void TfrmSelect::FormClose()

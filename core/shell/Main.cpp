@@ -752,8 +752,10 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    const MsgAnswer answer = MessageService::current().show(
-        QStringLiteral("Hint"), QString::fromLatin1(ExitQuestion), MsgIcon::Question, MsgButtons::YesNo);
+    // No is the default: Enter keeps the program running.
+    const MsgAnswer answer =
+        MessageService::current().ask(QStringLiteral("Hint"), QString::fromLatin1(ExitQuestion),
+                                      MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No);
     if (answer != MsgAnswer::Yes) {
         event->ignore();
         return;
@@ -1180,6 +1182,7 @@ void TfrmMain::ChangeOperator()
         return;
     const TLoginWizardResult result = ShowLoginWizard(2);
     if (result.Loginflag == 1) {
+        closeMessagePopups();
         SetStatusPanelText(2, QStringLiteral("Operator:") + LoginContext.UserName);
         emit operatorChanged();
     }
@@ -1192,6 +1195,7 @@ void TfrmMain::ChangeAccountBook()
         return;
     const TLoginWizardResult result = ShowLoginWizard(1);
     if (result.SelectAccountFlag == 1) {
+        closeMessagePopups();
         SetStatusPanelText(0, QStringLiteral("Server Name: ") + LoginContext.ServerName);
         SetStatusPanelText(1, QStringLiteral("Account-book Name: ") + LoginContext.AccountName);
         SetStatusPanelText(2, QStringLiteral("Operator: ") + LoginContext.UserName);

@@ -270,6 +270,9 @@ private:
     void createTimers();
     void startTimers();
     void PollMessages();
+    // The pop-ups of the messages shown so far: the operator who read them
+    // has gone.
+    void closeMessagePopups();
     void buildMenu();
     void buildStatusBar();
     bool refreshEntry(const TMainMenuEntry &entry);

@@ -191,6 +191,14 @@ void TfrmMain::PollMessages()
     }
 }
 
+void TfrmMain::closeMessagePopups()
+{
+    for (const QPointer<TfrmOARec> &p : std::as_const(m_popups))
+        if (p)
+            p->close();
+    m_popups.clear();
+}
+
 QList<TfrmOARec *> TfrmMain::MessagePopups() const
 {
     QList<TfrmOARec *> open;

@@ -230,6 +230,9 @@ TfrmRootOrder::TfrmRootOrder(const QString &name, QWidget *parent) : TfrmRootMDI
     layout->addWidget(ToolBar);
     layout->addWidget(pnlMain);
     layout->addWidget(dbgDetail, 1);
+    // The lines take the height; a bill without lines (its grid hidden) keeps
+    // its header at the top and gives the height to this spacer.
+    layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     layout->addWidget(pnlBottom);
 
     setStampsHidden();

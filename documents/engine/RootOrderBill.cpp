@@ -458,6 +458,11 @@ void TfrmRootOrderBill::lineHandler(const QString &field)
         LineAccountChange(field);
     else if (sameName(field, LineCalculator::Unit))
         UnitChanged(field);
+    // A picker took the window's activation: when the window gets it back,
+    // the lines have the keyboard at the cell the picker filled (the cell's
+    // editor that had it is gone by then), so Tab moves along the line.
+    if (dbgDetail->isVisible() && !isActiveWindow())
+        dbgDetail->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmRootOrderBill::dtsDetailAfterOpen()
@@ -528,6 +533,11 @@ void TfrmRootOrderBill::initDbGrid(DataGrid *grid, const QString &DataNo)
 {
     grid->setFrozenColumns(0);
     TfrmRootOrder::initDbGrid(grid, DataNo);
+    // Audit dates are moments: to the second, as the header's audit date,
+    // also when a bill was stamped with its date alone.
+    for (const QString &field : {QStringLiteral("CheckDate"), QStringLiteral("PDCheckDate")})
+        if (grid->columnOfField(field) >= 0)
+            grid->setDisplayFormat(field, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (grid != dbgDetail)
         return;
     for (const QString &field : linePickerFields()) {
@@ -827,10 +837,40 @@ void TfrmRootOrderBill::FindGoodsByText(const QString &field)
         w->setProperty("strNameFieldValue", text);
         w->setProperty("strWhereSelect", QStringLiteral(" a.StopFlag=0"));
     });
-    if (picker && picker->property("intChangeTap").toInt() == 2) {
+    if (!picker || !picker->property("SelectFlag").toBool()) {
+        RestoreGoodsText(field);
+        return;
+    }
+    if (picker->property("intChangeTap").toInt() == 2) {
         // On to the next cell, as a Tab press would.
         QCoreApplication::postEvent(dbgDetail, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
         QCoreApplication::postEvent(dbgDetail, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier));
+    }
+}
+
+void TfrmRootOrderBill::RestoreGoodsText(const QString &field)
+{
+    // Nothing was picked: the line stays as it was, its goods' own text
+    // back in the cell, or nothing on a line without goods.
+    DataSet &lines = *dtsDetail;
+    if (!lines.isActive() || lines.recNo() < 0)
+        return;
+    QVariant restored;
+    const QString goodsNo =
+        lines.hasField(LineCalculator::GoodsNo) ? lines.text(LineCalculator::GoodsNo) : QString();
+    try {
+        if (!goodsNo.isEmpty())
+            if (const std::optional<QSqlRecord> goods = ReadGoodsRow(connection(), goodsNo))
+                restored = goods->value(field);
+        const QVariant now = lines.value(field);
+        if (now.isNull() == restored.isNull() && DataSet::valueText(now) == DataSet::valueText(restored))
+            return;
+        const DetachedHandlers detached(lines, {GoodsCode, GoodsName});
+        if (lines.state() == DataSet::State::Browse)
+            lines.edit();
+        lines.setValue(field, restored);
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
     }
 }
 

@@ -120,6 +120,9 @@ public:
     void ConnectTagControls();
 
     // ---- Line entry.
+    // A goods text typed into `field` (GoodsCode or GoodsName): the goods it
+    // names fills the line; otherwise the goods picker opens, filtered by
+    // it. A picker closed without a pick leaves the line as it was.
     void FindGoodsByText(const QString &field);
     // One goods chosen in the goods pick dialog (flag 1: more follow, 2: last).
     void GoodsChosenMessage(const QString &goodsNo, int flag);
@@ -245,6 +248,9 @@ private:
     bool holdsRight(const QString &right);
     bool lineColumnEditable(const QString &field) const;
     void lineHandler(const QString &field);
+    // Puts back what `field` held before a goods lookup that picked nothing:
+    // the text of the line's goods, or nothing on a line without goods.
+    void RestoreGoodsText(const QString &field);
     QSqlDatabase connection() const;
 
     // Line import: the widgets and actions, the import of checked rows.

@@ -88,6 +88,7 @@ TfrmRootSelectOrder::TfrmRootSelectOrder(const QString &name, QWidget *parent) :
     dbgMain->setChoiceList();
     dbgMain->setSortingEnabled(true);
     dbgMain->setDataSet(dtsMain);
+    FirstFocus = dbgMain;
     dbgDetail = new DataGrid(this, QStringLiteral("dbgDetail"));
     dbgDetail->setChoiceList();
     dbgDetail->setSortingEnabled(true);
@@ -228,7 +229,6 @@ void TfrmRootSelectOrder::IniForm()
     dbgMain->setDisplayFormat(QStringLiteral("OrderDate"), QStringLiteral("yyyy-MM-dd"));
     DrawGridNoTitle(dbgMain, 0);
     DrawGridNoTitle(dbgDetail, 0);
-    dbgMain->setFocus();
 }
 
 bool TfrmRootSelectOrder::openMain(const SqlCondition &condition)

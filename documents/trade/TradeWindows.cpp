@@ -231,6 +231,7 @@ TfrmSelectPayDetail::TfrmSelectPayDetail(const TradeSide &side, QWidget *parent)
     dbgMain->setChoiceList();
     dbgMain->setSelectionMode(QAbstractItemView::MultiSelection);
     dbgMain->setDataSet(dtsMain);
+    FirstFocus = dbgMain;
 
     AddGridMenu(this, dbgMain, &m_side.PayPickerKey);
 

@@ -378,6 +378,14 @@ bool DataGridModel::setData(const QModelIndex &index, const QVariant &value, int
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
+    // An editor left empty on a cell that holds nothing changes nothing (an
+    // empty text is no new value: no change handler may start).
+    if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) {
+        const DataSet *ds = dataSet();
+        const int field = fieldOfColumn(index.column());
+        if (ds && field >= 0 && ds->valueAt(index.row(), field).isNull())
+            return true;
+    }
     const int sourceColumn = m_source->columnOfField(fieldOfColumn(index.column()));
     return m_source->setData(m_source->index(index.row(), sourceColumn), value, role);
 }

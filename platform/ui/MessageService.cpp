@@ -29,6 +29,21 @@ QMessageBox::Icon toIcon(MsgIcon i)
     }
     return QMessageBox::NoIcon;
 }
+
+QMessageBox::StandardButton toButton(MsgAnswer a)
+{
+    switch (a) {
+    case MsgAnswer::Ok:
+        return QMessageBox::Ok;
+    case MsgAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case MsgAnswer::Yes:
+        return QMessageBox::Yes;
+    case MsgAnswer::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
 } // namespace
 
 MessageService &MessageService::current()
@@ -47,7 +62,22 @@ MessageService *MessageService::install(MessageService *service)
 MsgAnswer QtMessageService::show(const QString &caption, const QString &text, MsgIcon icon,
                                  MsgButtons buttons)
 {
+    return run(caption, text, icon, buttons, nullptr);
+}
+
+MsgAnswer QtMessageService::ask(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons,
+                                MsgAnswer defaultAnswer)
+{
+    return run(caption, text, icon, buttons, &defaultAnswer);
+}
+
+MsgAnswer QtMessageService::run(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons,
+                                const MsgAnswer *defaultAnswer)
+{
     QMessageBox box(toIcon(icon), caption, text, toButtons(buttons), QApplication::activeWindow());
+    if (defaultAnswer)
+        if (box.button(toButton(*defaultAnswer)))
+            box.setDefaultButton(toButton(*defaultAnswer));
     switch (box.exec()) {
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;

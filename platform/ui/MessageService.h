@@ -13,6 +13,14 @@ public:
     virtual ~MessageService() = default;
     virtual MsgAnswer show(const QString &caption, const QString &text, MsgIcon icon,
                            MsgButtons buttons) = 0;
+    // A question whose default button, the one Enter presses, is
+    // `defaultAnswer`. Services without a keyboard take it as show().
+    virtual MsgAnswer ask(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons,
+                          MsgAnswer defaultAnswer)
+    {
+        (void)defaultAnswer;
+        return show(caption, text, icon, buttons);
+    }
 
     // The service in use; the Qt boxes unless another one was installed.
     static MessageService &current();
@@ -26,6 +34,12 @@ class QtMessageService : public MessageService {
 public:
     MsgAnswer show(const QString &caption, const QString &text, MsgIcon icon,
                    MsgButtons buttons) override;
+    MsgAnswer ask(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons,
+                  MsgAnswer defaultAnswer) override;
+
+private:
+    MsgAnswer run(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons,
+                  const MsgAnswer *defaultAnswer);
 };
 
 // For jobs that run without a window (timed work): writes the text to the log

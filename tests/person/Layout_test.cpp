@@ -7,22 +7,27 @@
 #include "common/IniFile.h"
 #include "core/home/GuidForm.h"
 #include "core/home/NavigationPages.h"
+#include "core/routines/LoginContext.h"
 #include "core/shell/Main.h"
 #include "core/windows/WindowRegistry.h"
+#include "documents/engine/BillCatalogue.h"
+#include "documents/engine/RootOrder.h"
 #include "platform/ui/DataGrid.h"
 #include "queries/base/RootReport.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QPushButton>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
-#include <QTreeWidget>
+#include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 class MainWindowLayout : public MainWindowHarness
 {
@@ -215,4 +220,37 @@ TEST_F(MainWindowLayout, TheWorkbenchShowsEveryPageWhole)
         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         closeMain();
     }
+}
+
+// A bill window lays out its header right below the toolbar at the header's
+// own height; the lines take the height left, and a bill without lines (the
+// master production plan) keeps its header at the top rather than spread
+// over the page.
+TEST_F(MainWindowLayout, BillHeadersStayRightBelowTheToolbar)
+{
+    showMain({1600, 1000}, true);
+    int withoutLines = 0;
+    for (const TBillCatalogueRow &row : BillCatalogue()) {
+        if (!WindowRegistry::instance().contains(row.WindowClass))
+            continue;
+        SCOPED_TRACE(row.WindowClass.toStdString());
+        LoginContext.OpenOrderNo.clear();
+        auto *bill = qobject_cast<TfrmRootOrder *>(openWindowClass(row.WindowClass));
+        if (!bill)
+            continue;
+        const QRect bar = bill->ToolBar->geometry();
+        const QRect head = bill->pnlMain->geometry();
+        const int slack = 2 * qMax(0, bill->layout()->spacing()) + 8;
+        EXPECT_LE(head.top() - bar.bottom(), slack) << "the header does not follow the toolbar";
+        EXPECT_LE(head.height(), bill->pnlMain->sizeHint().height() + slack)
+            << "the header is spread over " << head.height() << " pixels";
+        if (bill->dbgDetail->isHidden())
+            ++withoutLines;
+        else
+            EXPECT_LE(bill->pnlBottom->geometry().top() - bill->dbgDetail->geometry().bottom(), slack)
+                << "the lines do not reach the bottom panel";
+        frameOf(bill)->close();
+        settleAll();
+    }
+    EXPECT_GE(withoutLines, 1);
 }

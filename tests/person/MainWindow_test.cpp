@@ -52,6 +52,29 @@ QString str(const QStringList &lines)
 {
     return lines.join(QLatin1Char('\n'));
 }
+
+// The messages a window shows while it opens on the demo set as the
+// administrator, by menu entry, each with the reason it is right. Any other
+// message (an error of the window's SQL, a failed load) fails the walk.
+struct ExpectedMessage {
+    const char *entry;
+    const char *text; // the message begins with it
+    const char *reason;
+};
+const ExpectedMessage kExpectedMessages[] = {
+    {"PDAPrint1", "Please set the server IP and Port",
+     "the handheld print service listens on IP and Port of ConfigServer.ini, which the test's settings leave "
+     "out; "
+     "the window says so and opens without listening"},
+};
+
+bool expected(const QString &entry, const QString &text)
+{
+    for (const ExpectedMessage &m : kExpectedMessages)
+        if (*m.entry && entry == QLatin1String(m.entry) && text.startsWith(QString::fromUtf8(m.text)))
+            return true;
+    return false;
+}
 } // namespace
 
 class MainWindowPerson : public MainWindowHarness, public ::testing::WithParamInterface<Layout>
@@ -60,7 +83,8 @@ class MainWindowPerson : public MainWindowHarness, public ::testing::WithParamIn
 
 // Every window a menu entry opens, opened from that entry: in the tabbed
 // layout it fills the work area; as a classic window its frame lies whole
-// inside the work area; either way its controls show whole.
+// inside the work area; either way its controls show whole, and it opens
+// without a message the table of expected messages does not list.
 TEST_P(MainWindowPerson, EveryMenuWindowOpensWholeInsideTheWorkArea)
 {
     const Layout layout = GetParam();
@@ -76,12 +100,25 @@ TEST_P(MainWindowPerson, EveryMenuWindowOpensWholeInsideTheWorkArea)
     ASSERT_GT(entries.size(), 100);
     for (const TMainMenuEntry *e : entries) {
         const QString entry = e->Name + QStringLiteral(" (") + e->Caption.trimmed() + QStringLiteral(")");
+        // A message while the window opens (or closes) is a fault unless the
+        // table above expects it: a window broken by its SQL says so here.
+        const qsizetype seen = quiet.texts.size();
+        const auto messagesShown = [&] {
+            for (qsizetype i = seen; i < quiet.texts.size(); ++i)
+                if (!expected(e->Name, quiet.texts.at(i)))
+                    faults << entry + QStringLiteral(": shows the message \"") + quiet.texts.at(i) +
+                                  QLatin1Char('"');
+            quiet.texts.erase(quiet.texts.begin() + seen, quiet.texts.end());
+        };
         if (!runMenuEntry(e->Name)) {
             faults << entry + QStringLiteral(": ") + lastMenuFault();
+            messagesShown();
             continue;
         }
-        if (!dialogsRun().isEmpty())
+        if (!dialogsRun().isEmpty()) {
+            messagesShown();
             continue; // checked while it was shown
+        }
         // The window in front when it is of the class (a new one each time),
         // else the open one of the class.
         const WindowClass *cls = WindowRegistry::instance().find(e->WindowClass);
@@ -91,13 +128,16 @@ TEST_P(MainWindowPerson, EveryMenuWindowOpensWholeInsideTheWorkArea)
                           : cls ? WindowRegistry::openWindow(cls->formName)
                                 : nullptr;
         if (!window) {
-            // A window may refuse to open (nothing to show): it said why.
+            // A window may refuse to open (nothing to show): the table says
+            // which, with the message that says why.
+            messagesShown();
             continue;
         }
         QMdiSubWindow *frame = frameOf(window);
         if (!frame) {
             faults << entry + QStringLiteral(": not a child window of the main window");
             window->close();
+            messagesShown();
             continue;
         }
         const QRect area = workArea()->rect();
@@ -115,6 +155,7 @@ TEST_P(MainWindowPerson, EveryMenuWindowOpensWholeInsideTheWorkArea)
         closing->close();
         delete closing.data(); // also when it refused to close
         settleAll();
+        messagesShown();
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << str(faults).toStdString();
 }

@@ -897,5 +897,5 @@ TEST_F(AccountRegisterPg, OptionsKeepOnePointOfSaleSet)
     EXPECT_EQ(LoginContext.GetBillType, 0);
     EXPECT_EQ(LoginContext.SGetPriceType, 3);
     EXPECT_EQ(LoginContext.DBName, "office_db");
-    EXPECT_FALSE(LoginContext.UseOA); // takes effect at the next login
+    EXPECT_TRUE(LoginContext.UseOA); // the message poll follows it at once
 }

@@ -319,11 +319,11 @@ TEST_F(AccountDialogPg, OptionsPageKeepsOnePointOfSaleSet)
                      "select PosFlag, GetBillType, OrderNoLength, SGetPriceType, CPriceY, BuyPriceType,"
                      " UseOA, StorageCountType from AccountInfo where AccountNo = 2"),
               QStringList({"0|1|8|3|1.25|1|true|2"}));
-    // The set in use takes the options at once (UseOA at the next login).
+    // The set in use takes the options at once, "Using OA Msg" too.
     EXPECT_EQ(LoginContext.GetBillType, 1);
     EXPECT_EQ(LoginContext.OrderNoLength, 8);
     EXPECT_EQ(LoginContext.SGetPriceType, 3);
-    EXPECT_FALSE(LoginContext.UseOA);
+    EXPECT_TRUE(LoginContext.UseOA);
 
     {
         // The point-of-sale set gives it up (with its warning) ...

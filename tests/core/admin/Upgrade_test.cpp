@@ -9,7 +9,9 @@
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMap>
 #include <QProcess>
@@ -502,6 +504,17 @@ TEST_F(UpgradeStart, ABadPackageOrAnUnversionedSetFailsBeforeAnyQuestion)
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_TRUE(messages.last().text.startsWith(c.message)) << messages.last().text.toStdString();
     }
+    // Every start stops at a damaged package: the message names the file and
+    // what to do about it.
+    messages.clear();
+    EXPECT_EQ(UpdateAccountSet(file, nullptr, {}), 0);
+    ASSERT_EQ(messages.messages().size(), 1);
+    const QString text = messages.last().text;
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())))
+        << text.toStdString();
+    EXPECT_TRUE(
+        text.contains("Remove this file, or replace it with the Upgrade.dat of the program's release"))
+        << text.toStdString();
 }
 
 TEST_F(UpgradeStart, AMajorUpgradeCopiesIntoANewSetAndAFailedCopyLeavesNothing)

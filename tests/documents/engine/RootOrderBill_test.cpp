@@ -459,7 +459,7 @@ TEST_F(GoodsLineDocument, GoodsByCodeNameOrBarCode)
         if (c.dialogs) {
             EXPECT_EQ(visit.form, "frmSelectGoods");
             EXPECT_EQ(visit.filter, c.typed);
-            EXPECT_EQ(lines.text(c.field), c.typed); // left as typed; saving drops it
+            EXPECT_EQ(lines.text(c.field), ""); // nothing picked: the empty line stays as it was
             continue;
         }
         EXPECT_EQ(lines.text("BarCode"), c.barCode);

@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -572,4 +573,196 @@ TEST_F(GoodsEntry, CodeAndNameCellsTakeTypingAndOpenTheirPicker)
         }
         closeWindow(w);
     }
+}
+
+// The goods picker opens only when asked: "Exit" from the picker a double
+// click opened on an empty code cell, then clicks elsewhere, open nothing
+// more; an empty code cell left by a click elsewhere opens nothing either,
+// and no line gets goods.
+TEST_F(GoodsEntry, AnEmptyCodeCellLeftOrAPickerExitedOpensNothingMore)
+{
+    TfrmRootOrderBill *w = addGoodsBill("TfrmCKMove");
+    ASSERT_NE(w, nullptr);
+    DataGrid *grid = w->dbgDetail;
+    int runs = 0;
+    ScopedModalRunner runner([&runs](QWidget *dialog) {
+        ++runs;
+        dialog->show();
+        pump();
+        if (auto *picker = qobject_cast<TfrmSelect *>(dialog))
+            QTest::mouseClick(picker->btnExit, Qt::LeftButton);
+        pump();
+    });
+    GridEvents::doubleClick(grid, 0, "GoodsCode");
+    EXPECT_EQ(runs, 1) << "a double click on the code cell opens the picker";
+    GridEvents::click(grid, 1, "Quantity");
+    GridEvents::click(grid, 2, "GoodsName");
+    QTest::mouseClick(w->pnlMain, Qt::LeftButton);
+    pump();
+    EXPECT_EQ(runs, 1) << "the picker opened by itself";
+
+    // F2 on an empty code cell, nothing typed, then a click elsewhere.
+    GridEvents::pressF2(grid, 3, "GoodsCode");
+    GridEvents::click(grid, 4, "Quantity");
+    EXPECT_EQ(runs, 1) << "leaving an empty cell opened the picker";
+    for (int row = 0; row < w->dtsDetail->recordCount(); ++row) {
+        EXPECT_TRUE(w->dtsDetail->valueAt(row, "GoodsNo").isNull()) << "line " << row;
+        EXPECT_TRUE(w->dtsDetail->valueAt(row, "GoodsCode").toString().isEmpty()) << "line " << row;
+    }
+    closeWindow(w);
+}
+
+// A code or name typed that names no goods opens the picker filtered by it;
+// "Exit" leaves the line as it was: a line with goods keeps its goods' name,
+// an empty line stays empty (nothing typed is kept as a goods name).
+TEST_F(GoodsEntry, ACancelledGoodsLookupLeavesTheLineAsItWas)
+{
+    TfrmRootOrderBill *w = addGoodsBill("TfrmCKMove");
+    ASSERT_NE(w, nullptr);
+    DataGrid *grid = w->dbgDetail;
+    GridEvents::type(grid, 0, "GoodsCode", DemoGoodsCode);
+    ASSERT_EQ(w->dtsDetail->valueAt(0, "GoodsNo").toString(), DemoGoodsNo);
+    const QString name = w->dtsDetail->valueAt(0, "GoodsName").toString();
+    ASSERT_FALSE(name.isEmpty());
+    int runs = 0;
+    QString filter;
+    ScopedModalRunner runner([&](QWidget *dialog) {
+        ++runs;
+        dialog->show();
+        pump();
+        if (auto *picker = qobject_cast<TfrmSelect *>(dialog)) {
+            filter = picker->suiCodeWhere->text();
+            QTest::mouseClick(picker->btnExit, Qt::LeftButton);
+        }
+        pump();
+    });
+    struct Case {
+        int row;
+        const char *field;
+        const char *typed;
+    } cases[] = {
+        {0, "GoodsName", "10"}, {0, "GoodsCode", "10"}, {1, "GoodsName", "10"}, {1, "GoodsCode", "10"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " of line " + std::to_string(c.row));
+        runs = 0;
+        GridEvents::type(grid, c.row, c.field, c.typed);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(filter, c.typed);
+        if (c.row == 0) {
+            EXPECT_EQ(w->dtsDetail->valueAt(0, "GoodsNo").toString(), DemoGoodsNo);
+            EXPECT_EQ(w->dtsDetail->valueAt(0, "GoodsCode").toString(), DemoGoodsCode);
+            EXPECT_EQ(w->dtsDetail->valueAt(0, "GoodsName").toString(), name);
+        } else {
+            EXPECT_TRUE(w->dtsDetail->valueAt(1, "GoodsNo").isNull());
+            EXPECT_TRUE(w->dtsDetail->valueAt(1, "GoodsCode").toString().isEmpty());
+            EXPECT_TRUE(w->dtsDetail->valueAt(1, "GoodsName").toString().isEmpty());
+        }
+    }
+    closeWindow(w);
+}
+
+// The goods picker has the keyboard however it opens (a typed code, the
+// cell's "…" button, a double click): Down and Enter, with no click, take the
+// second row; then Tab moves on to the next cell of the same line.
+TEST_F(GoodsEntry, EnterInTheGoodsPickerThenTabMovesAlongTheLine)
+{
+    enum class OpenBy { TypedCode, Button, DoubleClick };
+    const struct {
+        const char *name;
+        OpenBy by;
+    } cases[] = {
+        {"typed code", OpenBy::TypedCode}, {"button", OpenBy::Button}, {"double click", OpenBy::DoubleClick}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmRootOrderBill *w = addGoodsBill("TfrmCKMove");
+        ASSERT_NE(w, nullptr);
+        DataGrid *grid = w->dbgDetail;
+        int runs = 0;
+        QString taken;
+        ScopedModalRunner runner([&](QWidget *dialog) {
+            ++runs;
+            dialog->show();
+            pump();
+            auto *picker = qobject_cast<TfrmSelect *>(dialog);
+            ASSERT_NE(picker, nullptr);
+            ASSERT_GE(picker->dtsSelect->recordCount(), 2);
+            taken = picker->dtsSelect->valueAt(1, picker->TableKey).toString();
+            QWidget *keys = QApplication::focusWidget();
+            ASSERT_TRUE(keys && (keys == dialog || dialog->isAncestorOf(keys)))
+                << "the picker has no keyboard";
+            QTest::keyClick(keys, Qt::Key_Down);
+            pump();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            pump();
+        });
+        switch (c.by) {
+        case OpenBy::TypedCode:
+            GridEvents::type(grid, 0, "GoodsCode", "0000");
+            break;
+        case OpenBy::Button:
+            ASSERT_TRUE(GridEvents::clickEllipsis(grid, 0, "GoodsCode"));
+            break;
+        case OpenBy::DoubleClick:
+            GridEvents::doubleClick(grid, 0, "GoodsCode");
+            break;
+        }
+        ASSERT_EQ(runs, 1);
+        EXPECT_FALSE(taken.isEmpty());
+        EXPECT_EQ(w->dtsDetail->valueAt(0, "GoodsNo").toString(), taken);
+
+        // The next column shown after the code, in the order shown.
+        const QHeaderView *header = grid->horizontalHeader();
+        int next = -1;
+        for (int v = header->visualIndex(grid->columnOfField("GoodsCode")) + 1;
+             v < header->count() && next < 0; ++v)
+            if (!header->isSectionHidden(header->logicalIndex(v)))
+                next = header->logicalIndex(v);
+        ASSERT_GE(next, 0);
+        // The picker gone, the window system gives the main window back its
+        // activation; the Tab goes to whatever has the keyboard then.
+        QApplication::setActiveWindow(grid->window());
+        pump();
+        QWidget *keys = QApplication::focusWidget();
+        ASSERT_TRUE(keys && (keys == grid || grid->isAncestorOf(keys)))
+            << "the lines lost the keyboard to " << (keys ? keys->objectName().toStdString() : "nothing");
+        QTest::keyClick(keys, Qt::Key_Tab);
+        pump();
+        EXPECT_EQ(grid->currentIndex().row(), 0) << "Tab left the line";
+        EXPECT_EQ(grid->currentIndex().column(), next)
+            << "Tab went to " << grid->columns().value(grid->currentIndex().column()).fieldName.toStdString();
+        closeWindow(w);
+    }
+}
+
+// Audit dates show in one format, to the second: the header's audit date of
+// a bill stamped with milliseconds, and the audit date of a paid bill in a
+// payment bill's lines when that bill was stamped at midnight.
+TEST_F(GoodsEntry, AuditDatesShowToTheSecond)
+{
+    sqlExec(
+        db(),
+        "insert into CKJHCheck (OrderNo, OrderDate, SupplierNo, StoreNo, InOutTypeNo, CheckFlag, CheckMan,"
+        " CheckDate, Amount, PayAmount) values ('AD01', current_date, (select min(SupplierNo) from "
+        "JBSupplier),"
+        " (select min(StoreNo) from JBStore), 1, 1, 'Administrator', timestamp '2026-12-18 00:00:00', 50, "
+        "0)");
+    sqlExec(
+        db(),
+        "insert into JHPay (OrderNo, OrderDate, SupplierNo, PayType, CheckFlag, CheckMan, CheckDate, Amount)"
+        " values ('AD02', current_date, (select min(SupplierNo) from JBSupplier), 1, 1, 'Administrator',"
+        " timestamp '2026-12-18 02:06:04.447', 50)");
+    sqlExec(db(),
+            "insert into JHPayDetail (OrderNo, SerialNo, PayOrderNo, TableType, NowCollated, Adjust, Amount)"
+            " values ('AD02', 1, 'AD01', 1, 50, 0, 50)");
+    LoginContext.OpenOrderNo = QStringLiteral("AD02");
+    auto *w = qobject_cast<TfrmRootOrderBill *>(openWindowClass("TfrmJHPay"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->dtsMain->text("OrderNo"), "AD02");
+    auto *header = w->findChild<QLineEdit *>("dbCheckDate");
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->text(), "2026-12-18 02:06:04");
+    const int column = w->dbgDetail->columnOfField("PDCheckDate");
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(w->dbgDetail->cellText(0, column), "2026-12-18 00:00:00");
+    closeWindow(w);
 }

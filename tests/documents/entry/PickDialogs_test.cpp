@@ -13,6 +13,7 @@
 #include "platform/db/Sql.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,6 +124,23 @@ protected:
         return covered;
     }
 
+    // The unpaid-bill import of `side` for the partner `partnerSql` reads, as
+    // the payment or receipt bill's "Import" opens it, shown; the bills it
+    // takes become rows of `lines` (given here the column they fill).
+    std::unique_ptr<TfrmSelectPayDetail> openUnpaidBills(const TradeSide &side, const char *partnerSql,
+                                                         DataSet &lines)
+    {
+        lines.addField("PayOrderNo", QMetaType(QMetaType::QString), 20);
+        lines.createDataSet();
+        auto picker = std::make_unique<TfrmSelectPayDetail>(side);
+        picker->SupplierNo = sqlScalar(db(), partnerSql).toString();
+        picker->strWhere = SqlCondition(side.PayImportFilter);
+        picker->dtsReturn = &lines;
+        picker->show();
+        pump();
+        return picker;
+    }
+
     std::unique_ptr<AnsweringMessages> quiet;
 };
 
@@ -182,19 +200,100 @@ TEST_F(PickDialogs, UnpaidBillImportTakesTheHighlightedBill)
         for (TakeBy how : AllWays) {
             SCOPED_TRACE(s.side.PayPickerClass.toStdString() + " by " + nameOf(how));
             DataSet lines;
-            lines.addField("PayOrderNo", QMetaType(QMetaType::QString), 20);
-            lines.createDataSet();
-            TfrmSelectPayDetail picker(s.side);
-            picker.SupplierNo = sqlScalar(db(), s.partner).toString();
-            picker.strWhere = SqlCondition(s.side.PayImportFilter);
-            picker.dtsReturn = &lines;
-            picker.show();
-            pump();
-            ASSERT_TRUE(picker.dtsMain->isActive());
-            ASSERT_EQ(picker.dtsMain->recordCount(), 1);
-            take(how, picker.dbgMain, picker.btSelect);
+            const std::unique_ptr<TfrmSelectPayDetail> picker = openUnpaidBills(s.side, s.partner, lines);
+            ASSERT_TRUE(picker->dtsMain->isActive());
+            ASSERT_EQ(picker->dtsMain->recordCount(), 1);
+            take(how, picker->dbgMain, picker->btSelect);
             ASSERT_EQ(lines.recordCount(), 1);
             EXPECT_EQ(lines.valueAt(0, "PayOrderNo").toString(), s.bill);
         }
+    }
+}
+
+namespace
+{
+// A person's keys to the dialog just opened, with no click: Down to the
+// second row, then Enter, each to whatever has the keyboard. False (a
+// failure added) when nothing in the dialog has it.
+bool downAndEnter(QWidget *dialog)
+{
+    QWidget *keys = QApplication::focusWidget();
+    if (!keys || !(keys == dialog || dialog->isAncestorOf(keys))) {
+        ADD_FAILURE() << "nothing in the dialog has the keyboard when it opens";
+        return false;
+    }
+    QTest::keyClick(keys, Qt::Key_Down);
+    pump();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Return);
+    pump();
+    return true;
+}
+} // namespace
+
+// Every pick dialog opens with its list holding the keyboard: Down and Enter,
+// without a click, take the second row (the highlighted one), not the first.
+TEST_F(PickDialogs, DownAndEnterWithoutAClickTakeTheSecondRow)
+{
+    int pickers = 0, lists = 0;
+    for (const WindowClass &c : WindowRegistry::instance().classes()) {
+        if (c.kind != WindowKind::Dialog)
+            continue;
+        std::unique_ptr<QWidget> w(c.factory(nullptr));
+        SCOPED_TRACE(c.className.toStdString());
+        if (auto *picker = qobject_cast<TfrmSelect *>(w.get())) {
+            picker->show();
+            pump();
+            if (!picker->dtsSelect->isActive() || picker->dtsSelect->recordCount() < 2)
+                continue; // fewer than two rows on the demo set
+            const QString second = picker->dtsSelect->valueAt(1, picker->TableKey).toString();
+            if (downAndEnter(picker)) {
+                EXPECT_TRUE(picker->SelectFlag);
+                EXPECT_EQ(picker->RKeyValue, second);
+            }
+            ++pickers;
+        } else if (auto *list = qobject_cast<TfrmRootSelectOrder *>(w.get())) {
+            list->show();
+            pump();
+            if (!list->dtsMain->isActive() || list->dtsMain->recordCount() < 2)
+                continue; // fewer than two bills of the last days on the demo set
+            const QString second = list->dtsMain->valueAt(1, "OrderNo").toString();
+            if (downAndEnter(list))
+                EXPECT_EQ(list->strOrderNo, second);
+            ++lists;
+        }
+    }
+    EXPECT_GE(pickers, 5);
+    EXPECT_GE(lists, 1);
+}
+
+// The unpaid-bill import ("UnPaid Bill") as the payment and receipt bills
+// open it: Down and Enter, without a click, make the second bill a line.
+TEST_F(PickDialogs, UnpaidBillDownAndEnterWithoutAClickTakeTheSecondBill)
+{
+    sqlExec(db(),
+            "insert into CKJHCheck (OrderNo, OrderDate, SupplierNo, StoreNo, InOutTypeNo, CheckFlag,"
+            " Amount, PayAmount) values ('PK03', current_date,"
+            " (select min(SupplierNo) from JBSupplier), (select min(StoreNo) from JBStore), 1, 1, 60, 0)");
+    sqlExec(db(),
+            "insert into CKXSCheck (OrderNo, OrderDate, ClientNo, StoreNo, InOutTypeNo, CheckFlag, Amount,"
+            " PayAmount) values ('PK02', current_date, (select min(ClientNo) from JBClient),"
+            " (select min(StoreNo) from JBStore), 1, 1, 70, 0), ('PK04', current_date,"
+            " (select min(ClientNo) from JBClient), (select min(StoreNo) from JBStore), 1, 1, 80, 0)");
+    struct Side {
+        const TradeSide &side;
+        const char *partner;
+    } sides[] = {{PurchaseSide(), "select min(SupplierNo) from JBSupplier"},
+                 {SalesSide(), "select min(ClientNo) from JBClient"}};
+    for (const Side &s : sides) {
+        SCOPED_TRACE(s.side.PayPickerClass.toStdString());
+        DataSet lines;
+        const std::unique_ptr<TfrmSelectPayDetail> picker = openUnpaidBills(s.side, s.partner, lines);
+        ASSERT_TRUE(picker->dtsMain->isActive());
+        ASSERT_EQ(picker->dtsMain->recordCount(), 2);
+        const QString second = picker->dtsMain->valueAt(1, "PDOrderNo").toString();
+        if (!downAndEnter(picker.get()))
+            continue;
+        ASSERT_EQ(lines.recordCount(), 1);
+        EXPECT_EQ(lines.valueAt(0, "PayOrderNo").toString(), second);
     }
 }
