@@ -21,11 +21,17 @@ public:
     static MessageService *install(MessageService *service);
 };
 
-// Shows message boxes with QMessageBox, owned by the active window.
-class QtMessageService : public MessageService {
+// Shows message boxes with QMessageBox. A box is owned by the top modal
+// window (a progress window of long work, a dialog), else by the active
+// window, so that it is on top and has the keyboard even when it is asked in
+// the middle of work under a progress window. Enter gives its first answer
+// (OK, Yes), Esc its last (OK alone, No, Cancel).
+class QtMessageService : public MessageService
+{
 public:
-    MsgAnswer show(const QString &caption, const QString &text, MsgIcon icon,
-                   MsgButtons buttons) override;
+    MsgAnswer show(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons) override;
+    // True while a box is open (a progress window does not show itself then).
+    static bool showing();
 };
 
 // For jobs that run without a window (timed work): writes the text to the log
