@@ -4,12 +4,16 @@
 //   even  the rest is the file itself (an .xlsx package or anything else);
 //   odd   the rest is a small seed from which an .xlsx package is built:
 //         a string table of a few texts, each up to a few hundred thousand
-//         characters (one pattern repeated; half the seeds keep them short), cell styles with number
-//         formats (dates, times, numbers, codes of the seed's own), and up
-//         to 20,000 rows whose cells name the long texts, numbers, styled
-//         numbers or inline texts, as a column pattern the seed gives. So a
-//         file of a few bytes reaches the sizes that only large workbooks
-//         have (one long text named from many cells, many rows).
+//         characters (one pattern repeated, then a few bytes of its own, as
+//         blanks before a number; half the seeds keep them short, some make
+//         them just around the reader's bound of 100,000), cell styles with
+//         number formats (dates, times, numbers, codes of the seed's own),
+//         and up to 8,192 rows of up to 100 cells that name the long texts,
+//         hold numbers, styled numbers, numbers padded with blanks or inline
+//         texts, as a column pattern the seed gives. So a file of a few bytes
+//         reaches the shapes that only large workbooks have (one long text
+//         named from every cell of many rows), while each input stays quick
+//         to read (at most 20,000 cells and 16 MB of sheet).
 // The parts are stored uncompressed, which the reader accepts and which
 // keeps each run quick.
 #include "FuzzSupport.h"
@@ -60,11 +64,11 @@ inline bool writeStoredZip(const QString &path, const QList<QPair<QByteArray, QB
 // Builds the package of an odd first byte's seed.
 inline QList<QPair<QByteArray, QByteArray>> workbookFromSeed(Input &in)
 {
-    // Half the seeds make a few rows, the others up to 20,000, so that runs
+    // Half the seeds make a few rows, the others up to 8,192, so that runs
     // stay quick while large sheets are still reached often.
     const quint32 rowSeed = in.uint32();
-    const int rows = int(rowSeed & 0x80000000u ? rowSeed % 20001 : rowSeed % 256);
-    const int columns = 1 + in.byte() % 8;
+    const int columns = 1 + in.byte() % 100;
+    const int rows = qMin(int(rowSeed & 0x80000000u ? rowSeed % 8193 : rowSeed % 256), 20000 / columns);
     const bool date1904 = in.byte() & 1;
 
     // Texts: a pattern of up to 8 bytes repeated to a length of up to
@@ -73,7 +77,9 @@ inline QList<QPair<QByteArray, QByteArray>> workbookFromSeed(Input &in)
     const int textCount = 1 + in.byte() % 4;
     for (int t = 0; t < textCount; ++t) {
         const quint32 lengthSeed = in.uint32();
-        const quint32 length = lengthSeed & 0x80000000u ? lengthSeed % 300001 : lengthSeed % 1000;
+        const quint32 length = !(lengthSeed & 0x80000000u) ? lengthSeed % 1000
+                               : lengthSeed & 0x40000000u  ? 99990 + lengthSeed % 20
+                                                           : lengthSeed % 300001;
         QByteArray pattern;
         const int patternLength = 1 + in.byte() % 8;
         for (int i = 0; i < patternLength; ++i)
@@ -84,8 +90,14 @@ inline QList<QPair<QByteArray, QByteArray>> workbookFromSeed(Input &in)
             text.reserve(qsizetype(length) + pattern.size());
             while (quint32(text.size()) < length)
                 text += pattern;
+            text.truncate(qsizetype(length));
         }
-        texts << text;
+        // A few bytes after the pattern: the "1" after the blanks.
+        const int suffixLength = in.byte() % 4;
+        QByteArray suffix;
+        for (int i = 0; i < suffixLength; ++i)
+            suffix += char(in.byte());
+        texts << text + xmlEscaped(suffix);
     }
     // Number formats: built-in ones and codes of the seed's own.
     static const char *const codes[] = {"yyyy-mm-dd hh:mm", "h:mm:ss", "0.00", "@", "[h]:mm", "d/m/yyyy",
@@ -104,7 +116,7 @@ inline QList<QPair<QByteArray, QByteArray>> workbookFromSeed(Input &in)
         }
     }
     // One kind per column: a text of the table, a number, a styled number,
-    // an inline text or nothing.
+    // an inline text, a number padded with blanks or nothing.
     struct Column {
         quint8 kind;
         quint8 arg;
@@ -112,23 +124,26 @@ inline QList<QPair<QByteArray, QByteArray>> workbookFromSeed(Input &in)
     };
     QList<Column> pattern;
     for (int c = 0; c < columns; ++c)
-        pattern << Column{quint8(in.byte() % 5), in.byte(), in.float64()};
+        pattern << Column{quint8(in.byte() % 6), in.byte(), in.float64()};
     const QByteArray inlineText = xmlEscaped(in.rest().left(200));
 
     QByteArray sst = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
     for (const QByteArray &t : texts)
         sst += "<si><t>" + t + "</t></si>";
     sst += "</sst>";
-    QByteArray sheet = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)";
+    // Characters XML keeps as they are: the blanks of a text stay.
+    sst.replace("<t>", "<t xml:space=\"preserve\">");
+    QByteArray sheet =
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)";
     // The first row: captions of the line import, so that rows get past
     // the check of the first row.
     static const char *const captions[] = {"Code", "Quantity", "Memo", "Price", "Check Quantity", "Name",
                                            "Tax Rate", "Discount"};
     sheet += "<row r=\"1\">";
     for (int c = 0; c < columns; ++c)
-        sheet += "<c t=\"inlineStr\"><is><t>" + QByteArray(captions[c]) + "</t></is></c>";
+        sheet += "<c t=\"inlineStr\"><is><t>" + QByteArray(captions[c % 8]) + "</t></is></c>";
     sheet += "</row>";
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < rows && sheet.size() < (16 << 20); ++r) {
         sheet += "<row r=\"" + QByteArray::number(r + 2) + "\">";
         for (const Column &c : pattern) {
             switch (c.kind) {
@@ -144,6 +159,10 @@ inline QList<QPair<QByteArray, QByteArray>> workbookFromSeed(Input &in)
                 break;
             case 3:
                 sheet += "<c t=\"inlineStr\"><is><t>" + inlineText + "</t></is></c>";
+                break;
+            case 4:
+                sheet += "<c><v>" + QByteArray(c.arg * 16, ' ') + QByteArray::number(c.number, 'g', 17) +
+                         QByteArray(c.arg % 16, ' ') + "</v></c>";
                 break;
             default:
                 sheet += "<c/>";

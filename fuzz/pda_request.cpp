@@ -8,6 +8,14 @@
 // free the moment it is read or closed; no peer holds more than its cap
 // and the counts never drift.
 //
+// The first steps are then played again against the service itself
+// (PdaRequestServer on the loop-back address, its peers told by the steps):
+// real connections opened, fed and closed, the server's own slots, per-peer
+// caps and queue at work. Properties: no peer ever holds more than its cap
+// nor the server more than its total; the queue never outgrows its bound
+// and holds only requests some connection sent; once every connection is
+// closed, every slot is free again.
+//
 // Input: a list of steps, each a byte of kind followed by its arguments:
 //   0 open a connection (slot byte, peer byte)
 //   1 send a piece (slot byte, length byte, then that many bytes)
@@ -16,8 +24,16 @@
 
 #include "masterdata/labels/PdaRequests.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QHostAddress>
+#include <QSet>
 #include <QString>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <memory>
 
 FUZZ_QT_INIT(Core)
 
@@ -51,6 +67,114 @@ PdaReadResult expected(const QByteArray &sent)
     const QString error = CheckPdaRequest(line, &request);
     return error.isEmpty() ? PdaReadResult{PdaReadResult::Request, request, {}}
                            : PdaReadResult{PdaReadResult::Refused, {}, error};
+}
+// The port of each client's end, to the peer the steps name it as.
+QHash<quint16, QString> g_peerOfPort;
+
+PdaRequestServer &server()
+{
+    static PdaRequestServer *s = [] {
+        auto *server = new PdaRequestServer;
+        server->readTimeoutMs = 300;
+        server->maxPerPeer = PerPeer;
+        server->maxConnections = Total;
+        server->maxQueued = 8;
+        server->peerKey = [](const QTcpSocket &socket) {
+            return g_peerOfPort.value(socket.peerPort(), QStringLiteral("unknown"));
+        };
+        QString error;
+        if (!server->listen(QString(), 0, &error))
+            fuzz::fail("the service cannot listen", error);
+        return server;
+    }();
+    return *s;
+}
+
+void turn(int ms = 0)
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+}
+
+void checkCaps(const PdaRequestServer &s)
+{
+    FUZZ_CHECK(s.openConnections() <= Total, QString::number(s.openConnections()));
+    for (int p = 0; p < 3; ++p) {
+        const QString peer = QStringLiteral("10.0.0.%1").arg(p);
+        FUZZ_CHECK(s.openConnections(peer) <= PerPeer, peer);
+    }
+    FUZZ_CHECK(s.queued() <= s.maxQueued, QString::number(s.queued()));
+}
+
+// Plays the first steps of the input against the service.
+void driveServer(const uint8_t *data, size_t size)
+{
+    PdaRequestServer &s = server();
+    fuzz::Input in(data, size);
+    std::unique_ptr<QTcpSocket> clients[Slots];
+    QByteArray sent[Slots];
+    QSet<QByteArray> lines; // the first line each connection sent
+    const auto close = [&](int slot) {
+        if (!clients[slot])
+            return;
+        const QByteArray all = sent[slot];
+        const qsizetype end = all.indexOf("\r\n");
+        if (end >= 0)
+            lines.insert(all.left(end));
+        clients[slot]->abort();
+        clients[slot].reset();
+        sent[slot].clear();
+    };
+    for (int step = 0; step < 48 && !in.empty(); ++step) {
+        const quint8 kind = in.byte() % 3;
+        const int slot = in.byte() % Slots;
+        if (kind == 0) {
+            const QString peer = QStringLiteral("10.0.0.%1").arg(in.byte() % 3);
+            if (clients[slot])
+                continue;
+            auto client = std::make_unique<QTcpSocket>();
+            client->connectToHost(QHostAddress::LocalHost, s.port());
+            if (!client->waitForConnected(2000))
+                fuzz::fail("cannot connect to the service", client->errorString());
+            g_peerOfPort.insert(client->localPort(), peer);
+            clients[slot] = std::move(client);
+        } else if (kind == 1) {
+            const int length = in.byte();
+            QByteArray piece;
+            for (int i = 0; i < length && !in.empty(); ++i)
+                piece += char(in.byte());
+            if (!clients[slot] || clients[slot]->state() != QAbstractSocket::ConnectedState)
+                continue;
+            sent[slot] += piece;
+            clients[slot]->write(piece);
+            clients[slot]->waitForBytesWritten(100);
+        } else {
+            close(slot);
+        }
+        turn();
+        turn();
+        checkCaps(s);
+    }
+    for (int slot = 0; slot < Slots; ++slot)
+        close(slot);
+    // Every connection is gone: the server sees it and frees every slot.
+    QElapsedTimer clock;
+    clock.start();
+    while (s.openConnections() > 0 && clock.elapsed() < 3000) {
+        turn(10);
+        QThread::msleep(1);
+    }
+    FUZZ_CHECK(s.openConnections() == 0, QStringLiteral("%1 slots stay taken").arg(s.openConnections()));
+    PdaRequest request;
+    while (s.takeNext(&request)) {
+        bool sentByOne = false;
+        for (const QByteArray &line : std::as_const(lines)) {
+            PdaRequest parsed;
+            sentByOne = sentByOne || (CheckPdaRequest(line, &parsed).isEmpty() && parsed == request);
+        }
+        FUZZ_CHECK(sentByOne,
+                   QStringLiteral("a request nobody sent: %1%2").arg(request.kind).arg(request.number));
+    }
+    g_peerOfPort.clear();
 }
 } // namespace
 
@@ -108,5 +232,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(it.value() <= PerPeer, it.key());
         }
     }
+    driveServer(data, size);
     return 0;
 }

@@ -15,12 +15,15 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <cmath>
+
+#include <sqlite3.h>
 
 namespace
 {
@@ -38,6 +41,11 @@ QString connectionName(const char *kind)
 }
 
 // A source over a Qt SQL connection of its own, removed with the source.
+// A table's columns and the values of its rows come from one list: the rows
+// are selected by the names columns() gives, in that order. A table is read
+// within a workbook's bounds (rows, columns, cells, the characters of one
+// value and of all values together), so that a small file whose generated
+// columns make long values cannot take unbounded memory or time.
 class SqlSource : public ImportSource
 {
 public:
@@ -79,30 +87,75 @@ public:
                 throw ImportError(q.lastError().text());
             while (q.next())
                 names << q.value(0).toString();
-            return names;
+        } else {
+            QSqlQuery q = run(QStringLiteral("select * from %1 where 1=2").arg(checked(table)));
+            const QSqlRecord rec = q.record();
+            for (int i = 0; i < rec.count(); ++i)
+                names << rec.fieldName(i);
         }
-        QSqlQuery q = run(QStringLiteral("select * from %1 where 1=2").arg(checked(table)));
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i)
-            names << rec.fieldName(i);
+        if (names.size() > WorkbookLimits::DefaultMaxColumns)
+            throw ImportError(
+                QStringLiteral("The table has more than %1 columns.").arg(WorkbookLimits::DefaultMaxColumns));
         return names;
     }
-    QList<QStringList> rows(const QString &table) override
+    QList<QStringList> rows(const QString &table,
+                            const std::function<bool(qint64, qint64)> &progress) override
     {
-        QSqlQuery q = run(QStringLiteral("select * from %1").arg(checked(table)));
+        const QStringList names = columns(table);
+        if (names.isEmpty())
+            return {};
+        QStringList selected;
+        for (const QString &name : names)
+            selected << quoted(name);
+        // One row more than the bound tells that there are more.
+        QSqlQuery q = run(QStringLiteral("select %1 from %2 limit %3")
+                              .arg(selected.join(QStringLiteral(", ")), checked(table))
+                              .arg(ImportMaxWorkbookRows + 1));
         QList<QStringList> out;
+        qint64 characters = 0;
+        const qint64 maxCharacters = WorkbookLimits::DefaultMaxUncompressedBytes / 2;
         while (q.next()) {
+            if (out.size() >= ImportMaxWorkbookRows)
+                throw ImportError(
+                    QStringLiteral("The table has more than %1 rows.").arg(ImportMaxWorkbookRows));
+            if ((out.size() + 1) * qint64(names.size()) > WorkbookLimits::DefaultMaxCells)
+                throw ImportError(
+                    QStringLiteral("The table has more than %1 cells.").arg(WorkbookLimits::DefaultMaxCells));
+            if (progress && out.size() % 256 == 255 && !progress(out.size(), 0))
+                throw ImportError(WorkbookReadCancelled);
             QStringList row;
-            for (int i = 0; i < q.record().count(); ++i) {
+            row.reserve(names.size());
+            for (int i = 0; i < names.size(); ++i) {
                 const QVariant v = q.value(i);
-                row << (v.typeId() == QMetaType::Double ? WorkbookNumberText(v.toDouble()) : v.toString());
+                QString text =
+                    v.typeId() == QMetaType::Double ? WorkbookNumberText(v.toDouble()) : v.toString();
+                if (text.size() > WorkbookLimits::DefaultMaxCellChars)
+                    throw ImportError(cellTooLongText());
+                characters += text.size();
+                if (characters > maxCharacters)
+                    throw ImportError(QStringLiteral("The table holds more than %1 MB of text.")
+                                          .arg(WorkbookLimits::DefaultMaxUncompressedBytes / (1024 * 1024)));
+                row << std::move(text);
             }
             out << row;
         }
+        if (q.lastError().isValid())
+            throw ImportError(readError(q.lastError().text()));
         return out;
     }
 
 private:
+    static QString cellTooLongText()
+    {
+        return QStringLiteral("A cell of the table holds more than %1 characters.")
+            .arg(WorkbookLimits::DefaultMaxCellChars);
+    }
+    // SQLite refuses a value longer than the connection allows (set when the
+    // file is opened) with "string or blob too big".
+    static QString readError(const QString &text)
+    {
+        return text.contains(QLatin1String("too big"), Qt::CaseInsensitive) ? cellTooLongText() : text;
+    }
     QString checked(const QString &table)
     {
         if (!tables().contains(table))
@@ -114,7 +167,7 @@ private:
         QSqlQuery q(QSqlDatabase::database(m_connection, false));
         q.setForwardOnly(true);
         if (!q.exec(sql))
-            throw ImportError(q.lastError().text());
+            throw ImportError(readError(q.lastError().text()));
         return q;
     }
     QString m_connection;
@@ -137,14 +190,21 @@ public:
         check(table);
         return m_sheet.rows.isEmpty() ? QStringList() : m_sheet.rows.first();
     }
-    QList<QStringList> rows(const QString &table) override
+    QList<QStringList> rows(const QString &table,
+                            const std::function<bool(qint64, qint64)> &progress) override
     {
         check(table);
-        QList<QStringList> out = m_sheet.rows.mid(1);
-        // Rows without any value are no rows.
-        out.removeIf([](const QStringList &row) {
-            return std::all_of(row.begin(), row.end(), [](const QString &v) { return v.trimmed().isEmpty(); });
-        });
+        QList<QStringList> out;
+        // Rows without any value are no rows. A text that many cells name
+        // is trimmed once.
+        TrimmedCells trimmed;
+        for (qsizetype r = 1; r < m_sheet.rows.size(); ++r) {
+            if (progress && r % 256 == 0 && !progress(r, m_sheet.rows.size()))
+                throw ImportError(WorkbookReadCancelled);
+            const QStringList &row = m_sheet.rows.at(r);
+            if (std::any_of(row.begin(), row.end(), [&](const QString &v) { return !trimmed(v).isEmpty(); }))
+                out << row;
+        }
         return out;
     }
 
@@ -159,13 +219,33 @@ private:
 
 } // namespace
 
-QVariant ImportValue(const QString &text, const QSqlField &field)
+namespace
 {
-    const QString t = text.trimmed();
+// A text as a message shows it: a long one cut.
+QString shownText(const QString &text)
+{
+    constexpr int Shown = 200;
+    return text.size() > Shown ? text.left(Shown) + QStringLiteral("…") : text;
+}
+
+// The longest text read as a number, a truth value or a date: any real one
+// is far shorter, and a longer one is refused without being parsed.
+constexpr int MaxValueChars = 64;
+
+// ImportValue with the text's trimmed form already known.
+QVariant importValue(const QString &text, QStringView bare, const QSqlField &field)
+{
     const auto fail = [&] {
-        return ImportError(QStringLiteral("\"%1\" is no value for %2").arg(text, field.name()));
+        return ImportError(QStringLiteral("\"%1\" is no value for %2").arg(shownText(text), field.name()));
     };
-    switch (field.metaType().id()) {
+    const int type = field.metaType().id();
+    const bool parsed = type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
+                        type == QMetaType::LongLong || type == QMetaType::Short || type == QMetaType::Bool ||
+                        type == QMetaType::QDate || type == QMetaType::QDateTime;
+    if (parsed && bare.size() > MaxValueChars)
+        throw fail();
+    const QString t = parsed ? bare.toString() : QString();
+    switch (type) {
     case QMetaType::Double:
     case QMetaType::Float: {
         if (t.isEmpty())
@@ -225,8 +305,14 @@ QVariant ImportValue(const QString &text, const QSqlField &field)
         return dt;
     }
     default:
-        return t.isEmpty() ? QVariant() : QVariant(text);
+        return bare.isEmpty() ? QVariant() : QVariant(text);
     }
+}
+} // namespace
+
+QVariant ImportValue(const QString &text, const QSqlField &field)
+{
+    return importValue(text, QStringView(text).trimmed(), field);
 }
 
 namespace
@@ -340,8 +426,12 @@ std::unique_ptr<ImportSource> OpenWorkbookSource(const QString &path,
 
 std::unique_ptr<ImportSource> OpenSqliteSource(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (!info.isFile())
         throw ImportError(QStringLiteral("File '%1'not exist.Please check it!").arg(path));
+    if (info.size() > ImportMaxWorkbookBytes)
+        throw ImportError(
+            QStringLiteral("The file is larger than %1 MB.").arg(ImportMaxWorkbookBytes / (1024 * 1024)));
     const QString name = connectionName("sqlite");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -353,14 +443,26 @@ std::unique_ptr<ImportSource> OpenSqliteSource(const QString &path)
             QSqlDatabase::removeDatabase(name);
             throw ImportError(why);
         }
+        // No value beyond 16 MB is ever made while the file is read (SQLite
+        // allows a thousand times more): a generated column that would make
+        // one fails its read ("string or blob too big") instead of taking
+        // memory; SQLite's printf() gives NULL instead. Values beyond a
+        // cell's 100,000 characters but within this are refused when read.
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            if (sqlite3 *lite = *static_cast<sqlite3 *const *>(handle.constData()))
+                sqlite3_limit(lite, SQLITE_LIMIT_LENGTH, 16 * 1024 * 1024);
     }
-    // The SQLite driver drops the quote character from the names of a
-    // result's columns; the table's own column list keeps them.
+    // SQLite's own tables (named "sqlite_…", exactly so) are left out; the
+    // driver drops the quote character from the names of a result's
+    // columns, so they come from the table's own list, generated columns
+    // included (a virtual table's hidden columns are no columns).
     auto source = std::make_unique<SqlSource>(
         name,
-        QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'"
-                       " order by name"),
-        QStringLiteral("select name from pragma_table_info(:t) order by cid"));
+        QStringLiteral(
+            "select name from sqlite_master where type = 'table' and substr(name, 1, 7) <> 'sqlite_'"
+            " order by name"),
+        QStringLiteral("select name from pragma_table_xinfo(:t) where hidden <> 1 order by cid"));
     source->tables(); // a file that is no SQLite database fails here
     return source;
 }
@@ -430,6 +532,9 @@ ImportReport ImportRows(const QSqlDatabase &db, const ImportTarget &target, cons
 
     report.lines.clear();
     report.lines << QStringLiteral("--------------The data is  importing------------");
+    // A text that many cells name (one shared text of a workbook) is
+    // trimmed once.
+    TrimmedCells trimmed;
     for (qsizetype at = 0; at < rows.size(); ++at) {
         if (progress && !progress(int(at), int(rows.size()))) {
             report.cancelled = true;
@@ -447,11 +552,11 @@ ImportReport ImportRows(const QSqlDatabase &db, const ImportTarget &target, cons
                 }
             return {};
         };
-        const QString name = valueOf(QString::fromLatin1(target.nameField));
+        const QString name = shownText(valueOf(QString::fromLatin1(target.nameField)));
         try {
             for (const auto &[field, label] : {std::pair{target.codeField, target.codeLabel},
                                                std::pair{target.nameField, target.nameLabel}})
-                if (valueOf(QString::fromLatin1(field)).trimmed().isEmpty())
+                if (trimmed(valueOf(QString::fromLatin1(field))).isEmpty())
                     throw ImportError(QString::fromUtf8(label) + QStringLiteral(" is empty"));
             Transaction tx(db);
             QStringList names;
@@ -468,7 +573,8 @@ ImportReport ImportRows(const QSqlDatabase &db, const ImportTarget &target, cons
                     || written.contains(p.target, Qt::CaseInsensitive))
                     continue;
                 written << p.target;
-                add(record.fieldName(c), ImportValue(valueOf(p.target), record.field(c)));
+                const QString text = valueOf(p.target);
+                add(record.fieldName(c), importValue(text, trimmed(text), record.field(c)));
             }
             for (const ImportResolve &r : target.resolves)
                 if (mapped(r.nameField) && !written.contains(QString::fromLatin1(r.idField), Qt::CaseInsensitive))

@@ -70,8 +70,14 @@ public:
     virtual QStringList tables() = 0;
     // The columns of a listed table, in order.
     virtual QStringList columns(const QString &table) = 0;
-    // Every row of a listed table, its values as texts in column order.
-    virtual QList<QStringList> rows(const QString &table) = 0;
+    // Every row of a listed table, its values as texts in the order of
+    // columns(). `progress`, when given, is told how many rows are read (of
+    // how many, 0 when not known); false stops the reading (ImportError
+    // with WorkbookReadCancelled). A table beyond a workbook's limits (rows,
+    // columns, cells, the characters of a value and of all values) is
+    // refused with an ImportError saying which.
+    virtual QList<QStringList> rows(const QString &table,
+                                    const std::function<bool(qint64, qint64)> &progress = {}) = 0;
 };
 
 // The limits an outside workbook is read with: at most 16 MB and 20000 rows.
@@ -85,7 +91,8 @@ constexpr int ImportMaxWorkbookRows = 20000;
 // false stops it (ImportError with WorkbookReadCancelled).
 std::unique_ptr<ImportSource> OpenWorkbookSource(const QString &path,
                                                  const std::function<bool(qint64, qint64)> &progress = {});
-// A SQLite file, opened read-only.
+// A SQLite file, opened read-only, of at most ImportMaxWorkbookBytes; no
+// value beyond 16 MB is made while it is read.
 std::unique_ptr<ImportSource> OpenSqliteSource(const QString &path);
 // A PostgreSQL database (its tables of the schema "public"). `server` is a
 // host name, optionally followed by "," or ":" and a port. The password is

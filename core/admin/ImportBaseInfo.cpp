@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/sheet/WorkbookReader.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/WorkProgress.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -272,18 +272,9 @@ bool TfrmImportBaseInfo::NextClick()
     try {
         m_source.reset();
         if (page == PageExcel) {
-            QProgressDialog reading(QStringLiteral("Reading the workbook…"), QStringLiteral("Cancel"), 0, 0, this);
-            reading.setObjectName(QStringLiteral("readProgress"));
-            reading.setWindowModality(Qt::WindowModal);
-            reading.setMinimumDuration(500);
-            reading.setAutoReset(false);
-            m_source = OpenWorkbookSource(edtExcelPath->text().trimmed(), [&reading](qint64 done, qint64 total) {
-                reading.setMaximum(total > 0 ? 1000 : 0);
-                reading.setValue(total > 0 ? int(done * 1000 / total) : 0);
-                return !reading.wasCanceled();
-            });
-        }
-        else if (page == PageAccess)
+            WorkProgress reading(this, QStringLiteral("Reading the workbook…"));
+            m_source = OpenWorkbookSource(edtExcelPath->text().trimmed(), reading.reporter());
+        } else if (page == PageAccess)
             m_source = OpenSqliteSource(edtAccessPath->text().trimmed());
         else
             m_source = OpenPgSource(edtServer->text().trimmed(), edtUser->text().trimmed(), edtPassword->text(),
@@ -391,21 +382,16 @@ ImportReport TfrmImportBaseInfo::ImportClick()
     mmResult->clear();
     try {
         const QString table = cmbExterior->currentText();
-        const QList<QStringList> rows = m_source->rows(table);
-        // A long import shows how far it is and can be stopped between rows.
-        QProgressDialog shown(QStringLiteral("Importing %1 rows…").arg(rows.size()), QStringLiteral("Cancel"), 0,
-                              int(rows.size()), this);
-        shown.setObjectName(QStringLiteral("importProgress"));
-        shown.setWindowModality(Qt::WindowModal);
-        shown.setMinimumDuration(500);
-        shown.setAutoReset(false);
+        // Reading the rows and importing them show how far they are and
+        // can be stopped.
+        WorkProgress progress(this, QStringLiteral("Reading the rows…"));
+        const QList<QStringList> rows = m_source->rows(table, progress.reporter());
+        progress.setText(QStringLiteral("Importing %1 rows…").arg(rows.size()));
         report = ImportRows(DMFM.PADOConnetion1(), Target(), m_source->columns(table), rows, pairs,
-                            [&shown](int done, int) {
-                                shown.setValue(done);
-                                return !shown.wasCanceled();
-                            });
+                            [&progress](int done, int total) { return progress.report(done, total); });
     } catch (const ImportError &e) {
-        ShowError(e.text());
+        if (e.text() != WorkbookReadCancelled)
+            ShowError(e.text());
         return report;
     } catch (const DbError &e) {
         ShowAdminDbError(e);

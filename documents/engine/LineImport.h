@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 struct Worksheet;
@@ -52,7 +53,11 @@ struct ImportRows {
 // parsed once here and handed on as a double (empty cells as empty texts).
 // Captions are matched ignoring letter case and surrounding blanks, and
 // handed on spelled as above. Throws SheetError with the reason otherwise.
-ImportRows ReadImportRows(const Worksheet &sheet, bool stocktaking);
+// A long text that many cells name (an .xlsx shared text) is trimmed and
+// read once. `progress`, when given, is told how many rows are read of how
+// many; false stops the reading (SheetError with WorkbookReadCancelled).
+ImportRows ReadImportRows(const Worksheet &sheet, bool stocktaking,
+                          const std::function<bool(qint64 done, qint64 total)> &progress = {});
 
 // The line columns a worksheet row writes, in the order they are written
 // (each write runs the line calculator): outside stocktaking Quantity,

@@ -30,9 +30,8 @@ const QStringList &numberCaptions()
 // shorter; a longer text is refused without being parsed.
 constexpr int MaxNumberChars = 64;
 
-std::optional<double> number(const QString &text)
+std::optional<double> number(QStringView trimmed)
 {
-    const QStringView trimmed = QStringView(text).trimmed();
     if (trimmed.size() > MaxNumberChars)
         return std::nullopt;
     bool ok = false;
@@ -54,7 +53,8 @@ QString knownCaption(const QString &cell)
 }
 } // namespace
 
-ImportRows ReadImportRows(const Worksheet &sheet, bool stocktaking)
+ImportRows ReadImportRows(const Worksheet &sheet, bool stocktaking,
+                          const std::function<bool(qint64 done, qint64 total)> &progress)
 {
     ImportRows out;
     if (sheet.rows.isEmpty())
@@ -68,17 +68,23 @@ ImportRows ReadImportRows(const Worksheet &sheet, bool stocktaking)
         if (!out.captions.contains(caption))
             throw SheetError(QStringLiteral("The worksheet has no column \"%1\".").arg(caption));
 
+    // A text that many cells name is trimmed once.
+    TrimmedCells trimmed;
     for (int r = 1; r < sheet.rows.size(); ++r) {
+        if (progress && r % 256 == 0 && !progress(r, sheet.rows.size()))
+            throw SheetError(WorkbookReadCancelled);
         const QStringList &cells = sheet.rows.at(r);
         QVariantMap row;
         for (int c = 0; c < out.captions.size(); ++c) {
             const QString &caption = out.captions.at(c);
-            // A caption given twice: its first column counts.
+            // A caption given twice: its first column counts. A blank cell
+            // is an empty one, so that nobody trims it again.
             if (caption.isEmpty() || row.contains(caption))
                 continue;
-            row.insert(caption, c < cells.size() ? cells.at(c) : QString());
+            const QString cell = c < cells.size() ? cells.at(c) : QString();
+            row.insert(caption, trimmed(cell).isEmpty() ? QString() : cell);
         }
-        const QString code = row.value(Code).toString().trimmed();
+        const QString code = trimmed(row.value(Code).toString()).toString();
         if (code.isEmpty() || code.compare(QStringLiteral("Total"), Qt::CaseInsensitive) == 0)
             continue;
         row.insert(Code, code);
@@ -88,9 +94,10 @@ ImportRows ReadImportRows(const Worksheet &sheet, bool stocktaking)
             if (at == row.end())
                 continue;
             const QString text = at->toString();
-            if (text.trimmed().isEmpty())
+            const QStringView bare = trimmed(text);
+            if (bare.isEmpty())
                 continue;
-            const std::optional<double> value = number(text);
+            const std::optional<double> value = number(bare);
             if (!value) {
                 const QString shown = text.size() > 40 ? text.left(40) + QStringLiteral("…") : text;
                 throw SheetError(QStringLiteral("Row %1: \"%2\" in the column \"%3\" is not a number.")
@@ -120,11 +127,12 @@ QList<QPair<QString, QVariant>> ImportColumnWrites(const QVariantMap &row, bool 
             continue;
         }
         const QString text = cell.toString();
-        if (text.trimmed().isEmpty())
+        const QStringView bare = QStringView(text).trimmed();
+        if (bare.isEmpty())
             continue;
         if (caption == Memo)
             writes << qMakePair(column, QVariant(text));
-        else if (const std::optional<double> value = number(text))
+        else if (const std::optional<double> value = number(bare))
             writes << qMakePair(column, QVariant(*value));
     }
     return writes;

@@ -25,6 +25,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Sql.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/WorkProgress.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -35,7 +36,6 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QRegularExpressionValidator>
@@ -1201,33 +1201,27 @@ bool TfrmRootOrderBill::ImportWorkbook(const QString &path)
 {
     if (!dtsDetail->isActive())
         return false;
-    // A long reading and a long sheet show how far they are and can be
-    // stopped.
-    QProgressDialog progress(QStringLiteral("Reading the workbook…"), QStringLiteral("Cancel"), 0, 0, this);
-    progress.setObjectName(QStringLiteral("importProgress"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    progress.setAutoReset(false);
+    // The reading, the reading of the rows and placing the lines show how
+    // far they are and can be stopped; a question asked on the way is shown
+    // over the progress window.
+    WorkProgress progress(this, QStringLiteral("Reading the workbook…"));
     WorkbookLimits limits;
-    limits.progress = [&progress](qint64 done, qint64 total) {
-        progress.setMaximum(total > 0 ? 1000 : 0);
-        progress.setValue(total > 0 ? int(done * 1000 / total) : 0);
-        return !progress.wasCanceled();
-    };
+    limits.progress = progress.reporter();
     LineImport::ImportRows rows;
     try {
-        rows = LineImport::ReadImportRows(ReadWorkbook(path, limits), stocktaking());
+        const Worksheet sheet = ReadWorkbook(path, limits);
+        progress.setText(QStringLiteral("Reading %1 rows…").arg(qMax<qsizetype>(0, sheet.rows.size() - 1)));
+        rows = LineImport::ReadImportRows(sheet, stocktaking(), progress.reporter());
     } catch (const SheetError &e) {
         if (e.message() != WorkbookReadCancelled)
             failedMessage(e.message());
         return false;
     }
-    progress.setLabelText(QStringLiteral("Importing %1 lines…").arg(rows.rows.size()));
-    progress.setMaximum(int(rows.rows.size()));
+    progress.setText(QStringLiteral("Importing %1 lines…").arg(rows.rows.size()));
     return importRows(rows.rows, progress);
 }
 
-bool TfrmRootOrderBill::importRows(const QList<QVariantMap> &rows, QProgressDialog &progress)
+bool TfrmRootOrderBill::importRows(const QList<QVariantMap> &rows, WorkProgress &progress)
 {
     DataSet &lines = *dtsDetail;
     try {
@@ -1239,8 +1233,7 @@ bool TfrmRootOrderBill::importRows(const QList<QVariantMap> &rows, QProgressDial
         // error.
         int done = 0;
         for (const QVariantMap &row : rows) {
-            progress.setValue(done++);
-            if (progress.wasCanceled())
+            if (!progress.report(done++, rows.size()))
                 break;
             const QString code = row.value(LineImport::Code).toString();
             // Stopped goods are found as well: the sheet names them on purpose.

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-class QProgressDialog;
+class WorkProgress;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -255,7 +255,7 @@ private:
 
     // Line import: the widgets and actions, the import of checked rows.
     void createImportControls();
-    bool importRows(const QList<QVariantMap> &rows, QProgressDialog &progress);
+    bool importRows(const QList<QVariantMap> &rows, WorkProgress &progress);
     bool stocktaking() const;
 
     std::unique_ptr<LineBinding> m_binding;

@@ -47,6 +47,21 @@ struct XlsHandle {
 }
 } // namespace
 
+QStringView TrimmedCells::operator()(const QString &cell)
+{
+    // Short texts cost less to trim than to look up.
+    constexpr qsizetype Short = 256;
+    if (cell.size() <= Short)
+        return QStringView(cell).trimmed();
+    const Key key{cell.constData(), cell.size()};
+    const auto found = m_long.constFind(key);
+    if (found != m_long.cend())
+        return *found;
+    const QStringView trimmed = QStringView(cell).trimmed();
+    m_long.insert(key, trimmed);
+    return trimmed;
+}
+
 QString WorkbookNumberText(double value)
 {
     if (!std::isfinite(value))

@@ -1,8 +1,10 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <functional>
 
@@ -47,6 +49,27 @@ inline const QString WorkbookReadCancelled = QStringLiteral("The reading of the 
 struct Worksheet {
     QString name;
     QList<QStringList> rows;
+};
+
+// The trimmed text of worksheet cells, each long text trimmed once. An .xlsx
+// may name one shared text from every cell of a sheet, and the cells that
+// name it share its characters: a long text (blanks around a number, a
+// blank text of 100,000 characters) is trimmed once, not once for every
+// cell that names it. The views point into the cells, so they are valid
+// while the cells live.
+class TrimmedCells
+{
+public:
+    QStringView operator()(const QString &cell);
+
+private:
+    struct Key {
+        const QChar *data;
+        qsizetype size;
+        bool operator==(const Key &o) const { return data == o.data && size == o.size; }
+    };
+    friend size_t qHash(const Key &k, size_t seed) noexcept { return qHashMulti(seed, k.data, k.size); }
+    QHash<Key, QStringView> m_long;
 };
 
 // Reads the first worksheet, in the workbook's own order of sheets, of an

@@ -6,6 +6,7 @@
 
 namespace {
 MessageService *g_installed = nullptr;
+int g_boxesOpen = 0;
 
 QMessageBox::StandardButtons toButtons(MsgButtons b)
 {
@@ -74,16 +75,35 @@ MsgAnswer QtMessageService::ask(const QString &caption, const QString &text, Msg
 MsgAnswer QtMessageService::run(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons,
                                 const MsgAnswer *defaultAnswer)
 {
-    QMessageBox box(toIcon(icon), caption, text, toButtons(buttons), QApplication::activeWindow());
-    if (defaultAnswer)
-        if (box.button(toButton(*defaultAnswer)))
-            box.setDefaultButton(toButton(*defaultAnswer));
+    QWidget *owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    QMessageBox box(toIcon(icon), caption, text, toButtons(buttons), owner);
+    box.setWindowModality(Qt::ApplicationModal);
+    const QMessageBox::StandardButton first =
+        buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? QMessageBox::Ok : QMessageBox::Yes;
+    const QMessageBox::StandardButton last = buttons == MsgButtons::Ok      ? QMessageBox::Ok
+                                             : buttons == MsgButtons::YesNo ? QMessageBox::No
+                                                                            : QMessageBox::Cancel;
+    box.setDefaultButton(first);
+    if (defaultAnswer && box.button(toButton(*defaultAnswer)))
+        box.setDefaultButton(toButton(*defaultAnswer));
+    box.setEscapeButton(last);
+    ++g_boxesOpen;
+    struct Closed {
+        ~Closed() { --g_boxesOpen; }
+    } closed;
     switch (box.exec()) {
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;
     case QMessageBox::Cancel: return MsgAnswer::Cancel;
     default: return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
     }
+}
+
+bool QtMessageService::showing()
+{
+    return g_boxesOpen > 0;
 }
 
 MsgAnswer LoggingMessageService::show(const QString &caption, const QString &text, MsgIcon,

@@ -29,13 +29,20 @@ public:
     static MessageService *install(MessageService *service);
 };
 
-// Shows message boxes with QMessageBox, owned by the active window.
-class QtMessageService : public MessageService {
+// Shows message boxes with QMessageBox. A box is owned by the top modal
+// window (a progress window of long work, a dialog), else by the active
+// window, so that it is on top and has the keyboard even when it is asked in
+// the middle of work under a progress window. Enter gives its first answer
+// (or the default a caller asks for)
+// (OK, Yes), Esc its last (OK alone, No, Cancel).
+class QtMessageService : public MessageService
+{
 public:
-    MsgAnswer show(const QString &caption, const QString &text, MsgIcon icon,
-                   MsgButtons buttons) override;
+    MsgAnswer show(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons) override;
     MsgAnswer ask(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons,
                   MsgAnswer defaultAnswer) override;
+    // True while a box is open (a progress window does not show itself then).
+    static bool showing();
 
 private:
     MsgAnswer run(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons,

@@ -1,10 +1,12 @@
 // The base-data import from workbooks, SQLite files and PostgreSQL
 // databases into the account set.
 #include "AdminSetFixture.h"
-#include "core/admin/ImportBaseInfo.h"
-#include "platform/sheet/WorkbookReader.h"
+#include "CancelInPhase.h"
 #include "SheetPackage.h"
 #include "XlsBook.h"
+#include "core/admin/ImportBase.h"
+#include "core/admin/ImportBaseInfo.h"
+#include "platform/sheet/WorkbookReader.h"
 #include "platform/sheet/XlsxWriter.h"
 
 #include <QComboBox>
@@ -13,9 +15,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
-#include <QStandardItemModel>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace
 {
@@ -372,4 +375,146 @@ TEST_F(Import, AWorkbookWithAnOverlongCellIsRefused)
     messages.clear();
     EXPECT_FALSE(w.NextClick());
     EXPECT_EQ(messages.texts(), QStringList{"A cell of the worksheet holds more than 100000 characters."});
+}
+
+// Reading the rows is a phase of the import's progress: Cancel pressed while
+// the rows of a workbook are read (every cell naming one blank text of
+// 99,999 characters) stops the import with no message and nothing imported.
+TEST_F(Import, CancelWhileTheRowsAreReadImportsNothing)
+{
+    const QString file = dir.filePath("blank.xlsx");
+    QByteArray xml =
+        R"(<row><c t="inlineStr"><is><t>Code</t></is></c><c t="inlineStr"><is><t>Name</t></is></c></row>)";
+    for (int r = 0; r < 1000; ++r)
+        xml += R"(<row><c t="s"><v>0</v></c><c t="s"><v>0</v></c></row>)";
+    writePackage(
+        file,
+        oneSheetPackage(
+            xml,
+            R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t xml:space="preserve">)" +
+                QByteArray(99999, ' ') + "</t></si></sst>"));
+    TfrmImportBaseInfo w;
+    w.edtExcelPath->setText(file);
+    open(w, 1, "Only", "Goods");
+    EXPECT_EQ(mappingOf(w), (QStringList{"Code=GoodsCode", "Name=GoodsName"}));
+    messages.clear();
+    {
+        CancelInPhase cancel(QStringLiteral("Reading the rows…"));
+        QTest::mouseClick(w.btImport, Qt::LeftButton);
+        EXPECT_TRUE(cancel.pressed()) << "no progress while the rows are read";
+    }
+    EXPECT_EQ(messages.texts(), QStringList());
+    EXPECT_EQ(sqlScalar(db(), "select count(*) from JBGoods").toInt(), 0);
+}
+
+// ---------------------------------------------------------------- SQLite sources without a database
+
+class ImportSqlite : public testing::Test
+{
+protected:
+    std::unique_ptr<ImportSource> open(const QStringList &statements)
+    {
+        const QString file = dir.filePath(QStringLiteral("source%1.db").arg(++files));
+        writeSqlite(file, statements);
+        return OpenSqliteSource(file);
+    }
+    QTemporaryDir dir;
+    int files = 0;
+};
+
+// A generated column between two others: the columns and each row's values
+// come from one list, stored and virtual generated columns alike, so every
+// value stays under its own column.
+TEST_F(ImportSqlite, GeneratedColumnsShiftNoValue)
+{
+    for (const char *kind : {"virtual", "stored"}) {
+        SCOPED_TRACE(kind);
+        auto source = open({QStringLiteral("create table goods (Code text, Label text generated always as"
+                                           " (Name || ' (generated)') %1, Name text, Price real)")
+                                .arg(QLatin1String(kind)),
+                            "insert into goods (Code, Name, Price) values ('A1', 'Apples', 2.5)"});
+        const QStringList columns = source->columns("goods");
+        EXPECT_EQ(columns, (QStringList{"Code", "Label", "Name", "Price"}));
+        const QList<QStringList> rows = source->rows("goods");
+        ASSERT_EQ(rows.size(), 1);
+        ASSERT_EQ(rows.first().size(), columns.size());
+        const auto value = [&](const char *column) { return rows.first().value(columns.indexOf(column)); };
+        EXPECT_EQ(value("Name"), "Apples");
+        EXPECT_EQ(value("Label"), "Apples (generated)");
+        EXPECT_EQ(value("Price"), "2.5");
+    }
+}
+
+// A source is bounded as a workbook is: the file, the rows, the characters
+// of one value (also of a generated one, which is never made whole) and of
+// all values together, each refused with a reason.
+TEST_F(ImportSqlite, SourcesAreReadWithinTheWorkbookLimits)
+{
+    // A file beyond the size of a workbook source is refused unopened.
+    QFile big(dir.filePath("big.db"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(ImportMaxWorkbookBytes + 1)); // sparse
+    big.close();
+    try {
+        OpenSqliteSource(big.fileName());
+        ADD_FAILURE() << "a file of 16 MB and more is opened";
+    } catch (const ImportError &e) {
+        EXPECT_EQ(e.text(), "The file is larger than 16 MB.");
+    }
+    struct Case {
+        const char *label;
+        QStringList statements;
+        QString refusal;
+    } cases[] = {
+        {"a generated value of ten million characters",
+         {"create table t (Code text, Pad text generated always as (printf('%.*c', 10000000, 'x')) virtual)",
+          "insert into t (Code) values ('1'), ('2'), ('3')"},
+         "A cell of the table holds more than 100000 characters."},
+        {"a stored value one character too long",
+         {"create table t (Code text, Memo text)", "insert into t values ('1', printf('%.*c', 100001, 'x'))"},
+         "A cell of the table holds more than 100000 characters."},
+        {"one row more than a workbook may hold",
+         {"create table t (Code integer)", "with recursive n(i) as (select 1 union all select i + 1 from n "
+                                           "where i < 20001) insert into t select i from n"},
+         "The table has more than 20000 rows."},
+        {"more text than a workbook may unpack to",
+         {"create table t (Code integer, Pad text generated always as (printf('%.*c', 100000, 'x')) virtual)",
+          "with recursive n(i) as (select 1 union all select i + 1 from n where i < 700) insert into t "
+          "select i from n"},
+         "The table holds more than 128 MB of text."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        auto source = open(c.statements);
+        try {
+            const QList<QStringList> rows = source->rows("t");
+            ADD_FAILURE() << rows.size() << " rows read";
+        } catch (const ImportError &e) {
+            EXPECT_EQ(e.text(), c.refusal);
+        }
+    }
+    // Within the bounds: every row, and the reading tells how far it is and
+    // stops when told to.
+    auto source = open({"create table t (Code integer, Memo text)",
+                        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000)"
+                        " insert into t select i, printf('%.*c', case i when 1 then 100000 else 10 end, 'm') "
+                        "from n where i <= 600"});
+    const QList<QStringList> rows = source->rows("t");
+    ASSERT_EQ(rows.size(), 600);
+    EXPECT_EQ(rows.first().at(1).size(), 100000);
+    int told = 0;
+    EXPECT_THROW(source->rows("t", [&told](qint64, qint64) { return ++told < 2; }), ImportError);
+    EXPECT_EQ(told, 2);
+}
+
+// Only SQLite's own tables ("sqlite_…") are left out of the list: a table
+// whose name merely starts like them in another letter case is offered.
+TEST_F(ImportSqlite, TablesNamedLikeSQLitesOwnAreOffered)
+{
+    auto source = open(
+        {"create table SqliteGoods (Code text)", "create table \"sqlite goods\" (Code text)",
+         "create table sqlitexgoods (Code text)", "create table keyed (id integer primary key autoincrement)",
+         "insert into keyed default values", "insert into SqliteGoods values ('S1')", "analyze"});
+    EXPECT_EQ(source->tables(), (QStringList{"SqliteGoods", "keyed", "sqlite goods", "sqlitexgoods"}));
+    EXPECT_EQ(source->rows("SqliteGoods"), (QList<QStringList>{{"S1"}}));
 }

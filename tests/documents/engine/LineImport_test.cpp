@@ -1,3 +1,4 @@
+#include "CancelInPhase.h"
 #include "MessageRecorder.h"
 #include "PgTest.h"
 #include "TestUtil.h"
@@ -176,6 +177,34 @@ TEST(LineImportRows, NumbersAreReadOnceAndOverlongOnesRefused)
     }
     EXPECT_EQ(ImportColumnWrites({{Code, "A"}, {Quantity, QString(65, u'1')}}, false),
               (QList<QPair<QString, QVariant>>{}));
+}
+
+// One long shared text named from every number cell (blanks around a
+// number, a blank text), as an .xlsx names it: every cell reads as the text
+// trimmed, the blank ones as empty, and the reading tells how far it is and
+// stops when told to.
+TEST(LineImportRows, ASharedTextNamedFromEveryCellIsReadOnce)
+{
+    const QString padded = QString(100000, u' ') + u'1';
+    const QString blank(99999, u' ');
+    QList<QStringList> cells{{"Code", "Quantity", "Price", "Memo"}};
+    for (int r = 0; r < 2000; ++r)
+        cells << QStringList{padded, padded, blank, "m"};
+    const ImportRows rows = ReadImportRows(sheetOf(cells), false);
+    ASSERT_EQ(rows.rows.size(), 2000);
+    EXPECT_EQ(rows.rows.last().value(Code).toString(), "1");
+    EXPECT_EQ(ImportColumnWrites(rows.rows.last(), false),
+              (QList<QPair<QString, QVariant>>{{"Quantity", 1.0}, {"Memo", "m"}}));
+
+    QList<qint64> told;
+    EXPECT_THROW(ReadImportRows(sheetOf(cells), false,
+                                [&told](qint64 done, qint64 total) {
+                                    EXPECT_EQ(total, 2001);
+                                    told << done;
+                                    return told.size() < 3;
+                                }),
+                 SheetError);
+    EXPECT_EQ(told, (QList<qint64>{256, 512, 768}));
 }
 
 // Scans on a line: the basic quantity is q over the unit's rate; the
@@ -465,6 +494,26 @@ TEST_F(LineImportDocument, RefusedWorkbookLeavesLines)
     w->fileToChoose = file("full.xlsx");
     w->btAAClick();
     EXPECT_EQ(messages.texts(), QStringList({"The bill is not in editor state! You can't import!"}));
+    EXPECT_EQ(lines(*w), QStringList({"G02 3 1.2 3.6", "G02 4 1.2 4.8"}));
+}
+
+// Reading the rows is a phase of the import's progress: Cancel pressed while
+// the rows are read (each number cell naming one long shared text) stops the
+// import with no message, and the lines stay as they were.
+TEST_F(LineImportDocument, CancelWhileTheRowsAreReadLeavesTheLines)
+{
+    QList<QStringList> rows{{"Code", "Quantity"}};
+    for (int r = 0; r < 1000; ++r)
+        rows << QStringList{"A1", QString(1000, u' ') + u'2'};
+    const QString path = writeXlsx(file("padded.xlsx"), rows);
+    auto w = stockIn();
+    w->fileToChoose = path;
+    {
+        CancelInPhase cancel(QStringLiteral("Reading 1000 rows…"));
+        w->btAAClick();
+        EXPECT_TRUE(cancel.pressed()) << "no progress while the rows are read";
+    }
+    EXPECT_EQ(messages.texts(), QStringList());
     EXPECT_EQ(lines(*w), QStringList({"G02 3 1.2 3.6", "G02 4 1.2 4.8"}));
 }
 
