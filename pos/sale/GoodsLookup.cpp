@@ -195,9 +195,10 @@ ScannedGoods ScanGoods(const PosStore &store, const QString &text)
     // The server's time comes back also when nothing is found; the label's
     // goods code is looked up only when the text finds nothing (the
     // function is then not called at all), and an empty code finds nothing.
-    // The prices are read by goods key for each candidate (lateral): the
-    // planner expects many rows of a function and would otherwise scan the
-    // whole goods table to join them.
+    // The prices are read by goods key for each candidate (a lateral
+    // subquery with a limit, which the planner keeps as it is): it expects
+    // a thousand rows of a function and would otherwise hash the whole goods
+    // table to join them.
     static const QString sql =
         QStringLiteral("with f as (select * from p_qtselectgoods(:t, 0) with ordinality),"
                        " l as (select * from p_qtselectgoods(:code, 0) with ordinality"
@@ -207,7 +208,7 @@ ScannedGoods ScanGoods(const PosStore &store, const QString &text)
                        " c.GoodsCode, c.GoodsName, c.ProduceArea, c.Model, c.BaseUnit, c.MinSPrice,"
                        " c.SRefPrice, c.CostPrice, c.DiscountFlag, c.UnitRate, %1"
                        " from (select 1) s left join (c left join lateral (select %2 from JBGoods g"
-                       "  where g.GoodsNo = c.GoodsNo) p on true) on true"
+                       "  where g.GoodsNo = c.GoodsNo limit 1) p on true) on true"
                        " order by c.Labelled, c.ordinality")
             .arg(QStringLiteral("p.") +
                      QString::fromLatin1(PricesColumns).replace(QStringLiteral(", "), QStringLiteral(", p.")),
