@@ -1640,8 +1640,17 @@ DataSet::ApplyCounts DataSet::applyUpdates(const QSqlDatabase &db, const QString
     if (!sqlInTransaction(db))
         own.emplace(db);
 
+    // On PostgreSQL each statement is prepared once per session (sqlExec);
+    // elsewhere once per call.
+    const bool sessionStatements = db.driverName() == QLatin1String("QPSQL");
     QHash<QString, QSqlQuery> prepared;
     const auto run = [&](const QString &sql, const QVariantList &params) {
+        if (sessionStatements) {
+            SqlParams named;
+            for (int i = 0; i < params.size(); ++i)
+                named.append({QStringLiteral(":p%1").arg(i), params[i]});
+            return sqlExec(db, sql, named).numRowsAffected();
+        }
         auto it = prepared.find(sql);
         if (it == prepared.end()) {
             QSqlQuery q(db);

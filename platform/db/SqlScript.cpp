@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/PgHandle.h"
+#include "platform/db/SqlSession.h"
 
 #include <QFile>
 #include <QSqlDriver>
@@ -47,6 +48,8 @@ void execSqlBatch(const QSqlDatabase &db, const QString &batch)
             throw DbError::from(q.lastError(), db);
         return;
     }
+    // A script changes tables: statements prepared before are read again.
+    sqlForgetPrepared(db);
     const QByteArray sql = batch.toUtf8();
     if (!PQsendQuery(conn, sql.constData()))
         throw DbError(QString::fromUtf8(PQerrorMessage(conn)).trimmed(), {}, PQstatus(conn) != CONNECTION_OK);

@@ -4,10 +4,13 @@
 #include "pos/core/PosContext.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlSession.h"
 #include "platform/sys/Clock.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 namespace till {
 
@@ -141,12 +144,7 @@ int PosStore::DeleteRows(const QString &Field, const QString &Table, const QVari
 
 QStringList PosStore::columns(const QString &Table) const
 {
-    QSqlQuery q = exec(QStringLiteral("select * from %1 limit 0").arg(name(Table)));
-    const QSqlRecord rec = q.record();
-    QStringList out;
-    for (int i = 0; i < rec.count(); ++i)
-        out << rec.fieldName(i);
-    return out;
+    return sqlColumnNames(db(), QStringLiteral("select * from %1 limit 0").arg(name(Table)));
 }
 
 PosStore::InsertTemplate PosStore::BuildInsertTemplate(const QString &Table, const DataSet &Source) const
@@ -177,6 +175,31 @@ void PosStore::ExecRowsAsInserts(const InsertTemplate &Template, const DataSet &
     std::vector<int> fields;
     for (const QString &column : Template.columns)
         fields.push_back(Source.fieldIndex(column));
+    if (onServer()) {
+        // Up to InsertBatch rows in one statement: one exchange with the
+        // server for a whole bill's lines.
+        constexpr int InsertBatch = 64;
+        QStringList names;
+        for (const QString &column : Template.columns)
+            names << name(column);
+        const QString head = QStringLiteral("insert into %1 (%2) values ")
+                                 .arg(name(Template.table), names.join(QLatin1Char(',')));
+        for (int first = 0; first < Source.recordCount(); first += InsertBatch) {
+            const int rows = std::min(InsertBatch, Source.recordCount() - first);
+            QStringList tuples;
+            SqlParams params;
+            for (int r = 0; r < rows; ++r) {
+                QStringList holders;
+                for (int i = 0; i < int(fields.size()); ++i) {
+                    holders << QStringLiteral(":r%1c%2").arg(r).arg(i);
+                    params.append({holders.last(), Source.valueAt(first + r, fields[i])});
+                }
+                tuples << QLatin1Char('(') + holders.join(QLatin1Char(',')) + QLatin1Char(')');
+            }
+            sqlExec(db(), head + tuples.join(QLatin1Char(',')), params);
+        }
+        return;
+    }
     QSqlQuery q(db());
     if (!q.prepare(Template.sql))
         throw DbError::from(q.lastError(), db());

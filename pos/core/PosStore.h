@@ -99,8 +99,9 @@ public:
         bool isEmpty() const { return columns.isEmpty(); }
     };
     InsertTemplate BuildInsertTemplate(const QString &Table, const DataSet &Source) const;
-    // Runs the template once per row of `Source`, from the first row to the
-    // last, each column taking the value of the source field of its name.
+    // Inserts the rows of `Source` by the template, from the first row to the
+    // last, each column taking the value of the source field of its name (on
+    // the server many rows in one statement, locally one row at a time).
     // Errors reach the caller, whose transaction decides.
     void ExecRowsAsInserts(const InsertTemplate &Template, const DataSet &Source) const;
 

@@ -76,12 +76,12 @@ double SumGoodsField(const QString &GoodsNo, const QString &FieldName, const Dat
 }
 
 RulePrice ApplyPromotionPrice(const EntryContext &ctx, const QString &GoodsNo, const DataSet &Lines,
-                              double QuantityEntered, double UnitRate)
+                              double QuantityEntered, double UnitRate, const GoodsPrices *read)
 {
     const double onBill = SumGoodsField(GoodsNo, Quantity, Lines);
     RulePrice rule;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const GoodsPrices g = ReadGoodsPrices(*ctx.store, GoodsNo);
+        const GoodsPrices g = attempt == 0 && read ? *read : ReadGoodsPrices(*ctx.store, GoodsNo);
         rule = DecideRulePrice(g, ctx.now, QuantityEntered, onBill, UnitRate, ctx.memberPrices);
         if (writePromotionChange(*ctx.store, g, rule.change, QuantityEntered))
             break;
@@ -127,19 +127,16 @@ void AttachLineRule(DataSet &Lines, int amountPoint, std::function<bool()> mayRe
         Price, [amountPoint](DataSet &ds, const DataField &) { ComputeLineAmounts(ds, amountPoint); });
 }
 
-bool EnterGoods(const EntryContext &ctx, const QString &text, int &SerialNo, DataSet &Header, DataSet &Lines,
-                double QuantityEntered, double PriceTyped, double DiscountEntered)
+bool EnterGoods(const EntryContext &context, const QString &text, int &SerialNo, DataSet &Header,
+                DataSet &Lines, double QuantityEntered, double PriceTyped, double DiscountEntered)
 {
-    std::vector<GoodsCandidate> found = LookUpGoods(*ctx.store, text);
-    bool labelled = false;
-    LabelCode label;
-    if (found.empty()) {
-        if (const auto code = ParseLabelCode(text)) {
-            label = *code;
-            found = LookUpGoods(*ctx.store, label.goodsCode);
-            labelled = !found.empty();
-        }
-    }
+    ScannedGoods scanned = ScanGoods(*context.store, text);
+    EntryContext ctx = context;
+    if (!ctx.now.isValid())
+        ctx.now = scanned.now;
+    const std::vector<GoodsCandidate> &found = scanned.found;
+    const bool labelled = scanned.labelled;
+    const LabelCode &label = scanned.label;
     int chosen = 0;
     if (found.size() > 1)
         chosen = ctx.pick ? ctx.pick(found) : -1;
@@ -166,7 +163,9 @@ bool EnterGoods(const EntryContext &ctx, const QString &text, int &SerialNo, Dat
     if (PriceTyped != 0) {
         price = PriceTyped / unitRate;
     } else {
-        rule = ApplyPromotionPrice(ctx, goods.GoodsNo, Lines, QuantityEntered, unitRate);
+        const GoodsPrices *read =
+            size_t(chosen) < scanned.prices.size() ? &scanned.prices[size_t(chosen)] : nullptr;
+        rule = ApplyPromotionPrice(ctx, goods.GoodsNo, Lines, QuantityEntered, unitRate, read);
         price = rule.price;
     }
     if (price == 0)

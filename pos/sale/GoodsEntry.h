@@ -20,13 +20,15 @@ using GoodsPicker = std::function<int(const std::vector<GoodsCandidate> &)>;
 // What goods entry needs besides the bill.
 struct EntryContext {
     const PosStore *store = nullptr; // the store of the work mode
-    QDateTime now;                   // server time linked-net, own clock off-net
+    QDateTime now;                   // pricing time; when invalid, the look-up's (server
+                                     // time linked-net, own clock off-net)
     bool memberPrices = false;       // the bill's card sells at member price
     int amountPoint = 3;
     GoodsPicker pick; // several candidates
 };
 
-// Goods entry (FindGoods / FindGoodsLocal): looks `text` up, lets `pick`
+// Goods entry (FindGoods / FindGoodsLocal): looks `text` up (ScanGoods: one
+// statement linked-net when no promotion changes), lets `pick`
 // choose among several candidates, tries a price-labelled code by its goods
 // code, and adds or merges the line (AddSaleLine). Messages are shown with
 // ShowHint ("The goods can not be found!", the excess message, "The goods
@@ -40,9 +42,10 @@ bool EnterGoods(const EntryContext &ctx, const QString &text, int &SerialNo, Dat
 // sale at the promotion price adds to FinishSaleQty only while the stored
 // remaining quantity still covers it (else the rule is decided again on the
 // row as it now is); an ended promotion is cleared only while the row still
-// holds the promotion that was read.
+// holds the promotion that was read. `read`, when given, is the goods row as
+// the look-up just read it, taken instead of reading it again.
 RulePrice ApplyPromotionPrice(const EntryContext &ctx, const QString &GoodsNo, const DataSet &Lines,
-                              double Quantity, double UnitRate);
+                              double Quantity, double UnitRate, const GoodsPrices *read = nullptr);
 
 // Σ of the numeric column `FieldName` over the lines of `GoodsNo`.
 double SumGoodsField(const QString &GoodsNo, const QString &FieldName, const DataSet &Lines);

@@ -544,8 +544,7 @@ void TfrmQTSale::EnterGoodsText()
         return;
     EntryContext ctx;
     try {
-        ctx.store = &byMode();
-        ctx.now = ctx.store->GetServerTime();
+        ctx.store = &byMode(); // the time comes with the look-up
         ctx.memberPrices = !SaleSession.CardCode.isEmpty() &&
                            SaleSession.ConcessionMethod == QLatin1String("Consume at member price");
         ctx.amountPoint = PosContext.AmountPoint;
@@ -993,7 +992,7 @@ void TfrmQTSale::warmUp()
         if (q.next()) {
             const QString goodsNo = q.value(0).toString(), barCode = q.value(1).toString();
             q.finish();
-            LookUpGoods(store, barCode);
+            ScanGoods(store, barCode);
             ReadGoodsPrices(store, goodsNo);
         }
     } catch (const DbError &) {

@@ -84,22 +84,23 @@ double pointsExcluded(const DataSet &Lines)
 void updateCardTotals(const PosStore &store, const DataSet &Header, const DataSet &Lines, SaveOutcome &out)
 {
     const QString code = headerText(Header, "CardCode");
-    QSqlQuery card =
-        store.exec(QStringLiteral("select CardType from QTCards where CardsCode = :code"), {{"code", code}});
+    if (PosContext.PerJFAmount <= 0)
+        PosContext.PerJFAmount = 1;
+    const double realAmount = headerAmount(Header, "RealAmount");
+    out.points = BillPoints(realAmount, pointsExcluded(Lines), PosContext.PerJFAmount);
+    // The totals grow and the card's kind comes back in one statement; no
+    // row means no such card (the save is then rolled back).
+    QSqlQuery card = store.exec(
+        QStringLiteral("update QTCards set TotalSaleAmount = coalesce(TotalSaleAmount, 0) + :amount,"
+                       " TotalSaleCount = coalesce(TotalSaleCount, 0) + 1,"
+                       " PointTotal = coalesce(PointTotal, 0) + :points where CardsCode = :code"
+                       " returning CardType"),
+        {{"amount", realAmount}, {"points", RoundAmount(out.points, 4)}, {"code", code}});
     if (!card.next())
         throw Refusal(QStringLiteral("The member card number input is wrong!"));
     out.cardKind =
         card.value(0).toString().compare(QStringLiteral("Saving card"), Qt::CaseInsensitive) == 0 ? 2 : 1;
     card.finish();
-    if (PosContext.PerJFAmount <= 0)
-        PosContext.PerJFAmount = 1;
-    const double realAmount = headerAmount(Header, "RealAmount");
-    out.points = BillPoints(realAmount, pointsExcluded(Lines), PosContext.PerJFAmount);
-    store.command(
-        QStringLiteral("update QTCards set TotalSaleAmount = coalesce(TotalSaleAmount, 0) + :amount,"
-                       " TotalSaleCount = coalesce(TotalSaleCount, 0) + 1,"
-                       " PointTotal = coalesce(PointTotal, 0) + :points where CardsCode = :code"),
-        {{"amount", realAmount}, {"points", RoundAmount(out.points, 4)}, {"code", code}});
     const double cardPaid = headerAmount(Header, "CardAmount");
     if (out.cardKind == 2 && cardPaid != 0) {
         const int changed =
