@@ -176,27 +176,6 @@ struct Ratio {
 };
 std::map<std::string, Ratio> g_ratios;
 
-template <class F>
-double seconds(F f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// One round of a window's statement (`window` returns the seconds it timed)
-// and its hand-written floor, the floor first when asked: whichever runs
-// first after a large aggregate pays for it, so callers alternate.
-template <class Window, class Bare>
-void oneRound(Ratio &sum, bool bareFirst, Window window, Bare bareWay)
-{
-    if (bareFirst)
-        sum.bare += seconds(bareWay);
-    sum.window += window();
-    if (!bareFirst)
-        sum.bare += seconds(bareWay);
-}
-
 // The rounds' averages as the benchmark's counters and the printed ratio.
 void report(benchmark::State &state, const std::string &name, const Ratio &sum, const char *windowCounter)
 {
@@ -207,16 +186,15 @@ void report(benchmark::State &state, const std::string &name, const Ratio &sum, 
     state.counters["ratio"] = sum.bare > 0 ? sum.window / sum.bare : 0;
 }
 
+// A window's statement and its hand-written floor side by side: whichever
+// runs first after a large aggregate pays for it, so they take turns.
 template <class Window, class Bare>
 void alternate(benchmark::State &state, const std::string &name, Window window, Bare bareWay)
 {
-    Ratio sum;
-    bool bareFirst = false;
-    for (auto _ : state) {
-        oneRound(sum, bareFirst, [&] { return seconds(window); }, bareWay);
-        bareFirst = !bareFirst;
-    }
-    report(state, name, sum, "window_ms");
+    SideBySide ways;
+    for (auto _ : state)
+        ways.round(window, bareWay);
+    report(state, name, {ways.a(), ways.b()}, "window_ms");
 }
 
 TfrmQueryWindow *openMonth(const char *module)
@@ -274,12 +252,11 @@ const char *const FirstPageFloor =
 Ratio firstPages(int iterations)
 {
     TfrmQueryWindow *w = openMonth("frmQryCKDetail");
-    Ratio r;
+    SideBySide ways;
     for (int i = 0; i < iterations; ++i)
-        oneRound(
-            r, i % 2 == 1,
+        ways.round(
             [&] {
-                const double page = seconds([&] {
+                const double page = secondsOf([&] {
                     w->QueryClick();
                     benchmark::DoNotOptimize(w->dtsReport->recordCount());
                 });
@@ -288,9 +265,7 @@ Ratio firstPages(int iterations)
             },
             [] { bare(QString::fromLatin1(FirstPageFloor), {}); });
     w->close();
-    r.window /= iterations;
-    r.bare /= iterations;
-    return r;
+    return {ways.a() / iterations, ways.b() / iterations};
 }
 Ratio g_smallFirstPage;
 
@@ -310,14 +285,12 @@ void BM_ListFirstPage(benchmark::State &state)
 void BM_ListFooter(benchmark::State &state)
 {
     TfrmQueryWindow *w = openMonth("frmQryCKDetail");
-    Ratio sum;
-    bool bareFirst = false;
-    for (auto _ : state) {
-        oneRound(
-            sum, bareFirst,
+    SideBySide ways;
+    for (auto _ : state)
+        ways.round(
             [&] {
                 w->QueryClick();
-                const double footer = seconds([&] { w->WaitForTotals(600000); });
+                const double footer = secondsOf([&] { w->WaitForTotals(600000); });
                 benchmark::DoNotOptimize(w->TotalRows());
                 return footer;
             },
@@ -326,9 +299,7 @@ void BM_ListFooter(benchmark::State &state)
                                     " and m.OrderDate < '2025-07-01'"),
                      {});
             });
-        bareFirst = !bareFirst;
-    }
-    report(state, "list footer after the page vs bare count", sum, "footer_ms");
+    report(state, "list footer after the page vs bare count", {ways.a(), ways.b()}, "footer_ms");
     w->close();
 }
 } // namespace
