@@ -205,17 +205,31 @@ TfrmQueryWindow *openMonth(const char *module)
     return w;
 }
 
-// The same month's figures per goods, written by hand as one aggregate over
-// the recorded movements, then the goods: the fastest hand SQL found.
+// The window's rows (every goods with its unit and the month's figures, 0
+// where it did not move) written by hand: the recorded movements summed per
+// goods in one pass, then joined to the goods by key. Summing the joined rows
+// grouped by the goods' code and name instead hashes three case-insensitive
+// texts a row and was slower than the window from 100,000 movements up.
 const char *const HandSummary = R"(
-select g.GoodsCode, g.GoodsName, sum(m.Qty) filter (where m.OrderDate < '2025-06-01'), sum(m.Amt) filter (where m.OrderDate < '2025-06-01'),
-       sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 1), sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 1),
-       sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 2), sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 2),
-       -sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 3), -sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 3),
-       -sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 4), -sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 4),
-       sum(m.Qty), sum(m.Amt)
-  from JBGoods g left join CKStockMoves m on m.GoodsNo = g.GoodsNo and m.OrderDate < '2025-07-01'
- group by g.GoodsNo, g.GoodsCode, g.GoodsName order by g.GoodsCode)";
+select g.GoodsCode, g.GoodsName, g.BaseUnit,
+       coalesce(s.BeginQty, 0), coalesce(s.BeginAmt, 0), coalesce(s.BuyQty, 0), coalesce(s.BuyAmt, 0),
+       coalesce(s.OtherInQty, 0), coalesce(s.OtherInAmt, 0), coalesce(s.SaleQty, 0), coalesce(s.SaleAmt, 0),
+       coalesce(s.OtherOutQty, 0), coalesce(s.OtherOutAmt, 0), coalesce(s.EndQty, 0), coalesce(s.EndAmt, 0)
+  from JBGoods g
+  left join (select m.GoodsNo,
+                    sum(m.Qty) filter (where m.OrderDate < '2025-06-01') as BeginQty,
+                    sum(m.Amt) filter (where m.OrderDate < '2025-06-01') as BeginAmt,
+                    sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 1) as BuyQty,
+                    sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 1) as BuyAmt,
+                    sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 2) as OtherInQty,
+                    sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 2) as OtherInAmt,
+                    -sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 3) as SaleQty,
+                    -sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 3) as SaleAmt,
+                    -sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 4) as OtherOutQty,
+                    -sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 4) as OtherOutAmt,
+                    sum(m.Qty) as EndQty, sum(m.Amt) as EndAmt
+               from CKStockMoves m where m.OrderDate < '2025-07-01' group by m.GoodsNo) s on s.GoodsNo = g.GoodsNo
+ order by g.GoodsCode)";
 
 SqlParams monthParams()
 {
