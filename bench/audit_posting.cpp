@@ -1,12 +1,13 @@
 // Auditing a 50-line purchase stock bill through the posting routines (stock,
 // moving cost, the stock value ledger, the supplier's payable and the stamp)
-// against the same changes written by hand as set-based SQL, alternately in
-// one run; each audit is rolled back so both always start from the same
+// against the same changes written by hand as set-based SQL, in one run,
+// taking turns at going first; each audit is rolled back so both always start from the same
 // state. Goal: the engine takes at most 2 times the hand-written SQL. Needs
 // the development server (PGHOST, PGPORT, PGUSER, PGPASSWORD); the set is a
 // throwaway database cloned from the account template.
 #include <QStringList> // PgTest.h needs it
 
+#include "BenchSupport.h"
 #include "PgTest.h"
 #include "documents/engine/BillPosting.h"
 #include "platform/db/DbError.h"
@@ -16,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace
@@ -102,23 +102,16 @@ void auditByHand(const QSqlDatabase &db)
 
 double g_ratio = 0;
 
-// Both ways alternately in each iteration, so both see the same server.
+// Both ways in each iteration, so both see the same server, which goes
+// first alternating.
 void BM_AuditEngineOverHand(benchmark::State &state)
 {
-    using Clock = std::chrono::steady_clock;
-    double engine = 0, hand = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        auditByEngine(conn());
-        const auto t1 = Clock::now();
-        auditByHand(conn());
-        const auto t2 = Clock::now();
-        engine += std::chrono::duration<double>(t1 - t0).count();
-        hand += std::chrono::duration<double>(t2 - t1).count();
-    }
-    g_ratio = hand > 0 ? engine / hand : 0;
-    state.counters["engine_ms"] = 1e3 * engine / double(state.iterations());
-    state.counters["hand_ms"] = 1e3 * hand / double(state.iterations());
+    SideBySide ways;
+    for (auto _ : state)
+        ways.round([] { auditByEngine(conn()); }, [] { auditByHand(conn()); });
+    g_ratio = ways.ratio();
+    state.counters["engine_ms"] = 1e3 * ways.a() / double(state.iterations());
+    state.counters["hand_ms"] = 1e3 * ways.b() / double(state.iterations());
     state.counters["ratio"] = g_ratio;
 }
 

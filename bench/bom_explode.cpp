@@ -1,6 +1,7 @@
 // The bill-of-materials explosion (BomExplode, with its loop check) and the
 // plans' material requirements (P_MrpPlanORder) against hand-written
-// recursive CTEs giving the same rows, alternately in one run. The set: a
+// recursive CTEs giving the same rows, in one run, taking turns at going
+// first. The set: a
 // 6-level bill of materials over 10,000 goods, every parent made of three
 // components of the next level, shared among parents; 100 open audited plans
 // of the top products. Goal: at most 2 times the hand-written SQL. Needs the
@@ -8,6 +9,7 @@
 // throwaway database cloned from the account template.
 #include <QStringList> // PgTest.h needs it
 
+#include "BenchSupport.h"
 #include "PgTest.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
@@ -17,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace
@@ -106,42 +107,30 @@ void sameRows(const QString &a, const QString &b, const SqlParams &params)
 
 double g_explodeRatio = 0, g_plansRatio = 0;
 
+// The counters and the ratio of `ways` (engine, hand) per iteration.
+void report(benchmark::State &state, const SideBySide &ways, double &ratio)
+{
+    ratio = ways.ratio();
+    state.counters["engine_ms"] = 1e3 * ways.a() / double(state.iterations());
+    state.counters["hand_ms"] = 1e3 * ways.b() / double(state.iterations());
+    state.counters["ratio"] = ratio;
+}
+
+// Both ways in each iteration, which goes first alternating.
 void BM_ExplodeEngineOverHand(benchmark::State &state)
 {
-    using Clock = std::chrono::steady_clock;
-    double engine = 0, hand = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        explodeBy(EngineExplode);
-        const auto t1 = Clock::now();
-        explodeBy(HandExplode);
-        const auto t2 = Clock::now();
-        engine += std::chrono::duration<double>(t1 - t0).count();
-        hand += std::chrono::duration<double>(t2 - t1).count();
-    }
-    g_explodeRatio = hand > 0 ? engine / hand : 0;
-    state.counters["engine_ms"] = 1e3 * engine / double(state.iterations());
-    state.counters["hand_ms"] = 1e3 * hand / double(state.iterations());
-    state.counters["ratio"] = g_explodeRatio;
+    SideBySide ways;
+    for (auto _ : state)
+        ways.round([] { explodeBy(EngineExplode); }, [] { explodeBy(HandExplode); });
+    report(state, ways, g_explodeRatio);
 }
 
 void BM_PlanRequirementsEngineOverHand(benchmark::State &state)
 {
-    using Clock = std::chrono::steady_clock;
-    double engine = 0, hand = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        drain(conn(), EnginePlans);
-        const auto t1 = Clock::now();
-        drain(conn(), HandPlans);
-        const auto t2 = Clock::now();
-        engine += std::chrono::duration<double>(t1 - t0).count();
-        hand += std::chrono::duration<double>(t2 - t1).count();
-    }
-    g_plansRatio = hand > 0 ? engine / hand : 0;
-    state.counters["engine_ms"] = 1e3 * engine / double(state.iterations());
-    state.counters["hand_ms"] = 1e3 * hand / double(state.iterations());
-    state.counters["ratio"] = g_plansRatio;
+    SideBySide ways;
+    for (auto _ : state)
+        ways.round([] { drain(conn(), EnginePlans); }, [] { drain(conn(), HandPlans); });
+    report(state, ways, g_plansRatio);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // Loading a large result into a DataSet against reading it with a bare
 // forward-only QSqlQuery: 100,000 rows x 20 columns (int, numeric(18,4),
-// citext, text, timestamp, bool). Goal: DataSet::open at most 1.5 times the
-// bare loop. Needs the development server (PGHOST, PGPORT, PGUSER, PGPASSWORD).
+// citext, text, timestamp, bool), in one run, taking turns at going first.
+// Goal: DataSet::open at most 1.5 times the bare loop. Needs the development
+// server (PGHOST, PGPORT, PGUSER, PGPASSWORD).
 #include <QStringList> // PgTest.h needs it
 
+#include "BenchSupport.h"
 #include "PgTest.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
@@ -15,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace
@@ -101,27 +102,20 @@ void BM_DataSetOpen(benchmark::State &state)
 double g_bareSeconds = 0;
 double g_dataSetSeconds = 0;
 
-// Both loads alternately in each iteration, so that both see the same server
-// and cache conditions; the ratio DataSet / bare is the "ratio" counter.
+// Both loads in each iteration, which goes first alternating, so that both
+// see the same server and cache conditions; the ratio DataSet / bare is the
+// "ratio" counter.
 void BM_DataSetOverBare(benchmark::State &state)
 {
-    using Clock = std::chrono::steady_clock;
     const QSqlDatabase db = conn();
-    double bare = 0, loaded = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        bareLoad(db);
-        const auto t1 = Clock::now();
-        dataSetLoad(db);
-        const auto t2 = Clock::now();
-        bare += std::chrono::duration<double>(t1 - t0).count();
-        loaded += std::chrono::duration<double>(t2 - t1).count();
-    }
-    g_bareSeconds = bare;
-    g_dataSetSeconds = loaded;
-    state.counters["bare_ms"] = 1000.0 * bare / double(state.iterations());
-    state.counters["dataset_ms"] = 1000.0 * loaded / double(state.iterations());
-    state.counters["ratio"] = bare > 0 ? loaded / bare : 0;
+    SideBySide ways;
+    for (auto _ : state)
+        ways.round([&] { dataSetLoad(db); }, [&] { bareLoad(db); });
+    g_bareSeconds = ways.b();
+    g_dataSetSeconds = ways.a();
+    state.counters["bare_ms"] = 1000.0 * ways.b() / double(state.iterations());
+    state.counters["dataset_ms"] = 1000.0 * ways.a() / double(state.iterations());
+    state.counters["ratio"] = ways.ratio();
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 // The daily balance of 10,000 till bills of 5 lines each (two days, three
 // warehouses, four guides and bills without one, sales and returns) against
 // the same documents written by hand as set-based SQL, each on a fresh copy
-// of the same account set, in one run. The results are compared first (same
-// documents, stock, account and marks). Goal: the balance takes at most 2
-// times the hand-written SQL. Needs the development server (PGHOST, PGPORT,
+// of the same account set, in one run, taking turns at going first. The
+// results are compared first (same documents, stock, account and marks).
+// Goal: the balance takes at most 2 times the hand-written SQL. Needs the development server (PGHOST, PGPORT,
 // PGUSER, PGPASSWORD).
 #include <QStringList> // PgTest.h needs it
 
+#include "BenchSupport.h"
 #include "PgTest.h"
 #include "core/routines/LoginContext.h"
 #include "documents/balance/DayBalance.h"
@@ -19,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace
@@ -177,12 +177,12 @@ QStringList outcome(const QSqlDatabase &db)
 QString g_seed;
 double g_ratio = 0;
 
-// One balance of each kind per iteration, each on its own fresh copy.
+// One balance of each kind per iteration, each on its own fresh copy, which
+// goes first alternating.
 void BM_DayBalanceOverHand(benchmark::State &state)
 {
-    using Clock = std::chrono::steady_clock;
     PgTestServer &server = PgTestServer::instance();
-    double engine = 0, hand = 0;
+    SideBySide ways;
     for (auto _ : state) {
         state.PauseTiming();
         const QString e = server.createDatabase(g_seed, QStringLiteral("bench_balance_e"));
@@ -190,13 +190,7 @@ void BM_DayBalanceOverHand(benchmark::State &state)
         QSqlDatabase de = server.connect(QStringLiteral("bench_e"), e);
         QSqlDatabase dh = server.connect(QStringLiteral("bench_h"), h);
         state.ResumeTiming();
-        const auto t0 = Clock::now();
-        TDayBalance(de, QStringLiteral("Bench"), true).Run();
-        const auto t1 = Clock::now();
-        balanceByHand(dh);
-        const auto t2 = Clock::now();
-        engine += std::chrono::duration<double>(t1 - t0).count();
-        hand += std::chrono::duration<double>(t2 - t1).count();
+        ways.round([&] { TDayBalance(de, QStringLiteral("Bench"), true).Run(); }, [&] { balanceByHand(dh); });
         state.PauseTiming();
         de = dh = QSqlDatabase();
         pgClose(QStringLiteral("bench_e"));
@@ -205,9 +199,9 @@ void BM_DayBalanceOverHand(benchmark::State &state)
         server.dropDatabase(h);
         state.ResumeTiming();
     }
-    g_ratio = hand > 0 ? engine / hand : 0;
-    state.counters["engine_ms"] = 1e3 * engine / double(state.iterations());
-    state.counters["hand_ms"] = 1e3 * hand / double(state.iterations());
+    g_ratio = ways.ratio();
+    state.counters["engine_ms"] = 1e3 * ways.a() / double(state.iterations());
+    state.counters["hand_ms"] = 1e3 * ways.b() / double(state.iterations());
     state.counters["ratio"] = g_ratio;
 }
 

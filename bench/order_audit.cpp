@@ -10,6 +10,7 @@
 // database cloned from the account template.
 #include <QStringList> // PgTest.h needs it
 
+#include "BenchSupport.h"
 #include "PgTest.h"
 #include "core/routines/LoginContext.h"
 #include "documents/engine/BillPosting.h"
@@ -206,23 +207,16 @@ void timed(const QSqlDatabase &db, void (*post)(const QSqlDatabase &))
 
 double g_ratio = 0;
 
-// Both ways alternately in each iteration, so both see the same server.
+// Both ways in each iteration, so both see the same server, which goes
+// first alternating.
 void BM_OrderAuditEngineOverHand(benchmark::State &state)
 {
-    using Clock = std::chrono::steady_clock;
-    double engine = 0, hand = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        timed(conn(), postByEngine);
-        const auto t1 = Clock::now();
-        timed(conn(), postByHand);
-        const auto t2 = Clock::now();
-        engine += std::chrono::duration<double>(t1 - t0).count();
-        hand += std::chrono::duration<double>(t2 - t1).count();
-    }
-    g_ratio = hand > 0 ? engine / hand : 0;
-    state.counters["engine_ms"] = 1e3 * engine / double(state.iterations());
-    state.counters["hand_ms"] = 1e3 * hand / double(state.iterations());
+    SideBySide ways;
+    for (auto _ : state)
+        ways.round([] { timed(conn(), postByEngine); }, [] { timed(conn(), postByHand); });
+    g_ratio = ways.ratio();
+    state.counters["engine_ms"] = 1e3 * ways.a() / double(state.iterations());
+    state.counters["hand_ms"] = 1e3 * ways.b() / double(state.iterations());
     state.counters["ratio"] = g_ratio;
 }
 

@@ -4,9 +4,11 @@
 // PDF file. Reports pages per second. A second benchmark measures how long the
 // first page takes to lay out and paint, which is what the preview waits for
 // before it shows anything. A third compares the engine's PDF (layout and
-// painting) with raw QPdfWriter painting of the same texts at the same
-// rectangles on pages of the same size, alternating which goes first.
-// Goal: the engine at most 2 times the raw painting.
+// painting) with raw QPdfWriter painting of the same page: the same texts at
+// the same places, in the same fonts, colours and alignment, with the same
+// backgrounds and frame lines, set by hand from the template, taking turns at
+// going first. Goal: the engine at most 1.2 times the raw painting.
+#include "BenchSupport.h"
 #include "GuiBenchmarkMain.h"
 #include "platform/report/ReportDataSource.h"
 #include "platform/report/ReportDefaults.h"
@@ -14,15 +16,17 @@
 #include "platform/report/ReportOutput.h"
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <QPdfWriter>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -120,21 +124,114 @@ void BM_ListReportFirstPage(benchmark::State &state)
     }
 }
 
-// The texts of every page of a laid-out document, as the raw painting draws them.
+// How the raw painting draws the texts of one object of the template.
+struct RawStyle {
+    QFont font; // sized for the PDF's resolution with the painter in units
+    double lineSpacing = 0;
+    QColor color, background;
+    int horizontal = Qt::AlignLeft, vertical = Qt::AlignVCenter;
+    int sides = ReportFrame::None;
+    QPen framePen;
+};
+
+struct RawText {
+    int style = 0;
+    QRect rect;
+    QStringList lines;
+};
+
+// Every page of a laid-out document as the raw painting draws it.
 struct RawPages {
-    QList<QList<ReportDocument::PlacedText>> texts;
+    std::vector<RawStyle> styles;
+    std::vector<std::vector<RawText>> texts;
     QList<QSize> sizes;
 };
 
-RawPages rawPages(ReportDocument &doc)
+constexpr int PdfDpi = 600;
+constexpr double TextInsetX = 5, TextInsetY = 2; // units between a text and its frame
+
+RawStyle rawStyle(const ReportObject &o)
+{
+    RawStyle s;
+    s.font = QFont(o.font.family);
+    s.font.setBold(o.font.bold);
+    s.font.setItalic(o.font.italic);
+    s.font.setUnderline(o.font.underline);
+    s.font.setHintingPreference(QFont::PreferNoHinting);
+    // Line spacing measured in units, as a page is laid out.
+    QImage units(1, 1, QImage::Format_ARGB32);
+    units.setDotsPerMeterX(10000);
+    units.setDotsPerMeterY(10000);
+    s.font.setPointSizeF(o.font.pointSize);
+    s.lineSpacing = QFontMetricsF(s.font, &units).lineSpacing();
+    s.font.setPointSizeF(o.font.pointSize * ReportUnitsPerInch / PdfDpi);
+    s.color = o.font.color;
+    s.background = o.background;
+    s.horizontal = o.alignment & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter);
+    s.vertical = o.alignment & (Qt::AlignTop | Qt::AlignBottom | Qt::AlignVCenter);
+    s.sides = o.frame.sides;
+    s.framePen = QPen(o.frame.color);
+    s.framePen.setWidthF(o.frame.width);
+    s.framePen.setCapStyle(Qt::FlatCap);
+    return s;
+}
+
+RawPages rawPages(const ReportTemplate &t, ReportDocument &doc)
 {
     RawPages raw;
+    QHash<QString, int> styleOf;
+    for (const ReportBand &band : t.bands)
+        for (const ReportObject &o : band.objects) {
+            styleOf.insert(o.name, int(raw.styles.size()));
+            raw.styles.push_back(rawStyle(o));
+        }
     doc.layoutAll();
     for (int i = 0; i < doc.pagesLaidOut(); ++i) {
-        raw.texts << doc.pageTexts(i);
+        std::vector<RawText> page;
+        for (const ReportDocument::PlacedText &text : doc.pageTexts(i))
+            page.push_back({styleOf.value(text.objectName), text.rect, text.text.split(QLatin1Char('\n'))});
+        raw.texts.push_back(std::move(page));
         raw.sizes << doc.pageSize(i);
     }
     return raw;
+}
+
+// One text as a painter written by hand draws it: its background, its lines
+// at the line spacing (the block aligned in the rectangle less the insets)
+// and its frame lines; the font is set only when it changes.
+void paintRawText(QPainter &painter, const RawPages &raw, const RawText &t, int &fontStyle)
+{
+    const RawStyle &s = raw.styles[size_t(t.style)];
+    if (s.background.isValid())
+        painter.fillRect(t.rect, s.background);
+    if (fontStyle < 0 || raw.styles[size_t(fontStyle)].font != s.font)
+        painter.setFont(s.font);
+    fontStyle = t.style;
+    painter.setPen(s.color);
+    const QRectF inner = QRectF(t.rect).adjusted(TextInsetX, TextInsetY, -TextInsetX, -TextInsetY);
+    const double block = t.lines.size() * s.lineSpacing;
+    double top = inner.top();
+    if (s.vertical & Qt::AlignVCenter)
+        top += (inner.height() - block) / 2;
+    else if (s.vertical & Qt::AlignBottom)
+        top = inner.bottom() - block;
+    for (qsizetype i = 0; i < t.lines.size(); ++i)
+        painter.drawText(QRectF(inner.left(), top + i * s.lineSpacing, inner.width(), s.lineSpacing),
+                         s.horizontal | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine, t.lines[i]);
+    if (s.sides == ReportFrame::None)
+        return;
+    painter.setPen(s.framePen);
+    const QRectF r(t.rect);
+    if (s.sides & ReportFrame::Left)
+        painter.drawLine(r.topLeft(), QPointF(r.left(), r.top() + r.height()));
+    if (s.sides & ReportFrame::Top)
+        painter.drawLine(r.topLeft(), QPointF(r.left() + r.width(), r.top()));
+    if (s.sides & ReportFrame::Right)
+        painter.drawLine(QPointF(r.left() + r.width(), r.top()),
+                         QPointF(r.left() + r.width(), r.top() + r.height()));
+    if (s.sides & ReportFrame::Bottom)
+        painter.drawLine(QPointF(r.left(), r.top() + r.height()),
+                         QPointF(r.left() + r.width(), r.top() + r.height()));
 }
 
 QPageLayout layoutOf(const QSize &units)
@@ -143,23 +240,24 @@ QPageLayout layoutOf(const QSize &units)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-// The same texts at the same rectangles written to a PDF by QPdfWriter alone.
+// The same page written to a PDF by QPdfWriter alone.
 void paintRaw(const RawPages &raw, const QString &file)
 {
     QPdfWriter pdf(file);
-    pdf.setResolution(600);
+    pdf.setResolution(PdfDpi);
     pdf.setPageLayout(layoutOf(raw.sizes.value(0)));
     QPainter painter(&pdf);
     const double scale = pdf.logicalDpiX() / ReportUnitsPerInch;
-    for (int i = 0; i < raw.texts.size(); ++i) {
+    for (size_t i = 0; i < raw.texts.size(); ++i) {
         if (i > 0) {
-            pdf.setPageLayout(layoutOf(raw.sizes[i]));
+            pdf.setPageLayout(layoutOf(raw.sizes[qsizetype(i)]));
             pdf.newPage();
         }
         painter.save();
         painter.scale(scale, scale);
-        for (const ReportDocument::PlacedText &t : raw.texts[i])
-            painter.drawText(t.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, t.text);
+        int fontStyle = -1;
+        for (const RawText &t : raw.texts[i])
+            paintRawText(painter, raw, t, fontStyle);
         painter.restore();
     }
 }
@@ -168,36 +266,27 @@ double g_engine = 0, g_raw = 0;
 
 void BM_EngineAgainstRawPainting(benchmark::State &state)
 {
-    using Clock = std::chrono::steady_clock;
     const ReportTemplate t = listTemplate();
     const auto src = rows(rowsForPages(t));
     QTemporaryDir dir;
-    const QString engineFile = dir.filePath(QStringLiteral("engine.pdf")), rawFile = dir.filePath(QStringLiteral("raw.pdf"));
-    const RawPages raw = rawPages(*makeDocument(t, src));
-    double engine = 0, painted = 0;
-    bool rawFirst = false;
-    const auto timeRaw = [&] {
-        const auto t0 = Clock::now();
-        paintRaw(raw, rawFile);
-        painted += std::chrono::duration<double>(Clock::now() - t0).count();
-    };
+    const QString engineFile = dir.filePath(QStringLiteral("engine.pdf")),
+                  rawFile = dir.filePath(QStringLiteral("raw.pdf"));
+    const RawPages raw = rawPages(t, *makeDocument(t, src));
+    SideBySide ways;
+    QString error;
     for (auto _ : state) {
-        if (rawFirst)
-            timeRaw();
-        const auto t0 = Clock::now();
-        auto doc = makeDocument(t, src);
-        QString error;
-        if (!exportReportPdf(*doc, engineFile, &error)) {
-            state.SkipWithError(error.toUtf8().constData());
+        ways.round(
+            [&] {
+                auto doc = makeDocument(t, src);
+                if (!exportReportPdf(*doc, engineFile, &error))
+                    state.SkipWithError(error.toUtf8().constData());
+            },
+            [&] { paintRaw(raw, rawFile); });
+        if (!error.isEmpty())
             return;
-        }
-        engine += std::chrono::duration<double>(Clock::now() - t0).count();
-        if (!rawFirst)
-            timeRaw();
-        rawFirst = !rawFirst;
     }
-    g_engine = engine / double(state.iterations());
-    g_raw = painted / double(state.iterations());
+    g_engine = ways.a() / double(state.iterations());
+    g_raw = ways.b() / double(state.iterations());
     state.counters["engine_ms"] = 1000 * g_engine;
     state.counters["raw_ms"] = 1000 * g_raw;
     state.counters["ratio"] = g_raw > 0 ? g_engine / g_raw : 0;
@@ -213,8 +302,8 @@ int main(int argc, char **argv)
 {
     const int status = runGuiBenchmarks(argc, argv);
     if (g_raw > 0)
-        std::printf("%d-page list to PDF: engine %.0f ms, raw painting of the same texts %.0f ms, ratio %.2f"
-                    " (goal: at most 2.00)\n",
+        std::printf("%d-page list to PDF: engine %.0f ms, raw painting of the same page %.0f ms, ratio %.2f"
+                    " (goal: at most 1.20)\n",
                     Pages, 1000 * g_engine, 1000 * g_raw, g_engine / g_raw);
     return status;
 }

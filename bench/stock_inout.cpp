@@ -176,27 +176,6 @@ struct Ratio {
 };
 std::map<std::string, Ratio> g_ratios;
 
-template <class F>
-double seconds(F f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// One round of a window's statement (`window` returns the seconds it timed)
-// and its hand-written floor, the floor first when asked: whichever runs
-// first after a large aggregate pays for it, so callers alternate.
-template <class Window, class Bare>
-void oneRound(Ratio &sum, bool bareFirst, Window window, Bare bareWay)
-{
-    if (bareFirst)
-        sum.bare += seconds(bareWay);
-    sum.window += window();
-    if (!bareFirst)
-        sum.bare += seconds(bareWay);
-}
-
 // The rounds' averages as the benchmark's counters and the printed ratio.
 void report(benchmark::State &state, const std::string &name, const Ratio &sum, const char *windowCounter)
 {
@@ -207,16 +186,15 @@ void report(benchmark::State &state, const std::string &name, const Ratio &sum, 
     state.counters["ratio"] = sum.bare > 0 ? sum.window / sum.bare : 0;
 }
 
+// A window's statement and its hand-written floor side by side: whichever
+// runs first after a large aggregate pays for it, so they take turns.
 template <class Window, class Bare>
 void alternate(benchmark::State &state, const std::string &name, Window window, Bare bareWay)
 {
-    Ratio sum;
-    bool bareFirst = false;
-    for (auto _ : state) {
-        oneRound(sum, bareFirst, [&] { return seconds(window); }, bareWay);
-        bareFirst = !bareFirst;
-    }
-    report(state, name, sum, "window_ms");
+    SideBySide ways;
+    for (auto _ : state)
+        ways.round(window, bareWay);
+    report(state, name, {ways.a(), ways.b()}, "window_ms");
 }
 
 TfrmQueryWindow *openMonth(const char *module)
@@ -227,17 +205,31 @@ TfrmQueryWindow *openMonth(const char *module)
     return w;
 }
 
-// The same month's figures per goods, written by hand as one aggregate over
-// the recorded movements, then the goods: the fastest hand SQL found.
+// The window's rows (every goods with its unit and the month's figures, 0
+// where it did not move) written by hand: the recorded movements summed per
+// goods in one pass, then joined to the goods by key. Summing the joined rows
+// grouped by the goods' code and name instead hashes three case-insensitive
+// texts a row and was slower than the window from 100,000 movements up.
 const char *const HandSummary = R"(
-select g.GoodsCode, g.GoodsName, sum(m.Qty) filter (where m.OrderDate < '2025-06-01'), sum(m.Amt) filter (where m.OrderDate < '2025-06-01'),
-       sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 1), sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 1),
-       sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 2), sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 2),
-       -sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 3), -sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 3),
-       -sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 4), -sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 4),
-       sum(m.Qty), sum(m.Amt)
-  from JBGoods g left join CKStockMoves m on m.GoodsNo = g.GoodsNo and m.OrderDate < '2025-07-01'
- group by g.GoodsNo, g.GoodsCode, g.GoodsName order by g.GoodsCode)";
+select g.GoodsCode, g.GoodsName, g.BaseUnit,
+       coalesce(s.BeginQty, 0), coalesce(s.BeginAmt, 0), coalesce(s.BuyQty, 0), coalesce(s.BuyAmt, 0),
+       coalesce(s.OtherInQty, 0), coalesce(s.OtherInAmt, 0), coalesce(s.SaleQty, 0), coalesce(s.SaleAmt, 0),
+       coalesce(s.OtherOutQty, 0), coalesce(s.OtherOutAmt, 0), coalesce(s.EndQty, 0), coalesce(s.EndAmt, 0)
+  from JBGoods g
+  left join (select m.GoodsNo,
+                    sum(m.Qty) filter (where m.OrderDate < '2025-06-01') as BeginQty,
+                    sum(m.Amt) filter (where m.OrderDate < '2025-06-01') as BeginAmt,
+                    sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 1) as BuyQty,
+                    sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 1) as BuyAmt,
+                    sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 2) as OtherInQty,
+                    sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 2) as OtherInAmt,
+                    -sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 3) as SaleQty,
+                    -sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 3) as SaleAmt,
+                    -sum(m.Qty) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 4) as OtherOutQty,
+                    -sum(m.Amt) filter (where m.OrderDate >= '2025-06-01' and m.Cat = 4) as OtherOutAmt,
+                    sum(m.Qty) as EndQty, sum(m.Amt) as EndAmt
+               from CKStockMoves m where m.OrderDate < '2025-07-01' group by m.GoodsNo) s on s.GoodsNo = g.GoodsNo
+ order by g.GoodsCode)";
 
 SqlParams monthParams()
 {
@@ -274,12 +266,11 @@ const char *const FirstPageFloor =
 Ratio firstPages(int iterations)
 {
     TfrmQueryWindow *w = openMonth("frmQryCKDetail");
-    Ratio r;
+    SideBySide ways;
     for (int i = 0; i < iterations; ++i)
-        oneRound(
-            r, i % 2 == 1,
+        ways.round(
             [&] {
-                const double page = seconds([&] {
+                const double page = secondsOf([&] {
                     w->QueryClick();
                     benchmark::DoNotOptimize(w->dtsReport->recordCount());
                 });
@@ -288,9 +279,7 @@ Ratio firstPages(int iterations)
             },
             [] { bare(QString::fromLatin1(FirstPageFloor), {}); });
     w->close();
-    r.window /= iterations;
-    r.bare /= iterations;
-    return r;
+    return {ways.a() / iterations, ways.b() / iterations};
 }
 Ratio g_smallFirstPage;
 
@@ -310,14 +299,12 @@ void BM_ListFirstPage(benchmark::State &state)
 void BM_ListFooter(benchmark::State &state)
 {
     TfrmQueryWindow *w = openMonth("frmQryCKDetail");
-    Ratio sum;
-    bool bareFirst = false;
-    for (auto _ : state) {
-        oneRound(
-            sum, bareFirst,
+    SideBySide ways;
+    for (auto _ : state)
+        ways.round(
             [&] {
                 w->QueryClick();
-                const double footer = seconds([&] { w->WaitForTotals(600000); });
+                const double footer = secondsOf([&] { w->WaitForTotals(600000); });
                 benchmark::DoNotOptimize(w->TotalRows());
                 return footer;
             },
@@ -326,9 +313,7 @@ void BM_ListFooter(benchmark::State &state)
                                     " and m.OrderDate < '2025-07-01'"),
                      {});
             });
-        bareFirst = !bareFirst;
-    }
-    report(state, "list footer after the page vs bare count", sum, "footer_ms");
+    report(state, "list footer after the page vs bare count", {ways.a(), ways.b()}, "footer_ms");
     w->close();
 }
 } // namespace

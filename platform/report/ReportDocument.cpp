@@ -142,9 +142,9 @@ struct CompiledObject {
     mutable int deviceDpi = 0;
     mutable QFont deviceFont;
 
-    const QFont &fontFor(const QPaintDevice *device) const
+    // The font for a device of `dpi` whose painter draws in units.
+    const QFont &fontFor(int dpi) const
     {
-        const int dpi = device ? device->logicalDpiY() : 254;
         if (dpi != deviceDpi) {
             deviceFont = font;
             deviceFont.setPointSizeF(obj->font.pointSize * ReportUnitsPerInch / dpi);
@@ -1242,6 +1242,10 @@ struct ReportDocument::Impl : public ReportEvalContext {
         const ReportPageSetup &p = tmpl.page;
         cur = Page();
         cur.size = QSize(p.pageWidth(), p.pageHeight());
+        // Pages of a report hold about as many objects as the one before: the
+        // page's list is sized once instead of growing step by step, which
+        // left a trail of freed blocks across the memory of a long report.
+        cur.items.reserve(pages.empty() ? 64 : pages.back().items.size());
         pageOpen = true;
         pageNo = int(pages.size()) + 1;
         y = p.marginTop;
@@ -1426,10 +1430,18 @@ struct ReportDocument::Impl : public ReportEvalContext {
                              QPointF(r.left() + r.width(), r.top() + r.height()));
     }
 
+    // What the painting of one page keeps between its objects: the device's
+    // resolution, read once, and the font the painter holds, so that a page of
+    // cells in a few fonts sets a font only where it changes.
+    struct PaintState {
+        int dpi = 254;
+        const QFont *font = nullptr;
+    };
+
     // Draws the lines of a text that fall inside `visible` (page units): a
     // text of a million lines costs no more to paint than the lines shown.
-    static void paintLines(QPainter &painter, const Item &it, const QColor &color, int alignment,
-                           QRectF visible)
+    static void paintLines(QPainter &painter, PaintState &state, const Item &it, const QColor &color,
+                           int alignment, QRectF visible)
     {
         const CompiledObject &co = *it.co;
         const QRectF inner = QRectF(it.rect).adjusted(TextInsetX, TextInsetY, -TextInsetX, -TextInsetY);
@@ -1448,7 +1460,11 @@ struct ReportDocument::Impl : public ReportEvalContext {
         else if (alignment & Qt::AlignHCenter)
             h = Qt::AlignHCenter;
         painter.setPen(color);
-        painter.setFont(co.fontFor(painter.device()));
+        const QFont &font = co.fontFor(state.dpi);
+        if (!state.font || !(*state.font == font)) {
+            painter.setFont(font);
+            state.font = &font;
+        }
         if (it.clip) {
             painter.save();
             painter.setClipRect(it.rect, Qt::IntersectClip);
@@ -1501,13 +1517,16 @@ struct ReportDocument::Impl : public ReportEvalContext {
         QRectF visible(QPointF(0, 0), QSizeF(page.size));
         if (painter.hasClipping())
             visible &= painter.clipBoundingRect();
+        PaintState state;
+        if (painter.device())
+            state.dpi = painter.device()->logicalDpiY();
         for (const Item &it : page.items) {
             const ReportObject &o = *it.co->obj;
             switch (it.kind) {
             case Item::Kind::Text:
                 if (o.background.isValid() && o.background.alpha() > 0)
                     painter.fillRect(it.rect, o.background);
-                paintLines(painter, it, o.font.color, o.alignment, visible);
+                paintLines(painter, state, it, o.font.color, o.alignment, visible);
                 paintFrame(painter, it.rect, o.frame);
                 break;
             case Item::Kind::Line:
@@ -1527,11 +1546,11 @@ struct ReportDocument::Impl : public ReportEvalContext {
                 paintFrame(painter, it.rect, o.frame);
                 break;
             case Item::Kind::Barcode:
-                it.barcode->paint(painter, QRectF(it.rect), o.showBarcodeText,
-                                  it.co->fontFor(painter.device()));
+                it.barcode->paint(painter, QRectF(it.rect), o.showBarcodeText, it.co->fontFor(state.dpi));
+                state.font = nullptr; // the bar code may have set its own
                 break;
             case Item::Kind::Error:
-                paintLines(painter, it, QColor(Qt::red), int(Qt::AlignLeft | Qt::AlignTop), visible);
+                paintLines(painter, state, it, QColor(Qt::red), int(Qt::AlignLeft | Qt::AlignTop), visible);
                 paintFrame(painter, it.rect, ReportFrame{ReportFrame::All, 0, QColor(Qt::red)});
                 break;
             }

@@ -11,7 +11,9 @@
 -- defer them.
 --
 -- DownLogNo counts changes for the tills: a save sets it to the table's
--- largest value plus one.
+-- largest value plus one. Every table with the counter has an index on it,
+-- so the largest value is read from the index's end whatever the table's
+-- size (the save holds the table's maximum lock while it reads it).
 
 -- Category trees: ParentNo is the parent's key ('0' at the top level);
 -- AutoCode is the parent's AutoCode followed by the node's own key.
@@ -328,6 +330,18 @@ create table JBAccountDetail (
     SysFlag        integer default 0 check (SysFlag in (0, 1)),
     DownLogNo      integer default 0
 );
+GO
+
+-- The change counters (see the top).
+create index JBEmployee_DownLogNo on JBEmployee (DownLogNo);
+create index JBStore_DownLogNo on JBStore (DownLogNo);
+create index QTShop_DownLogNo on QTShop (DownLogNo);
+create index QTShopTem_DownLogNo on QTShopTem (DownLogNo);
+create index JBGoods_DownLogNo on JBGoods (DownLogNo);
+create index JBSupplier_DownLogNo on JBSupplier (DownLogNo);
+create index JBClient_DownLogNo on JBClient (DownLogNo);
+create index JBExpense_DownLogNo on JBExpense (DownLogNo);
+create index JBAccountDetail_DownLogNo on JBAccountDetail (DownLogNo);
 GO
 
 insert into XTTables (TableName, TType, TLevel, SysDefault) values

@@ -18,6 +18,8 @@ create table JBBrand (
     constraint JBBrand_BrandCode_key unique (BrandCode)
 );
 GO
+create index JBBrand_DownLogNo on JBBrand (DownLogNo);
+GO
 alter table JBGoods
     add constraint JBGoods_BrandNo_fkey foreign key (BrandNo) references JBBrand (BrandNo);
 create index JBGoods_BrandNo on JBGoods (BrandNo);

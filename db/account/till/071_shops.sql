@@ -27,6 +27,7 @@ create table QTCashier (
 );
 GO
 create unique index QTCashier_ShopNo_CashierCode on QTCashier (ShopNo, CashierCode);
+create index QTCashier_DownLogNo on QTCashier (DownLogNo);
 GO
 
 -- One row per right a cashier holds (RightID 1 to 18, common/CashierRights.h);

@@ -38,6 +38,9 @@ create table QTCards (
 );
 GO
 create index QTCards_Telephone on QTCards (Telephone);
+-- Every card bill of a till raises DownLogNo to the largest plus one: read
+-- from this index's end, it costs the same at five cards as at a million.
+create index QTCards_DownLogNo on QTCards (DownLogNo);
 GO
 
 -- Discount bands: the till applies the band with DownAmount <= amount <=
