@@ -33,8 +33,8 @@ public:
 // window (a progress window of long work, a dialog), else by the active
 // window, so that it is on top and has the keyboard even when it is asked in
 // the middle of work under a progress window. Enter gives its first answer
-// (or the default a caller asks for)
-// (OK, Yes), Esc its last (OK alone, No, Cancel).
+// (OK, Yes) or the default a caller asks for, Esc its last (OK alone, No,
+// Cancel).
 class QtMessageService : public MessageService
 {
 public:
