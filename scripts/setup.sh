@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libqt6sql6-psql libqt6sql6-sqlite qt6-charts-dev qt6-serialport-dev
   qt6-multimedia-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev
   libxlsxwriter-dev libfreexl-dev libminizip-dev libquazip1-qt6-dev libzint-dev libsimpleini-dev
-  libsodium-dev libpq-dev libcups2-dev
+  libsodium-dev libpq-dev libcups2-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth poppler-utils python3-xlrd
   postgresql postgresql-contrib sqlite3 fonts-wqy-microhei
 )
