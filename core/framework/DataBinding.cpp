@@ -206,9 +206,10 @@ void DataBinding::connectControl(QWidget *control)
     } else if (auto *check = qobject_cast<QCheckBox *>(control))
         connect(check, &QCheckBox::toggled, this, changed);
     else if (auto *edit = qobject_cast<QDateTimeEdit *>(control)) {
-        // A NULL value shows as the edit's minimum: shown blank, not as an
-        // odd date like 1752-09-14.
-        if (edit->specialValueText().isEmpty())
+        // A NULL date shows as the edit's minimum: shown blank, not as an
+        // odd date like 1752-09-14. (A time edit's minimum is midnight, a
+        // time of its own: there NULL shows 00:00:00.)
+        if (edit->specialValueText().isEmpty() && !qobject_cast<QTimeEdit *>(edit))
             edit->setSpecialValueText(QStringLiteral(" "));
         connect(edit, &QDateTimeEdit::dateTimeChanged, this, changed);
         DateTimeTyping::install(edit);

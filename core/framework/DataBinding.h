@@ -24,9 +24,10 @@ class QWidget;
 //                    by selecting the item whose data, else text, equals it
 //   QCheckBox        1 when checked, 0 otherwise (a NULL value shows unchecked)
 //   QDateEdit,       its date, time or date and time; a NULL value shows the
-//   QTimeEdit,       edit's minimum, blank, and a blank edit writes NULL.
-//   QDateTimeEdit    Typing follows DateTimeTyping (a blank edit starts from
-//                    today, its calendar opens on today's month).
+//   QTimeEdit,       edit's minimum, blank (a time edit: 00:00:00), and a
+//   QDateTimeEdit    blank edit writes NULL. Typing follows DateTimeTyping (a
+//                    blank edit starts from today, its calendar opens on
+//                    today's month).
 // Other widgets are refused by bind() (false).
 //
 // A line edit on a field that is not text (a date, a number) keeps what is
