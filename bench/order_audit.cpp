@@ -1,16 +1,20 @@
 // Auditing a 50-line purchase order settled "Stock-in and Paid" (kind 3)
 // through OrderPosting, which generates, posts and links an audited stock
 // bill and the payment settling it, against the same row changes written by
-// hand as set-based SQL, alternately in one run; each audit is rolled back so
-// both always start from the same state. Before timing, both ways are run
-// once and every table of the set is compared after each (timestamps aside):
-// the hand-written SQL must make exactly the engine's changes. Goal: the
-// engine takes at most 2 times the hand-written SQL. Needs the development
-// server (PGHOST, PGPORT, PGUSER, PGPASSWORD); the set is a throwaway
-// database cloned from the account template.
+// hand as set-based SQL (the stock value ledger's rows included),
+// alternately in one run; each audit is rolled back so both always start
+// from the same state. Before timing, both ways are run once and every table
+// of the set is compared after each (timestamps aside): the hand-written SQL
+// must make exactly the engine's changes. Goal: the engine takes at most 2
+// times the hand-written SQL. The statements each way sends are counted
+// through a relay (PgRelay) and printed side by side; goal: the engine sends
+// at most the hand-written SQL's count plus a constant. Needs the
+// development server (PGHOST, PGPORT, PGUSER, PGPASSWORD); the set is a
+// throwaway database cloned from the account template.
 #include <QStringList> // PgTest.h needs it
 
 #include "BenchSupport.h"
+#include "PgRelay.h"
 #include "PgTest.h"
 #include "core/routines/LoginContext.h"
 #include "documents/engine/BillPosting.h"
@@ -67,6 +71,14 @@ void fill(const QSqlDatabase &db)
     sqlExec(db, "analyze");
 }
 
+// The hand-written audit's snapshot of the stock rows it changes, for the
+// stock value ledger's rows; one per session.
+void createSnapshotTable(const QSqlDatabase &db)
+{
+    sqlExec(db, "create temporary table bench_before (StoreNo citext, GoodsNo citext, Quantity numeric,"
+                " Amount numeric) on commit delete rows");
+}
+
 // The window's audit inside the caller's transaction: the posting, then the
 // order's own stamp.
 void postByEngine(const QSqlDatabase &db)
@@ -115,6 +127,8 @@ void postByHand(const QSqlDatabase &db)
             " Amount, Unit, MixUnit, UnitRate, Memo, Price, BuyAmount, 0, 0, OrderNo, SerialNo"
             " from JHOrderDetail where OrderNo = 'O1'",
             params);
+    sqlExec(db, "insert into bench_before select StoreNo, GoodsNo, Quantity, Amount from CKCurrStore"
+                " where GoodsNo in (select GoodsNo from JHOrderDetail where OrderNo = 'O1')");
     // Stock and moving cost of the goods received.
     sqlExec(db, "update JBGoods g set CostPrice = round((s.q * g.CostPrice + l.q * l.p) / (s.q + l.q), 4)"
                 " from (select GoodsNo, Quantity as q, Price as p from JHOrderDetail where OrderNo = 'O1') l,"
@@ -128,6 +142,17 @@ void postByHand(const QSqlDatabase &db)
     sqlExec(db, "update CKCurrStore c set CostPrice = g.CostPrice, Amount = round(c.Quantity * g.CostPrice, 4)"
                 " from JHOrderDetail l, JBGoods g where l.OrderNo = 'O1' and c.StoreNo <> 'W1'"
                 " and c.GoodsNo = l.GoodsNo and g.GoodsNo = l.GoodsNo");
+    // What the stock rows moved, per line and warehouse (CKStockMoves).
+    sqlExec(
+        db,
+        "insert into CKStockMoves (Src, OrderNo, SerialNo, StoreNo, GoodsNo, OrderDate, Type, Cat, Qty, Amt)"
+        " select 1, :stock, l.SerialNo, c.StoreNo, c.GoodsNo, h.OrderDate, 'Purchase receiving', 1,"
+        " c.Quantity - coalesce(b.Quantity, 0), c.Amount - coalesce(b.Amount, 0)"
+        " from CKCurrStore c join CKJHCheckDetail l on l.OrderNo = :stock and l.GoodsNo = c.GoodsNo"
+        " left join bench_before b on b.StoreNo = c.StoreNo and b.GoodsNo = c.GoodsNo"
+        " cross join CKJHCheck h where h.OrderNo = :stock"
+        " and (c.Quantity <> coalesce(b.Quantity, 0) or c.Amount <> coalesce(b.Amount, 0))",
+        params);
     // The order's progress: every line received.
     sqlExec(db, "update JHOrderDetail set InStoreQty = coalesce(InStoreQty, 0) + Quantity where OrderNo = 'O1'");
     // The settling payment of the whole amount.
@@ -240,6 +265,7 @@ int main(int argc, char **argv)
     try {
         name = server.createDatabase(server.accountTemplate(), QStringLiteral("bench_order_audit"));
         fill(server.connect(QString::fromLatin1(Conn), name));
+        createSnapshotTable(conn());
         // Both ways must make the same changes before they are timed.
         const QMap<QString, QStringList> start = snapshot(conn());
         const QStringList byEngine = changes(start, after(conn(), postByEngine));
@@ -251,6 +277,26 @@ int main(int argc, char **argv)
             return 1;
         }
         std::printf("Both ways change the same %lld rows.\n", static_cast<long long>(byEngine.size()));
+        // The statements each way sends (transaction and all), counted on
+        // a connection of their own through a relay, after a first audit
+        // each so that what a session prepares once is not counted.
+        qint64 sent[2] = {0, 0};
+        const PgAddress address = PgAddress::parse(server.serverName());
+        PgRelay relay(address.host, address.port);
+        const QString counted = QStringLiteral("bench_order_audit_counted");
+        createSnapshotTable(
+            pgOpen(counted, relay.serverName(), name, server.appUser(), server.appPassword()));
+        for (int way = 0; way < 2; ++way) {
+            void (*post)(const QSqlDatabase &) = way == 0 ? postByEngine : postByHand;
+            timed(QSqlDatabase::database(counted, false), post);
+            const RoundTripCount trips(relay);
+            timed(QSqlDatabase::database(counted, false), post);
+            sent[way] = trips.count();
+        }
+        pgClose(counted);
+        std::printf("Statements sent by one audit, engine: %lld, hand-written SQL: %lld (goal: at most the"
+                    " hand-written count + 5)\n",
+                    static_cast<long long>(sent[0]), static_cast<long long>(sent[1]));
     } catch (const DbError &e) {
         std::fprintf(stderr, "Cannot prepare the benchmark database: %s\n", qPrintable(e.message()));
         if (!name.isEmpty())
