@@ -1427,7 +1427,7 @@ void TfrmRootOrder::bCopyExecute()
 QString TfrmRootOrder::ChooseExportFile()
 {
     return QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(),
-                                        QStringLiteral("Excel files (*.xls)"));
+                                        QString::fromLatin1(WorkbookExportFilter));
 }
 
 void TfrmRootOrder::bExcelExecute()
