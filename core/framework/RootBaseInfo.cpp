@@ -426,7 +426,7 @@ void TfrmRootBaseInfo::ApplySearch(const SqlCondition &condition)
 QString TfrmRootBaseInfo::ChooseExportFile()
 {
     return QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(),
-                                        QStringLiteral("Excel files (*.xls)"));
+                                        QString::fromLatin1(WorkbookExportFilter));
 }
 
 void TfrmRootBaseInfo::ExportClick()

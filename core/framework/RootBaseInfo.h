@@ -132,7 +132,7 @@ public:
     void ApplySearch(const SqlCondition &condition);
     void ExportClick();
     // Exports the grid's visible columns (masked fields as "******") to
-    // `fileName` + ".xls"; true when written.
+    // WorkbookExportFileName(`fileName`), an .xlsx workbook; true when written.
     bool ExportTo(const QString &fileName);
     // Filters the list by a node of the tree (the root: every row).
     void TypeNodeClick(QTreeWidgetItem *item);

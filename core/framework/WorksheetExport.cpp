@@ -282,6 +282,16 @@ bool ExportGridToExcel(const QList<GridExportColumn> &columns, DataSet &dataSet,
     }
 }
 
+QString WorkbookExportFileName(const QString &chosen)
+{
+    QString file = chosen;
+    if (file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        file.chop(5);
+    else if (file.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        file.chop(4);
+    return file + QStringLiteral(".xlsx");
+}
+
 bool ExportGridToXlsFile(DataGrid &grid, DataSet &dataSet, const QString &fileName)
 {
     if (dataSet.isActive())
@@ -295,7 +305,7 @@ bool ExportGridToXlsFile(DataGrid &grid, DataSet &dataSet, const QString &fileNa
     for (const QString &f : grid.maskedFields())
         masked << f;
     QString error;
-    if (ExportGridToExcel(columns, dataSet, fileName + QStringLiteral(".xls"), masked,
+    if (ExportGridToExcel(columns, dataSet, WorkbookExportFileName(fileName), masked,
                           QString::fromLatin1(NoDataToExportText), &error))
         return true;
     if (!error.isEmpty())

@@ -89,9 +89,17 @@ bool ExportGridToExcel(const QList<GridExportColumn> &columns, DataSet &dataSet,
                        const QString &noDataText = QString::fromLatin1(NoDataToExportText),
                        QString *error = nullptr);
 
+// The save dialogs' filter for a grid export, which is an .xlsx workbook.
+inline constexpr const char *WorkbookExportFilter = "Excel workbook (*.xlsx)";
+
+// The file a grid export writes for the name the operator chose: an ".xlsx" or
+// ".xls" extension (any case) the dialog may hand back is dropped, then ".xlsx"
+// appended, so the name always matches the workbook's content.
+QString WorkbookExportFileName(const QString &chosen);
+
 // The export of a window's grid: every row of the data set's query (also
 // those not loaded yet), the grid's visible columns with their captions and
-// widths, masked fields as "******", written to `fileName` + ".xls" (the name
-// the operator chose, with ".xls" appended). Without rows the hint
+// widths, masked fields as "******", written to
+// WorkbookExportFileName(`fileName`). Without rows the hint
 // NoDataToExportText; a failure is shown (ShowError). True when written.
 bool ExportGridToXlsFile(DataGrid &grid, DataSet &dataSet, const QString &fileName);

@@ -1430,7 +1430,7 @@ void TfrmRootOrder::bCopyExecute()
 QString TfrmRootOrder::ChooseExportFile()
 {
     return QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(),
-                                        QStringLiteral("Excel files (*.xls)"));
+                                        QString::fromLatin1(WorkbookExportFilter));
 }
 
 void TfrmRootOrder::bExcelExecute()

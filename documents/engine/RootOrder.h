@@ -230,11 +230,11 @@ public:
     // Columns a copy does not take over: audit and reversal stamps, links to
     // generated bills, amounts settled and the progress of order lines.
     static const QStringList &SystemColumns();
-    // Export of the lines: the file name asked for, ".xls" appended
+    // Export of the lines: the file name asked for, ending in ".xlsx"
     // (ExportGridToXlsFile); a cancelled dialog does nothing.
     void bExcelExecute();
     // Writes the lines grid's columns of the lines shown, empty lines left
-    // out, to fileName + ".xls". True when written.
+    // out, to WorkbookExportFileName(fileName). True when written.
     bool ExportLines(const QString &fileName);
 
 protected:

@@ -354,7 +354,7 @@ void TfrmRootSelectOrder::AdvancedSearchClick()
 QString TfrmRootSelectOrder::ChooseExportFile()
 {
     return QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(),
-                                        QStringLiteral("Excel files (*.xls)"));
+                                        QString::fromLatin1(WorkbookExportFilter));
 }
 
 void TfrmRootSelectOrder::ExportClick()

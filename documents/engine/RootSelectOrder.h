@@ -111,7 +111,7 @@ public:
     void ExitClick();
     // "Advanced search": the caller's condition, the filter and the state.
     void AdvancedSearchClick();
-    // "Export": the bill list to the chosen name + ".xls".
+    // "Export": the bill list to the chosen name, ending in ".xlsx".
     void ExportClick();
     bool ExportTo(const QString &fileName);
     // The lines of the current bill (none without one).

@@ -350,7 +350,8 @@ void TfrmSelectPayDetail::AdvancedSearchClick()
 
 QString TfrmSelectPayDetail::ChooseExportFile()
 {
-    return QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(), QStringLiteral("Excel files (*.xls)"));
+    return QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(),
+                                        QString::fromLatin1(WorkbookExportFilter));
 }
 
 void TfrmSelectPayDetail::ExportClick()

@@ -681,7 +681,7 @@ bool TfrmRootReport::eventFilter(QObject *watched, QEvent *event)
 QString TfrmRootReport::ChooseExportFile()
 {
     return QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(),
-                                        QStringLiteral("Excel workbook (*.xlsx)"));
+                                        QString::fromLatin1(WorkbookExportFilter));
 }
 
 void TfrmRootReport::ExportClick()
@@ -705,9 +705,7 @@ bool TfrmRootReport::ExportTo(const QString &fileName)
                 .arg(SheetRows));
         return false;
     }
-    QString file = fileName;
-    if (!file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        file += QStringLiteral(".xlsx");
+    const QString file = WorkbookExportFileName(fileName);
     QList<GridExportColumn> columns;
     for (const GridColumn &c : dbgReport->currentColumns())
         if (c.visible)

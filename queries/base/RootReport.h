@@ -134,8 +134,8 @@ public:
     void AdvancedSearchClick();
     void PresetClick(TDatePreset preset);
     void ExportClick();
-    // Writes the whole result to `fileName` (".xlsx" added when it has no
-    // such extension); true when written.
+    // Writes the whole result to WorkbookExportFileName(`fileName`); true
+    // when written.
     bool ExportTo(const QString &fileName);
     void exitClick();
 

@@ -324,14 +324,14 @@ TEST_F(ListWindow, ClientWindowsShowOnlyTheClientsTheOperatorMaySee)
     EXPECT_EQ(shownCodes(*other.dtsBaseData).size(), 4);
 }
 
-TEST_F(ListWindow, ExportAppendsXlsAndPrintNeedsRows)
+TEST_F(ListWindow, ExportWritesXlsxAndPrintNeedsRows)
 {
     QTemporaryDir dir;
     GoodsList w;
     w.show();
     w.exportFile = dir.filePath("goods.xls");
     w.ExportClick();
-    QFile file(dir.filePath("goods.xls.xls"));
+    QFile file(dir.filePath("goods.xlsx"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(2) == "PK"); // a workbook
     EXPECT_TRUE(w.CanPrint());
@@ -342,5 +342,5 @@ TEST_F(ListWindow, ExportAppendsXlsAndPrintNeedsRows)
     EXPECT_EQ(messages.texts(), QStringList{"No data can be print!"});
     messages.clear();
     EXPECT_FALSE(w.ExportTo(dir.filePath("empty")));
-    EXPECT_FALSE(QFile::exists(dir.filePath("empty.xls")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("empty.xlsx")));
 }

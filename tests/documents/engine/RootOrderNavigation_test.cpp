@@ -314,7 +314,7 @@ TEST_F(BillBrowsing, ExportWritesTheLinesWithoutEmptyRows)
         const char *answer;
         const char *written; // "" nothing
     };
-    const Case cases[] = {{"lines", "lines.xls"}, {"again.xls", "again.xls.xls"}, {"", ""}};
+    const Case cases[] = {{"lines", "lines.xlsx"}, {"again.xls", "again.xlsx"}, {"", ""}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.answer);
         w->exportAnswer = c.answer[0] ? dir.filePath(QString::fromLatin1(c.answer)) : QString();
@@ -328,7 +328,7 @@ TEST_F(BillBrowsing, ExportWritesTheLinesWithoutEmptyRows)
                                                   {"G1", "2", "1.5", "3"},
                                                   {"G2", "1", "10", "10"}}));
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"again.xls.xls", "lines.xls"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"again.xlsx", "lines.xlsx"}));
     EXPECT_EQ(w->dtsDetail->recordCount(), 30);
 }
 

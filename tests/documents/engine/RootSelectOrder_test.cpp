@@ -366,7 +366,7 @@ TEST_F(BillList, ExportWritesTheListAndAScreenshotShowsIt)
     w.show();
     QTemporaryDir dir;
     ASSERT_TRUE(w.ExportTo(dir.filePath("bills")));
-    EXPECT_TRUE(QFile::exists(dir.filePath("bills.xls")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("bills.xlsx")));
     EXPECT_EQ(w.dbgMain->rowNumberTitle(), "No.");
 
     const QString shots = qEnvironmentVariable("VELTO_SCREENSHOTS");
