@@ -2,7 +2,8 @@
 // warehouses, four guides and bills without one, sales and returns) against
 // the same documents written by hand as set-based SQL, each on a fresh copy
 // of the same account set, in one run, taking turns at going first. The
-// results are compared first (same documents, stock, account and marks).
+// results are compared first (same documents, stock, stock ledger rows,
+// account and marks).
 // Goal: the balance takes at most 2 times the hand-written SQL. Needs the development server (PGHOST, PGPORT,
 // PGUSER, PGPASSWORD).
 #include <QStringList> // PgTest.h needs it
@@ -61,8 +62,9 @@ void fill(const QSqlDatabase &db)
     sqlExec(db, "analyze");
 }
 
-// The same documents as few statements as they can be, numbers written in
-// the running form of the test login (organisation "", four digits).
+// The same documents and stock ledger rows as few statements as they can
+// be, numbers written in the running form of the test login (organisation
+// "", four digits).
 void balanceByHand(const QSqlDatabase &db)
 {
     Transaction t(db);
@@ -135,6 +137,20 @@ void balanceByHand(const QSqlDatabase &db)
     sqlExec(db, "insert into XSReceiveDetail (OrderNo, SerialNo, PayOrderNo, TableType, NowCollated, Adjust, Amount)"
                 " select ReceiptNo, 1, StockNo, 1, (1 - 2 * Kind) * Amount - Adj, Adj, (1 - 2 * Kind) * Amount"
                 " from h_groups");
+    // What each stock bill line moved, in the order the bills post (sales,
+    // then returns, by number and line), recorded in the stock value ledger.
+    sqlExec(db, "insert into CKStockMoves (Src, OrderNo, SerialNo, StoreNo, GoodsNo, OrderDate, Type, Cat,"
+                " EmployeeNo, Qty, Amt) select 2, OrderNo, SerialNo, StoreNo, GoodsNo, Day,"
+                " case Kind when 0 then 'Sales deliver' else 'Sales return' end, 3, Guide, dq, da"
+                " from (select *, a - coalesce(lag(a) over (partition by StoreNo, GoodsNo"
+                "  order by Kind, n, SerialNo), a0) as da"
+                " from (select g.StockNo as OrderNo, d.SerialNo, g.StoreNo, d.GoodsNo, g.Day, g.Kind, g.n,"
+                "  g.Guide, (2 * g.Kind - 1) * d.Quantity as dq, c.Amount as a0,"
+                "  round((c.Quantity + sum((2 * g.Kind - 1) * d.Quantity) over (partition by g.StoreNo,"
+                "  d.GoodsNo order by g.Kind, g.n, d.SerialNo)) * c.CostPrice, 4) as a"
+                "  from h_groups g join CKXSCheckDetail d on d.OrderNo = g.StockNo"
+                "  join CKCurrStore c on c.StoreNo = g.StoreNo and c.GoodsNo = d.GoodsNo) x) m"
+                " where dq <> 0 or da <> 0");
     sqlExec(db, "insert into CKCurrStore as c (StoreNo, GoodsNo, Quantity, CostPrice, Amount)"
                 " select g.StoreNo, d.GoodsNo, sum((2 * g.Kind - 1) * d.Quantity), 0, 0 from h_groups g"
                 " join CKXSCheckDetail d on d.OrderNo = g.StockNo group by 1, 2"
@@ -148,7 +164,7 @@ void balanceByHand(const QSqlDatabase &db)
     t.commit();
 }
 
-// What a balance leaves: documents (without numbers), stock, account, marks.
+// What a balance leaves: documents (without numbers), stock, its ledger rows, account, marks.
 QStringList outcome(const QSqlDatabase &db)
 {
     QStringList rows;
@@ -160,6 +176,8 @@ QStringList outcome(const QSqlDatabase &db)
           "select Amount, TAdjustAmount from XSReceive order by 1, 2",
           "select count(*), sum(Quantity), sum(Amount) from XSOrderDetail",
           "select StoreNo, GoodsNo, Quantity from CKCurrStore order by 1, 2",
+          "select OrderNo, SerialNo, StoreNo, GoodsNo, OrderDate, Type, Cat, DepartmentNo, EmployeeNo, Qty,"
+          " Amt from CKStockMoves order by 1, 2, 3, 4",
           "select Amount from JBAccountDetail where AccSubjectNo = '003'",
           "select count(*) from QTSaleOrder where TotalFlag = 1",
           "select BillName, OrderNo from JBBill order by 1"}) {

@@ -223,23 +223,17 @@ TDayBalanceResult TDayBalance::Run()
     progress(50);
 
     // Stock: the sales stock bills take their goods out, then the return
-    // stock bills bring theirs back; the first refused line fails the run.
-    QList<QPair<QString, int>> stockBills;
+    // stock bills bring theirs back, all in one set-based posting that gives
+    // what posting them one by one gives; the first refused line fails the
+    // run.
     {
-        QSqlQuery q = sqlExec(m_db, QStringLiteral("select StockNo, Kind from tmp_daygroups order by Kind, GroupNo"));
-        while (q.next())
-            stockBills.append({q.value(0).toString(), q.value(1).toInt()});
-    }
-    const int negInFlag = m_minusStorage ? 0 : 1;
-    for (const auto &[stockNo, kind] : stockBills) {
-        const int inOut = kind == 0 ? 1 : 0;
-        QSqlQuery q = sqlExec(m_db,
-                              QStringLiteral("select ReturnMsg, ReturnQty, GoodsName from p_postlinesstock('CKXSCheck',"
-                                             " :no, cast(:dir as smallint), cast(:neg as smallint), false, 'Price',"
-                                             " 'StoreNo')"),
-                              {{QStringLiteral("no"), stockNo},
-                               {QStringLiteral("dir"), inOut},
-                               {QStringLiteral("neg"), negInFlag}});
+        QSqlQuery q =
+            sqlExec(m_db,
+                    QStringLiteral("select ReturnMsg, ReturnQty, GoodsName from p_postbillsstock('CKXSCheck',"
+                                   " (select array_agg(StockNo order by Kind, GroupNo) from tmp_daygroups),"
+                                   " (select array_agg(cast(1 - Kind as smallint) order by Kind, GroupNo)"
+                                   "  from tmp_daygroups), cast(:neg as smallint))"),
+                    {{QStringLiteral("neg"), m_minusStorage ? 0 : 1}});
         if (q.next() && q.value(0).toInt() == 1)
             throw DbError(RefusalText(q.value(2).toString(), q.value(1).toDouble()));
     }

@@ -313,6 +313,55 @@ TEST_F(DayBalanceDb, ReturnOnlyGroupCarriesItsDeductionAndTwoDays)
     EXPECT_DOUBLE_EQ(stock("A"), 11);
 }
 
+// The balance posts the stock of all its stock bills at once; stock rows and
+// stock value ledger rows are those of posting the bills one after the
+// other: each line at the running stock of its row, a row's cost kept (the
+// goods' when it has none or is created), an Amount off its quantity set
+// right by the row's first line, and the ledger per bill line.
+TEST_F(DayBalanceDb, StockAndLedgerAsPostingTheBillsOneByOne)
+{
+    LoginContext.MinusStorage = true;
+    sqlExec(db(), "insert into JBStore (StoreNo, StoreCode, StoreName) values ('W2', 'W2', 'Back store')");
+    sqlExec(db(), "insert into JBGoods (GoodsNo, GoodsCode, GoodsName, CostPrice) values ('C', 'C', 'Cherry', 3)");
+    sqlExec(db(), "update CKCurrStore set Amount = 51 where GoodsNo = 'A'");
+    sqlExec(db(), "update CKCurrStore set CostPrice = null where GoodsNo = 'B'");
+    example();
+    bill("T5", "E1", 0, {{"C", 2, 4, 100, 8}, {"A", 3, 10, 100, 30}, {"C", -1, 4, 100, -4}});
+    bill("T6", QVariant(), 0, {{"A", -2, 10, 100, -20}, {"B", 7, 3, 100, 21}}, "2026-12-17 10:00:00");
+    bill("T7", "E1", 0, {{"A", 4, 10, 100, 40}, {"C", 1, 4, 100, 4}});
+    sqlExec(db(), "update QTSaleOrder set StoreNo = 'W2' where OrderNo = 'T7'");
+    sqlExec(db(), "create table before_stock as select * from CKCurrStore");
+
+    ASSERT_EQ(TDayBalance(db(), "Admin", true).Run().Bills, 7);
+    const QString stockSql = "select StoreNo, GoodsNo, Quantity, coalesce(CostPrice, -1), Amount from CKCurrStore"
+                             " order by StoreNo, GoodsNo";
+    const QString ledgerSql = "select Src, OrderNo, SerialNo, StoreNo, GoodsNo, OrderDate, Type, Cat,"
+                              " coalesce(DepartmentNo, '-'), coalesce(EmployeeNo, '-'), Qty, Amt from CKStockMoves"
+                              " order by OrderNo, SerialNo, StoreNo, GoodsNo";
+    const QStringList stock = column(stockSql), ledger = column(ledgerSql);
+    EXPECT_EQ(num("select count(*) from CKStockMoves"), 12);
+    // The ledger adds up to what the stock rows moved.
+    EXPECT_EQ(column("select c.StoreNo, c.GoodsNo from CKCurrStore c left join before_stock b"
+                     " on b.StoreNo = c.StoreNo and b.GoodsNo = c.GoodsNo"
+                     " left join (select StoreNo, GoodsNo, sum(Qty) as q, sum(Amt) as a from CKStockMoves"
+                     "            group by StoreNo, GoodsNo) m on m.StoreNo = c.StoreNo and m.GoodsNo = c.GoodsNo"
+                     " where c.Quantity - coalesce(b.Quantity, 0) <> coalesce(m.q, 0)"
+                     "    or c.Amount - coalesce(b.Amount, 0) <> coalesce(m.a, 0)"),
+              QStringList());
+
+    // The same stock bills posted one by one from the same stock.
+    sqlExec(db(), "delete from CKStockMoves");
+    sqlExec(db(), "delete from CKCurrStore");
+    sqlExec(db(), "insert into CKCurrStore select * from before_stock");
+    sqlExec(db(), "do $$ declare r record; begin"
+                  " for r in select OrderNo, InOutTypeNo from CKXSCheck order by InOutTypeNo, OrderNo loop"
+                  "   perform p_postlinesstock('CKXSCheck', r.OrderNo, cast(case r.InOutTypeNo when 1 then 1 else 0"
+                  "           end as smallint), cast(0 as smallint), false, 'Price', 'StoreNo');"
+                  " end loop; end $$");
+    EXPECT_EQ(column(stockSql), stock);
+    EXPECT_EQ(column(ledgerSql), ledger);
+}
+
 TEST_F(DayBalanceDb, DialogRunsTheBalanceWithItsBar)
 {
     connectTo(QString::fromLatin1(TDMFM::ConnectionName), dbName());
