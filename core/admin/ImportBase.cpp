@@ -107,10 +107,11 @@ public:
         QStringList selected;
         for (const QString &name : names)
             selected << quoted(name);
-        // One row more than the bound tells that there are more.
+        // One row more than the bound tells that there are more. All three
+        // parts go in one pass: a name holding "%2" must stay as it is.
         QSqlQuery q = run(QStringLiteral("select %1 from %2 limit %3")
-                              .arg(selected.join(QStringLiteral(", ")), checked(table))
-                              .arg(ImportMaxWorkbookRows + 1));
+                              .arg(selected.join(QStringLiteral(", ")), checked(table),
+                                   QString::number(ImportMaxWorkbookRows + 1)));
         QList<QStringList> out;
         qint64 characters = 0;
         const qint64 maxCharacters = WorkbookLimits::DefaultMaxUncompressedBytes / 2;

@@ -518,3 +518,14 @@ TEST_F(ImportSqlite, TablesNamedLikeSQLitesOwnAreOffered)
     EXPECT_EQ(source->tables(), (QStringList{"SqliteGoods", "keyed", "sqlite goods", "sqlitexgoods"}));
     EXPECT_EQ(source->rows("SqliteGoods"), (QList<QStringList>{{"S1"}}));
 }
+
+// Table and column names are read as they stand, also when they hold text
+// that looks like a placeholder of the reading statement ("%2", "%3").
+TEST_F(ImportSqlite, NamesHoldingPercentSignsAreReadAsTheyStand)
+{
+    auto source = open({R"(create table "t%2" ("c%2" text, "%3" text, "d%1" integer))",
+                        R"(insert into "t%2" values ('a', 'b', 7))"});
+    EXPECT_EQ(source->tables(), QStringList{"t%2"});
+    EXPECT_EQ(source->columns("t%2"), (QStringList{"c%2", "%3", "d%1"}));
+    EXPECT_EQ(source->rows("t%2"), (QList<QStringList>{{"a", "b", "7"}}));
+}
