@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlField>
 
@@ -94,7 +95,15 @@ void sqliteSource(fuzz::Input &in)
         columns << column;
     }
     const quint32 rowSeed = in.uint32();
-    const int rows = int(rowSeed & 0x80000000u ? rowSeed % 20011 : rowSeed % 64);
+    int rows = int(rowSeed & 0x80000000u ? rowSeed % 20011 : rowSeed % 64);
+    // Stored values are written while the file is built: past the size bound
+    // a little is enough to see the refusal, and keeps each input quick.
+    qint64 storedPerRow = 0;
+    for (const SeedColumn &c : columns)
+        if (c.kind == 3 && c.stored)
+            storedPerRow += c.length % 2000;
+    if (storedPerRow > 0 && rows * storedPerRow > 2 * ImportMaxWorkbookBytes)
+        rows = int(2 * ImportMaxWorkbookBytes / storedPerRow);
 
     sqlite3 *db = nullptr;
     if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
@@ -141,12 +150,18 @@ void sqliteSource(fuzz::Input &in)
                 .arg(quotedName(table), plain.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
     sqlite3_close(db);
 
+    // Many rows of long stored values can make a file past the size bound,
+    // which is then refused before anything is read.
+    const bool tooLarge = QFileInfo(path).size() > ImportMaxWorkbookBytes;
     std::unique_ptr<ImportSource> source;
     try {
         source = OpenSqliteSource(path);
     } catch (const ImportError &e) {
+        if (tooLarge && e.text().startsWith(QLatin1String("The file is larger than")))
+            return;
         fuzz::fail("the SQLite file is refused", e.text());
     }
+    FUZZ_CHECK(!tooLarge, QString::number(QFileInfo(path).size()));
     FUZZ_CHECK(source->tables() == QStringList{table},
                source->tables().join(u'|') + QStringLiteral(" for ") + table);
     QStringList names;
