@@ -141,7 +141,10 @@ QString LocalStore::name(const QString &identifier) const
 
 QDateTime LocalStore::GetServerTime() const
 {
-    return Clock::current().now();
+    // Whole seconds, as the server gives them.
+    QDateTime now = Clock::current().now();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    return now;
 }
 
 void LocalStore::beginTransaction() const

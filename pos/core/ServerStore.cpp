@@ -32,7 +32,8 @@ QString ServerStore::name(const QString &identifier) const
 
 QDateTime ServerStore::GetServerTime() const
 {
-    return scalar(QStringLiteral("select localtimestamp as ServerTime")).toDateTime();
+    // Whole seconds: the time is stored on bills and printed on receipts.
+    return scalar(QStringLiteral("select date_trunc('second', localtimestamp) as ServerTime")).toDateTime();
 }
 
 void ServerStore::beginTransaction() const

@@ -96,11 +96,13 @@ TYPED_TEST(StoreRoutines, BillNumbersFollowTheDayAndNeverRepeat)
 
 TYPED_TEST(StoreRoutines, ServerTimeIsTheServersClockOnlineAndTheTillsOffNet)
 {
+    this->m_clock.set(QDateTime(QDate(2024, 1, 4), QTime(12, 0, 5, 925)));
     const QDateTime t = this->store().GetServerTime();
     if (this->store().onServer())
         EXPECT_LT(qAbs(t.secsTo(QDateTime::currentDateTime())), 24 * 3600) << "not the injected clock";
     else
-        EXPECT_EQ(t, this->m_clock.now());
+        EXPECT_EQ(t, QDateTime(QDate(2024, 1, 4), QTime(12, 0, 5)));
+    EXPECT_EQ(t.time().msec(), 0) << "bills and receipts carry whole seconds";
 }
 
 TYPED_TEST(StoreRoutines, AnEmptyBillDateStartsTodayAtOne)
