@@ -203,7 +203,7 @@ int TfrmSystemLog::ClearClick()
         deleted = sqlCommand(db, QStringLiteral("delete from XTUserLog where LogID = any(cast(:ids as bigint[]))"),
                              {{QStringLiteral("ids"), sqlTextArray(ids)}});
         InsertUserLog(db, LoginContext.UserName,
-                      QStringLiteral("Clear log (%1): %2 lines").arg(m_shownText).arg(deleted));
+                      QStringLiteral("Clear log (%1): %2 lines").arg(m_shownText, QString::number(deleted)));
         tx.commit();
     } catch (const DbError &e) {
         ShowAdminDbError(e);

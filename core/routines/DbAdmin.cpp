@@ -161,7 +161,9 @@ void runPgTool(const QSqlDatabase &db, const QString &program, const QStringList
                 l.remove(0, 7);
         }
         const QString err = lines.join(QLatin1Char('\n')).trimmed();
-        throw DbError(err.isEmpty() ? QStringLiteral("%1 ended with code %2").arg(name).arg(p.exitCode()) : err);
+        throw DbError(err.isEmpty()
+                          ? QStringLiteral("%1 ended with code %2").arg(name, QString::number(p.exitCode()))
+                          : err);
     }
 }
 

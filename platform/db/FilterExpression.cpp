@@ -101,8 +101,7 @@ private:
     [[noreturn]] void fail(const QString &what, int pos = -1) const
     {
         throw DataSetError(QStringLiteral("Invalid filter \"%1\": %2 at position %3.")
-                               .arg(m_text, what)
-                               .arg(pos < 0 ? m_tok.pos : pos));
+                               .arg(m_text, what, QString::number(pos < 0 ? m_tok.pos : pos)));
     }
 
     void advance()

@@ -971,8 +971,7 @@ bool ReportDesignerModel::setPictureFromFile(const DesignerObjectRef &ref, const
         return refuse(QStringLiteral("The picture \"%1\" cannot be opened: %2.").arg(path, f.errorString()));
     if (f.size() > MaxPictureBytes)
         return refuse(QStringLiteral("The picture \"%1\" is larger than %2 MB.")
-                          .arg(path)
-                          .arg(MaxPictureBytes / (1024 * 1024)));
+                          .arg(path, QString::number(MaxPictureBytes / (1024 * 1024))));
     const QByteArray bytes = f.read(MaxPictureBytes + 1);
     if (bytes.isEmpty())
         return refuse(QStringLiteral("The file \"%1\" is empty.").arg(path));

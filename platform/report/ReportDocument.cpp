@@ -1176,8 +1176,7 @@ struct ReportDocument::Impl : public ReportEvalContext {
     static QString rollTooLong(const CompiledBand &b)
     {
         return QStringLiteral("Band \"%1\" does not fit on the roll: the report would be longer than %2 m.")
-            .arg(b.band->name)
-            .arg(MaxRollLength / 10000);
+            .arg(b.band->name, QString::number(MaxRollLength / 10000));
     }
 
     // On a roll, content ending `bottom` units from the top of the page.
@@ -1197,8 +1196,7 @@ struct ReportDocument::Impl : public ReportEvalContext {
         warnings
             << QStringLiteral(
                    "Band \"%1\" is taller than the room on the page and is cut at the bottom of page %2.")
-                   .arg(b.band->name)
-                   .arg(pageNo);
+                   .arg(b.band->name, QString::number(pageNo));
     }
 
     qint64 pageHeightLimit() const

@@ -1393,7 +1393,8 @@ std::optional<ReportText> ReportText::parse(const QString &text, QString *error)
         }
         if (k >= n) {
             if (error)
-                *error = QStringLiteral("Text \"%1\": the bracket at position %2 is not closed.").arg(text).arg(i + 1);
+                *error = QStringLiteral("Text \"%1\": the bracket at position %2 is not closed.")
+                             .arg(text, QString::number(i + 1));
             return std::nullopt;
         }
         const QString inner = text.mid(i + 1, k - i - 1).trimmed();
@@ -1413,9 +1414,9 @@ std::optional<ReportText> ReportText::parse(const QString &text, QString *error)
             p.syntaxError = exprError;
         } else {
             if (error)
-                *error = inner.isEmpty()
-                             ? QStringLiteral("Text \"%1\": empty brackets at position %2.").arg(text).arg(i + 1)
-                             : exprError;
+                *error = inner.isEmpty() ? QStringLiteral("Text \"%1\": empty brackets at position %2.")
+                                               .arg(text, QString::number(i + 1))
+                                         : exprError;
             return std::nullopt;
         }
         out.m_pieces.append(p);

@@ -414,9 +414,7 @@ private:
         const int v = r.attributes().value(QLatin1String(name)).toInt(&ok);
         if (!ok || v < min || v > max)
             fail(QStringLiteral("attribute %1=\"%2\" is not a whole number from %3 to %4")
-                     .arg(QLatin1String(name), str(name))
-                     .arg(min)
-                     .arg(max));
+                     .arg(QLatin1String(name), str(name), QString::number(min), QString::number(max)));
         return v;
     }
 
@@ -584,8 +582,7 @@ private:
             f.pointSize = str("fontSize").toDouble(&ok);
             if (!ok || !(f.pointSize >= 1.0 && f.pointSize <= MaxFontSize))
                 fail(QStringLiteral("attribute fontSize=\"%1\" is not a size from 1 to %2")
-                         .arg(str("fontSize"))
-                         .arg(MaxFontSize));
+                         .arg(str("fontSize"), QString::number(MaxFontSize)));
         }
         f.bold = boolean("bold", false);
         f.italic = boolean("italic", false);
@@ -727,8 +724,7 @@ void checkStructure(const QByteArray &xml)
                                 .arg(r.lineNumber())};
         case QXmlStreamReader::EntityReference:
             throw ReadError{QStringLiteral("it refers to the entity \"%1\" (line %2)")
-                                .arg(r.name().toString())
-                                .arg(r.lineNumber())};
+                                .arg(r.name().toString(), QString::number(r.lineNumber()))};
         case QXmlStreamReader::StartElement:
             if (++depth > ReportTemplate::MaxDepth)
                 throw ReadError{QStringLiteral("its elements are nested deeper than %1 levels (line %2)")

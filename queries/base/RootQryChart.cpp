@@ -168,7 +168,7 @@ void TfrmRootQryChart::BindChartSeries()
     bars->append(set);
     for (QPieSlice *slice : pie->slices())
         slice->setLabel(
-            QStringLiteral("%1 %2%").arg(slice->label()).arg(slice->percentage() * 100, 0, 'f', 1));
+            QStringLiteral("%1 %2%").arg(slice->label(), QString::number(slice->percentage() * 100, 'f', 1)));
 
     QChart *bar = DBChart2->chart();
     bar->removeAllSeries();

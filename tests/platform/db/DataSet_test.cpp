@@ -467,6 +467,7 @@ TEST(DataSetFilter, FilterTexts)
 
 TEST(DataSetFilter, MalformedFilterTextsAreRefusedAndChangeNothing)
 {
+    // "%1 %2" is shown in the message as typed.
     const char *bad[] = {"GoodsCode =",
                          "= 1",
                          "GoodsNo 1",
@@ -474,6 +475,7 @@ TEST(DataSetFilter, MalformedFilterTextsAreRefusedAndChangeNothing)
                          "(GoodsNo = 1",
                          "GoodsNo = 1)",
                          "GoodsCode = 'abc",
+                         "GoodsCode = '%1 %2",
                          "GoodsNo < Null",
                          "NoSuchField = 1",
                          "GoodsNo = 1 and",
