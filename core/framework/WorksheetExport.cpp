@@ -282,16 +282,6 @@ bool ExportGridToExcel(const QList<GridExportColumn> &columns, DataSet &dataSet,
     }
 }
 
-QString WorkbookExportFileName(const QString &chosen)
-{
-    QString file = chosen;
-    if (file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        file.chop(5);
-    else if (file.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
-        file.chop(4);
-    return file + QStringLiteral(".xlsx");
-}
-
 bool ExportGridToXlsFile(DataGrid &grid, DataSet &dataSet, const QString &fileName)
 {
     if (dataSet.isActive())

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/sheet/XlsxWriter.h"
+
 class DataGrid;
 class DataSet;
 
@@ -88,14 +90,6 @@ bool ExportGridToExcel(const QList<GridExportColumn> &columns, DataSet &dataSet,
                        const QStringList &maskedFields = {},
                        const QString &noDataText = QString::fromLatin1(NoDataToExportText),
                        QString *error = nullptr);
-
-// The save dialogs' filter for a grid export, which is an .xlsx workbook.
-inline constexpr const char *WorkbookExportFilter = "Excel workbook (*.xlsx)";
-
-// The file a grid export writes for the name the operator chose: an ".xlsx" or
-// ".xls" extension (any case) the dialog may hand back is dropped, then ".xlsx"
-// appended, so the name always matches the workbook's content.
-QString WorkbookExportFileName(const QString &chosen);
 
 // The export of a window's grid: every row of the data set's query (also
 // those not loaded yet), the grid's visible columns with their captions and

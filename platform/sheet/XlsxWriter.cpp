@@ -236,3 +236,13 @@ void XlsxWriter::commit()
     }
     d->file.commit();
 }
+
+QString WorkbookExportFileName(const QString &chosen)
+{
+    QString file = chosen;
+    if (file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        file.chop(5);
+    else if (file.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        file.chop(4);
+    return file + QStringLiteral(".xlsx");
+}

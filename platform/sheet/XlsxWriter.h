@@ -12,6 +12,14 @@ struct XlsxColumn {
     int widthPixels = 0;
 };
 
+// The save dialogs' filter for a grid export, which is an .xlsx workbook.
+inline constexpr const char *WorkbookExportFilter = "Excel workbook (*.xlsx)";
+
+// The file a grid export writes for the name the operator chose: an ".xlsx" or
+// ".xls" extension (any case) the dialog may hand back is dropped, then ".xlsx"
+// appended, so the name always matches the workbook's content.
+QString WorkbookExportFileName(const QString &chosen);
+
 // Writes one worksheet ("Sheet1") as an .xlsx workbook through libxlsxwriter:
 // an optional bold header row of captions, then rows of typed values, in
 // order. Cells take their kind from the value:

@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "common/Password.h"
 #include "platform/db/DbError.h"
+#include "platform/sheet/XlsxWriter.h"
 #include "platform/sys/Clock.h"
 #include "pos/core/Cashier.h"
 #include "pos/core/PosContext.h"
@@ -86,7 +87,7 @@ TillList::TillList(const QString &name, const QString &caption, int right, const
     connect(btnSearch, &QPushButton::clicked, this, [this] { Search(); });
     ChooseFile = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(),
-                                            QStringLiteral("Excel workbook (*.xlsx)"));
+                                            QString::fromLatin1(WorkbookExportFilter));
     };
     resize(900, 520);
 }
@@ -111,13 +112,7 @@ bool TillList::Export(QTableWidget *grid)
     QString file = ChooseFile().trimmed();
     if (file.isEmpty())
         return false;
-    // The dialog may hand back the name with the extension it offered.
-    for (const QLatin1String extension : {QLatin1String(".xlsx"), QLatin1String(".xls")})
-        if (file.endsWith(extension, Qt::CaseInsensitive)) {
-            file.chop(extension.size());
-            break;
-        }
-    return ExportTillTable(grid, file);
+    return ExportTillTable(grid, WorkbookExportFileName(file));
 }
 
 QLineEdit *TillList::addFilter(const QString &caption, const QString &name)

@@ -116,7 +116,7 @@ bool ExportTillTable(QTableWidget *table, const QString &fileName)
         titles << XlsxColumn{title ? title->text() : QString(), table->columnWidth(c)};
     }
     try {
-        XlsxWriter w(fileName + QStringLiteral(".xlsx"));
+        XlsxWriter w(fileName);
         w.setColumns(titles, true);
         QVariantList values;
         for (int row = 0; row < table->rowCount(); ++row) {

@@ -25,7 +25,7 @@ void FillTillTable(QTableWidget *table, QSqlQuery &query, bool append = false);
 // The hint of an export without rows.
 inline constexpr const char *TillNoDataText = "No data can be export!";
 // "Export": the visible columns of `table` (titles, widths) and its rows as
-// typed values into the workbook `fileName` + ".xlsx" through the worksheet
+// typed values into the workbook `fileName` through the worksheet
 // writer (written under a temporary name, so a failure leaves nothing).
 // Without rows the hint TillNoDataText and false; a failure is shown.
 bool ExportTillTable(QTableWidget *table, const QString &fileName);

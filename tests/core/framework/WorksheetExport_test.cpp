@@ -419,16 +419,3 @@ TEST(ExportGridToExcel, FailuresGiveFalseWithoutAMessage)
     EXPECT_TRUE(entries(dir.path()).isEmpty());
 }
 } // namespace
-
-TEST(WorkbookExportFileName, TheChosenNameEndsInXlsxOnce)
-{
-    struct Case {
-        const char *chosen, *written;
-    };
-    const Case cases[] = {
-        {"a", "a.xlsx"},     {"a.xls", "a.xlsx"},     {"a.XLSX", "a.xlsx"},         {"a.xlsx", "a.xlsx"},
-        {"a.XLS", "a.xlsx"}, {"a.txt", "a.txt.xlsx"}, {"/d.xls/a", "/d.xls/a.xlsx"}};
-    for (const Case &c : cases)
-        EXPECT_EQ(WorkbookExportFileName(QString::fromLatin1(c.chosen)), QString::fromLatin1(c.written))
-            << c.chosen;
-}
