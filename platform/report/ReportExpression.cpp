@@ -379,11 +379,9 @@ QString reportValueText(const QVariant &value, const ReportValueFormat &format)
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QTime:
         return value.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case QMetaType::QDateTime: {
-        const QDateTime d = value.toDateTime();
-        return d.toString(d.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
-                                          : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
+    case QMetaType::QDateTime:
+        // Printed to the second: a stored stamp's milliseconds mean nothing on paper.
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case QMetaType::QByteArray:
         return QString();
     default:

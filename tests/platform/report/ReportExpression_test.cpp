@@ -220,6 +220,9 @@ TEST(ReportExpression, ValueFormatsApplyToTheirKindOnly)
     EXPECT_EQ(reportValueText(QDate(2024, 1, 2), day), QStringLiteral("02.01.2024"));
     EXPECT_EQ(reportValueText(QVariant(), day), QString());
     EXPECT_EQ(reportValueText(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))), QStringLiteral("2024-01-02 03:04:05"));
+    EXPECT_EQ(reportValueText(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 693))),
+              QStringLiteral("2024-01-02 03:04:05"))
+        << "a till bill's stamp prints to the second";
 }
 
 } // namespace
