@@ -5,12 +5,9 @@
 // state. Goal: the engine takes at most 2 times the hand-written SQL. Needs
 // the development server (PGHOST, PGPORT, PGUSER, PGPASSWORD); the set is a
 // throwaway database cloned from the account template.
-#include <QStringList> // PgTest.h needs it
-
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
-#include "PgTest.h"
 #include "documents/engine/BillPosting.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 
 #include <QCoreApplication>
@@ -122,31 +119,16 @@ BENCHMARK(BM_AuditEngineOverHand)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    PgTestServer &server = PgTestServer::instance();
-    if (!server.available()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
-        return 1;
-    }
-    QString name;
-    try {
-        name = server.createDatabase(server.accountTemplate(), QStringLiteral("bench_audit_posting"));
-        fill(server.connect(QString::fromLatin1(Conn), name));
-        auditByEngine(conn()); // both ways must run before they are timed
-        auditByHand(conn());
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "Cannot prepare the benchmark database: %s\n", qPrintable(e.message()));
-        if (!name.isEmpty())
-            server.dropDatabase(name);
-        return 1;
-    }
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("Audit of a %d-line purchase stock bill, engine / hand-written SQL: %.2f (goal: at most 2.00)\n",
-                Lines, g_ratio);
-
-    pgClose(QString::fromLatin1(Conn));
-    server.dropDatabase(name);
-    return 0;
+    return runOnAccountClone(
+        argc, argv, Conn, QStringLiteral("bench_audit_posting"),
+        [](const QSqlDatabase &db) {
+            fill(db);
+            auditByEngine(db); // both ways must run before they are timed
+            auditByHand(db);
+        },
+        [] {
+            std::printf("Audit of a %d-line purchase stock bill, engine / hand-written SQL: %.2f"
+                        " (goal: at most 2.00)\n",
+                        Lines, g_ratio);
+        });
 }

@@ -7,10 +7,8 @@
 // of the top products. Goal: at most 2 times the hand-written SQL. Needs the
 // development server (PGHOST, PGPORT, PGUSER, PGPASSWORD); the set is a
 // throwaway database cloned from the account template.
-#include <QStringList> // PgTest.h needs it
-
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
-#include "PgTest.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 
@@ -141,34 +139,20 @@ BENCHMARK(BM_PlanRequirementsEngineOverHand)->Unit(benchmark::kMillisecond)->Min
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    PgTestServer &server = PgTestServer::instance();
-    if (!server.available()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
-        return 1;
-    }
-    QString name;
-    try {
-        name = server.createDatabase(server.accountTemplate(), QStringLiteral("bench_bom_explode"));
-        fill(server.connect(QString::fromLatin1(Conn), name));
-        sameRows(EngineExplode, HandExplode, {{QStringLiteral("g"), QStringLiteral("G00001")}});
-        sameRows(EnginePlans, HandPlans, {});
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "Cannot prepare the benchmark database: %s\n", qPrintable(e.message()));
-        if (!name.isEmpty())
-            server.dropDatabase(name);
-        return 1;
-    }
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("Explosion of %d top products over a 6-level bill of materials, engine / hand-written SQL: %.2f"
-                " (goal: at most 2.00)\n",
+    return runOnAccountClone(
+        argc, argv, Conn, QStringLiteral("bench_bom_explode"),
+        [](const QSqlDatabase &db) {
+            fill(db);
+            sameRows(EngineExplode, HandExplode, {{QStringLiteral("g"), QStringLiteral("G00001")}});
+            sameRows(EnginePlans, HandPlans, {});
+        },
+        [] {
+            std::printf(
+                "Explosion of %d top products over a 6-level bill of materials, engine / hand-written SQL:"
+                " %.2f (goal: at most 2.00)\n",
                 Tops, g_explodeRatio);
-    std::printf("Material requirements of 100 open plans, engine / hand-written SQL: %.2f (goal: at most 2.00)\n",
-                g_plansRatio);
-
-    pgClose(QString::fromLatin1(Conn));
-    server.dropDatabase(name);
-    return 0;
+            std::printf("Material requirements of 100 open plans, engine / hand-written SQL: %.2f"
+                        " (goal: at most 2.00)\n",
+                        g_plansRatio);
+        });
 }

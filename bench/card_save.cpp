@@ -14,10 +14,8 @@
 // Needs the development server (PGHOST, PGPORT, PGUSER, PGPASSWORD); each
 // card base is a throwaway database cloned from the account template. Run it
 // on a server with fsync on to see commit costs as a shop's server has them.
-#include <QStringList> // PgTest.h needs it
-
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
-#include "PgTest.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
@@ -292,10 +290,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     PgTestServer &server = PgTestServer::instance();
-    if (!server.available()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
+    if (!benchServerReady(server))
         return 1;
-    }
     till::ResetPosContext();
     till::PosContext.PerJFAmount = 1;
     int status = 0;

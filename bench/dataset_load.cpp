@@ -3,12 +3,9 @@
 // citext, text, timestamp, bool), in one run, taking turns at going first.
 // Goal: DataSet::open at most 1.5 times the bare loop. Needs the development
 // server (PGHOST, PGPORT, PGUSER, PGPASSWORD).
-#include <QStringList> // PgTest.h needs it
-
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
-#include "PgTest.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 
 #include <QCoreApplication>
@@ -127,31 +124,10 @@ BENCHMARK(BM_DataSetOverBare)->Unit(benchmark::kMillisecond)->MinTime(6.0);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    PgTestServer &server = PgTestServer::instance();
-    if (!server.available()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
-        return 1;
-    }
-    QString dbName;
-    try {
-        dbName = server.createDatabase(server.accountTemplate(), QStringLiteral("bench_dataset_load"));
-        createTable(server.connect(QString::fromLatin1(Conn), dbName));
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "Cannot prepare the benchmark database: %s\n", qPrintable(e.message()));
-        if (!dbName.isEmpty())
-            server.dropDatabase(dbName);
-        return 1;
-    }
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_bareSeconds > 0)
-        std::printf(
-            "DataSet::open / bare QSqlQuery loop over %d rows x 20 columns: %.2f (goal: at most 1.50)\n",
-            Rows, g_dataSetSeconds / g_bareSeconds);
-
-    pgClose(QString::fromLatin1(Conn));
-    server.dropDatabase(dbName);
-    return 0;
+    return runOnAccountClone(argc, argv, Conn, QStringLiteral("bench_dataset_load"), createTable, [] {
+        if (g_bareSeconds > 0)
+            std::printf(
+                "DataSet::open / bare QSqlQuery loop over %d rows x 20 columns: %.2f (goal: at most 1.50)\n",
+                Rows, g_dataSetSeconds / g_bareSeconds);
+    });
 }

@@ -6,10 +6,8 @@
 // account and marks).
 // Goal: the balance takes at most 2 times the hand-written SQL. Needs the development server (PGHOST, PGPORT,
 // PGUSER, PGPASSWORD).
-#include <QStringList> // PgTest.h needs it
-
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
-#include "PgTest.h"
 #include "core/routines/LoginContext.h"
 #include "documents/balance/DayBalance.h"
 #include "platform/db/DbError.h"
@@ -231,10 +229,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     PgTestServer &server = PgTestServer::instance();
-    if (!server.available()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
+    if (!benchServerReady(server))
         return 1;
-    }
     LoginContext.GetBillType = 1;
     LoginContext.OrgDptNo.clear();
     LoginContext.OrderNoLength = 4;
@@ -265,11 +261,7 @@ int main(int argc, char **argv)
         server.dropDatabase(e);
         server.dropDatabase(h);
     } catch (const DbError &error) {
-        std::fprintf(stderr, "Cannot prepare the benchmark: %s\n", qPrintable(error.message()));
-        for (const QString &d : {g_seed, e, h})
-            if (!d.isEmpty())
-                server.dropDatabase(d);
-        return 1;
+        return preparationFailed(server, "Cannot prepare the benchmark", error.message(), {g_seed, e, h});
     }
     if (engineRows != handRows) {
         std::fprintf(stderr, "The balance and the hand-written SQL differ (%lld and %lld rows).\n",
@@ -283,9 +275,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runBenchmarks(argc, argv);
     std::printf("Daily balance of %d bills x %d lines, balance / hand-written SQL: %.2f (goal: at most 2.00)\n",
                 Bills, LinesPerBill, g_ratio);
     server.dropDatabase(g_seed);

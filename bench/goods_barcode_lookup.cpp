@@ -4,9 +4,7 @@
 // goods takes at most 1.5 times one among 2,000. Needs the development server
 // (PGHOST, PGPORT, PGUSER, PGPASSWORD); each set is a throwaway database
 // cloned from the account template.
-#include <QStringList> // PgTest.h needs it
-
-#include "PgTest.h"
+#include "BenchDatabase.h"
 #include "masterdata/goods/GoodsBarCode.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
@@ -96,10 +94,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     PgTestServer &server = PgTestServer::instance();
-    if (!server.available()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
+    if (!benchServerReady(server))
         return 1;
-    }
     QString smallDb, largeDb;
     try {
         smallDb = server.createDatabase(server.accountTemplate(), QStringLiteral("bench_barcode_small"));
@@ -107,16 +103,11 @@ int main(int argc, char **argv)
         fill(server.connect(QString::fromLatin1(SmallConn), smallDb), Small);
         fill(server.connect(QString::fromLatin1(LargeConn), largeDb), Large);
     } catch (const DbError &e) {
-        std::fprintf(stderr, "Cannot prepare the benchmark databases: %s\n", qPrintable(e.message()));
-        for (const QString &name : {smallDb, largeDb})
-            if (!name.isEmpty())
-                server.dropDatabase(name);
-        return 1;
+        return preparationFailed(server, "Cannot prepare the benchmark databases", e.message(),
+                                 {smallDb, largeDb});
     }
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runBenchmarks(argc, argv);
     std::printf("Bar-code lookup, %d goods / %d goods: main code %.2f, extra code %.2f (goal: at most 1.50)\n",
                 Large, Small, g_ratio[0], g_ratio[1]);
 

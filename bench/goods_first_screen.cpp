@@ -4,10 +4,9 @@
 // with a typed name. Each iteration runs both alternately so that they see
 // the same server and cache. Goal: the window at most 2 times the bare query.
 // Needs the development server (PGHOST, PGPORT, PGUSER, PGPASSWORD).
-#include <QStringList> // PgTest.h needs it
-
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
-#include "PgTest.h"
+#include "GuiBenchmarkMain.h"
 #include "core/framework/RootSelect.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
@@ -16,7 +15,6 @@
 #include "masterdata/goods/GoodsInfo.h"
 #include "masterdata/goods/SelectGoods.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 #include "platform/ui/MessageService.h"
 
@@ -144,38 +142,16 @@ BENCHMARK_CAPTURE(BM_GoodsPicker, typed_name, true)->Unit(benchmark::kMillisecon
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessSet();
     QApplication app(argc, argv);
-    PgTestServer &server = PgTestServer::instance();
-    if (!server.available()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
-        return 1;
-    }
-    QString dbName;
-    try {
-        dbName = server.createDatabase(server.demoTemplate(), QStringLiteral("bench_goods_first_screen"));
-        prepare(server.connect(QString::fromLatin1(TDMFM::ConnectionName), dbName));
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "Cannot prepare the benchmark database: %s\n", qPrintable(e.message()));
-        if (!dbName.isEmpty())
-            server.dropDatabase(dbName);
-        return 1;
-    }
-    PrintedMessages printed;
-    ScopedMessageService messages(&printed);
     LoginContext.OrgDptNo = QStringLiteral("1111");
     RegisterMasterDataWindows();
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const auto &[name, r] : g_ratios)
-        if (r.bare > 0)
-            std::printf("First screen of %d goods, %s: window / bare LIMIT query %.2f (goal: at most 2.00)\n", Goods,
-                        name.c_str(), r.window / r.bare);
-
-    pgClose(QString::fromLatin1(TDMFM::ConnectionName));
-    server.dropDatabase(dbName);
-    return 0;
+    return runOnDemoClone(
+        argc, argv, TDMFM::ConnectionName, QStringLiteral("bench_goods_first_screen"), prepare, [] {
+            for (const auto &[name, r] : g_ratios)
+                if (r.bare > 0)
+                    std::printf(
+                        "First screen of %d goods, %s: window / bare LIMIT query %.2f (goal: at most 2.00)\n",
+                        Goods, name.c_str(), r.window / r.bare);
+        });
 }

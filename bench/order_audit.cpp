@@ -11,11 +11,9 @@
 // at most the hand-written SQL's count plus a constant. Needs the
 // development server (PGHOST, PGPORT, PGUSER, PGPASSWORD); the set is a
 // throwaway database cloned from the account template.
-#include <QStringList> // PgTest.h needs it
-
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "PgRelay.h"
-#include "PgTest.h"
 #include "core/routines/LoginContext.h"
 #include "documents/engine/BillPosting.h"
 #include "documents/trade/OrderPosting.h"
@@ -252,65 +250,53 @@ BENCHMARK(BM_OrderAuditEngineOverHand)->Unit(benchmark::kMillisecond)->MinTime(3
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    PgTestServer &server = PgTestServer::instance();
-    if (!server.available()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
-        return 1;
-    }
     LoginContext = TLoginContext();
     LoginContext.GetBillType = 1; // running numbers: organisation, prefix and counter
     LoginContext.OrgDptNo = QStringLiteral("1111");
     LoginContext.OrderNoLength = 4;
-    QString name;
-    try {
-        name = server.createDatabase(server.accountTemplate(), QStringLiteral("bench_order_audit"));
-        fill(server.connect(QString::fromLatin1(Conn), name));
-        createSnapshotTable(conn());
-        // Both ways must make the same changes before they are timed.
-        const QMap<QString, QStringList> start = snapshot(conn());
-        const QStringList byEngine = changes(start, after(conn(), postByEngine));
-        const QStringList byHand = changes(start, after(conn(), postByHand));
-        if (byEngine != byHand) {
-            std::fprintf(stderr, "The hand-written SQL does not make the engine's changes.\nEngine:\n%s\nHand:\n%s\n",
-                         qPrintable(byEngine.join('\n')), qPrintable(byHand.join('\n')));
-            server.dropDatabase(name);
-            return 1;
-        }
-        std::printf("Both ways change the same %lld rows.\n", static_cast<long long>(byEngine.size()));
-        // The statements each way sends (transaction and all), counted on
-        // a connection of their own through a relay, after a first audit
-        // each so that what a session prepares once is not counted.
-        qint64 sent[2] = {0, 0};
-        const PgAddress address = PgAddress::parse(server.serverName());
-        PgRelay relay(address.host, address.port);
-        const QString counted = QStringLiteral("bench_order_audit_counted");
-        createSnapshotTable(
-            pgOpen(counted, relay.serverName(), name, server.appUser(), server.appPassword()));
-        for (int way = 0; way < 2; ++way) {
-            void (*post)(const QSqlDatabase &) = way == 0 ? postByEngine : postByHand;
-            timed(QSqlDatabase::database(counted, false), post);
-            const RoundTripCount trips(relay);
-            timed(QSqlDatabase::database(counted, false), post);
-            sent[way] = trips.count();
-        }
-        pgClose(counted);
-        std::printf("Statements sent by one audit, engine: %lld, hand-written SQL: %lld (goal: at most the"
-                    " hand-written count + 5)\n",
-                    static_cast<long long>(sent[0]), static_cast<long long>(sent[1]));
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "Cannot prepare the benchmark database: %s\n", qPrintable(e.message()));
-        if (!name.isEmpty())
-            server.dropDatabase(name);
-        return 1;
-    }
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("Audit of a %d-line kind-3 purchase order, engine / hand-written SQL: %.2f (goal: at most 2.00)\n",
-                Lines, g_ratio);
-
-    pgClose(QString::fromLatin1(Conn));
-    server.dropDatabase(name);
-    return 0;
+    return runOnAccountClone(
+        argc, argv, Conn, QStringLiteral("bench_order_audit"),
+        [](const QSqlDatabase &db) {
+            fill(db);
+            createSnapshotTable(db);
+            // Both ways must make the same changes before they are timed.
+            const QMap<QString, QStringList> start = snapshot(db);
+            const QStringList byEngine = changes(start, after(db, postByEngine));
+            const QStringList byHand = changes(start, after(db, postByHand));
+            if (byEngine != byHand) {
+                std::fprintf(
+                    stderr,
+                    "The hand-written SQL does not make the engine's changes.\nEngine:\n%s\nHand:\n%s\n",
+                    qPrintable(byEngine.join('\n')), qPrintable(byHand.join('\n')));
+                throw BenchRefused();
+            }
+            std::printf("Both ways change the same %lld rows.\n", static_cast<long long>(byEngine.size()));
+            // The statements each way sends (transaction and all), counted on
+            // a connection of their own through a relay, after a first audit
+            // each so that what a session prepares once is not counted.
+            PgTestServer &server = PgTestServer::instance();
+            qint64 sent[2] = {0, 0};
+            const PgAddress address = PgAddress::parse(server.serverName());
+            PgRelay relay(address.host, address.port);
+            const QString counted = QStringLiteral("bench_order_audit_counted");
+            createSnapshotTable(pgOpen(counted, relay.serverName(), db.databaseName(), server.appUser(),
+                                       server.appPassword()));
+            for (int way = 0; way < 2; ++way) {
+                void (*post)(const QSqlDatabase &) = way == 0 ? postByEngine : postByHand;
+                timed(QSqlDatabase::database(counted, false), post);
+                const RoundTripCount trips(relay);
+                timed(QSqlDatabase::database(counted, false), post);
+                sent[way] = trips.count();
+            }
+            pgClose(counted);
+            std::printf(
+                "Statements sent by one audit, engine: %lld, hand-written SQL: %lld (goal: at most the"
+                " hand-written count + 5)\n",
+                static_cast<long long>(sent[0]), static_cast<long long>(sent[1]));
+        },
+        [] {
+            std::printf("Audit of a %d-line kind-3 purchase order, engine / hand-written SQL: %.2f"
+                        " (goal: at most 2.00)\n",
+                        Lines, g_ratio);
+        });
 }

@@ -13,16 +13,14 @@
 //   - the client-source chart over 1,000,000 clients against a bare GROUP BY.
 // Needs the development server (PGHOST, PGPORT, PGUSER, PGPASSWORD); the set
 // is a throwaway database cloned from the account template.
-#include <QStringList> // PgTest.h needs it
-
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
-#include "PgTest.h"
+#include "GuiBenchmarkMain.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/routines/SqlDictionary.h"
 #include "core/windows/WindowRegistry.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 #include "platform/ui/MessageService.h"
 #include "queries/base/QueryWindow.h"
@@ -239,38 +237,16 @@ BENCHMARK(BM_ClientChart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessSet();
     QApplication app(argc, argv);
-    PgTestServer &server = PgTestServer::instance();
-    if (!server.available()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
-        return 1;
-    }
-    QString dbName;
-    try {
-        dbName = server.createDatabase(server.accountTemplate(), QStringLiteral("bench_query_page"));
-        prepare(server.connect(QString::fromLatin1(TDMFM::ConnectionName), dbName));
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "Cannot prepare the benchmark database: %s\n", qPrintable(e.message()));
-        if (!dbName.isEmpty())
-            server.dropDatabase(dbName);
-        return 1;
-    }
-    PrintedMessages printed;
-    ScopedMessageService messages(&printed);
     LoginContext.OrgDptNo = QStringLiteral("1111");
     RegisterQueryWindows();
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("%d purchase order lines, %d clients; window / bare SQL:\n", Orders * LinesPerOrder, Clients);
-    for (const auto &[name, r] : g_ratios)
-        if (r.bare > 0)
-            std::printf("  %-45s %.2f (goal: at most 2.00)\n", name.c_str(), r.window / r.bare);
-
-    pgClose(QString::fromLatin1(TDMFM::ConnectionName));
-    server.dropDatabase(dbName);
-    return 0;
+    return runOnAccountClone(
+        argc, argv, TDMFM::ConnectionName, QStringLiteral("bench_query_page"), prepare, [] {
+            std::printf("%d purchase order lines, %d clients; window / bare SQL:\n", Orders * LinesPerOrder,
+                        Clients);
+            for (const auto &[name, r] : g_ratios)
+                if (r.bare > 0)
+                    std::printf("  %-45s %.2f (goal: at most 2.00)\n", name.c_str(), r.window / r.bare);
+        });
 }

@@ -15,10 +15,9 @@
 // the movements). Needs the development server (PGHOST, PGPORT, PGUSER,
 // PGPASSWORD); the set is a throwaway database cloned from the account
 // template.
-#include <QStringList> // PgTest.h needs it
-
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
-#include "PgTest.h"
+#include "GuiBenchmarkMain.h"
 #include "core/routines/DmQel.h"
 #include "core/routines/LoginContext.h"
 #include "core/windows/WindowRegistry.h"
@@ -324,18 +323,15 @@ BENCHMARK(BM_ListFooter)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessSet();
     bool ok = false;
     const qint64 asked = qEnvironmentVariable("VELTO_BENCH_MOVEMENTS").toLongLong(&ok);
     if (ok && asked >= 100000)
         g_movements = asked;
     QApplication app(argc, argv);
     PgTestServer &server = PgTestServer::instance();
-    if (!server.available()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
+    if (!benchServerReady(server))
         return 1;
-    }
     const qint64 movements = g_movements;
     PrintedMessages printed;
     ScopedMessageService messages(&printed);
@@ -351,15 +347,10 @@ int main(int argc, char **argv)
         server.dropDatabase(dbName);
         dbName = openSet(movements);
     } catch (const DbError &e) {
-        std::fprintf(stderr, "Cannot prepare the benchmark database: %s\n", qPrintable(e.message()));
-        if (!dbName.isEmpty())
-            server.dropDatabase(dbName);
-        return 1;
+        return preparationFailed(server, "Cannot prepare the benchmark database", e.message(), {dbName});
     }
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runBenchmarks(argc, argv);
     std::printf("%lld stock movement lines, %d goods; window / hand-written SQL:\n",
                 static_cast<long long>(g_movements), Goods);
     for (const auto &[name, r] : g_ratios)

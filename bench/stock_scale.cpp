@@ -14,9 +14,7 @@
 // QTSaleOrderDetail and CKJHCheckDetail (default 100,000; the target is 10
 // million). Needs the development server (PGHOST, PGPORT, PGUSER,
 // PGPASSWORD); the set is a throwaway database cloned from the account template.
-#include <QStringList> // PgTest.h needs it
-
-#include "PgTest.h"
+#include "BenchDatabase.h"
 #include "documents/engine/BillPosting.h"
 #include "documents/stock/CostAdjust.h"
 #include "documents/stock/StockBillFlow.h"
@@ -337,10 +335,8 @@ int main(int argc, char **argv)
         return 1;
     }
     PgTestServer &server = PgTestServer::instance();
-    if (!server.available()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
+    if (!benchServerReady(server))
         return 1;
-    }
     QString name, smallName;
     try {
         name = server.createDatabase(server.accountTemplate(), QStringLiteral("bench_stock_scale"));
@@ -353,16 +349,11 @@ int main(int argc, char **argv)
         wholeCheckByEngine(QSqlDatabase::database(QString::fromLatin1(SmallConn), false));
         wholeCheckByHand(QSqlDatabase::database(QString::fromLatin1(SmallConn), false));
     } catch (const DbError &e) {
-        std::fprintf(stderr, "Cannot prepare the benchmark database: %s\n", qPrintable(e.message()));
-        for (const QString &n : {name, smallName})
-            if (!n.isEmpty())
-                server.dropDatabase(n);
-        return 1;
+        return preparationFailed(server, "Cannot prepare the benchmark database", e.message(),
+                                 {name, smallName});
     }
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runBenchmarks(argc, argv);
     std::printf("%d goods, %d history lines per table (a tenth for the small set); engine / hand-written SQL:\n",
                 g_goods, g_history);
     for (const auto &[caseName, t] : g_times) {

@@ -7,9 +7,7 @@
 // An incremental download with nothing changed is reported too. Needs the
 // development server (PGHOST, PGPORT, PGUSER, PGPASSWORD); the set is a
 // throwaway database cloned from the account template.
-#include <QStringList> // PgTest.h needs it
-
-#include "PgTest.h"
+#include "BenchDatabase.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 #include "pos/core/PosStore.h"
@@ -37,7 +35,6 @@ constexpr int Goods = 200000;
 constexpr int Cards = 50000;
 const char *const ServerConn = "bench_download_server";
 
-QString g_database;
 double g_download = 0, g_plain = 0, g_incremental = 0;
 
 void fill(const QSqlDatabase &db)
@@ -177,29 +174,10 @@ BENCHMARK(BM_FirstDownloadOverPlainCopy)->Iterations(4)->Unit(benchmark::kSecond
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    PgTestServer &server = PgTestServer::instance();
-    if (!server.available()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
-        return 1;
-    }
-    try {
-        g_database = server.createDatabase(server.accountTemplate(), QStringLiteral("bench_download"));
-        fill(server.connect(QString::fromLatin1(ServerConn), g_database));
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "Cannot prepare the benchmark database: %s\n", qPrintable(e.message()));
-        if (!g_database.isEmpty())
-            server.dropDatabase(g_database);
-        return 1;
-    }
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("First download of %d goods and %d cards: %.2f s, plain copy %.2f s, ratio %.2f (goal: at most 1.50);"
-                " incremental with nothing changed %.0f ms\n",
-                Goods, Cards, g_download, g_plain, g_plain > 0 ? g_download / g_plain : 0, 1000 * g_incremental);
-
-    pgClose(QString::fromLatin1(ServerConn));
-    server.dropDatabase(g_database);
-    return 0;
+    return runOnAccountClone(argc, argv, ServerConn, QStringLiteral("bench_download"), fill, [] {
+        std::printf(
+            "First download of %d goods and %d cards: %.2f s, plain copy %.2f s, ratio %.2f (goal: at most"
+            " 1.50); incremental with nothing changed %.0f ms\n",
+            Goods, Cards, g_download, g_plain, g_plain > 0 ? g_download / g_plain : 0, 1000 * g_incremental);
+    });
 }

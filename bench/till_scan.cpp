@@ -18,11 +18,10 @@
 // at the 10 ms delay.
 // Needs the development server (PGHOST, PGPORT, PGUSER, PGPASSWORD); each
 // size gets a throwaway database cloned from the account template.
-#include <QStringList> // PgTest.h needs it
-
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
+#include "GuiBenchmarkMain.h"
 #include "PgRelay.h"
-#include "PgTest.h"
 #include "common/IniFile.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
@@ -503,16 +502,13 @@ BENCHMARK(BM_ScanToLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessSet();
     QApplication app(argc, argv);
     PrintedMessages messages;
     MessageService::install(&messages);
     PgTestServer &server = PgTestServer::instance();
-    if (!server.available()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
+    if (!benchServerReady(server))
         return 1;
-    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

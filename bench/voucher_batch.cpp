@@ -5,9 +5,7 @@
 // most 3 times the set-based insert. Needs the development server (PGHOST,
 // PGPORT, PGUSER, PGPASSWORD); the set is a throwaway database cloned from
 // the account template.
-#include <QStringList> // PgTest.h needs it
-
-#include "PgTest.h"
+#include "BenchDatabase.h"
 #include "core/routines/LoginContext.h"
 #include "masterdata/pos/VoucherWindows.h"
 #include "platform/db/DbError.h"
@@ -96,29 +94,9 @@ BENCHMARK(BM_BatchOverSetBased)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    PgTestServer &server = PgTestServer::instance();
-    if (!server.available()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.whyUnavailable()));
-        return 1;
-    }
     LoginContext.OrgDptNo = QStringLiteral("1111");
-    QString name;
-    try {
-        name = server.createDatabase(server.accountTemplate(), QStringLiteral("bench_voucher_batch"));
-        fill(server.connect(QString::fromLatin1(Conn), name));
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "Cannot prepare the benchmark database: %s\n", qPrintable(e.message()));
-        if (!name.isEmpty())
-            server.dropDatabase(name);
-        return 1;
-    }
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("Voucher batch of %d, routine / set-based insert: %.2f (goal: at most 3.00)\n", Quantity, g_ratio);
-
-    pgClose(QString::fromLatin1(Conn));
-    server.dropDatabase(name);
-    return 0;
+    return runOnAccountClone(argc, argv, Conn, QStringLiteral("bench_voucher_batch"), fill, [] {
+        std::printf("Voucher batch of %d, routine / set-based insert: %.2f (goal: at most 3.00)\n", Quantity,
+                    g_ratio);
+    });
 }
